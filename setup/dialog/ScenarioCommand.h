@@ -1,0 +1,62 @@
+// Scenario commands without a window: reading the head counts typed into the dialog,
+// converting placements from view coordinates into world units, and filling the record the
+// project writer is constructed from. Everything here is pure and runs in tests without a
+// display; the dialog only gathers the inputs and calls these functions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "floorplan/Placements.h"
+#include "project/ProjectWriter.h"
+
+// Reads a count as typed: leading blanks skipped, an optional sign, then decimal digits up to
+// the first other character. Text without digits gives 0. A value beyond the 32-bit range is
+// held at INT32_MAX (or INT32_MIN when negative) rather than wrapping.
+int32_t ReadCount(std::string_view text);
+
+// Holds a count within 0..99, the range the dialog keeps in its count edits.
+int32_t ClampCount(int32_t value);
+
+// The value an up/down control step gives: the current value minus the notification's delta
+// (negative delta = upper arrow), held within 0..99. A delta of 0 leaves the value unchanged.
+int32_t StepCount(int32_t current, int32_t delta);
+
+// View coordinates to world units. Each product of the three single-precision values
+// (coordinate, extent, factor) is formed in double precision and rounded to float once.
+// Exits use the factors 0.86f (x) and 0.93f (z); people groups 0.72f and 0.78f.
+WorldPosition ExitToWorld(ViewPoint p, float extent);
+WorldPosition GroupToWorld(ViewPoint p, float extent);
+
+// The floor extent truncated toward zero; NaN gives 0 and values beyond the 32-bit range are
+// held at its ends.
+int32_t TruncateExtent(float extent);
+
+enum class Recording { kNone, kXSI, kAVI };
+
+// What a command hands on; owns its arrays so the record made from it can point into them.
+struct Scenario {
+  int32_t pairs = 0, adults = 0, children = 0;
+  Recording recording = Recording::kNone;
+  std::array<WorldPosition, 2> exits{};
+  int32_t exitCount = 0;
+  std::array<WorldPosition, 40> groups{};
+  int32_t groupCount = 0;
+  std::string floorPath;
+  std::string workDir;
+  float floorExtent = 0.0f;
+};
+
+// Fills the writer's record from a scenario: the recording flags from `recording`, the counts
+// and arrays (pointing into `s`, which must outlive the record), the paths, and the extent
+// truncated toward zero. Placement counts are held within the capacities of the arrays.
+ScenarioParams MakeScenarioParams(const Scenario& s);
+
+// Builds a scenario from the dialog's inputs: counts read from the three edit texts, every
+// slot of both rings converted with the extent (only the first exitCount/groupCount are used).
+Scenario BuildScenario(std::string_view pairsText, std::string_view adultsText,
+                       std::string_view childrenText, Recording recording,
+                       const PlacementRings& rings, float extent, std::string floorPath,
+                       std::string workDir);

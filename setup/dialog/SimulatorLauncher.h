@@ -1,0 +1,24 @@
+// Starting the outside simulator. The simulator is a Windows program at a fixed path; on
+// Windows it is started directly, elsewhere through `wine` with the path as its one argument.
+// The process is started from an argument vector (never a shell line) in the given work
+// directory, and nobody waits for it. A failure to start is returned as a value naming what
+// could not be started and why; nothing is thrown.
+#pragma once
+
+#include <string>
+
+extern const char kSimulatorPath[];  // the simulator's executable path, Windows form
+
+struct LaunchResult {
+  bool started = false;
+  std::string error;  // when !started: e.g. "cannot start wine: No such file or directory"
+};
+
+class SimulatorLauncher {
+ public:
+  virtual ~SimulatorLauncher() = default;
+  virtual LaunchResult Start(const std::string& workDir) = 0;
+};
+
+// The launcher that starts the real process (see above). One instance for the whole program.
+SimulatorLauncher& SystemSimulatorLauncher();
