@@ -1,0 +1,125 @@
+#include "FileConversion.h"
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "OutputName.h"
+#include "StatementConverter.h"
+
+namespace strander {
+namespace {
+
+// Output is handed to the file system once this much has gathered.
+constexpr std::size_t kFlushSize = 256 * 1024;
+
+ConvertFailure Failure(std::string operation, std::string path, int error, bool badInput) {
+  return ConvertFailure{std::move(operation), std::move(path), std::strerror(error), badInput};
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Closes what is still open and removes the temporary file unless it was handed over.
+class Cleanup {
+ public:
+  explicit Cleanup(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+  ~Cleanup() {
+    if (m_input >= 0) m_fileSystem.Close(m_input);
+    if (m_output >= 0) m_fileSystem.Close(m_output);
+    if (!m_temporary.empty()) m_fileSystem.Remove(m_temporary);
+  }
+  Cleanup(const Cleanup&) = delete;
+  Cleanup& operator=(const Cleanup&) = delete;
+
+  int m_input = -1;
+  int m_output = -1;
+  std::string m_temporary;
+
+ private:
+  FileSystem& m_fileSystem;
+};
+
+}  // namespace
+
+std::string Describe(const ConvertFailure& failure) {
+  return "cannot " + failure.operation + " " + failure.path + ": " + failure.reason;
+}
+
+ConvertResult ConvertFile(const std::string& inputName, FileSystem& fileSystem) {
+  ConvertResult result;
+  result.outputName = OutputName(inputName);
+  const std::string& outputName = result.outputName;
+  auto fail = [&result](ConvertFailure failure) {
+    result.failure = std::move(failure);
+    return result;
+  };
+
+  Cleanup open(fileSystem);
+  if (int error = fileSystem.OpenForReading(inputName, &open.m_input))
+    return fail(Failure("open", inputName, error, true));
+  if (fileSystem.IsSameFile(open.m_input, outputName))
+    return fail({"write", outputName, "it is the input file " + inputName, true});
+  if (int error = fileSystem.CreateTemporary(DirectoryOf(outputName), &open.m_output, &open.m_temporary))
+    return fail(Failure("create", outputName, error, false));
+
+  std::unique_ptr<char[]> block(new char[kBlockSize]);
+  std::string out;
+  out.reserve(kFlushSize + 8 * kBlockSize);
+  StatementConverter converter;
+  converter.Start(out);
+  for (;;) {
+    std::size_t got = 0;
+    if (int error = fileSystem.Read(open.m_input, block.get(), kBlockSize, &got))
+      return fail(Failure("read", inputName, error, false));
+    if (got == 0) break;
+    converter.Feed(std::string_view(block.get(), got), out);
+    if (out.size() >= kFlushSize) {
+      if (int error = fileSystem.Write(open.m_output, out.data(), out.size()))
+        return fail(Failure("write", outputName, error, false));
+      out.clear();
+    }
+  }
+  converter.Finish(out);
+  if (int error = fileSystem.Write(open.m_output, out.data(), out.size()))
+    return fail(Failure("write", outputName, error, false));
+
+  const int output = open.m_output;
+  open.m_output = -1;
+  if (int error = fileSystem.Close(output)) return fail(Failure("write", outputName, error, false));
+  if (int error = fileSystem.Rename(open.m_temporary, outputName))
+    return fail(Failure("replace", outputName, error, false));
+  open.m_temporary.clear();
+  result.ok = true;
+  return result;
+}
+
+ConvertResult ConvertFile(const std::string& inputName) {
+  PosixFileSystem fileSystem;
+  return ConvertFile(inputName, fileSystem);
+}
+
+NameRead ReadFileName(std::istream& in) {
+  NameRead read;
+  bool sawAnything = false;
+  std::istream::int_type c;
+  while ((c = in.get()) != std::istream::traits_type::eof()) {
+    sawAnything = true;
+    if (c == '\n') break;
+    if (read.name.size() < kMaxNameLength) read.name.push_back(static_cast<char>(c));
+  }
+  if (!sawAnything) {
+    read.error = "no file name given (standard input ended)";
+  } else if (read.name.empty()) {
+    read.error = "no file name given (empty line)";
+  } else if (read.name.find('\0') != std::string::npos) {
+    read.error = "the file name contains a NUL byte";
+  } else {
+    read.ok = true;
+  }
+  return read;
+}
+
+}  // namespace strander
