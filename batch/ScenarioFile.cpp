@@ -1,0 +1,327 @@
+#include "ScenarioFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using json = nlohmann::json;
+
+// The fields of a scenario file, in the order the help text lists them.
+constexpr const char* kFieldNames[] = {"pairs", "adults", "children", "recording",
+                                       "floor", "exits",  "groups"};
+
+// First pass over the text: finds the top-level keys in file order (the DOM keeps only the
+// last of duplicate keys and sorts them) and, for broken text, the byte offset and reason.
+class KeyCollector final : public nlohmann::json_sax<json> {
+ public:
+  std::vector<std::string> topLevelKeys;
+  bool failed = false;
+  std::size_t errorOffset = 0;
+  std::string errorReason;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    ++m_depth;
+    return true;
+  }
+  bool key(string_t& name) override {
+    if (m_depth == 1) topLevelKeys.push_back(name);
+    return true;
+  }
+  bool end_object() override {
+    --m_depth;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    ++m_depth;
+    return true;
+  }
+  bool end_array() override {
+    --m_depth;
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& ex) override {
+    failed = true;
+    // The parser counts the bytes it has read, the offending one included.
+    errorOffset = position > 0 ? position - 1 : 0;
+    errorReason = ReasonOf(ex.what());
+    return false;
+  }
+
+ private:
+  // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." gives
+  // "syntax error ..."; the position is computed by the caller from the byte offset.
+  static std::string ReasonOf(std::string what) {
+    if (!what.empty() && what[0] == '[') {
+      std::size_t close = what.find("] ");
+      if (close != std::string::npos) what.erase(0, close + 2);
+    }
+    if (what.rfind("parse error", 0) == 0) {
+      std::size_t colon = what.find(": ");
+      if (colon != std::string::npos) what.erase(0, colon + 2);
+    }
+    return what.empty() ? std::string("malformed text") : what;
+  }
+
+  int m_depth = 0;
+};
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// A short rendering of a JSON value for messages: its text when short, else its kind.
+std::string Shown(const json& value) {
+  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  constexpr std::size_t kLongest = 40;
+  if (text.size() <= kLongest) return text;
+  if (value.is_array()) return "an array of " + std::to_string(value.size()) + " elements";
+  if (value.is_object()) return "an object";
+  return text.substr(0, kLongest) + "...";
+}
+
+// "a string \"5\"", "true", "an object", ...
+std::string Kind(const json& value) {
+  if (value.is_string()) return "a string " + Shown(value);
+  if (value.is_object()) return "an object";
+  if (value.is_array()) return "an array " + Shown(value);
+  return Shown(value);
+}
+
+class Validator {
+ public:
+  explicit Validator(std::string_view name) : m_name(name) {}
+
+  bool Fail(const std::string& what, const std::string& why) {
+    m_error = m_name + ": " + what + ": " + why;
+    return false;
+  }
+  const std::string& Error() const { return m_error; }
+
+  bool Count(const json& value, const char* field, int32_t* out) {
+    const std::string what = "field " + Quoted(field);
+    const std::string range = "0 to " + std::to_string(kMaxScenarioCount);
+    if (value.is_number_unsigned()) {
+      auto u = value.get<uint64_t>();
+      if (u > static_cast<uint64_t>(kMaxScenarioCount))
+        return Fail(what, Shown(value) + " is out of range " + range);
+      *out = static_cast<int32_t>(u);
+      return true;
+    }
+    if (value.is_number_integer()) {
+      auto i = value.get<int64_t>();
+      if (i < 0 || i > kMaxScenarioCount) return Fail(what, Shown(value) + " is out of range " + range);
+      *out = static_cast<int32_t>(i);
+      return true;
+    }
+    if (value.is_number_float()) {
+      double d = value.get<double>();
+      if (!std::isfinite(d) || d != std::trunc(d))
+        return Fail(what, Shown(value) + " is not an integer (expected " + range + ")");
+      if (d < 0.0 || d > kMaxScenarioCount) return Fail(what, Shown(value) + " is out of range " + range);
+      *out = static_cast<int32_t>(d);
+      return true;
+    }
+    return Fail(what, "expected an integer " + range + ", got " + Kind(value));
+  }
+
+  bool Recording(const json& value, ScenarioRecording* out) {
+    const std::string what = "field \"recording\"";
+    const char* choices = "\"none\", \"xsi\" or \"avi\"";
+    if (!value.is_string()) return Fail(what, std::string("expected ") + choices + ", got " + Kind(value));
+    const std::string& mode = value.get_ref<const std::string&>();
+    if (mode == "none") {
+      *out = ScenarioRecording::kNone;
+    } else if (mode == "xsi") {
+      *out = ScenarioRecording::kXSI;
+    } else if (mode == "avi") {
+      *out = ScenarioRecording::kAVI;
+    } else {
+      return Fail(what, "unknown recording mode " + Shown(value) + "; use " + choices);
+    }
+    return true;
+  }
+
+  bool Floor(const json& value, std::string* out) {
+    const std::string what = "field \"floor\"";
+    if (!value.is_string()) return Fail(what, "expected a path string, got " + Kind(value));
+    const std::string& path = value.get_ref<const std::string&>();
+    if (path.empty()) return Fail(what, "the path is empty");
+    if (path.find('\0') != std::string::npos) return Fail(what, "the path contains a NUL character");
+    *out = path;
+    return true;
+  }
+
+  bool Points(const json& value, const char* field, std::size_t most, const char* noun,
+              std::vector<ScenarioPoint>* out) {
+    const std::string what = "field " + Quoted(field);
+    if (!value.is_array()) return Fail(what, "expected an array of [x, z] entries, got " + Kind(value));
+    if (value.size() > most)
+      return Fail(what, std::to_string(value.size()) + " entries; at most " + std::to_string(most) + " " +
+                            noun + " are allowed");
+    out->clear();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      const json& entry = value[i];
+      const std::string where = what + "[" + std::to_string(i) + "]";
+      if (!entry.is_array() || entry.size() != 2 || !entry[0].is_number() || !entry[1].is_number())
+        return Fail(where, "expected two numbers [x, z], got " + Kind(entry));
+      ScenarioPoint point;
+      if (!Coordinate(entry[0], where + "[0]", &point.x)) return false;
+      if (!Coordinate(entry[1], where + "[1]", &point.z)) return false;
+      out->push_back(point);
+    }
+    return true;
+  }
+
+ private:
+  // A JSON number rounded to single precision, refused when that rounding overflows.
+  bool Coordinate(const json& value, const std::string& where, float* out) {
+    double d = value.get<double>();
+    if (!std::isfinite(d)) return Fail(where, Shown(value) + " is not a finite number");
+    // Round-to-nearest gives infinity from 2^128 - 2^103 on; below it, FLT_MAX at most.
+    const double overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    const double largest = std::numeric_limits<float>::max();
+    if (std::fabs(d) >= overflow) return Fail(where, Shown(value) + " is outside the single-precision range");
+    if (std::fabs(d) > largest) {
+      *out = static_cast<float>(std::copysign(largest, d));
+    } else {
+      *out = static_cast<float>(d);
+    }
+    return true;
+  }
+
+  std::string m_name;
+  std::string m_error;
+};
+
+ScenarioRead Failed(std::string message) {
+  ScenarioRead read;
+  read.error = std::move(message);
+  return read;
+}
+
+ScenarioRead Validate(std::string_view text, std::string_view name) {
+  KeyCollector keys;
+  json::sax_parse(text, &keys);
+  if (keys.failed) {
+    TextPosition at = PositionOfOffset(text, keys.errorOffset);
+    return Failed(std::string(name) + ": invalid JSON at line " + std::to_string(at.line) + ", column " +
+                  std::to_string(at.column) + ": " + keys.errorReason);
+  }
+  json document = json::parse(text, nullptr, false);
+  if (document.is_discarded()) return Failed(std::string(name) + ": invalid JSON");
+  if (!document.is_object())
+    return Failed(std::string(name) + ": a scenario must be a JSON object {...}, got " + Kind(document));
+
+  Validator check(name);
+  ScenarioRead read;
+  ScenarioFile& s = read.scenario;
+  std::vector<std::string> seen;
+  for (const std::string& key : keys.topLevelKeys) {
+    for (const std::string& earlier : seen) {
+      if (earlier == key) {
+        check.Fail("field " + Quoted(key), "given more than once");
+        return Failed(check.Error());
+      }
+    }
+    seen.push_back(key);
+    const json& value = document.at(key);
+    bool good = true;
+    if (key == "pairs") {
+      good = check.Count(value, "pairs", &s.pairs);
+    } else if (key == "adults") {
+      good = check.Count(value, "adults", &s.adults);
+    } else if (key == "children") {
+      good = check.Count(value, "children", &s.children);
+    } else if (key == "recording") {
+      good = check.Recording(value, &s.recording);
+    } else if (key == "floor") {
+      good = check.Floor(value, &s.floor);
+      s.hasFloor = good;
+    } else if (key == "exits") {
+      good = check.Points(value, "exits", kMaxScenarioExits, "exits", &s.exits);
+    } else if (key == "groups") {
+      good = check.Points(value, "groups", kMaxScenarioGroups, "groups", &s.groups);
+    } else {
+      std::string known;
+      for (const char* field : kFieldNames) known += std::string(known.empty() ? "" : ", ") + field;
+      check.Fail("unknown field " + Shown(json(key)), "the fields are " + known);
+      good = false;
+    }
+    if (!good) return Failed(check.Error());
+  }
+  read.ok = true;
+  return read;
+}
+
+}  // namespace
+
+const char* RecordingName(ScenarioRecording recording) {
+  switch (recording) {
+    case ScenarioRecording::kXSI:
+      return "xsi";
+    case ScenarioRecording::kAVI:
+      return "avi";
+    case ScenarioRecording::kNone:
+      break;
+  }
+  return "none";
+}
+
+TextPosition PositionOfOffset(std::string_view text, std::size_t offset) {
+  if (offset > text.size()) offset = text.size();
+  TextPosition at;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++at.line;
+      lineStart = i + 1;
+    }
+  }
+  at.column = offset - lineStart + 1;
+  return at;
+}
+
+ScenarioRead ParseScenario(std::string_view text, std::string_view name) {
+  try {
+    return Validate(text, name);
+  } catch (const std::exception& e) {  // out of memory, or a library fault: still a message
+    return Failed(std::string(name) + ": cannot read the scenario: " + e.what());
+  }
+}
+
+ScenarioRead ReadScenarioFile(const std::string& path) {
+  errno = 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
+    return Failed("cannot open scenario file " + path + ": " + std::generic_category().message(errno));
+  }
+  std::string text;
+  char block[64 * 1024];
+  for (;;) {
+    std::size_t got = std::fread(block, 1, sizeof block, file.get());
+    if (got == 0) break;
+    if (text.size() + got > kMaxScenarioFileBytes) {
+      return Failed("cannot read scenario file " + path + ": larger than " +
+                    std::to_string(kMaxScenarioFileBytes) + " bytes (not a scenario file?)");
+    }
+    text.append(block, got);
+  }
+  if (std::ferror(file.get())) {
+    return Failed("cannot read scenario file " + path + ": " + std::generic_category().message(errno));
+  }
+  return ParseScenario(text, path);
+}
