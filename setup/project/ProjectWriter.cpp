@@ -1,7 +1,115 @@
-// Construction sequence of the project writer (being filled in).
+// Construction sequence of the project writer, its text stream and its asset copy.
 #include "project/ProjectWriter.h"
 
-class CProjectWriter::TextStream {};
+#include <algorithm>
+#include <utility>
+
+#include "project/FixedFiles.h"
+#include "project/NumberFormat.h"
+
+namespace {
+
+#if defined(_WIN32)
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+// "bProj" + "Piccolo" + "startup.pc" with the platform's separator.
+std::string PathOf(std::initializer_list<const char*> parts) {
+  std::string path;
+  for (const char* part : parts) {
+    if (!path.empty()) path += kSeparator;
+    path += part;
+  }
+  return path;
+}
+
+// Replaces every @NAME@ of `text` by its value; the markers are listed in FixedFiles.h.
+std::string Fill(std::string_view text, std::initializer_list<std::pair<const char*, std::string>> values) {
+  std::string out;
+  out.reserve(text.size() + 64);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t at = text.find('@', pos);
+    if (at == std::string_view::npos) break;
+    std::size_t end = text.find('@', at + 1);
+    if (end == std::string_view::npos) break;
+    std::string_view name = text.substr(at + 1, end - at - 1);
+    auto it = std::find_if(values.begin(), values.end(), [&](const auto& v) { return name == v.first; });
+    if (it == values.end()) {  // not a marker: keep the '@' and go on after it
+      out.append(text.substr(pos, at + 1 - pos));
+      pos = at + 1;
+      continue;
+    }
+    out.append(text.substr(pos, at - pos));
+    out += it->second;
+    pos = end + 1;
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+int32_t Clamp(int32_t count, int32_t capacity) { return std::min(std::max(count, 0), capacity); }
+
+}  // namespace
+
+// Buffers one text file, writing each "\n" as CR LF, and hands blocks to the file system.
+// Every Open starts from a clean state, so a failure spoils only its own file.
+class CProjectWriter::TextStream {
+ public:
+  explicit TextStream(CProjectWriter& owner) : m_owner(owner) {}
+
+  void Open(const std::string& path) {
+    m_file.reset();
+    m_buffer.clear();
+    m_path = path;
+    m_failed = false;
+    if (std::error_code error = m_owner.m_fs.OpenForWriting(path, &m_file)) {
+      m_owner.Record("create", path, error);
+      m_file.reset();
+      m_failed = true;
+    }
+  }
+
+  void Write(std::string_view text) {
+    if (m_failed) return;
+    for (char c : text) {
+      if (c == '\n') m_buffer += '\r';
+      m_buffer += c;
+    }
+    if (m_buffer.size() >= kFlushSize) Flush();
+  }
+
+  void Close() {
+    if (!m_failed) Flush();
+    if (m_file) {
+      std::error_code error = m_file->Close();
+      if (error && !m_failed) m_owner.Record("close", m_path, error);
+      m_file.reset();
+    }
+    m_buffer.clear();
+    m_failed = false;
+  }
+
+ private:
+  static constexpr std::size_t kFlushSize = 64 * 1024;
+
+  void Flush() {
+    if (m_buffer.empty() || !m_file) return;
+    if (std::error_code error = m_file->Append(m_buffer.data(), m_buffer.size())) {
+      m_owner.Record("write", m_path, error);
+      m_failed = true;
+    }
+    m_buffer.clear();
+  }
+
+  CProjectWriter& m_owner;
+  std::unique_ptr<WritableFile> m_file;
+  std::string m_buffer;
+  std::string m_path;
+  bool m_failed = false;
+};
 
 std::string Describe(const WriteFailure& failure) {
   return "cannot " + failure.operation + " " + failure.path + ": " + failure.reason;
@@ -9,10 +117,179 @@ std::string Describe(const WriteFailure& failure) {
 
 CProjectWriter::CProjectWriter(ScenarioParams params) : CProjectWriter(std::move(params), RealFileSystem()) {}
 
-CProjectWriter::CProjectWriter(ScenarioParams params, FileSystem& fileSystem) : m_fs(fileSystem) { (void)params; }
+CProjectWriter::CProjectWriter(ScenarioParams params, FileSystem& fileSystem)
+    : m_fs(fileSystem), m_out(std::make_unique<TextStream>(*this)) {
+  m_dumpToXSI = params.dumpToXSI;
+  m_dumpToAVI = params.dumpToAVI;
+  m_pairs = params.pairs;
+  m_adults = params.adults;
+  m_children = params.children;
+  m_groupCount = params.groups != nullptr ? Clamp(params.groupCount, kMaxGroups) : 0;
+  m_exitCount = params.exits != nullptr ? Clamp(params.exitCount, kMaxExits) : 0;
+  m_extent = params.extent;
+  m_floorPath = std::move(params.floorPath);
+  m_workDir = std::move(params.workDir);
+
+  if (!m_workDir.empty()) {
+    if (std::error_code error = m_fs.ChangeDirectory(m_workDir)) {
+      // Every path below is relative to the work directory: writing elsewhere would put the
+      // project where nobody looks for it (and could overwrite another tree).
+      Record("change to directory", m_workDir, error);
+      return;
+    }
+  }
+
+  std::copy(params.exits, params.exits + m_exitCount, m_exits);
+  std::copy(params.groups, params.groups + m_groupCount, m_groups);
+  Build();
+}
 
 CProjectWriter::~CProjectWriter() = default;
 
 const std::vector<WriteFailure>& CProjectWriter::Failures() const { return m_failures; }
 
 bool CProjectWriter::Succeeded() const { return m_failures.empty(); }
+
+void CProjectWriter::Record(const char* operation, const std::string& path, const std::error_code& error) {
+  m_failures.push_back(WriteFailure{operation, path, error.message()});
+}
+
+void CProjectWriter::Build() {
+  CreateDir("bProj");
+  WriteProjectFile(PathOf({"bProj", "something.spj"}));
+  WriteWorkspace(PathOf({"bProj", "something.sws"}));
+  WriteTemplateWorkspace(PathOf({"bProj", "template.sws"}));
+
+  CreateDir(PathOf({"bProj", "StateMachines"}));
+  WriteStateMachines();
+
+  CreateDir(PathOf({"bProj", "Piccolo"}));
+  WriteStartupScript();
+  WritePiccoloAssets();
+
+  CreateDir(PathOf({"bProj", "Content"}));
+  CreateDir(PathOf({"bProj", "Content", "Actors"}));
+  CreateDir(PathOf({"bProj", "Content", "Actors", "Archer"}));
+  CopyAsset(PathOf({"unchanged", "Archer.xsi"}), PathOf({"bProj", "Content", "Actors", "Archer", "Archer.xsi"}));
+  CreateDir(PathOf({"bProj", "Content", "Actors", "Proxy"}));
+  CopyAsset(PathOf({"unchanged", "Proxy.xsi"}), PathOf({"bProj", "Content", "Actors", "Proxy", "Proxy.xsi"}));
+  CreateDir(PathOf({"bProj", "Content", "Actors", "Floor"}));
+  CopyAsset(m_floorPath, PathOf({"bProj", "Content", "Actors", "Floor", "Floor.xsi"}));
+  CreateDir(PathOf({"bProj", "Content", "Actors", "Wall"}));
+  CopyAsset(PathOf({"unchanged", "Wall.xsi"}), PathOf({"bProj", "Content", "Actors", "Wall", "Wall.xsi"}));
+  CreateDir(PathOf({"bProj", "Content", "Worlds"}));
+  CopyAsset(PathOf({"unchanged", "world.xsi"}), PathOf({"bProj", "Content", "Worlds", "world.xsi"}));
+}
+
+void CProjectWriter::CreateDir(const std::string& path) {
+  if (std::error_code error = m_fs.CreateDirectory(path)) Record("create directory", path, error);
+}
+
+void CProjectWriter::OpenTextFile(const std::string& path) { m_out->Open(path); }
+
+void CProjectWriter::CloseTextFile() { m_out->Close(); }
+
+void CProjectWriter::CopyAsset(const std::string& source, const std::string& destination) {
+  // The source is opened first: when it is missing, no destination is created and a good
+  // copy from an earlier run stays as it is.
+  std::unique_ptr<ReadableFile> in;
+  if (std::error_code error = m_fs.OpenForReading(source, &in)) {
+    Record("open", source, error);
+    return;
+  }
+  std::unique_ptr<WritableFile> out;
+  if (std::error_code error = m_fs.OpenForWriting(destination, &out)) {
+    Record("create", destination, error);
+    return;
+  }
+  TransferSide side = TransferSide::kNone;
+  std::error_code error = m_fs.Transfer(*in, *out, &side);
+  if (error) Record(side == TransferSide::kSource ? "read" : "write", side == TransferSide::kSource ? source : destination, error);
+  std::error_code closeError = out->Close();
+  if (closeError && !error) Record("close", destination, closeError);
+}
+
+void CProjectWriter::WriteProjectFile(const std::string& path) {
+  OpenTextFile(path);
+  m_out->Write(fixed_files::kProjectFile);
+  CloseTextFile();
+}
+
+void CProjectWriter::WriteWorkspace(const std::string& path) {
+  OpenTextFile(path);
+  m_out->Write(fixed_files::kWorkspace);
+  CloseTextFile();
+}
+
+void CProjectWriter::WriteTemplateWorkspace(const std::string& path) {
+  OpenTextFile(path);
+  m_out->Write(fixed_files::kTemplateWorkspace);
+  CloseTextFile();
+}
+
+void CProjectWriter::WriteStateMachines() {
+  for (const char* name : {"handler.hfsm", "handler.chfsm", "cluster.hfsm", "cluster.chfsm"}) {
+    CopyAsset(PathOf({"unchanged", name}), PathOf({"bProj", "StateMachines", name}));
+  }
+  OpenTextFile(PathOf({"bProj", "StateMachines", "events.evt"}));
+  m_out->Write(fixed_files::kEventCatalogue);
+  CloseTextFile();
+}
+
+void CProjectWriter::WriteStartupScript() {
+  // The sum is formed in 64 bits and kept to 32 bits as the script's integers are.
+  const int32_t totalPeople = static_cast<int32_t>(2 * static_cast<int64_t>(m_pairs) + m_adults + m_children);
+  int32_t clusterCount = m_groupCount;
+  if (totalPeople < 10 * m_groupCount) clusterCount = totalPeople / 10;
+  const int64_t rest = static_cast<int64_t>(totalPeople) - 10 * static_cast<int64_t>(clusterCount);
+  const int64_t nonClustered = rest > 0 ? rest : 0;
+
+  WorldPosition first{0.0f, 65.0f};
+  WorldPosition second{0.0f, -65.0f};
+  if (m_exitCount >= 1) first = m_exits[0];
+  if (m_exitCount == 2) second = m_exits[1];
+  const CameraPosition camera = CameraFromExtent(m_extent);
+
+  std::string text = Fill(fixed_files::kStartupHead,
+                          {{"TOTAL", FormatInteger(totalPeople)},
+                           {"XSI", FormatInteger(m_dumpToXSI ? 1 : 0)},
+                           {"AVI", FormatInteger(m_dumpToAVI ? 1 : 0)},
+                           {"X1P", FormatCoordinate(first.x + 5.0f)},
+                           {"X1M", FormatCoordinate(first.x - 5.0f)},
+                           {"Z1", FormatCoordinate(first.z)},
+                           {"X2P", FormatCoordinate(second.x + 5.0f)},
+                           {"X2M", FormatCoordinate(second.x - 5.0f)},
+                           {"Z2", FormatCoordinate(second.z)},
+                           {"NONCLUSTERED", FormatInteger(nonClustered)}});
+  for (int32_t i = 0; i < clusterCount; ++i) {
+    text += Fill(fixed_files::kStartupCluster,
+                 {{"GX", FormatCoordinate(m_groups[i].x)}, {"GZ", FormatCoordinate(m_groups[i].z)}});
+  }
+  text += Fill(fixed_files::kStartupTail, {{"CAMX", FormatCoordinate(camera.x)},
+                                           {"CAMY", FormatCoordinate(camera.y)},
+                                           {"CAMZ", FormatCoordinate(camera.z)}});
+
+  OpenTextFile(PathOf({"bProj", "Piccolo", "startup.pc"}));
+  m_out->Write(text);
+  CloseTextFile();
+}
+
+void CProjectWriter::WritePiccoloAssets() {
+  auto copy = [this](const char* name) { CopyAsset(PathOf({"unchanged", name}), PathOf({"bProj", "Piccolo", name})); };
+  auto write = [this](const char* name, std::string_view text) {
+    OpenTextFile(PathOf({"bProj", "Piccolo", name}));
+    m_out->Write(text);
+    CloseTextFile();
+  };
+  copy("rtk.pc");
+  copy("piccolo.pti");
+  copy("mocap.pc");
+  copy("imgcap.pc");
+  write("helperdata.pcs", fixed_files::kHelperConstants);
+  copy("helper.pc");
+  copy("flock.pc");
+  copy("drive_typeinfo.pti");
+  write("drive_event.pti", fixed_files::kDriveEventTypes);
+  copy("drive_constants.pcs");
+  copy("crowd.pc");
+}

@@ -1,0 +1,23 @@
+// Fixed text of the files the project writer generates (internal to the project library).
+//
+// Each constant is the whole text of one file (or, for the startup script, of one run of its
+// lines) with "\n" line ends; the writer turns each "\n" into CR LF on disk. The startup-script
+// pieces carry markers of the form @NAME@ for the values the writer inserts:
+//   head:    @TOTAL@ @XSI@ @AVI@ @X1P@ @X1M@ @Z1@ @X2P@ @X2M@ @Z2@ @NONCLUSTERED@
+//   cluster: @GX@ @GZ@
+//   tail:    @CAMX@ @CAMY@ @CAMZ@
+#pragma once
+
+#include <string_view>
+
+namespace fixed_files {
+extern const std::string_view kProjectFile;        // something.spj
+extern const std::string_view kWorkspace;          // something.sws
+extern const std::string_view kTemplateWorkspace;  // template.sws
+extern const std::string_view kEventCatalogue;     // events.evt
+extern const std::string_view kHelperConstants;    // helperdata.pcs
+extern const std::string_view kDriveEventTypes;    // drive_event.pti
+extern const std::string_view kStartupHead;        // startup.pc lines 1-65
+extern const std::string_view kStartupCluster;     // startup.pc, two lines per cluster
+extern const std::string_view kStartupTail;        // startup.pc, the last 158 lines
+}  // namespace fixed_files
