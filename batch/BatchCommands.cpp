@@ -1,0 +1,346 @@
+#include "BatchCommands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "ScenarioFile.h"
+#include "dialog/ScenarioCommand.h"
+#include "project/ProjectWriter.h"
+
+#ifndef EGRESSA_VERSION
+#define EGRESSA_VERSION "0.0.0"
+#endif
+
+namespace fs = std::filesystem;
+
+static_assert(kMaxScenarioExits == static_cast<std::size_t>(kMaxExits), "exit capacity");
+static_assert(kMaxScenarioGroups == static_cast<std::size_t>(kMaxGroups), "group capacity");
+
+namespace {
+
+constexpr const char* kProgram = "egressa-batch";
+
+const char kHelp[] = R"(egressa-batch: writes a simulator project from a scenario file, without a window.
+
+Usage:
+  egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator]
+  egressa-batch inspect FLOOR.xsi
+  egressa-batch --help
+  egressa-batch --version
+
+Commands:
+  generate   Checks the whole scenario file, the work directory and the floor plan, then
+             writes the project into DIR/bProj exactly as the dialog does for the same
+             scenario, and prints where it went and a summary line. Nothing is written
+             when any input is bad.
+             --workdir DIR      the work directory (default: the current directory); it
+                                must hold the templates in DIR/unchanged and receives DIR/bProj
+             --start-simulator  start the simulator in DIR once the project is written
+  inspect    Reads exactly the given floor plan (no fallback to the default floor) and prints
+             one JSON object: "path", "vertices" (the outline's vertex count), "extent" (the
+             largest absolute coordinate: exits and groups inside the floor lie within
+             -extent..extent) and "bounds" (smallest and largest x, y, z).
+
+Scenario file: a JSON object; every field is optional, an unknown field is an error.
+  pairs      integer 0 to 99: mother-and-child pairs (default 0)
+  adults     integer 0 to 99: additional adults (default 0)
+  children   integer 0 to 99: additional children (default 0)
+  recording  "none" (Run Behavior), "xsi" (Create XSI: record the actors) or
+             "avi" (Create AVI: capture a movie); default "none"
+  floor      path of a dotXSI floor plan, relative to the current directory;
+             default: DIR/unchanged/floor.xsi
+  exits      0 to 2 entries [x, z]: exit positions in world units
+  groups     0 to 40 entries [x, z]: centres of groups of ten people, in world units
+
+Example:
+  $ cat study.json
+  {
+    "pairs": 5, "adults": 3, "children": 2, "recording": "xsi",
+    "exits": [[12.3, -40.5], [-20, 33.25]],
+    "groups": [[1.5, 2.5], [-10, 7], [30, -12.5]]
+  }
+  $ egressa-batch inspect work/unchanged/floor.xsi
+  $ egressa-batch generate study.json --workdir work
+
+Exit status: 0 success; 1 failure while writing the project or starting the simulator;
+2 bad input (command line, scenario file, work directory or floor plan), nothing written.
+)";
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << kProgram << ": " << message << "\n"
+      << "Try '" << kProgram << " --help'.\n";
+  return 2;
+}
+
+int BadInput(std::ostream& err, const std::string& message) {
+  err << kProgram << ": " << message << "\n";
+  return 2;
+}
+
+Recording ToRecording(ScenarioRecording recording) {
+  switch (recording) {
+    case ScenarioRecording::kXSI:
+      return Recording::kXSI;
+    case ScenarioRecording::kAVI:
+      return Recording::kAVI;
+    case ScenarioRecording::kNone:
+      break;
+  }
+  return Recording::kNone;
+}
+
+// An absolute, lexically normal form without a trailing separator ("/w/." gives "/w").
+fs::path AbsolutePath(const fs::path& path, std::error_code& ec) {
+  fs::path absolute = fs::absolute(path, ec);
+  if (ec) return {};
+  absolute = absolute.lexically_normal();
+  if (absolute.has_relative_path() && absolute.filename().empty()) absolute = absolute.parent_path();
+  return absolute;
+}
+
+// Keeps the caller's current directory across the writer, which changes it for the process.
+class CurrentDirectoryGuard {
+ public:
+  CurrentDirectoryGuard() { m_saved = fs::current_path(m_ec); }
+  ~CurrentDirectoryGuard() {
+    if (m_ec) return;
+    std::error_code ignored;
+    fs::current_path(m_saved, ignored);
+  }
+  CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
+  CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
+
+ private:
+  fs::path m_saved;
+  std::error_code m_ec;
+};
+
+int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, SimulatorLauncher& launcher) {
+  // 1. The scenario file, whole.
+  ScenarioRead read = ReadScenarioFile(line.file);
+  if (!read.ok) return BadInput(err, read.error);
+  const ScenarioFile& file = read.scenario;
+
+  // 2. The work directory: it must exist and hold the templates, or the project would land
+  //    somewhere unintended with empty copies.
+  std::error_code ec;
+  const std::string dirArgument = line.hasWorkDir ? line.workDir : std::string(".");
+  if (dirArgument.empty()) return BadInput(err, "work directory: the path is empty");
+  fs::path workDir = AbsolutePath(dirArgument, ec);
+  if (ec) return BadInput(err, "work directory " + dirArgument + ": " + ec.message());
+  if (!fs::is_directory(workDir, ec)) {
+    return BadInput(err, "work directory " + workDir.string() + ": " +
+                             (ec ? ec.message() : std::string("not a directory")));
+  }
+  const fs::path templates = workDir / "unchanged";
+  if (!fs::is_directory(templates, ec)) {
+    return BadInput(err, "work directory " + workDir.string() + ": it holds no template directory " +
+                             templates.string() + " (is --workdir right?)");
+  }
+
+  // 3. The floor plan, read exactly as given (relative to the caller's directory) with the
+  //    extent starting at 0. Passed on absolute, because the writer changes directory.
+  fs::path floorPath;
+  if (file.hasFloor) {
+    floorPath = AbsolutePath(file.floor, ec);
+    if (ec) return BadInput(err, "floor " + file.floor + ": " + ec.message());
+  } else {
+    floorPath = templates / "floor.xsi";
+  }
+  FloorRead floor = ReadFloorFile(floorPath.string(), 0.0f);
+  if (!floor.ok) {
+    return BadInput(err, "floor plan: " + floor.error +
+                             (file.hasFloor ? std::string() : std::string(" (the default floor of the work directory)")));
+  }
+
+  // 4. The record, built as the dialog's commands build it.
+  Scenario scenario;
+  scenario.pairs = file.pairs;
+  scenario.adults = file.adults;
+  scenario.children = file.children;
+  scenario.recording = ToRecording(file.recording);
+  scenario.exitCount = static_cast<int32_t>(file.exits.size());
+  for (std::size_t i = 0; i < file.exits.size(); ++i) scenario.exits[i] = {file.exits[i].x, file.exits[i].z};
+  scenario.groupCount = static_cast<int32_t>(file.groups.size());
+  for (std::size_t i = 0; i < file.groups.size(); ++i) scenario.groups[i] = {file.groups[i].x, file.groups[i].z};
+  scenario.floorPath = floorPath.string();
+  scenario.workDir = workDir.string();
+  scenario.floorExtent = floor.extent;
+  const ScenarioParams params = MakeScenarioParams(scenario);
+
+  // 5. Write.
+  const fs::path project = workDir / "bProj";
+  std::vector<WriteFailure> failures;
+  {
+    CurrentDirectoryGuard keepDirectory;
+    CProjectWriter writer(params);
+    failures = writer.Failures();
+  }
+  if (!failures.empty()) {
+    for (const WriteFailure& failure : failures) err << kProgram << ": " << Describe(failure) << "\n";
+    err << kProgram << ": the project in " << project.string() << " is incomplete (" << failures.size()
+        << (failures.size() == 1 ? " step" : " steps") << " failed; paths are relative to "
+        << workDir.string() << ")\n";
+    return 1;
+  }
+
+  const PeopleSplit people = SplitPeople(file.pairs, file.adults, file.children, scenario.groupCount);
+  out << "Project written to " << project.string() << "\n"
+      << "people " << people.total << ", clusters " << people.clusters << ", non-clustered "
+      << people.nonClustered << ", exits " << scenario.exitCount << ", groups " << scenario.groupCount
+      << ", recording " << RecordingName(file.recording) << "\n";
+
+  // 6. The simulator, only when asked.
+  if (line.startSimulator) {
+    LaunchResult launch = launcher.Start(workDir.string());
+    if (!launch.started) {
+      err << kProgram << ": cannot start the simulator: "
+          << (launch.error.empty() ? std::string("unknown reason") : launch.error) << " (the project stays in "
+          << project.string() << ")\n";
+      return 1;
+    }
+    out << "Simulator started in " << workDir.string() << "\n";
+  }
+  return 0;
+}
+
+int Inspect(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  FloorRead floor = ReadFloorFile(line.file, 0.0f);
+  if (!floor.ok) return BadInput(err, "floor plan: " + floor.error);
+  out << FloorSummaryJson(line.file, floor) << "\n";
+  return 0;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      line.command = BatchCommand::kHelp;
+      return line;
+    }
+  }
+  if (args.empty()) {
+    line.error = "no command given";
+    return line;
+  }
+  const std::string& command = args[0];
+  if (command == "--version") {
+    if (args.size() > 1) line.error = "--version takes no arguments";
+    line.command = BatchCommand::kVersion;
+    return line;
+  }
+  if (command != "generate" && command != "inspect") {
+    line.error = "unknown command '" + command + "' (the commands are generate and inspect)";
+    return line;
+  }
+  line.command = command == "generate" ? BatchCommand::kGenerate : BatchCommand::kInspect;
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (line.command == BatchCommand::kGenerate && (arg == "--workdir" || arg.rfind("--workdir=", 0) == 0)) {
+      if (line.hasWorkDir) {
+        line.error = "--workdir given more than once";
+        return line;
+      }
+      if (arg == "--workdir") {
+        if (i + 1 >= args.size()) {
+          line.error = "--workdir needs a directory";
+          return line;
+        }
+        line.workDir = args[++i];
+      } else {
+        line.workDir = arg.substr(std::string("--workdir=").size());
+      }
+      line.hasWorkDir = true;
+    } else if (line.command == BatchCommand::kGenerate && arg == "--start-simulator") {
+      line.startSimulator = true;
+    } else {
+      line.error = "unknown option '" + arg + "' for " + command;
+      return line;
+    }
+  }
+  const char* what = line.command == BatchCommand::kGenerate ? "one scenario file" : "one floor file";
+  if (files.size() != 1) {
+    line.error = command + " takes " + what + ", got " + std::to_string(files.size());
+    return line;
+  }
+  line.file = files[0];
+  return line;
+}
+
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             SimulatorLauncher& launcher) {
+  CommandLine line = ParseCommandLine(args);
+  if (!line.error.empty()) return UsageError(err, line.error);
+  switch (line.command) {
+    case BatchCommand::kHelp:
+      out << kHelp;
+      return 0;
+    case BatchCommand::kVersion:
+      out << kProgram << " " << EGRESSA_VERSION << "\n";
+      return 0;
+    case BatchCommand::kGenerate:
+      return Generate(line, out, err, launcher);
+    case BatchCommand::kInspect:
+      return Inspect(line, out, err);
+  }
+  return 2;
+}
+
+int RunBatch(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+             SimulatorLauncher& launcher) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+  return RunBatch(args, out, err, launcher);
+}
+
+PeopleSplit SplitPeople(int32_t pairs, int32_t adults, int32_t children, int32_t groupCount) {
+  PeopleSplit split;
+  split.total = 2 * static_cast<int64_t>(pairs) + adults + children;
+  split.clusters = groupCount;
+  if (split.total < 10 * static_cast<int64_t>(groupCount)) split.clusters = split.total / 10;
+  split.nonClustered = std::max<int64_t>(0, split.total - 10 * split.clusters);
+  return split;
+}
+
+std::string FormatFloat(float value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string FloorSummaryJson(const std::string& path, const FloorRead& floor) {
+  std::string text = "{\"path\":";
+  text += nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  text += ",\"vertices\":" + std::to_string(floor.vertices.size());
+  text += ",\"extent\":" + FormatFloat(floor.extent);
+  if (!floor.vertices.empty()) {
+    FloorVertex low = floor.vertices.front();
+    FloorVertex high = low;
+    for (const FloorVertex& v : floor.vertices) {
+      low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+      high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+    }
+    auto triple = [](const FloorVertex& v) {
+      return "[" + FormatFloat(v.x) + "," + FormatFloat(v.y) + "," + FormatFloat(v.z) + "]";
+    };
+    text += ",\"bounds\":{\"min\":" + triple(low) + ",\"max\":" + triple(high) + "}";
+  }
+  text += "}";
+  return text;
+}
+
+const char* HelpText() { return kHelp; }

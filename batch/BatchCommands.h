@@ -1,0 +1,65 @@
+// The command line and the commands of egressa-batch, callable in-process.
+//
+//   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator]
+//   egressa-batch inspect FLOOR.xsi
+//   egressa-batch --help | --version
+//
+// `generate` checks everything before it writes anything: the scenario file, the work
+// directory (an existing directory holding unchanged/) and the floor plan (read exactly, no
+// fallback to another floor). It then builds the project record the way the dialog's commands
+// do and lets the project writer write DIR/bProj. RunBatch returns the exit status: 0 success,
+// 1 failure while writing or starting the simulator (every failed step is printed with its
+// path and reason), 2 bad input (one message naming the file or field and the reason; nothing
+// written). Messages go to `err`, results to `out`; nothing is thrown. The writer changes the
+// process's current directory; RunBatch puts it back before returning.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialog/SimulatorLauncher.h"
+#include "floorplan/FloorReader.h"
+
+enum class BatchCommand { kHelp, kVersion, kGenerate, kInspect };
+
+struct CommandLine {
+  BatchCommand command = BatchCommand::kHelp;
+  std::string file;             // the scenario (generate) or the floor (inspect)
+  bool hasWorkDir = false;      // false: the current directory
+  std::string workDir;
+  bool startSimulator = false;
+  std::string error;            // a usage error; the rest is meaningless then
+};
+
+// Parses the arguments after the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// Runs one command line (arguments after the program name) and returns the exit status.
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             SimulatorLauncher& launcher);
+
+// The same with main's argc/argv (argv[0] is the program name).
+int RunBatch(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+             SimulatorLauncher& launcher);
+
+// How the startup script shares out the people: clusters of ten, one per placed group while
+// there are people enough, the rest not clustered.
+struct PeopleSplit {
+  int64_t total = 0;
+  int64_t clusters = 0;
+  int64_t nonClustered = 0;
+};
+PeopleSplit SplitPeople(int32_t pairs, int32_t adults, int32_t children, int32_t groupCount);
+
+// The shortest text that reads back as the same float ("5", "10.75", "1e+06"); "null" when
+// not finite, so the result is always a JSON value.
+std::string FormatFloat(float value);
+
+// The one-line JSON object `inspect` prints for a floor that was read: path, vertices,
+// extent and bounds {"min":[x,y,z],"max":[x,y,z]} (bounds only when there are vertices).
+std::string FloorSummaryJson(const std::string& path, const FloorRead& floor);
+
+// The text of --help.
+const char* HelpText();
