@@ -1,12 +1,359 @@
 #include "floorplan/FloorReader.h"
 
-FloorRead ReadFloor(std::string_view, float extent, std::string_view name) {
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#include "floorplan/FloorSource.h"
+
+namespace {
+
+// The opening line of the floor mesh: three TABs, then the mesh template and the start of its instance name.
+constexpr std::string_view kMeshPrefix = "\t\t\tSI_Mesh MSH-";
+// The count and the vertices are indented by five TABs; the reader skips five characters whatever they are.
+constexpr std::size_t kIndent = 5;
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A cursor over the input with the state rules of classic formatted stream input: once an operation fails (no
+// character left where one is needed, or no number where one is expected) every later operation fails and
+// changes nothing. The input is either one whole buffer or a byte source read in blocks.
+class Input {
+ public:
+  explicit Input(std::string_view whole) : m_p(whole.data()), m_e(whole.data() + whole.size()) {}
+  Input(FloorByteSource& source, std::size_t blockSize)
+      : m_source(&source), m_buffer(blockSize < 16 ? 16 : blockSize) {
+    m_p = m_e = m_buffer.data();
+  }
+
+  bool Failed() const { return m_failed; }
+  bool ReadFailed() const { return !m_readError.empty(); }
+  const std::string& ReadError() const { return m_readError; }
+  bool HasData() { return Ensure(1) > 0; }
+
+  // True when the next line starts with `prefix` (the prefix holds no line feed, so it cannot reach past the line).
+  bool LineStartsWith(std::string_view prefix) {
+    return Ensure(prefix.size()) >= prefix.size() && std::memcmp(m_p, prefix.data(), prefix.size()) == 0;
+  }
+
+  // Passes over everything up to and including the next `delimiter`, or to the end of the input.
+  void SkipThrough(char delimiter) {
+    if (m_failed) return;
+    if (Ensure(1) == 0) {
+      m_failed = true;
+      return;
+    }
+    for (;;) {
+      const void* hit = std::memchr(m_p, delimiter, static_cast<std::size_t>(m_e - m_p));
+      if (hit != nullptr) {
+        m_p = static_cast<const char*>(hit) + 1;
+        return;
+      }
+      m_p = m_e;
+      if (Ensure(1) == 0) return;
+    }
+  }
+  void SkipLine() { SkipThrough('\n'); }
+
+  // Passes over exactly `count` characters, line feeds included.
+  void SkipChars(std::size_t count) {
+    if (m_failed) return;
+    const std::size_t available = Ensure(count);
+    if (available < count) {
+      m_p = m_e;
+      m_failed = true;
+      return;
+    }
+    m_p += count;
+  }
+
+  // Leading whitespace, an optional sign, decimal digits. Out of range counts as a failure.
+  void ExtractInt(int& value) {
+    std::string_view token;
+    if (!ScanNumber(false, token)) return;
+    int parsed = 0;
+    if (!ParseWhole(token, parsed)) {
+      m_failed = true;
+      return;
+    }
+    value = parsed;
+  }
+
+  // Leading whitespace, an optional sign, digits, a point and an exponent. A value too large for a float is a
+  // failure; one too small for it reads as zero.
+  void ExtractFloat(float& value) {
+    std::string_view token;
+    if (!ScanNumber(true, token)) return;
+    float parsed = 0.0f;
+    if (!ParseWhole(token, parsed)) {
+      m_failed = true;
+      return;
+    }
+    value = parsed;
+  }
+
+ private:
+  template <typename T>
+  static bool ParseWhole(std::string_view token, T& value) {
+    const char* first = token.data();
+    const char* last = token.data() + token.size();
+    if (first != last && *first == '+') ++first;  // from_chars takes '-' only
+    std::from_chars_result result;
+    if constexpr (std::is_floating_point_v<T>) {
+      result = std::from_chars(first, last, value, std::chars_format::general);
+    } else {
+      result = std::from_chars(first, last, value);
+    }
+    if (result.ec == std::errc::result_out_of_range && std::is_floating_point_v<T> && result.ptr == last &&
+        Underflows(token)) {
+      value = token.front() == '-' ? -T(0) : T(0);
+      return true;
+    }
+    return result.ec == std::errc() && result.ptr == last;
+  }
+
+  // For a float token that is out of range: true when it is too small (its decimal order is negative), false when
+  // too large.
+  static bool Underflows(std::string_view token) {
+    std::size_t i = 0;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    long order = 0;  // decimal order of the first nonzero digit, before the exponent
+    bool seenNonzero = false;
+    bool inFraction = false;
+    long integerDigits = 0;
+    long fractionZeros = 0;
+    for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i) {
+      const char c = token[i];
+      if (c == '.') {
+        inFraction = true;
+      } else if (!seenNonzero) {
+        if (c != '0') {
+          seenNonzero = true;
+          if (!inFraction) integerDigits = 1;
+        } else if (inFraction) {
+          ++fractionZeros;
+        }
+      } else if (!inFraction && integerDigits < 1000000) {
+        ++integerDigits;
+      }
+    }
+    order = integerDigits > 0 ? integerDigits - 1 : -(fractionZeros + 1);
+    long exponent = 0;
+    bool negativeExponent = false;
+    if (i < token.size()) {
+      ++i;
+      if (i < token.size() && (token[i] == '+' || token[i] == '-')) negativeExponent = token[i++] == '-';
+      for (; i < token.size(); ++i) {
+        if (exponent < 1000000) exponent = exponent * 10 + (token[i] - '0');
+      }
+    }
+    return order + (negativeExponent ? -exponent : exponent) < 0;
+  }
+
+  // Skips whitespace, then takes the characters a classic number extraction would take and makes them
+  // contiguous. Fails (and marks the input failed) when no digit was found.
+  bool ScanNumber(bool isFloat, std::string_view& token) {
+    if (m_failed) return false;
+    for (;;) {
+      if (Ensure(1) == 0) {
+        m_failed = true;
+        return false;
+      }
+      while (m_p != m_e && IsSpace(*m_p)) ++m_p;
+      if (m_p != m_e) break;
+    }
+    std::size_t n = 0;
+    auto at = [&](std::size_t i) -> int { return Ensure(i + 1) > i ? static_cast<unsigned char>(m_p[i]) : -1; };
+    int c = at(n);
+    if (c == '+' || c == '-') c = at(++n);
+    std::size_t digits = 0;
+    while (c >= 0 && IsDigit(static_cast<char>(c))) {
+      ++digits;
+      c = at(++n);
+    }
+    if (isFloat) {
+      if (c == '.') {
+        c = at(++n);
+        while (c >= 0 && IsDigit(static_cast<char>(c))) {
+          ++digits;
+          c = at(++n);
+        }
+      }
+      if (digits > 0 && (c == 'e' || c == 'E')) {
+        c = at(++n);
+        if (c == '+' || c == '-') c = at(++n);
+        while (c >= 0 && IsDigit(static_cast<char>(c))) c = at(++n);
+      }
+    }
+    token = std::string_view(m_p, n);
+    m_p += n;
+    if (digits == 0) {
+      m_failed = true;
+      return false;
+    }
+    return true;
+  }
+
+  // Makes at least `count` bytes available at m_p unless the input ends first; returns how many are.
+  std::size_t Ensure(std::size_t count) {
+    while (static_cast<std::size_t>(m_e - m_p) < count && Refill()) {
+    }
+    return static_cast<std::size_t>(m_e - m_p);
+  }
+
+  // Keeps the unread bytes, moved to the front of the buffer (grown when they fill it), and reads more after them.
+  bool Refill() {
+    if (m_source == nullptr || m_end) return false;
+    const std::size_t keep = static_cast<std::size_t>(m_e - m_p);
+    if (keep != 0 && m_p != m_buffer.data()) std::memmove(m_buffer.data(), m_p, keep);
+    if (keep == m_buffer.size()) m_buffer.resize(m_buffer.size() * 2);
+    char* base = m_buffer.data();
+    const std::size_t got = m_source->Read(base + keep, m_buffer.size() - keep, m_readError);
+    m_p = base;
+    m_e = base + keep + got;
+    if (got == 0) m_end = true;
+    return got != 0;
+  }
+
+  const char* m_p = nullptr;
+  const char* m_e = nullptr;
+  bool m_failed = false;
+  bool m_end = false;
+  FloorByteSource* m_source = nullptr;
+  std::vector<char> m_buffer;
+  std::string m_readError;
+};
+
+void Raise(float& extent, const FloorVertex& v) {
+  for (float c : {v.x, v.y, v.z}) {
+    const float magnitude = std::fabs(c);
+    if (std::isfinite(magnitude) && magnitude > extent) extent = magnitude;
+  }
+}
+
+// One vertex line: five indenting characters, then "x,y,z" with anything up to each comma passed over, then the
+// rest of the line. Coordinates whose extraction fails keep the values they had.
+void ReadVertex(Input& in, FloorVertex& v) {
+  in.SkipChars(kIndent);
+  in.ExtractFloat(v.x);
+  in.SkipThrough(',');
+  in.ExtractFloat(v.y);
+  in.SkipThrough(',');
+  in.ExtractFloat(v.z);
+  in.SkipLine();
+}
+
+FloorRead Read(Input& in, float extent, std::string_view name) {
   FloorRead result;
   result.extent = extent;
-  result.error = std::string(name) + ": not read yet";
+
+  bool found = false;
+  while (in.HasData()) {
+    if (in.LineStartsWith(kMeshPrefix)) {
+      found = true;
+      break;
+    }
+    in.SkipLine();
+  }
+  if (in.ReadFailed()) {
+    result.error = in.ReadError();
+    return result;
+  }
+  if (!found) {
+    result.error = std::string(name) + ": no floor mesh (no line starting with three TABs and \"SI_Mesh MSH-\")";
+    return result;
+  }
+
+  in.SkipLine();  // the mesh line itself
+  for (int i = 0; i < 4; ++i) in.SkipLine();
+  in.SkipChars(kIndent);
+  int count = 0;
+  in.ExtractInt(count);
+  const bool countRead = !in.Failed();
+  in.SkipLine();
+  in.SkipLine();
+
+  // The first vertex raises the extent even when the count turns out to be unusable.
+  FloorVertex first;
+  ReadVertex(in, first);
+  Raise(result.extent, first);
+  if (count < 1) {
+    if (in.ReadFailed()) {
+      result.error = in.ReadError();
+    } else if (!countRead) {
+      result.error = std::string(name) + ": no vertex count five lines below the floor mesh line";
+    } else {
+      result.error = std::string(name) + ": vertex count " + std::to_string(count) + " is below 1";
+    }
+    return result;
+  }
+  result.vertices.push_back(first);
+
+  // Never trust the count: stop at the end of the input or at the first failed extraction. The vertex that failed
+  // part-way is kept as far as it was read; the points that would follow it would all repeat it.
+  FloorVertex v;
+  for (int i = 1; i < count && !in.Failed() && in.HasData(); ++i) {
+    ReadVertex(in, v);
+    result.vertices.push_back(v);
+    Raise(result.extent, v);
+  }
+  if (in.ReadFailed()) {
+    result.vertices.clear();
+    result.error = in.ReadError();
+    return result;
+  }
+  result.ok = true;
   return result;
 }
 
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+class FileSource : public FloorByteSource {
+ public:
+  FileSource(std::FILE* file, const std::string& path) : m_file(file), m_path(path) {}
+  std::size_t Read(char* buffer, std::size_t capacity, std::string& error) override {
+    const std::size_t got = std::fread(buffer, 1, capacity, m_file);
+    if (got == 0 && std::ferror(m_file)) {
+      error = "cannot read " + m_path + ": " + std::strerror(errno);
+    }
+    return got;
+  }
+
+ private:
+  std::FILE* m_file;
+  const std::string& m_path;
+};
+
+}  // namespace
+
+FloorRead ReadFloor(std::string_view bytes, float extent, std::string_view name) {
+  Input in(bytes);
+  return Read(in, extent, name);
+}
+
+FloorRead ReadFloorFrom(FloorByteSource& source, float extent, std::string_view name, std::size_t blockSize) {
+  Input in(source, blockSize);
+  return Read(in, extent, name);
+}
+
 FloorRead ReadFloorFile(const std::string& path, float extent) {
-  return ReadFloor({}, extent, path);
+  errno = 0;
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    FloorRead result;
+    result.extent = extent;
+    result.error = "cannot open " + path + ": " + std::strerror(errno);
+    return result;
+  }
+  FileSource source(file.get(), path);
+  return ReadFloorFrom(source, extent, path);
 }

@@ -1,0 +1,22 @@
+// Floor byte sources: the reader's input in blocks, for the file reader and for tests and tools that feed the
+// reader from elsewhere (in small pieces, say, to check that block boundaries change nothing).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "floorplan/FloorReader.h"
+
+class FloorByteSource {
+ public:
+  virtual ~FloorByteSource() = default;
+  // Copies up to `capacity` bytes into `buffer` and returns how many; 0 at the end of the input. On a failure it
+  // returns 0 and puts what went wrong, naming the input, into `error`.
+  virtual std::size_t Read(char* buffer, std::size_t capacity, std::string& error) = 0;
+};
+
+// Reads the floor from `source` in blocks of `blockSize` bytes (a number token longer than a block grows the
+// buffer to hold it). Same results as ReadFloor over the same bytes; a read failure makes the result not ok.
+FloorRead ReadFloorFrom(FloorByteSource& source, float extent, std::string_view name,
+                        std::size_t blockSize = 64 * 1024);

@@ -1,0 +1,217 @@
+// The floor reader over small dotXSI fixtures, whole and fed in small pieces, and the file reader's errors.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "floorplan/FloorReader.h"
+#include "floorplan/FloorSource.h"
+
+namespace {
+
+const std::string kMeshLine = "\t\t\tSI_Mesh MSH-Floor {";
+const std::string kIndent5 = "\t\t\t\t\t";
+
+// A scene file whose mesh line is `meshLine`, with `count` as the text of the count line (after five TABs) and
+// one line per vertex text (after five TABs). `eol` ends every line.
+std::string Scene(const std::string& count, const std::vector<std::string>& vertices,
+                  const std::string& eol = "\n", const std::string& meshLine = kMeshLine,
+                  const std::string& before = "") {
+  std::string s = "xsi 0300txt 0032" + eol + eol + "SI_Model MDL-Scene_Root {" + eol + before;
+  s += meshLine + eol;
+  s += "\t\t\t\tSI_Shape SHP-Floor-ORG {" + eol + kIndent5 + "2," + eol + kIndent5 + "\"ORDERED\"," + eol + eol;
+  s += kIndent5 + count + eol + kIndent5 + "\"POSITION\"," + eol;
+  for (const std::string& v : vertices) s += kIndent5 + v + eol;
+  s += eol + kIndent5 + "1," + eol + kIndent5 + "\"NORMAL\"," + eol + kIndent5 + "0.000000,1.000000,0.000000," + eol;
+  s += "\t\t\t\t}" + eol + "\t\t\t}" + eol + "}" + eol;
+  return s;
+}
+
+const std::vector<std::string> kSquare = {"-5.000000,0.000000,-5.000000,", "5.000000,0.000000,-5.000000,",
+                                          "5.000000,0.000000,5.000000,", "-5.000000,0.000000,5.000000,"};
+const std::vector<FloorVertex> kSquareOutline = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  float extentIn;
+  bool ok;
+  std::vector<FloorVertex> outline;  // expected when ok
+  float extent;
+  const char* error;  // expected part of the error when !ok
+};
+
+// The square, with its count line "\t\t\t\t12,": the five skipped characters take the 1, the count is 2.
+std::string CountIndentedByFour() {
+  std::string s = Scene("4,", kSquare);
+  const std::string countLine = kIndent5 + "4,\n";
+  return s.replace(s.find(countLine), countLine.size(), "\t\t\t\t12,\n");
+}
+
+std::vector<Case> Cases() {
+  const std::string longText(10000, 'x');
+  std::string twoMeshes = Scene("4,", kSquare);
+  twoMeshes += Scene("1,", {"9,9,9,"});
+  std::string bigCount = Scene("1000000,", {"1,2,3,", "4,5,6,"});
+  bigCount.erase(bigCount.find("4,5,6,\n") + 7);  // the file ends after the second vertex line
+  std::string truncated = "xsi 0300txt 0032\n" + kMeshLine + "\n\t\t\t\tSI_Shape {\n";
+  return {
+      {"example_square", Scene("4,", kSquare), 0.0f, true, kSquareOutline, 5.0f, ""},
+      {"exponent", Scene("2,", {"1.5e+002,0,0,", "2E1,-1.25e-1,0,"}), 0.0f, true, {{150, 0, 0}, {20, -0.125f, 0}},
+       150.0f, ""},
+      {"negative_values", Scene("2,", {"-7.25,0,-3,", "1,-2,+4,"}), 0.0f, true, {{-7.25f, 0, -3}, {1, -2, 4}}, 7.25f,
+       ""},
+      {"y_counts_for_extent", Scene("2,", {"1,9,2,", "-1,-2,-3,"}), 0.0f, true, {{1, 9, 2}, {-1, -2, -3}}, 9.0f, ""},
+      {"extent_never_lowered", Scene("4,", kSquare), 12.0f, true, kSquareOutline, 12.0f, ""},
+      {"first_of_two_meshes", twoMeshes, 0.0f, true, kSquareOutline, 5.0f, ""},
+      {"two_tabs_is_no_mesh", Scene("4,", kSquare, "\n", "\t\tSI_Mesh MSH-Floor {"), 0.0f, false, {}, 0.0f,
+       "floor: no floor mesh"},
+      {"four_tabs_is_no_mesh", Scene("4,", kSquare, "\n", "\t\t\t\tSI_Mesh MSH-Floor {"), 0.0f, false, {}, 0.0f,
+       "no floor mesh"},
+      {"blanks_are_no_mesh", Scene("4,", kSquare, "\n", "      SI_Mesh MSH-Floor {"), 0.0f, false, {}, 0.0f,
+       "no floor mesh"},
+      {"lower_case_is_no_mesh", Scene("4,", kSquare, "\n", "\t\t\tSI_mesh MSH-Floor {"), 0.0f, false, {}, 0.0f,
+       "no floor mesh"},
+      {"empty_file", "", 0.0f, false, {}, 0.0f, "no floor mesh"},
+      {"count_zero_raises_extent_first", Scene("0,", {"-8,1,2,"}), 3.0f, false, {}, 8.0f, "vertex count 0 is below 1"},
+      {"count_negative", Scene("-3,", {"1,2,3,"}), 0.0f, false, {}, 3.0f, "vertex count -3 is below 1"},
+      {"count_not_a_number", Scene("many,", {"1,2,3,"}), 0.0f, false, {}, 0.0f, "no vertex count"},
+      {"count_overflows", Scene("99999999999,", {"1,2,3,"}), 0.0f, false, {}, 0.0f, "no vertex count"},
+      {"short_file", truncated, 0.0f, false, {}, 0.0f, "no vertex count"},
+      {"mesh_line_at_end_without_line_feed", "x\n" + kMeshLine, 0.0f, false, {}, 0.0f, "no vertex count"},
+      // The count line's five skipped characters are taken from the number when it is indented less.
+      {"count_indented_by_four_loses_a_digit", CountIndentedByFour(), 0.0f, true, {kSquareOutline[0], kSquareOutline[1]},
+       5.0f, ""},
+      {"long_line_before_mesh", Scene("4,", kSquare, "\n", kMeshLine, "; " + longText + "\n"), 0.0f, true,
+       kSquareOutline, 5.0f, ""},
+      {"line_of_255_before_mesh", Scene("4,", kSquare, "\n", kMeshLine, std::string(255, 'y') + "\n"), 0.0f, true,
+       kSquareOutline, 5.0f, ""},
+      {"long_vertex_lines", Scene("2,", {"1,2,3, " + longText, "4,5,6," + longText}), 0.0f, true, {{1, 2, 3}, {4, 5, 6}},
+       6.0f, ""},
+      {"cr_lf_line_ends", Scene("4,", kSquare, "\r\n"), 0.0f, true, kSquareOutline, 5.0f, ""},
+      {"count_beyond_lines_stops_at_end", bigCount, 0.0f, true, {{1, 2, 3}, {4, 5, 6}}, 6.0f, ""},
+      // A real file goes on after the vertices: the reading stops at the first text that is not a number.
+      {"count_beyond_vertices_stops_at_text", Scene("1000000,", {"1,2,3,"}), 0.0f, true, {{1, 2, 3}, {1, 0, 0}}, 3.0f,
+       ""},
+      {"count_at_int_max", Scene("2147483647,", {"1,2,3,"}), 0.0f, true, {{1, 2, 3}, {1, 0, 0}}, 3.0f, ""},
+      {"text_in_vertex_keeps_what_was_read", Scene("3,", {"1,2,3,", "7,abc,8,", "9,9,9,"}), 0.0f, true,
+       {{1, 2, 3}, {7, 0, 0}}, 7.0f, ""},
+      {"overflowing_first_vertex_is_not_a_number", Scene("2,", {"1e39,2,3,", "4,5,6,"}), 0.0f, true, {{0, 0, 0}},
+       0.0f, ""},
+      {"overflowing_coordinate_never_enters", Scene("3,", {"1,2,3,", "4,-1e999,6,", "7,8,9,"}), 0.0f, true,
+       {{1, 2, 3}, {4, 0, 0}}, 4.0f, ""},
+      {"inf_and_nan_are_not_numbers", Scene("3,", {"1,2,3,", "inf,nan,6,", "7,8,9,"}), 0.0f, true,
+       {{1, 2, 3}, {0, 0, 0}}, 3.0f, ""},
+      {"underflow_reads_as_zero", Scene("2,", {"1e-60,-1e-999,0.5,", "2,3,4,"}), 0.0f, true, {{0, 0, 0.5f}, {2, 3, 4}},
+       4.0f, ""},
+      {"exponent_without_digits_is_not_a_number", Scene("2,", {"1,2,3,", "4e,5,6,"}), 0.0f, true,
+       {{1, 2, 3}, {0, 0, 0}}, 3.0f, ""},
+      {"blanks_before_numbers", Scene("2,", {"1, 2,\t3,", " 4 , 5 , 6 ,"}), 0.0f, true, {{1, 2, 3}, {4, 5, 6}}, 6.0f,
+       ""},
+  };
+}
+
+// Feeds the bytes in pieces of 1 to 7 bytes, to cross every block boundary.
+class PieceSource : public FloorByteSource {
+ public:
+  explicit PieceSource(std::string_view bytes) : m_bytes(bytes) {}
+  std::size_t Read(char* buffer, std::size_t capacity, std::string&) override {
+    const std::size_t n = std::min({capacity, m_bytes.size() - m_at, 1 + m_at % 7});
+    std::copy_n(m_bytes.data() + m_at, n, buffer);
+    m_at += n;
+    return n;
+  }
+
+ private:
+  std::string_view m_bytes;
+  std::size_t m_at = 0;
+};
+
+void ExpectOutline(const FloorRead& read, const std::vector<FloorVertex>& outline) {
+  ASSERT_EQ(read.vertices.size(), outline.size());
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    SCOPED_TRACE("vertex " + std::to_string(i));
+    EXPECT_EQ(read.vertices[i].x, outline[i].x);
+    EXPECT_EQ(read.vertices[i].y, outline[i].y);
+    EXPECT_EQ(read.vertices[i].z, outline[i].z);
+  }
+}
+
+class FloorReaderTable : public testing::TestWithParam<Case> {};
+
+TEST_P(FloorReaderTable, ReadsWholeAndInPieces) {
+  const Case& c = GetParam();
+  const FloorRead whole = ReadFloor(c.bytes, c.extentIn);
+  PieceSource source(c.bytes);
+  const FloorRead pieces = ReadFloorFrom(source, c.extentIn, "floor", 16);
+  for (const FloorRead* read : {&whole, &pieces}) {
+    SCOPED_TRACE(read == &whole ? "whole" : "in pieces");
+    EXPECT_EQ(read->ok, c.ok) << read->error;
+    EXPECT_EQ(read->extent, c.extent);
+    if (c.ok) {
+      ExpectOutline(*read, c.outline);
+    } else {
+      EXPECT_TRUE(read->vertices.empty());
+      EXPECT_NE(read->error.find(c.error), std::string::npos) << read->error;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FloorReaderTable, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+class FloorFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = std::filesystem::temp_directory_path() /
+            ("floor-reader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = (m_dir / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::filesystem::path m_dir;
+};
+
+TEST_F(FloorFileTest, ReadsAFileInBlocksLikeTheBytes) {
+  // More than one 64 KiB block, with a vertex line straddling the first boundary.
+  std::vector<std::string> lines;
+  std::vector<FloorVertex> outline;
+  for (int i = 0; i < 5000; ++i) {
+    lines.push_back(std::to_string(i) + ".5,-1.25," + std::to_string(-i) + ",");
+    outline.push_back({i + 0.5f, -1.25f, static_cast<float>(-i)});
+  }
+  const std::string bytes = Scene("5000,", lines, "\r\n");
+  const FloorRead read = ReadFloorFile(Write("big.xsi", bytes), 1.0f);
+  EXPECT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.extent, 4999.5f);
+  ExpectOutline(read, outline);
+}
+
+TEST_F(FloorFileTest, ErrorsNameTheFileAndTheReason) {
+  const std::string missing = (m_dir / "missing.xsi").string();
+  FloorRead read = ReadFloorFile(missing, 2.0f);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.error, "cannot open " + missing + ": No such file or directory");
+  EXPECT_EQ(read.extent, 2.0f);
+
+  read = ReadFloorFile(m_dir.string());
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.error, "cannot read " + m_dir.string() + ": Is a directory");
+
+  const std::string empty = Write("empty.xsi", "");
+  read = ReadFloorFile(empty);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.error.rfind(empty + ": no floor mesh", 0), 0u) << read.error;
+}
+
+}  // namespace
