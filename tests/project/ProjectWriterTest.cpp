@@ -1,0 +1,580 @@
+// The generated project: fixed files byte for byte, the startup script's rules, copies,
+// second runs and failures on real temporary directories.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <clocale>
+#include <cstdlib>
+#include <locale>
+#include <optional>
+#include <set>
+
+#include "TestSupport.h"
+#include "project/ProjectWriter.h"
+
+namespace {
+
+using namespace testing_support;
+
+fs::path SourceDir() {
+  const char* dir = std::getenv("EGRESSA_SOURCE_DIR");
+  return dir != nullptr ? fs::path(dir) : fs::path(EGRESSA_TEST_SOURCE_DIR);
+}
+
+fs::path Golden(const std::string& name) { return SourceDir() / "tests" / "project" / "golden" / name; }
+
+// Splits a CR LF text into its lines; fails the test on a lone CR or LF or a missing final line end.
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "lone CR at byte " << i;
+    } else if (text[i] == '\n') {
+      EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "lone LF at byte " << i;
+      lines.push_back(text.substr(start, i - 1 - start));
+      start = i + 1;
+    }
+  }
+  EXPECT_EQ(start, text.size()) << "text after the last line end";
+  return lines;
+}
+
+struct RunResult {
+  std::vector<WriteFailure> failures;
+};
+
+RunResult Generate(const fs::path& workDir, ScenarioParams params) {
+  CurrentDirectoryGuard guard;
+  params.workDir = workDir.string();
+  CProjectWriter writer(std::move(params));
+  return RunResult{writer.Failures()};
+}
+
+ScenarioParams DefaultParams(const std::string& floorPath) {
+  ScenarioParams params;
+  params.floorPath = floorPath;
+  return params;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fixed files
+
+struct FixedFileCase {
+  const char* path;
+  const char* golden;
+  std::size_t lines;
+  std::size_t bytes;
+  std::size_t spotLine;  // 1-based
+  const char* spotText;
+};
+
+TEST(GeneratedFiles, FixedFilesAreByteExact) {
+  const FixedFileCase cases[] = {
+      {"bProj/something.spj", "something.spj", 141, 4518, 75, "        <folder name=\"Content\" path=\".\\content\""},
+      {"bProj/something.spj", "something.spj", 141, 4518, 20, "<!ELEMENT folder (asset|file|filters|folder|property)*>"},
+      {"bProj/something.sws", "something.sws", 48, 2359, 7, "x00"},
+      {"bProj/something.sws", "something.sws", 48, 2359, 27, "\"NumEditors\" (all) =(integer) 3"},
+      {"bProj/template.sws", "template.sws", 26, 1064, 13, "x63,x63,x6f,x6c,x6f,x5c,x63,x72,x6f,x77,x64,x2e,x70,x63"},
+      {"bProj/StateMachines/events.evt", "events.evt", 51, 2234, 44, "        <event name=\"DM_PING\" value=\"123\"/>"},
+      {"bProj/Piccolo/helperdata.pcs", "helperdata.pcs", 1, 22, 1, "const DM_PING = 123;"},
+      {"bProj/Piccolo/drive_event.pti", "drive_event.pti", 9, 259, 9, "</typeinfo>"},
+  };
+  TempDir dir;
+  std::string floor = MakeTemplates(dir.path());
+  ASSERT_TRUE(Generate(dir.path(), DefaultParams(floor)).failures.empty());
+  for (const FixedFileCase& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " line " + std::to_string(c.spotLine));
+    const std::string bytes = ReadFile(dir.path() / c.path);
+    EXPECT_EQ(bytes.size(), c.bytes);
+    const std::vector<std::string> lines = CrLfLines(bytes);
+    ASSERT_EQ(lines.size(), c.lines);
+    EXPECT_EQ(lines[c.spotLine - 1], c.spotText);
+    for (const std::string& line : lines) {
+      EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+      EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
+    }
+    EXPECT_EQ(bytes, ReadFile(Golden(c.golden)));
+  }
+}
+
+TEST(GeneratedFiles, WorkspaceBinaryValuesDecodeToTheirRecords) {
+  TempDir dir;
+  ASSERT_TRUE(Generate(dir.path(), DefaultParams(MakeTemplates(dir.path()))).failures.empty());
+  // Gathers the bytes of one binary key: the key's line and the continuation lines after it.
+  auto bytesOf = [](const std::vector<std::string>& lines, const std::string& key) {
+    std::string hex;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].rfind("\"" + key + "\" (all) =(binary) ", 0) != 0) continue;
+      hex = lines[i].substr(lines[i].find(") x") + 2);
+      while (i + 1 < lines.size() && lines[i + 1].rfind("x", 0) == 0) hex += lines[++i];
+      break;
+    }
+    std::string bytes;
+    for (std::size_t p = 0; p < hex.size(); p += 4) bytes += static_cast<char>(std::stoi(hex.substr(p + 1, 2), nullptr, 16));
+    return bytes;
+  };
+  auto int32At = [](const std::string& b, std::size_t p) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[p + k]);
+    return static_cast<int32_t>(v);
+  };
+  const auto sws = CrLfLines(ReadFile(dir.path() / "bProj/something.sws"));
+  const auto tsws = CrLfLines(ReadFile(dir.path() / "bProj/template.sws"));
+  struct Case {
+    const std::vector<std::string>* lines;
+    const char* key;
+    std::size_t size;
+    std::string name, path;
+  };
+  const Case cases[] = {
+      {&sws, "Editor0", 122, "startup.pc", "H:\\behaviour\\Ex1_Hello\\Piccolo\\startup.pc"},
+      {&sws, "Editor1", 128, "key.hfsm", "H:\\behaviour\\Ex1_Hello\\StateMachines\\key.hfsm"},
+      {&sws, "Editor2", 56, "", ""},
+      {&tsws, "Editor0", 147, "crowd.pc", "C:\\Rodovazar\\BEHAVIOR_1.5\\ProjectTemplates\\Behavior\\Piccolo\\crowd.pc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string b = bytesOf(*c.lines, c.key);
+    ASSERT_EQ(b.size(), c.size);
+    std::size_t p = 0;
+    auto counted = [&] {
+      int32_t n = int32At(b, p);
+      std::string s = b.substr(p + 4, static_cast<std::size_t>(n));
+      p += 4 + static_cast<std::size_t>(n);
+      return s;
+    };
+    EXPECT_EQ(counted(), c.name);
+    p += 40;
+    counted();
+    counted();
+    EXPECT_EQ(counted(), c.path);
+    EXPECT_EQ(p, b.size());
+  }
+  const std::string position = bytesOf(sws, "Position");
+  ASSERT_EQ(position.size(), 20u);
+  EXPECT_EQ((std::array<int32_t, 5>{int32At(position, 0), int32At(position, 4), int32At(position, 8),
+                                    int32At(position, 12), int32At(position, 16)}),
+            (std::array<int32_t, 5>{1, 69, 69, 709, 549}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The startup script
+
+std::vector<std::string> StartupLines(ScenarioParams params) {
+  TempDir dir;
+  params.floorPath = MakeTemplates(dir.path());
+  RunResult run = Generate(dir.path(), std::move(params));
+  EXPECT_TRUE(run.failures.empty());
+  return CrLfLines(ReadFile(dir.path() / "bProj/Piccolo/startup.pc"));
+}
+
+TEST(StartupScript, AllZeroScenarioMatchesGolden) {
+  TempDir dir;
+  ASSERT_TRUE(Generate(dir.path(), DefaultParams(MakeTemplates(dir.path()))).failures.empty());
+  const std::string bytes = ReadFile(dir.path() / "bProj/Piccolo/startup.pc");
+  EXPECT_EQ(bytes.size(), 6635u);
+  EXPECT_EQ(CrLfLines(bytes).size(), 223u);
+  EXPECT_EQ(bytes, ReadFile(Golden("startup_zero.pc")));
+}
+
+ScenarioParams CreateXsiExample(const std::array<WorldPosition, 2>& exits, const std::array<WorldPosition, 3>& groups) {
+  ScenarioParams params;
+  params.pairs = 5;
+  params.adults = 3;
+  params.children = 2;
+  params.dumpToXSI = true;
+  params.exitCount = 2;
+  params.exits = exits.data();
+  params.groupCount = 3;
+  params.groups = groups.data();
+  params.extent = 100;
+  return params;
+}
+
+TEST(StartupScript, CreateXsiExampleMatchesGolden) {
+  const std::array<WorldPosition, 2> exits{{{12.3f, -40.5f}, {-20.0f, 33.25f}}};
+  const std::array<WorldPosition, 3> groups{{{1.5f, 2.5f}, {-10.0f, 7.0f}, {30.0f, -12.5f}}};
+  TempDir dir;
+  ScenarioParams params = CreateXsiExample(exits, groups);
+  params.floorPath = MakeTemplates(dir.path());
+  ASSERT_TRUE(Generate(dir.path(), params).failures.empty());
+  const std::string bytes = ReadFile(dir.path() / "bProj/Piccolo/startup.pc");
+  EXPECT_EQ(bytes.size(), 6745u);
+  const auto lines = CrLfLines(bytes);
+  ASSERT_EQ(lines.size(), 225u);
+  EXPECT_EQ(lines[7], "\tglobal var dumpToXSI = 1;");
+  EXPECT_EQ(lines[8], "\tglobal var dumpToAVI = 0;");
+  EXPECT_EQ(lines[29], "\t\t");
+  EXPECT_EQ(lines[65 + 2 + 60], "\t\t\tSubmitActor(\"h:\\mocap.xsi\", actor); ");
+  EXPECT_EQ(bytes, ReadFile(Golden("startup_create_xsi.pc")));
+}
+
+struct StartupCase {
+  const char* name;
+  int32_t pairs, adults, children;
+  std::vector<WorldPosition> exits;
+  int32_t exitCount;
+  std::vector<WorldPosition> groups;
+  int32_t groupCount;
+  int32_t extent;
+  // expected
+  int32_t totalPeople;
+  int32_t nonClustered;
+  std::vector<std::string> clusterCentres;  // "x,0,z" of each cluster line, in order
+  std::array<std::string, 4> exitPoints;    // va, vb, va2, vb2 as "x,0,z"
+  std::array<std::string, 3> camera;
+};
+
+std::vector<WorldPosition> Groups(int n) {
+  std::vector<WorldPosition> groups;
+  for (int i = 0; i < n; ++i) groups.push_back({static_cast<float>(i), static_cast<float>(-i)});
+  return groups;
+}
+
+std::vector<std::string> Centres(int n) {
+  std::vector<std::string> centres;
+  for (int i = 0; i < n; ++i) centres.push_back(std::to_string(i) + ",0," + (i == 0 ? "0" : "-" + std::to_string(i)));
+  return centres;
+}
+
+const std::array<std::string, 4> kDefaultExits{"5,0,65", "-5,0,65", "5,0,-65", "-5,0,-65"};
+const std::array<std::string, 3> kZeroCamera{"0", "0", "0"};
+
+TEST(StartupScript, ClusterExitAndCameraRules) {
+  const StartupCase cases[] = {
+      {"all zero", 0, 0, 0, {}, 0, {}, 0, 0, 0, 0, {}, kDefaultExits, kZeroCamera},
+      {"99 of each, 40 groups", 99, 99, 99, {}, 0, Groups(40), 40, 0, 396, 6, Centres(39), kDefaultExits, kZeroCamera},
+      {"people exactly fill the groups", 10, 5, 5, {}, 0, Groups(3), 3, 0, 30, 0, Centres(3), kDefaultExits, kZeroCamera},
+      {"no group placed", 1, 2, 3, {}, 0, {}, 0, 0, 7, 7, {}, kDefaultExits, kZeroCamera},
+      {"fewer people than one group", 2, 1, 1, {}, 0, Groups(2), 2, 0, 6, 6, {}, kDefaultExits, kZeroCamera},
+      {"one exit", 0, 0, 0, {{12.3f, -40.5f}}, 1, {}, 0, 0, 0, 0, {},
+       {"17.3,0,-40.5", "7.3,0,-40.5", "5,0,-65", "-5,0,-65"}, kZeroCamera},
+      {"exit at x=-5 and z=-0", 0, 0, 0, {{-5.0f, -0.0f}, {1e6f, 1e-5f}}, 2, {}, 0, 0, 0, 0, {},
+       {"0,0,-0", "-10,0,-0", "1e+006,0,1e-005", "999995,0,1e-005"}, kZeroCamera},
+      {"extent 70", 0, 0, 0, {}, 0, {}, 0, 70, 0, 0, {}, kDefaultExits, {"-100", "20", "100"}},
+      {"extent 100", 0, 0, 0, {}, 0, {}, 0, 100, 0, 0, {}, kDefaultExits, {"-142.857", "28.5714", "142.857"}},
+      {"extent 700000", 0, 0, 0, {}, 0, {}, 0, 700000, 0, 0, {}, kDefaultExits, {"-1e+006", "200000", "1e+006"}},
+      {"negative extent", 0, 0, 0, {}, 0, {}, 0, -7, 0, 0, {}, kDefaultExits, {"10", "-2", "-10"}},
+      {"exit count above capacity", 0, 0, 0, {{1, 2}, {3, 4}, {5, 6}}, 3, {}, 0, 0, 0, 0, {},
+       {"6,0,2", "-4,0,2", "8,0,4", "-2,0,4"}, kZeroCamera},
+      {"negative counts", 0, 0, 0, {{1, 2}}, -1, Groups(1), -4, 0, 0, 0, {}, kDefaultExits, kZeroCamera},
+      {"group count above capacity", 99, 99, 99, {}, 0, Groups(45), 45, 0, 396, 6, Centres(39), kDefaultExits,
+       kZeroCamera},
+      {"negative people", -10, 0, 0, {}, 0, Groups(2), 2, 0, -20, 0, {}, kDefaultExits, kZeroCamera},
+  };
+  for (const StartupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScenarioParams params;
+    params.pairs = c.pairs;
+    params.adults = c.adults;
+    params.children = c.children;
+    params.exits = c.exits.empty() ? nullptr : c.exits.data();
+    params.exitCount = c.exitCount;
+    params.groups = c.groups.empty() ? nullptr : c.groups.data();
+    params.groupCount = c.groupCount;
+    params.extent = c.extent;
+    const auto lines = StartupLines(params);
+    const std::size_t clusters = c.clusterCentres.size();
+    ASSERT_EQ(lines.size(), 223 + 2 * clusters);
+    EXPECT_EQ(lines[6], "\tglobal var TotalPeople=" + std::to_string(c.totalPeople) + ";");
+    EXPECT_EQ(lines[14], "\tglobal var va = new DrvVector(" + c.exitPoints[0] + ");");
+    EXPECT_EQ(lines[15], "\tglobal var vb = new DrvVector(" + c.exitPoints[1] + ");");
+    EXPECT_EQ(lines[17], "\tglobal var va2 = new DrvVector(" + c.exitPoints[2] + ");");
+    EXPECT_EQ(lines[18], "\tglobal var vb2 = new DrvVector(" + c.exitPoints[3] + ");");
+    EXPECT_EQ(lines[60], "\tfor (var i=0; i<" + std::to_string(c.nonClustered) + "; i++) {");
+    for (std::size_t k = 0; k < clusters; ++k) {
+      EXPECT_EQ(lines[65 + 2 * k], "\tv0 = new DrvVector(" + c.clusterCentres[k] + ");");
+      EXPECT_EQ(lines[66 + 2 * k], "\tMyCluster(v0, \"Archer\", \"Clustered\");");
+    }
+    EXPECT_EQ(lines[65 + 2 * clusters], "\tglobal var nonClusteredList = ExtractCluster(\"NonClustered\");");
+    EXPECT_EQ(lines[65 + 2 * clusters + 43], "\tT.position.x = " + c.camera[0] + ";");
+    EXPECT_EQ(lines[65 + 2 * clusters + 44], "\tT.position.y = " + c.camera[1] + ";");
+    EXPECT_EQ(lines[65 + 2 * clusters + 45], "\tT.position.z = " + c.camera[2] + ";");
+  }
+}
+
+TEST(StartupScript, FlagsAreWrittenAsDigits) {
+  for (auto [xsi, avi] : {std::pair{false, false}, {true, false}, {false, true}}) {
+    SCOPED_TRACE(std::string("xsi=") + (xsi ? "1" : "0") + " avi=" + (avi ? "1" : "0"));
+    ScenarioParams params;
+    params.dumpToXSI = xsi;
+    params.dumpToAVI = avi;
+    const auto lines = StartupLines(params);
+    ASSERT_EQ(lines.size(), 223u);
+    EXPECT_EQ(lines[7], std::string("\tglobal var dumpToXSI = ") + (xsi ? "1" : "0") + ";");
+    EXPECT_EQ(lines[8], std::string("\tglobal var dumpToAVI = ") + (avi ? "1" : "0") + ";");
+  }
+}
+
+// A decimal comma in the process locale must not reach the script.
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(StartupScript, NumbersIgnoreTheProcessLocale) {
+  const std::string savedC = std::setlocale(LC_ALL, nullptr);
+  const std::locale savedCpp = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  bool commaLocale = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
+    if (std::setlocale(LC_ALL, name) != nullptr) {
+      commaLocale = true;
+      break;
+    }
+  }
+  const std::array<WorldPosition, 2> exits{{{12.3f, -40.5f}, {-20.0f, 33.25f}}};
+  const std::array<WorldPosition, 3> groups{{{1.5f, 2.5f}, {-10.0f, 7.0f}, {30.0f, -12.5f}}};
+  TempDir dir;
+  ScenarioParams params = CreateXsiExample(exits, groups);
+  params.floorPath = MakeTemplates(dir.path());
+  RunResult run = Generate(dir.path(), params);
+  std::locale::global(savedCpp);
+  std::setlocale(LC_ALL, savedC.c_str());
+  ASSERT_TRUE(run.failures.empty());
+  EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/startup.pc"), ReadFile(Golden("startup_create_xsi.pc")))
+      << (commaLocale ? "under a comma-decimal C locale" : "under a comma-decimal C++ locale");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tree and its copies
+
+TEST(ProjectTree, HoldsExactlyTheExpectedFilesAndCopies) {
+  TempDir work;
+  TempDir elsewhere;
+  MakeTemplates(work.path());
+  const std::string floorBytes = std::string("floor from another directory\r\n\0\xff", 33);
+  WriteFile(elsewhere.path() / "plan.xsi", floorBytes);
+  ASSERT_TRUE(Generate(work.path(), DefaultParams((elsewhere.path() / "plan.xsi").string())).failures.empty());
+
+  std::set<std::string> expected = {"bProj/something.spj",          "bProj/something.sws",
+                                    "bProj/template.sws",           "bProj/StateMachines/events.evt",
+                                    "bProj/Piccolo/startup.pc",     "bProj/Piccolo/helperdata.pcs",
+                                    "bProj/Piccolo/drive_event.pti", "bProj/Content/Actors/Floor/Floor.xsi"};
+  for (const std::string& name : TemplateNames()) expected.insert(DestinationOf(name));
+  std::set<std::string> actual;
+  for (const auto& [path, bytes] : Snapshot(work.path() / "bProj")) actual.insert("bProj/" + path);
+  EXPECT_EQ(actual, expected);
+  EXPECT_TRUE(fs::is_directory(work.path() / "bProj/Content/Worlds"));
+
+  for (const std::string& name : TemplateNames()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadFile(work.path() / DestinationOf(name)), ReadFile(work.path() / "unchanged" / name));
+  }
+  EXPECT_EQ(ReadFile(work.path() / "bProj/Content/Actors/Floor/Floor.xsi"), floorBytes);
+}
+
+TEST(ProjectTree, CopiesAreByteExact) {
+  std::string large;
+  for (std::size_t i = 0; i < 3 * 65536 + 7; ++i) large += static_cast<char>((i * 7919) % 256);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF pairs and lone LF", "one\r\ntwo\nthree\r\n\n"},
+      {"control and high bytes", std::string("a\x1a" "b\0c\xff\xfe\r\r\n", 10)},
+      {"tabs, spaces, no final line end", "\t lead  \t trail  "},
+      {"empty", ""},
+      {"several blocks, odd length", large},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string floor = MakeTemplates(dir.path());
+    WriteFile(dir.path() / "unchanged/rtk.pc", c.bytes);
+    WriteFile(dir.path() / floor, c.bytes);
+    ASSERT_TRUE(Generate(dir.path(), DefaultParams(floor)).failures.empty());
+    EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/rtk.pc"), c.bytes);
+    EXPECT_EQ(ReadFile(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"), c.bytes);
+  }
+}
+
+TEST(ProjectTree, RepositoryTemplatesAreCompleteAndCopied) {
+  const fs::path unchanged = SourceDir() / "unchanged";
+  TempDir dir;
+  fs::create_directories(dir.path() / "unchanged");
+  for (const std::string& name : TemplateNames()) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::is_regular_file(unchanged / name));
+    fs::copy_file(unchanged / name, dir.path() / "unchanged" / name, fs::copy_options::none);
+  }
+  for (const char* scene : {"Archer.xsi", "Proxy.xsi", "Wall.xsi", "world.xsi", "floor.xsi"}) {
+    EXPECT_EQ(ReadFile(unchanged / scene).substr(0, 17), "xsi 0300txt 0032\n") << scene;
+  }
+  fs::copy_file(unchanged / "floor.xsi", dir.path() / "unchanged/floor.xsi");
+  RunResult run = Generate(dir.path(), DefaultParams("unchanged/floor.xsi"));
+  EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
+  EXPECT_EQ(ReadFile(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"), ReadFile(unchanged / "floor.xsi"));
+}
+
+TEST(ProjectTree, SecondRunReusesTheTreeAndReplacesEveryFile) {
+  TempDir dir;
+  const std::string floor = MakeTemplates(dir.path());
+  ASSERT_TRUE(Generate(dir.path(), DefaultParams(floor)).failures.empty());
+  const auto first = Snapshot(dir.path() / "bProj");
+
+  // Longer old contents must be cut, not overwritten in place; foreign files stay.
+  WriteFile(dir.path() / "bProj/Piccolo/startup.pc", std::string(20000, 'x'));
+  WriteFile(dir.path() / "bProj/Piccolo/rtk.pc", std::string(20000, 'y'));
+  WriteFile(dir.path() / "bProj/notes.txt", "mine");
+  RunResult second = Generate(dir.path(), DefaultParams(floor));
+  EXPECT_TRUE(second.failures.empty()) << ::testing::PrintToString(Describe(second.failures));
+  auto after = Snapshot(dir.path() / "bProj");
+  EXPECT_EQ(after["notes.txt"], "mine");
+  after.erase("notes.txt");
+  EXPECT_EQ(after, first);
+}
+
+TEST(ProjectTree, LongWorkDirectoryPathWorks) {
+  TempDir dir;
+  fs::path deep = dir.path();
+  for (int i = 0; i < 6; ++i) deep /= std::string(60, static_cast<char>('a' + i));
+  fs::create_directories(deep);
+  ASSERT_GT(deep.string().size(), 360u);
+  const std::string floor = MakeTemplates(deep);
+  RunResult run = Generate(deep, DefaultParams(floor));
+  EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
+  EXPECT_EQ(ReadFile(deep / "bProj/Piccolo/startup.pc").size(), 6635u);
+}
+
+TEST(ProjectTree, EmptyWorkDirectoryMeansTheCurrentOne) {
+  TempDir dir;
+  const std::string floor = MakeTemplates(dir.path());
+  CurrentDirectoryGuard guard;
+  fs::current_path(dir.path());
+  CProjectWriter writer(DefaultParams(floor));
+  EXPECT_TRUE(writer.Succeeded());
+  EXPECT_TRUE(fs::exists(dir.path() / "bProj/something.spj"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures
+
+bool Recorded(const RunResult& run, const std::string& operation, const std::string& path) {
+  for (const WriteFailure& f : run.failures) {
+    if (f.operation == operation && f.path == path && !f.reason.empty()) return true;
+  }
+  return false;
+}
+
+TEST(Failures, DescribeNamesOperationPathAndReason) {
+  EXPECT_EQ(Describe(WriteFailure{"create directory", "bProj/Piccolo", "Permission denied"}),
+            "cannot create directory bProj/Piccolo: Permission denied");
+}
+
+TEST(Failures, MissingTemplateCreatesNoDestinationAndSpoilsNothingElse) {
+  TempDir dir;
+  const std::string floor = MakeTemplates(dir.path());
+  ASSERT_TRUE(Generate(dir.path(), DefaultParams(floor)).failures.empty());
+  const auto good = Snapshot(dir.path() / "bProj");
+
+  // A second run with the template gone keeps the good copy of the first run.
+  fs::remove(dir.path() / "unchanged/Proxy.xsi");
+  RunResult run = Generate(dir.path(), DefaultParams(floor));
+  ASSERT_EQ(run.failures.size(), 1u) << ::testing::PrintToString(Describe(run.failures));
+  EXPECT_TRUE(Recorded(run, "open", "unchanged/Proxy.xsi"));
+  EXPECT_EQ(Snapshot(dir.path() / "bProj"), good);
+
+  // On a fresh tree the destination is simply absent.
+  TempDir fresh;
+  MakeTemplates(fresh.path());
+  fs::remove(fresh.path() / "unchanged/Proxy.xsi");
+  RunResult freshRun = Generate(fresh.path(), DefaultParams(floor));
+  EXPECT_EQ(freshRun.failures.size(), 1u);
+  EXPECT_FALSE(fs::exists(fresh.path() / "bProj/Content/Actors/Proxy/Proxy.xsi"));
+  auto files = Snapshot(fresh.path() / "bProj");
+  auto expected = good;
+  expected.erase("Content/Actors/Proxy/Proxy.xsi");
+  EXPECT_EQ(files, expected);
+}
+
+TEST(Failures, MissingFloorPlanIsNamed) {
+  TempDir dir;
+  MakeTemplates(dir.path());
+  RunResult run = Generate(dir.path(), DefaultParams("no-such-plan.xsi"));
+  ASSERT_EQ(run.failures.size(), 1u);
+  EXPECT_TRUE(Recorded(run, "open", "no-such-plan.xsi"));
+  EXPECT_EQ(Describe(run.failures[0]), "cannot open no-such-plan.xsi: No such file or directory");
+  EXPECT_FALSE(fs::exists(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"));
+}
+
+// An unopenable text file spoils only itself: every later text file is complete.
+TEST(Failures, UnopenableTextFileSpoilsOnlyItself) {
+  for (const char* blocked : {"bProj/something.spj", "bProj/Piccolo/helperdata.pcs"}) {
+    SCOPED_TRACE(blocked);
+    TempDir reference;
+    const std::string floor = MakeTemplates(reference.path());
+    ASSERT_TRUE(Generate(reference.path(), DefaultParams(floor)).failures.empty());
+    auto expected = Snapshot(reference.path() / "bProj");
+    expected.erase(std::string(blocked).substr(6));
+
+    TempDir dir;
+    MakeTemplates(dir.path());
+    fs::create_directories(dir.path() / blocked);  // a directory where the file belongs: cannot be opened, even by root
+    RunResult run = Generate(dir.path(), DefaultParams(floor));
+    ASSERT_EQ(run.failures.size(), 1u) << ::testing::PrintToString(Describe(run.failures));
+    EXPECT_TRUE(Recorded(run, "create", blocked));
+    EXPECT_EQ(Snapshot(dir.path() / "bProj"), expected);
+  }
+}
+
+TEST(Failures, ReadOnlyTargetKeepsItsContent) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files; the fault-injection tests cover this";
+  TempDir dir;
+  const std::string floor = MakeTemplates(dir.path());
+  WriteFile(dir.path() / "bProj/something.spj", "old");
+  ::chmod((dir.path() / "bProj/something.spj").c_str(), 0444);
+  RunResult run = Generate(dir.path(), DefaultParams(floor));
+  ASSERT_EQ(run.failures.size(), 1u);
+  EXPECT_TRUE(Recorded(run, "create", "bProj/something.spj"));
+  EXPECT_EQ(ReadFile(dir.path() / "bProj/something.spj"), "old");
+  EXPECT_EQ(ReadFile(dir.path() / "bProj/something.sws").size(), 2359u);
+}
+
+TEST(Failures, ProjectDirectoryThatCannotBeCreated) {
+  TempDir dir;
+  const std::string floor = MakeTemplates(dir.path());
+  WriteFile(dir.path() / "bProj", "a file where the project directory belongs");
+  RunResult run = Generate(dir.path(), DefaultParams(floor));
+  ASSERT_FALSE(run.failures.empty());
+  EXPECT_TRUE(Recorded(run, "create directory", "bProj"));
+  EXPECT_EQ(run.failures.front().operation, "create directory");
+  EXPECT_EQ(run.failures.front().path, "bProj");
+  EXPECT_TRUE(Recorded(run, "create", "bProj/Piccolo/startup.pc"));
+  EXPECT_TRUE(Recorded(run, "create", "bProj/Content/Actors/Floor/Floor.xsi"));
+  EXPECT_TRUE(fs::is_regular_file(dir.path() / "bProj"));
+  EXPECT_EQ(ReadFile(dir.path() / "bProj"), "a file where the project directory belongs");
+}
+
+TEST(Failures, MissingWorkDirectoryWritesNothingAndKeepsTheCurrentDirectory) {
+  TempDir dir;
+  MakeTemplates(dir.path());
+  CurrentDirectoryGuard guard;
+  fs::current_path(dir.path());
+  ScenarioParams params = DefaultParams("floor-plans/hall.xsi");
+  params.workDir = (dir.path() / "missing").string();
+  CProjectWriter writer(params);
+  ASSERT_EQ(writer.Failures().size(), 1u);
+  EXPECT_EQ(writer.Failures()[0].operation, "change to directory");
+  EXPECT_EQ(writer.Failures()[0].path, params.workDir);
+  EXPECT_EQ(fs::current_path(), dir.path());
+  EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
+}
+
+TEST(Failures, UnwritableWorkDirectory) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions; the fault-injection tests cover this";
+  TempDir dir;
+  const std::string floor = MakeTemplates(dir.path());
+  ::chmod(dir.path().c_str(), 0555);
+  RunResult run = Generate(dir.path(), DefaultParams(floor));
+  ::chmod(dir.path().c_str(), 0755);
+  ASSERT_FALSE(run.failures.empty());
+  EXPECT_EQ(run.failures.front().operation, "create directory");
+  EXPECT_EQ(run.failures.front().path, "bProj");
+  EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
+}
+
+}  // namespace
