@@ -1,0 +1,30 @@
+// The application object and the program's entry point.
+#include "EscapeApp.h"
+
+#include "dialog/EscapeDlg.h"
+
+namespace {
+bool g_dialogRan = false;
+}
+
+bool CEscapeApp::OnInit() {
+  {
+    CEscapeDlg dialog(nullptr);
+    SetTopWindow(&dialog);
+    dialog.ShowModal();
+    SetTopWindow(nullptr);
+  }
+  g_dialogRan = true;
+  return false;
+}
+
+bool CEscapeApp::DialogRan() { return g_dialogRan; }
+
+wxIMPLEMENT_APP_NO_MAIN(CEscapeApp);
+
+// The toolkit reports a start-up that fails (no display) on stderr itself; a dialog that ran
+// and closed, whichever way, is a successful run.
+int main(int argc, char** argv) {
+  wxEntry(argc, argv);
+  return CEscapeApp::DialogRan() ? 0 : 1;
+}

@@ -1,0 +1,332 @@
+// The main dialog: builds its controls from the layout table, keeps the counts in range,
+// switches the floor, and runs the scenario commands.
+#include "EscapeDlg.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/valtext.h>
+
+#include "dialog/ScenarioCommand.h"
+#include "dialog/SimulatorLauncher.h"
+#include "dialog/UpDownControl.h"
+#include "floorplan/FloorView.h"
+#include "project/ProjectWriter.h"
+#include "resources/AppIcon.h"
+#include "resources/DialogTemplate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dialog_template::Kind;
+
+// The note about an unreadable floor sits under the floor path field (dialog units).
+constexpr int kNoteX = 7, kNoteY = 134, kNoteWidth = 168, kNoteHeight = 11;
+
+int WindowId(int templateId) {
+  if (templateId == 2) return wxID_CANCEL;
+  if (templateId == -1) return wxID_ANY;
+  return templateId;
+}
+
+std::string CurrentDirectory() {
+  std::error_code error;
+  fs::path cwd = fs::current_path(error);
+  return error ? std::string() : cwd.string();
+}
+
+std::optional<std::string> ShowFileDialog(wxWindow* parent, const FloorFileRequest& request) {
+  wxFileDialog dialog(parent, "Open", wxString::FromUTF8(request.directory),
+                      wxString::FromUTF8(request.fileName), "XSI World Files (*.xsi)|*.xsi",
+                      wxFD_OPEN);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return std::string(dialog.GetPath().utf8_str());
+}
+
+void ShowMessageBox(wxWindow* parent, MessageKind kind, const std::string& text) {
+  wxMessageBox(wxString::FromUTF8(text), dialog_template::kTitle,
+               wxOK | (kind == MessageKind::kError ? wxICON_ERROR : wxICON_WARNING), parent);
+}
+
+std::string ProjectPlace(const std::string& startDir) {
+  return (fs::path(startDir.empty() ? CurrentDirectory() : startDir) / "bProj").string();
+}
+
+}  // namespace
+
+DialogServices DefaultDialogServices() {
+  DialogServices services;
+  services.chooseFloorFile = ShowFileDialog;
+  services.showMessage = ShowMessageBox;
+  return services;
+}
+
+wxBEGIN_EVENT_TABLE(CEscapeDlg, wxDialog)
+  EVT_PAINT(CEscapeDlg::OnPaint)
+  EVT_BUTTON(CEscapeDlg::kRunBehavior, CEscapeDlg::OnRunBehavior)
+  EVT_BUTTON(CEscapeDlg::kCreateXSI, CEscapeDlg::OnCreateXSI)
+  EVT_BUTTON(CEscapeDlg::kCreateAVI, CEscapeDlg::OnCreateAVI)
+  EVT_BUTTON(wxID_CANCEL, CEscapeDlg::OnCancelButton)
+  EVT_TEXT(CEscapeDlg::kPairsEdit, CEscapeDlg::OnPairsChanged)
+  EVT_TEXT(CEscapeDlg::kChildrenEdit, CEscapeDlg::OnChildrenChanged)
+  EVT_TEXT(CEscapeDlg::kAdultsEdit, CEscapeDlg::OnAdultsChanged)
+  EVT_COMMAND(CEscapeDlg::kPairsSpin, wxEVT_UPDOWN_DELTA, CEscapeDlg::OnPairsSpin)
+  EVT_COMMAND(CEscapeDlg::kAdultsSpin, wxEVT_UPDOWN_DELTA, CEscapeDlg::OnAdultsSpin)
+  EVT_COMMAND(CEscapeDlg::kChildrenSpin, wxEVT_UPDOWN_DELTA, CEscapeDlg::OnChildrenSpin)
+  EVT_RADIOBUTTON(CEscapeDlg::kBasic, CEscapeDlg::OnBasic)
+  EVT_RADIOBUTTON(CEscapeDlg::kUserSelected, CEscapeDlg::OnUserSelected)
+  EVT_BUTTON(CEscapeDlg::kBrowse, CEscapeDlg::OnBrowse)
+wxEND_EVENT_TABLE()
+
+CEscapeDlg::CEscapeDlg(wxWindow* parent, DialogServices services)
+    : m_services(std::move(services)) {
+  if (!m_services.chooseFloorFile) m_services.chooseFloorFile = ShowFileDialog;
+  if (!m_services.showMessage) m_services.showMessage = ShowMessageBox;
+  if (!m_services.launcher) m_services.launcher = &SystemSimulatorLauncher();
+  if (!m_services.fileSystem) m_services.fileSystem = &RealFileSystem();
+
+  Create(parent, wxID_ANY, dialog_template::kTitle, wxPoint(0, 0), wxDefaultSize,
+         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT);
+  SetIcons(MakeAppIcons());
+  CreateControls();
+  SetClientSize(m_clientSize);
+  Move(0, 0);
+  OnInitDialog();
+}
+
+CEscapeDlg::~CEscapeDlg() = default;
+
+void CEscapeDlg::CreateControls() {
+  // Dialog units are taken from the toolkit's default font, which gives the dialog a size
+  // this platform's controls fit into. The controls then use the layout's own 8-point font
+  // (its face, where missing, is substituted), so the captions fit their slots; the headings
+  // use the default font in bold.
+  std::vector<wxRect> rects;
+  for (const dialog_template::Control& c : dialog_template::kControls) {
+    rects.emplace_back(ConvertDialogToPixels(wxPoint(c.x, c.y)),
+                       ConvertDialogToPixels(wxSize(c.width, c.height)));
+  }
+  const wxRect noteRect(ConvertDialogToPixels(wxPoint(kNoteX, kNoteY)),
+                        ConvertDialogToPixels(wxSize(kNoteWidth, kNoteHeight)));
+  m_clientSize =
+      ConvertDialogToPixels(wxSize(dialog_template::kWidth, dialog_template::kHeight));
+  m_headingFont = GetFont().Bold();
+  SetFont(wxFont(wxFontInfo(dialog_template::kFontPoints).FaceName(dialog_template::kFontFace)));
+
+  size_t index = 0;
+  for (const dialog_template::Control& c : dialog_template::kControls) {
+    const wxRect& r = rects[index++];
+    const wxPoint pos = r.GetPosition();
+    wxSize size = r.GetSize();
+    const int id = WindowId(c.id);
+    const wxString caption = wxString::FromUTF8(c.caption);
+    switch (c.kind) {
+      case Kind::kLabel:
+        // A caption wider than its slot in this face keeps its whole text.
+        size.x = std::max(size.x, GetTextExtent(caption).x + 2);
+        new wxStaticText(this, id, caption, pos, size, wxALIGN_LEFT | wxST_NO_AUTORESIZE);
+        break;
+      case Kind::kHeading: {
+        auto* heading =
+            new wxStaticText(this, id, caption, pos, size, wxALIGN_LEFT | wxST_NO_AUTORESIZE);
+        heading->SetFont(m_headingFont);
+        break;
+      }
+      case Kind::kPlaceholder: {
+        auto* placeholder = new wxStaticText(this, id, wxEmptyString, pos, size,
+                                             wxBORDER_SIMPLE | wxST_NO_AUTORESIZE);
+        placeholder->Hide();
+        break;
+      }
+      case Kind::kDefaultButton:
+        (new wxButton(this, id, caption, pos, size))->SetDefault();
+        break;
+      case Kind::kButton:
+        new wxButton(this, id, caption, pos, size, c.width < 20 ? wxBU_EXACTFIT : 0);
+        break;
+      case Kind::kRadioFirst:
+        new wxRadioButton(this, id, caption, pos, size, wxRB_GROUP);
+        break;
+      case Kind::kRadio:
+        new wxRadioButton(this, id, caption, pos, size);
+        break;
+      case Kind::kPathEdit:
+        new wxTextCtrl(this, id, wxEmptyString, pos, size, wxTE_READONLY | wxBORDER_SUNKEN);
+        break;
+      case Kind::kCountEdit:
+        new wxTextCtrl(this, id, wxEmptyString, pos, size, wxBORDER_SUNKEN,
+                       wxTextValidator(wxFILTER_DIGITS));
+        break;
+      case Kind::kUpDown:
+        new CUpDownControl(this, id, pos, size);
+        break;
+    }
+  }
+  m_floorNote = new wxStaticText(this, kFloorNote, wxEmptyString, noteRect.GetPosition(),
+                                 noteRect.GetSize(),
+                                 wxALIGN_LEFT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+  m_floorNote->SetForegroundColour(wxColour(176, 0, 0));
+  m_floorNote->Hide();
+}
+
+void CEscapeDlg::OnInitDialog() {
+  static_cast<wxRadioButton*>(FindWindow(kBasic))->SetValue(true);
+  static_cast<wxRadioButton*>(FindWindow(kPlacePeople))->SetValue(true);
+  const wxRect placeholder = FindWindow(kViewPlaceholder)->GetRect();
+  for (int id : {kPairsEdit, kAdultsEdit, kChildrenEdit}) Edit(id)->SetValue("5");
+  m_startDir = CurrentDirectory();
+  m_floorPath = CFloorView::kDefaultFloorPath;
+  Edit(kFloorPathEdit)->SetValue(wxString::FromUTF8(m_floorPath));
+
+  m_floorView = new CFloorView(this, wxID_ANY, placeholder.GetPosition(), placeholder.GetSize());
+  ShowLoadReport();
+  m_floorView->SetLoadListener([this](const CFloorView::LoadReport&) { ShowLoadReport(); });
+
+  FindWindow(kRunBehavior)->SetFocus();
+}
+
+wxTextCtrl* CEscapeDlg::Edit(int id) const { return static_cast<wxTextCtrl*>(FindWindow(id)); }
+
+// ---- counts ----
+
+void CEscapeDlg::CountChanged(int editId) {
+  wxTextCtrl* edit = Edit(editId);
+  if (edit == nullptr) return;
+  const int32_t value = ReadCount(std::string(edit->GetValue().utf8_str()));
+  const int32_t held = ClampCount(value);
+  if (held != value) {
+    // Raises the change notification once more, which then finds the value in range.
+    edit->SetValue(std::to_string(held));
+    edit->SetInsertionPointEnd();
+  }
+}
+
+void CEscapeDlg::CountStepped(int editId, int delta) {
+  wxTextCtrl* edit = Edit(editId);
+  if (edit == nullptr || delta == 0) return;
+  const int32_t value = ReadCount(std::string(edit->GetValue().utf8_str()));
+  edit->SetValue(std::to_string(StepCount(value, delta)));
+}
+
+void CEscapeDlg::OnPairsChanged(wxCommandEvent&) { CountChanged(kPairsEdit); }
+void CEscapeDlg::OnAdultsChanged(wxCommandEvent&) { CountChanged(kAdultsEdit); }
+void CEscapeDlg::OnChildrenChanged(wxCommandEvent&) { CountChanged(kChildrenEdit); }
+void CEscapeDlg::OnPairsSpin(wxCommandEvent& event) { CountStepped(kPairsEdit, event.GetInt()); }
+void CEscapeDlg::OnAdultsSpin(wxCommandEvent& event) { CountStepped(kAdultsEdit, event.GetInt()); }
+void CEscapeDlg::OnChildrenSpin(wxCommandEvent& event) {
+  CountStepped(kChildrenEdit, event.GetInt());
+}
+
+// ---- floor choice ----
+
+void CEscapeDlg::ShowFloor(const std::string& path) {
+  if (m_floorView == nullptr) return;
+  m_floorView->SetExtent(0.0f);
+  m_floorView->SetFloorPath(path);
+}
+
+void CEscapeDlg::ShowLoadReport() {
+  if (m_floorView == nullptr || m_floorNote == nullptr) return;
+  const CFloorView::LoadReport& report = m_floorView->LastLoad();
+  wxString note;
+  if (report.fellBack) {
+    note = "Chosen floor not readable; the default floor is shown: " +
+           wxString::FromUTF8(report.reason);
+  } else if (!report.hasOutline) {
+    note = "No floor outline shown: " + wxString::FromUTF8(report.reason);
+  }
+  m_floorNote->SetLabel(note);
+  m_floorNote->SetToolTip(note);
+  m_floorNote->Show(!note.empty());
+}
+
+void CEscapeDlg::OnBasic(wxCommandEvent&) {
+  // The default floor's path is relative to the start directory, which a file dialog may
+  // have left; a failure shows as the view's note.
+  std::error_code ignored;
+  if (!m_startDir.empty()) fs::current_path(m_startDir, ignored);
+  ShowFloor(CFloorView::kDefaultFloorPath);
+}
+
+void CEscapeDlg::OnUserSelected(wxCommandEvent&) { ShowFloor(m_floorPath); }
+
+void CEscapeDlg::OnBrowse(wxCommandEvent&) {
+  const std::optional<std::string> chosen = m_services.chooseFloorFile(this, m_browse);
+  if (!chosen || chosen->empty()) return;
+  m_floorPath = *chosen;
+  const fs::path path(m_floorPath);
+  m_browse.directory = path.parent_path().string();
+  m_browse.fileName = path.filename().string();
+  Edit(kFloorPathEdit)->SetValue(wxString::FromUTF8(m_floorPath));
+  static_cast<wxRadioButton*>(FindWindow(kUserSelected))->SetValue(true);
+  ShowFloor(m_floorPath);
+}
+
+// ---- commands ----
+
+void CEscapeDlg::OnRunBehavior(wxCommandEvent&) { RunCommand(Recording::kNone); }
+void CEscapeDlg::OnCreateXSI(wxCommandEvent&) { RunCommand(Recording::kXSI); }
+void CEscapeDlg::OnCreateAVI(wxCommandEvent&) { RunCommand(Recording::kAVI); }
+
+void CEscapeDlg::RunCommand(Recording recording) {
+  auto text = [this](int id) { return std::string(Edit(id)->GetValue().utf8_str()); };
+  const Scenario scenario =
+      BuildScenario(text(kPairsEdit), text(kAdultsEdit), text(kChildrenEdit), recording,
+                    m_floorView->Placements(), m_floorView->Extent(), m_floorView->FloorPath(),
+                    m_startDir);
+  std::vector<WriteFailure> failures;
+  {
+    wxBusyCursor busy;
+    CProjectWriter writer(MakeScenarioParams(scenario), *m_services.fileSystem);
+    failures = writer.Failures();
+  }
+  if (!failures.empty()) {
+    // Nothing is started and the dialog stays as it is, so the user can mend the cause
+    // and press the command again.
+    std::string message = "The project in " + ProjectPlace(m_startDir) +
+                          " could not be written completely, so the simulator was not "
+                          "started:\n";
+    for (const WriteFailure& failure : failures) message += "\n" + Describe(failure);
+    m_services.showMessage(this, MessageKind::kError, message);
+    return;
+  }
+  const LaunchResult launch = m_services.launcher->Start(m_startDir);
+  if (!launch.started) {
+    m_services.showMessage(this, MessageKind::kWarning,
+                           "The project was written to " + ProjectPlace(m_startDir) +
+                               ", but the simulator could not be started: " + launch.error);
+  }
+  EndWith(wxID_OK);
+}
+
+void CEscapeDlg::OnCancelButton(wxCommandEvent&) { EndWith(wxID_CANCEL); }
+
+void CEscapeDlg::EndWith(int result) {
+  if (IsModal()) {
+    EndModal(result);
+  } else {
+    SetReturnCode(result);
+    Hide();
+  }
+}
+
+// ---- painting ----
+
+void CEscapeDlg::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  if (!IsIconized()) return;  // the controls paint themselves
+  const wxIcon icon = GetIcons().GetIcon(32);
+  const wxSize client = GetClientSize();
+  dc.DrawIcon(icon, (client.x - icon.GetWidth() + 1) / 2, (client.y - icon.GetHeight() + 1) / 2);
+}

@@ -1,0 +1,120 @@
+// The main dialog: head counts with up/down arrows, the floor-plan choice, the placement mode,
+// the floor view, and the three scenario commands plus Cancel.
+//
+// The dialog turns events into calls on the window-free logic of ScenarioCommand.h and on the
+// project writer. Everything outside the process goes through DialogServices, so tests can
+// answer the file dialog, replace the simulator start and read the messages meant for the
+// user. A command whose project could not be written completely shows every failure and keeps
+// the dialog open with all the user set; a project written but a simulator not started is
+// reported with the project's place before the dialog ends with OK. When the chosen floor
+// cannot be read and the view falls back to the default floor, a note under the floor choice
+// says so until a floor loads as asked.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <wx/dialog.h>
+#include <wx/font.h>
+
+enum class Recording;
+class CFloorView;
+class FileSystem;
+class SimulatorLauncher;
+class wxStaticText;
+class wxTextCtrl;
+
+// What the file dialog is asked for: the folder to start in (empty: the current directory)
+// and the file name to offer.
+struct FloorFileRequest {
+  std::string directory;
+  std::string fileName;
+};
+
+enum class MessageKind { kError, kWarning };
+
+struct DialogServices {
+  // Shows the file-open dialog; the chosen path, or nothing when the user cancels.
+  std::function<std::optional<std::string>(wxWindow* parent, const FloorFileRequest&)> chooseFloorFile;
+  // Tells the user something that went wrong.
+  std::function<void(wxWindow* parent, MessageKind, const std::string& text)> showMessage;
+  SimulatorLauncher* launcher = nullptr;  // null: SystemSimulatorLauncher()
+  FileSystem* fileSystem = nullptr;       // null: the real file system
+};
+
+// The real services: wxFileDialog, wxMessageBox, the system launcher and file system.
+DialogServices DefaultDialogServices();
+
+class CEscapeDlg : public wxDialog {
+ public:
+  // Control identifiers (2, Cancel, is wxID_CANCEL here).
+  enum : int {
+    kViewPlaceholder = 1001,
+    kRunBehavior = 1002,
+    kCreateXSI = 1003,
+    kBasic = 1004,
+    kUserSelected = 1005,
+    kFloorPathEdit = 1006,
+    kCreateAVI = 1007,
+    kBrowse = 1009,
+    kPairsSpin = 1012,
+    kPairsEdit = 1013,
+    kChildrenSpin = 1014,
+    kChildrenEdit = 1015,
+    kAdultsSpin = 1016,
+    kAdultsEdit = 1017,
+    kPlacePeople = 1018,
+    kPlaceExits = 1019,
+    kCountsHeading = 1021,
+    kFloorHeading = 1022,
+    kClickHeading = 1023,
+    kFloorNote = 1024,  // the note shown when the chosen floor could not be read
+  };
+
+  explicit CEscapeDlg(wxWindow* parent = nullptr, DialogServices services = DefaultDialogServices());
+  ~CEscapeDlg() override;
+
+  CFloorView* FloorView() const { return m_floorView; }
+  const std::string& StartDir() const { return m_startDir; }
+  const std::string& UserFloorPath() const { return m_floorPath; }
+
+  // The handlers, public so the event table and tests reach the same code.
+  void OnRunBehavior(wxCommandEvent& event);
+  void OnCreateXSI(wxCommandEvent& event);
+  void OnCreateAVI(wxCommandEvent& event);
+  void OnCancelButton(wxCommandEvent& event);
+  void OnPairsChanged(wxCommandEvent& event);
+  void OnAdultsChanged(wxCommandEvent& event);
+  void OnChildrenChanged(wxCommandEvent& event);
+  void OnPairsSpin(wxCommandEvent& event);
+  void OnAdultsSpin(wxCommandEvent& event);
+  void OnChildrenSpin(wxCommandEvent& event);
+  void OnBasic(wxCommandEvent& event);
+  void OnUserSelected(wxCommandEvent& event);
+  void OnBrowse(wxCommandEvent& event);
+  void OnPaint(wxPaintEvent& event);
+
+ private:
+  void CreateControls();
+  void OnInitDialog();
+  void CountChanged(int editId);
+  void CountStepped(int editId, int delta);
+  void RunCommand(Recording recording);
+  void ShowFloor(const std::string& path);
+  void ShowLoadReport();
+  void EndWith(int result);
+  wxTextCtrl* Edit(int id) const;
+
+  DialogServices m_services;
+  CFloorView* m_floorView = nullptr;  // a child window: destroyed with the dialog
+  wxStaticText* m_floorNote = nullptr;
+  std::string m_floorPath;            // the user-selected floor path, shown in edit 1006
+  std::string m_startDir;             // the current directory when the dialog started
+  FloorFileRequest m_browse{{}, "floor.xsi"};  // where the next browse starts
+  wxFont m_headingFont;
+  wxSize m_clientSize;
+  bool m_settingCount = false;
+
+  wxDECLARE_EVENT_TABLE();
+};
