@@ -169,40 +169,60 @@ class Input {
       while (m_p != m_e && IsSpace(*m_p)) ++m_p;
       if (m_p != m_e) break;
     }
-    std::size_t n = 0;
-    auto at = [&](std::size_t i) -> int { return Ensure(i + 1) > i ? static_cast<unsigned char>(m_p[i]) : -1; };
-    int c = at(n);
-    if (c == '+' || c == '-') c = at(++n);
-    std::size_t digits = 0;
-    while (c >= 0 && IsDigit(static_cast<char>(c))) {
-      ++digits;
-      c = at(++n);
+    // A token that reaches the end of the bytes in hand may go on in the next block: fetch more and scan again.
+    NumberScan scan = Scan(m_p, m_e, isFloat);
+    while (scan.open && Ensure(static_cast<std::size_t>(m_e - m_p) + 1) > scan.length) {
+      scan = Scan(m_p, m_e, isFloat);
     }
-    if (isFloat) {
-      if (c == '.') {
-        c = at(++n);
-        while (c >= 0 && IsDigit(static_cast<char>(c))) {
-          ++digits;
-          c = at(++n);
-        }
-      }
-      if (digits > 0 && (c == 'e' || c == 'E')) {
-        c = at(++n);
-        if (c == '+' || c == '-') c = at(++n);
-        while (c >= 0 && IsDigit(static_cast<char>(c))) c = at(++n);
-      }
-    }
-    token = std::string_view(m_p, n);
-    m_p += n;
-    if (digits == 0) {
+    token = std::string_view(m_p, scan.length);
+    m_p += scan.length;
+    if (scan.digits == 0) {
       m_failed = true;
       return false;
     }
     return true;
   }
 
+  struct NumberScan {
+    std::size_t length = 0;  // characters of the token
+    std::size_t digits = 0;  // mantissa digits among them
+    bool open = false;       // the token ran into the end of the bytes
+  };
+
+  // The characters of [sign] digits [. digits] [e [sign] digits] (the last two parts for floats only, the exponent
+  // only after a mantissa digit) at the start of [p, e).
+  static NumberScan Scan(const char* p, const char* e, bool isFloat) {
+    NumberScan scan;
+    const char* q = p;
+    auto digits = [&]() {
+      const char* start = q;
+      while (q != e && IsDigit(*q)) ++q;
+      return static_cast<std::size_t>(q - start);
+    };
+    if (q != e && (*q == '+' || *q == '-')) ++q;
+    scan.digits = digits();
+    if (isFloat) {
+      if (q != e && *q == '.') {
+        ++q;
+        scan.digits += digits();
+      }
+      if (scan.digits > 0 && q != e && (*q == 'e' || *q == 'E')) {
+        ++q;
+        if (q != e && (*q == '+' || *q == '-')) ++q;
+        digits();
+      }
+    }
+    scan.length = static_cast<std::size_t>(q - p);
+    scan.open = q == e;
+    return scan;
+  }
+
   // Makes at least `count` bytes available at m_p unless the input ends first; returns how many are.
   std::size_t Ensure(std::size_t count) {
+    const std::size_t available = static_cast<std::size_t>(m_e - m_p);
+    return available >= count ? available : EnsureMore(count);
+  }
+  std::size_t EnsureMore(std::size_t count) {
     while (static_cast<std::size_t>(m_e - m_p) < count && Refill()) {
     }
     return static_cast<std::size_t>(m_e - m_p);

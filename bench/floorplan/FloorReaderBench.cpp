@@ -1,0 +1,183 @@
+// Reading a dotXSI floor of 1,000,000 vertices (about 40 MB): the block reader against a line-by-line reading with
+// formatted stream extraction, side by side. Peak heap bytes per read show that memory follows the vertex count,
+// not the file size: the "padded" file holds the same mesh after 40 MB of other lines.
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "floorplan/FloorReader.h"
+
+// ---- heap accounting: bytes live and the peak since the last reset ----
+namespace {
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
+void Count(long long delta) {
+  const long long now = g_live.fetch_add(delta) + delta;
+  long long peak = g_peak.load();
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+void ResetPeak() { g_peak.store(g_live.load()); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size + 16);
+  if (p == nullptr) throw std::bad_alloc();
+  *static_cast<std::size_t*>(p) = size;
+  Count(static_cast<long long>(size));
+  return static_cast<char*>(p) + 16;
+}
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  char* base = static_cast<char*>(p) - 16;
+  Count(-static_cast<long long>(*reinterpret_cast<std::size_t*>(base)));
+  std::free(base);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+constexpr int kVertices = 1000000;
+
+// The mesh: count line, "POSITION", then one "x,y,z," line per vertex, CR LF ends, printf-style %f numbers.
+std::string Mesh() {
+  std::string s = "\t\t\tSI_Mesh MSH-Floor {\r\n\t\t\t\tSI_Shape SHP-Floor-ORG {\r\n\t\t\t\t\t2,\r\n"
+                  "\t\t\t\t\t\"ORDERED\",\r\n\r\n\t\t\t\t\t" + std::to_string(kVertices) +
+                  ",\r\n\t\t\t\t\t\"POSITION\",\r\n";
+  char line[96];
+  unsigned state = 12345;
+  for (int i = 0; i < kVertices; ++i) {
+    state = state * 1103515245u + 12345u;
+    const double angle = i * (6.283185307179586 / kVertices);
+    const double r = 400.0 + (state >> 16) % 1000 / 10.0;
+    std::snprintf(line, sizeof line, "\t\t\t\t\t%f,%f,%f,\r\n", r * std::cos(angle), (state >> 8) % 100 / 50.0 - 1.0,
+                  r * std::sin(angle));
+    s += line;
+  }
+  s += "\t\t\t\t}\r\n\t\t\t}\r\n";
+  return s;
+}
+
+struct Files {
+  std::filesystem::path dir, plain, padded;
+  std::size_t plainBytes = 0, paddedBytes = 0;
+  Files() {
+    dir = std::filesystem::temp_directory_path() / ("floor-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    plain = dir / "floor.xsi";
+    padded = dir / "padded.xsi";
+    const std::string mesh = Mesh();
+    std::ofstream(plain, std::ios::binary) << "xsi 0300txt 0032\r\n\r\n" << mesh;
+    std::ofstream out(padded, std::ios::binary);
+    out << "xsi 0300txt 0032\r\n\r\n";
+    const std::string filler = "\t\t\t\t\t; " + std::string(120, 'x') + "\r\n";
+    for (std::size_t n = 0; n < mesh.size(); n += filler.size()) out << filler;
+    out << mesh;
+    out.close();
+    plainBytes = std::filesystem::file_size(plain);
+    paddedBytes = std::filesystem::file_size(padded);
+  }
+  ~Files() { std::filesystem::remove_all(dir); }
+};
+
+Files& TheFiles() {
+  static Files files;
+  return files;
+}
+
+// The same reading with an input file stream: lines of up to 255 characters through getline, five characters
+// skipped one at a time, numbers by formatted extraction in the classic locale.
+FloorRead StreamReadFloor(const std::string& path, float extent) {
+  FloorRead result;
+  result.extent = extent;
+  std::ifstream in(path, std::ios::binary);
+  in.imbue(std::locale::classic());
+  char line[256];
+  in.getline(line, sizeof line);
+  for (;;) {
+    if (!in) return result;
+    if (std::strncmp(line, "\t\t\tSI_Mesh MSH-", 15) == 0) break;
+    in.getline(line, sizeof line);
+  }
+  for (int i = 0; i < 4; ++i) in.getline(line, sizeof line);
+  for (int i = 0; i < 5; ++i) in.get();
+  int count = 0;
+  in >> count;
+  in.getline(line, sizeof line);
+  in.getline(line, sizeof line);
+  auto readVertex = [&](FloorVertex& v) {
+    for (int i = 0; i < 5; ++i) in.get();
+    in >> v.x;
+    in.ignore(INT_MAX, ',');
+    in >> v.y;
+    in.ignore(INT_MAX, ',');
+    in >> v.z;
+    in.getline(line, sizeof line);
+  };
+  auto raise = [&](const FloorVertex& v) {
+    for (float c : {v.x, v.y, v.z}) {
+      if (std::fabs(c) > result.extent) result.extent = std::fabs(c);
+    }
+  };
+  FloorVertex v;
+  readVertex(v);
+  raise(v);
+  if (count < 1) return result;
+  result.vertices.push_back(v);
+  FloorVertex w;
+  for (int i = 1; i < count; ++i) {
+    readVertex(w);
+    result.vertices.push_back(w);
+    raise(w);
+  }
+  result.ok = true;
+  return result;
+}
+
+template <typename Reader>
+void Run(benchmark::State& state, bool padded, Reader read) {
+  Files& files = TheFiles();
+  const std::string path = (padded ? files.padded : files.plain).string();
+  long long peak = 0;
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    ResetPeak();
+    const long long before = g_live.load();
+    FloorRead r = read(path);
+    if (!r.ok) state.SkipWithError(r.error.c_str());
+    vertices = r.vertices.size();
+    benchmark::DoNotOptimize(r.extent);
+    peak = std::max(peak, g_peak.load() - before);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(padded ? files.paddedBytes : files.plainBytes));
+  state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["file_MB"] = (padded ? files.paddedBytes : files.plainBytes) / 1e6;
+  state.counters["peak_heap_MB"] = peak / 1e6;
+}
+
+void BM_BlockReader(benchmark::State& state) {
+  Run(state, state.range(0) != 0, [](const std::string& path) { return ReadFloorFile(path); });
+}
+void BM_StreamReader(benchmark::State& state) {
+  Run(state, state.range(0) != 0, [](const std::string& path) { return StreamReadFloor(path, 0.0f); });
+}
+
+BENCHMARK(BM_BlockReader)->ArgName("padded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StreamReader)->ArgName("padded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
