@@ -10,9 +10,6 @@
 namespace strander {
 namespace {
 
-// Output is handed to the file system once this much has gathered.
-constexpr std::size_t kFlushSize = 256 * 1024;
-
 ConvertFailure Failure(std::string operation, std::string path, int error, bool badInput) {
   return ConvertFailure{std::move(operation), std::move(path), std::strerror(error), badInput};
 }
@@ -65,25 +62,26 @@ ConvertResult ConvertFile(const std::string& inputName, FileSystem& fileSystem) 
   if (int error = fileSystem.CreateTemporary(DirectoryOf(outputName), &open.m_output, &open.m_temporary))
     return fail(Failure("create", outputName, error, false));
 
+  // One input block and room for the conversion of two.
+  constexpr std::size_t kOutputSize = kOpeningText.size() + 2 * StatementConverter::MaxOutput(kBlockSize);
   std::unique_ptr<char[]> block(new char[kBlockSize]);
-  std::string out;
-  out.reserve(kFlushSize + 8 * kBlockSize);
+  std::unique_ptr<char[]> pending(new char[kOutputSize]);
   StatementConverter converter;
-  converter.Start(out);
+  char* out = converter.Start(pending.get());
   for (;;) {
     std::size_t got = 0;
     if (int error = fileSystem.Read(open.m_input, block.get(), kBlockSize, &got))
       return fail(Failure("read", inputName, error, false));
     if (got == 0) break;
-    converter.Feed(std::string_view(block.get(), got), out);
-    if (out.size() >= kFlushSize) {
-      if (int error = fileSystem.Write(open.m_output, out.data(), out.size()))
+    out = converter.Feed(std::string_view(block.get(), got), out);
+    if (out + StatementConverter::MaxOutput(kBlockSize) > pending.get() + kOutputSize) {
+      if (int error = fileSystem.Write(open.m_output, pending.get(), static_cast<std::size_t>(out - pending.get())))
         return fail(Failure("write", outputName, error, false));
-      out.clear();
+      out = pending.get();
     }
   }
-  converter.Finish(out);
-  if (int error = fileSystem.Write(open.m_output, out.data(), out.size()))
+  out = converter.Finish(out);
+  if (int error = fileSystem.Write(open.m_output, pending.get(), static_cast<std::size_t>(out - pending.get())))
     return fail(Failure("write", outputName, error, false));
 
   const int output = open.m_output;

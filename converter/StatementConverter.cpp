@@ -1,16 +1,22 @@
 #include "StatementConverter.h"
 
 #include <array>
+#include <cstring>
 
 namespace strander {
 namespace {
 
-constexpr char kCr = '\r';
+constexpr unsigned char kCr = '\r';
+
+char* Append(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 
 // Bytes that are not copied as they are.
 constexpr std::array<bool, 256> MakeSpecialTable() {
   std::array<bool, 256> table{};
-  table[static_cast<unsigned char>(kCr)] = true;
+  table[kCr] = true;
   table[static_cast<unsigned char>('"')] = true;
   table[static_cast<unsigned char>('\\')] = true;
   return table;
@@ -24,43 +30,60 @@ void StatementConverter::Start(std::string& out) {
   out.append(kOpeningText);
 }
 
-void StatementConverter::Feed(std::string_view block, std::string& out) {
-  const char* p = block.data();
-  const char* const end = p + block.size();
-  if (p == end) return;
+char* StatementConverter::Start(char* out) {
+  m_afterCr = false;
+  return Append(out, kOpeningText);
+}
+
+char* StatementConverter::Feed(std::string_view block, char* out) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(block.data());
+  const unsigned char* const end = p + block.size();
+  if (p == end) return out;
   if (m_afterCr) {
     // The byte after a CR goes out unchanged, whatever it is.
-    out.push_back(*p++);
-    out.append(kNextPieceText);
+    *out++ = static_cast<char>(*p++);
+    out = Append(out, kNextPieceText);
     m_afterCr = false;
   }
   while (p < end) {
-    const char* run = p;
-    while (p < end && !kSpecial[static_cast<unsigned char>(*p)]) ++p;
-    out.append(run, static_cast<size_t>(p - run));
-    if (p == end) break;
-    const char c = *p++;
-    if (c == kCr) {
-      out.append("\\n\"\r", 4);
+    const unsigned char c = *p++;
+    if (!kSpecial[c]) {
+      *out++ = static_cast<char>(c);
+    } else if (c == kCr) {
+      out = Append(out, "\\n\"\r");
       if (p == end) {
         m_afterCr = true;
         break;
       }
-      out.push_back(*p++);
-      out.append(kNextPieceText);
+      *out++ = static_cast<char>(*p++);
+      out = Append(out, kNextPieceText);
     } else {
-      out.push_back('\\');
-      out.push_back(c);
+      *out++ = '\\';
+      *out++ = static_cast<char>(c);
     }
   }
+  return out;
+}
+
+char* StatementConverter::Finish(char* out) {
+  if (m_afterCr) {
+    *out++ = static_cast<char>(kCr);
+    out = Append(out, kNextPieceText);
+    m_afterCr = false;
+  }
+  return out;
+}
+
+void StatementConverter::Feed(std::string_view block, std::string& out) {
+  const std::size_t used = out.size();
+  out.resize(used + MaxOutput(block.size()));
+  out.resize(static_cast<std::size_t>(Feed(block, out.data() + used) - out.data()));
 }
 
 void StatementConverter::Finish(std::string& out) {
-  if (m_afterCr) {
-    out.push_back(kCr);
-    out.append(kNextPieceText);
-    m_afterCr = false;
-  }
+  const std::size_t used = out.size();
+  out.resize(used + MaxOutput(0));
+  out.resize(static_cast<std::size_t>(Finish(out.data() + used) - out.data()));
 }
 
 std::string ConvertText(std::string_view input) {

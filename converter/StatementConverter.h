@@ -10,6 +10,7 @@
 #ifndef STRANDER_STATEMENT_CONVERTER_H
 #define STRANDER_STATEMENT_CONVERTER_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,12 +21,21 @@ inline constexpr std::string_view kNextPieceText = "\t\t<< \"";
 
 class StatementConverter {
  public:
+  // Most bytes Feed or Finish writes for `size` bytes of input.
+  static constexpr std::size_t MaxOutput(std::size_t size) { return 6 * size + 8; }
+
   // Appends the opening text.
   void Start(std::string& out);
   // Appends the conversion of the next block of input.
   void Feed(std::string_view block, std::string& out);
   // Appends what a CR at the very end of the input still needs.
   void Finish(std::string& out);
+
+  // The same, writing to `out`, which has room for MaxOutput(block.size()) bytes; returns the
+  // end of what was written.
+  char* Start(char* out);
+  char* Feed(std::string_view block, char* out);
+  char* Finish(char* out);
 
  private:
   bool m_afterCr = false;  // the last byte fed was a CR whose follower is still to come
