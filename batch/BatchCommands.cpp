@@ -133,10 +133,12 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
   if (dirArgument.empty()) return BadInput(err, "work directory: the path is empty");
   fs::path workDir = AbsolutePath(dirArgument, ec);
   if (ec) return BadInput(err, "work directory " + dirArgument + ": " + ec.message());
-  if (!fs::is_directory(workDir, ec)) {
-    return BadInput(err, "work directory " + workDir.string() + ": " +
-                             (ec ? ec.message() : std::string("not a directory")));
+  const fs::file_status status = fs::status(workDir, ec);
+  if (status.type() == fs::file_type::not_found) {
+    return BadInput(err, "work directory " + workDir.string() + ": No such file or directory");
   }
+  if (ec) return BadInput(err, "work directory " + workDir.string() + ": " + ec.message());
+  if (!fs::is_directory(status)) return BadInput(err, "work directory " + workDir.string() + ": not a directory");
   const fs::path templates = workDir / "unchanged";
   if (!fs::is_directory(templates, ec)) {
     return BadInput(err, "work directory " + workDir.string() + ": it holds no template directory " +

@@ -1,0 +1,368 @@
+// The commands of egressa-batch, run in-process on temporary work directories: the project they
+// write equals the writer's own output for the same record, bad input writes nothing and exits 2,
+// writer failures reach stderr with their paths and exit 1.
+#include "BatchCommands.h"
+
+#include <charconv>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "BatchTestSupport.h"
+#include "ScenarioFile.h"
+#include "project/ProjectWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using batchtest::FakeLauncher;
+using batchtest::FloorText;
+using batchtest::KeepCurrentDirectory;
+using batchtest::MakeWorkDir;
+using batchtest::ReadFile;
+using batchtest::Snapshot;
+using batchtest::SourceDir;
+using batchtest::TempDir;
+using batchtest::TreeDifference;
+using batchtest::WriteFile;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunArgs(const std::vector<std::string>& args, SimulatorLauncher& launcher) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Outcome run;
+  run.status = RunBatch(args, out, err, launcher);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+Outcome RunArgs(const std::vector<std::string>& args) {
+  FakeLauncher launcher;
+  return RunArgs(args, launcher);
+}
+
+// A floor whose extent, 10.75, is not an integer: the record must carry 10.
+const std::string kFixtureFloor =
+    FloorText({"-10.750000,0.000000,-4.000000,", "10.500000,0.000000,-4.000000,", "10.500000,0.000000,4.000000,",
+               "-10.750000,0.000000,4.000000,"});
+
+class BatchCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeWorkDir(work());
+    MakeWorkDir(reference());
+  }
+  fs::path work() const { return m_temp.path() / "work"; }
+  fs::path reference() const { return m_temp.path() / "reference"; }
+  fs::path temp() const { return m_temp.path(); }
+  std::string Scenario(const std::string& name, const std::string& text) const {
+    fs::path path = temp() / name;
+    WriteFile(path, text);
+    return path.string();
+  }
+
+  // Writes the reference project for `params` with the writer itself.
+  std::map<std::string, std::string> ReferenceTree(ScenarioParams params) const {
+    params.workDir = reference().string();
+    CProjectWriter writer(params);
+    EXPECT_TRUE(writer.Succeeded());
+    return Snapshot(reference() / "bProj");
+  }
+
+  KeepCurrentDirectory m_keepDirectory;
+  TempDir m_temp;
+};
+
+// The record the dialog would build for a scenario file, formed here from the file's JSON.
+struct ExpectedRecord {
+  ScenarioParams params;
+  std::vector<WorldPosition> exits;
+  std::vector<WorldPosition> groups;
+};
+
+ExpectedRecord RecordFromJson(const nlohmann::json& j, const std::string& floorPath, int32_t extent) {
+  ExpectedRecord r;
+  r.params.pairs = j.value("pairs", 0);
+  r.params.adults = j.value("adults", 0);
+  r.params.children = j.value("children", 0);
+  const std::string recording = j.value("recording", std::string("none"));
+  r.params.dumpToXSI = recording == "xsi";
+  r.params.dumpToAVI = recording == "avi";
+  for (const auto& e : j.value("exits", nlohmann::json::array()))
+    r.exits.push_back({static_cast<float>(e[0].get<double>()), static_cast<float>(e[1].get<double>())});
+  for (const auto& g : j.value("groups", nlohmann::json::array()))
+    r.groups.push_back({static_cast<float>(g[0].get<double>()), static_cast<float>(g[1].get<double>())});
+  r.params.exitCount = static_cast<int32_t>(r.exits.size());
+  r.params.groupCount = static_cast<int32_t>(r.groups.size());
+  r.params.exits = r.exits.data();
+  r.params.groups = r.groups.data();
+  r.params.floorPath = floorPath;
+  r.params.extent = extent;
+  return r;
+}
+
+TEST_F(BatchCommandsTest, ExamplesWriteTheSameTreeAsTheWriter) {
+  std::vector<fs::path> examples;
+  for (const auto& entry : fs::directory_iterator(SourceDir() / "examples"))
+    if (entry.path().extension() == ".json") examples.push_back(entry.path());
+  ASSERT_GE(examples.size(), 4u);
+  for (const fs::path& example : examples) {
+    SCOPED_TRACE(example.filename().string());
+    fs::remove_all(work() / "bProj");
+    fs::remove_all(reference() / "bProj");
+    Outcome run = RunArgs({"generate", example.string(), "--workdir", work().string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("Project written to " + (work() / "bProj").string() + "\n"), std::string::npos)
+        << run.out;
+    // The default floor of the templates: extent 65.
+    ExpectedRecord expected = RecordFromJson(nlohmann::json::parse(ReadFile(example)),
+                                             (reference() / "unchanged" / "floor.xsi").string(), 65);
+    auto want = ReferenceTree(expected.params);
+    auto got = Snapshot(work() / "bProj");
+    EXPECT_TRUE(want == got) << TreeDifference(want, got);
+  }
+}
+
+TEST_F(BatchCommandsTest, GivenFloorIsReadAndItsExtentTruncated) {
+  WriteFile(temp() / "plans" / "hall.xsi", kFixtureFloor);
+  const std::string text = R"({"pairs": 1, "adults": 2, "recording": "avi", "floor": "plans/hall.xsi",
+                              "exits": [[10.5, 0]], "groups": [[0.1, -3.3], [2, 2]]})";
+  const std::string scenario = Scenario("hall.json", text);
+  fs::current_path(temp());  // the floor path is relative to the caller's directory
+  Outcome run = RunArgs({"generate", scenario, "--workdir", work().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fs::current_path(), temp()) << "the caller's directory is restored";
+  EXPECT_EQ(ReadFile(work() / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"), kFixtureFloor);
+  ExpectedRecord expected = RecordFromJson(nlohmann::json::parse(text), (temp() / "plans" / "hall.xsi").string(), 10);
+  auto want = ReferenceTree(expected.params);
+  auto got = Snapshot(work() / "bProj");
+  EXPECT_TRUE(want == got) << TreeDifference(want, got);
+}
+
+TEST_F(BatchCommandsTest, SummaryLineSharesPeopleAsTheStartupScriptDoes) {
+  Outcome run = RunArgs({"generate", (SourceDir() / "examples" / "create-xsi.json").string(), "--workdir",
+                     work().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Project written to " + (work() / "bProj").string() +
+                         "\npeople 15, clusters 1, non-clustered 5, exits 2, groups 3, recording xsi\n");
+}
+
+TEST(SplitPeople, FollowsTheClusterRule) {
+  struct Case {
+    int32_t pairs, adults, children, groups;
+    int64_t total, clusters, nonClustered;
+  };
+  for (const Case& c : {Case{5, 3, 2, 3, 15, 1, 5}, Case{99, 99, 99, 40, 396, 39, 6}, Case{0, 0, 0, 0, 0, 0, 0},
+                        Case{10, 0, 0, 2, 20, 2, 0}, Case{0, 9, 0, 5, 9, 0, 9}, Case{0, 25, 0, 0, 25, 0, 25}}) {
+    SCOPED_TRACE(::testing::Message() << c.pairs << "/" << c.adults << "/" << c.children << " groups " << c.groups);
+    PeopleSplit split = SplitPeople(c.pairs, c.adults, c.children, c.groups);
+    EXPECT_EQ(split.total, c.total);
+    EXPECT_EQ(split.clusters, c.clusters);
+    EXPECT_EQ(split.nonClustered, c.nonClustered);
+  }
+}
+
+TEST_F(BatchCommandsTest, WorkDirDefaultsToTheCurrentDirectoryAndMayBeRelative) {
+  const std::string scenario = Scenario("s.json", R"({"pairs": 2})");
+  fs::current_path(work());
+  Outcome run = RunArgs({"generate", scenario});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_regular_file(work() / "bProj" / "Piccolo" / "startup.pc"));
+
+  fs::current_path(temp());
+  run = RunArgs({"generate", scenario, "--workdir=reference"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find((reference() / "bProj").string()), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::is_regular_file(reference() / "bProj" / "Piccolo" / "startup.pc"));
+}
+
+struct BadRun {
+  const char* name;
+  std::string scenario;            // the scenario file's text, or empty for none
+  std::vector<std::string> extra;  // more arguments; "@W" stands for the work directory
+  std::vector<std::string> mentions;
+  bool argsOnly = false;  // `extra` is the whole command line; no scenario file is written
+};
+
+class BadInputTest : public BatchCommandsTest, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(BadInputTest, ExitsTwoNamingTheInputAndWritesNothing) {
+  const BadRun& c = GetParam();
+  WriteFile(temp() / "empty.xsi", "xsi 0300txt 0032\r\nSI_Scene Nothing {\r\n}\r\n");
+  WriteFile(temp() / "nocount.xsi", FloorText({}));
+  fs::create_directories(temp() / "bare");  // a directory without templates
+  std::vector<std::string> args;
+  if (!c.argsOnly) {
+    args = {"generate", Scenario("s.json", c.scenario)};
+    bool workDirGiven = false;
+    for (const std::string& a : c.extra) workDirGiven = workDirGiven || a.rfind("--workdir", 0) == 0;
+    if (!workDirGiven) args.insert(args.end(), {"--workdir", work().string()});
+  }
+  for (std::string a : c.extra) {
+    if (a == "@W") a = work().string();
+    args.push_back(a);
+  }
+  fs::current_path(temp());
+  const auto before = Snapshot(temp());
+  FakeLauncher launcher;
+  Outcome run = RunArgs(args, launcher);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("egressa-batch: ", 0), 0u) << run.err;
+  for (const std::string& part : c.mentions) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+  EXPECT_TRUE(before == Snapshot(temp())) << "something was written: " << TreeDifference(before, Snapshot(temp()));
+  EXPECT_TRUE(launcher.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadInputTest,
+    ::testing::Values(
+        BadRun{"InvalidJson", "{\"pairs\": 5,,}", {"--start-simulator"}, {"s.json", "line 1, column 13"}},
+        BadRun{"WrongType", R"({"groups": "many"})", {}, {"s.json", "\"groups\"", "a string"}},
+        BadRun{"CountOutOfRange", R"({"children": 120})", {}, {"\"children\"", "out of range 0 to 99"}},
+        BadRun{"CountNotInteger", R"({"adults": 1.5})", {}, {"\"adults\"", "not an integer"}},
+        BadRun{"TooManyExits", R"({"exits": [[0,0],[1,1],[2,2]]})", {}, {"\"exits\"", "at most 2"}},
+        BadRun{"EntryNotTwoNumbers", R"({"groups": [[0, 0], [1]]})", {}, {"\"groups\"[1]", "two numbers"}},
+        BadRun{"CoordinateNotFinite", R"({"exits": [[1e300, 0]]})", {}, {"\"exits\"[0][0]", "single-precision"}},
+        BadRun{"UnknownField", R"({"recordng": "avi"})", {}, {"unknown field \"recordng\""}},
+        BadRun{"UnknownRecording", R"({"recording": "mp4"})", {}, {"\"recording\"", "\"mp4\""}},
+        BadRun{"FloorMissing", R"({"floor": "nowhere.xsi"})", {}, {"nowhere.xsi", "No such file or directory"}},
+        BadRun{"FloorWithoutMesh", R"({"floor": "empty.xsi"})", {}, {"empty.xsi"}},
+        BadRun{"FloorWithoutVertices", R"({"floor": "nocount.xsi"})", {}, {"nocount.xsi"}},
+        BadRun{"WorkDirMissing", "{}", {"--workdir", "missing"}, {"work directory", "missing", "No such file"}},
+        BadRun{"WorkDirWithoutTemplates", "{}", {"--workdir", "bare"}, {"bare", "unchanged"}},
+        BadRun{"WorkDirIsAFile", "{}", {"--workdir", "empty.xsi"}, {"empty.xsi", "not a directory"}},
+        BadRun{"ScenarioMissing", "", {"generate", "absent.json", "--workdir", "@W"}, {"absent.json", "No such file"}, true},
+        BadRun{"NoCommand", "", {}, {"no command", "--help"}, true},
+        BadRun{"UnknownCommand", "", {"make", "x.json"}, {"unknown command 'make'"}, true},
+        BadRun{"UnknownOption", "", {"generate", "x.json", "--force"}, {"unknown option '--force'"}, true},
+        BadRun{"TwoScenarios", "", {"generate", "a.json", "b.json"}, {"one scenario file, got 2"}, true},
+        BadRun{"WorkDirWithoutValue", "", {"generate", "a.json", "--workdir"}, {"--workdir needs a directory"}, true},
+        BadRun{"InspectWithoutFile", "", {"inspect"}, {"one floor file, got 0"}, true},
+        BadRun{"InspectMissingFloor", "", {"inspect", "gone.xsi"}, {"gone.xsi", "No such file"}, true},
+        BadRun{"InspectFloorWithoutMesh", "", {"inspect", "empty.xsi"}, {"empty.xsi"}, true}),
+    [](const ::testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
+
+TEST_F(BatchCommandsTest, MissingDefaultFloorIsBadInput) {
+  fs::remove(work() / "unchanged" / "floor.xsi");
+  Outcome run = RunArgs({"generate", Scenario("s.json", "{}"), "--workdir", work().string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find((work() / "unchanged" / "floor.xsi").string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("default floor"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(work() / "bProj"));
+}
+
+TEST_F(BatchCommandsTest, WriterFailuresAreListedWithTheirPathsAndExitOne) {
+  WriteFile(work() / "bProj", "a file where the project directory belongs");
+  FakeLauncher launcher;
+  Outcome run = RunArgs({"generate", Scenario("s.json", R"({"pairs": 3})"), "--workdir", work().string(),
+                     "--start-simulator"},
+                    launcher);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.find("Project written"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("cannot create directory bProj"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("bProj" + std::string(1, fs::path::preferred_separator) + "Piccolo"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("is incomplete"), std::string::npos) << run.err;
+  EXPECT_TRUE(launcher.calls.empty()) << "an incomplete project is not handed to the simulator";
+  EXPECT_EQ(ReadFile(work() / "bProj"), "a file where the project directory belongs");
+}
+
+TEST_F(BatchCommandsTest, MissingTemplateIsAWriterFailure) {
+  fs::remove(work() / "unchanged" / "Proxy.xsi");
+  Outcome run = RunArgs({"generate", Scenario("s.json", "{}"), "--workdir", work().string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Proxy.xsi"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+  // Everything else is still written.
+  EXPECT_TRUE(fs::is_regular_file(work() / "bProj" / "Piccolo" / "startup.pc"));
+  EXPECT_TRUE(fs::is_regular_file(work() / "bProj" / "Content" / "Worlds" / "world.xsi"));
+}
+
+TEST_F(BatchCommandsTest, StartsTheSimulatorOnlyWhenAsked) {
+  const std::string scenario = Scenario("s.json", "{}");
+  FakeLauncher launcher;
+  Outcome run = RunArgs({"generate", scenario, "--workdir", work().string()}, launcher);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(launcher.calls.empty());
+
+  run = RunArgs({"generate", scenario, "--start-simulator", "--workdir", work().string()}, launcher);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(launcher.calls.size(), 1u);
+  EXPECT_EQ(launcher.calls[0], work().string());
+  EXPECT_NE(run.out.find("Simulator started"), std::string::npos) << run.out;
+}
+
+TEST_F(BatchCommandsTest, SimulatorThatCannotStartExitsOneAndKeepsTheProject) {
+  FakeLauncher launcher;
+  launcher.result = {false, "cannot start wine: No such file or directory"};
+  Outcome run = RunArgs({"generate", Scenario("s.json", "{}"), "--workdir", work().string(), "--start-simulator"},
+                    launcher);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot start wine: No such file or directory"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find((work() / "bProj").string()), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Project written to"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::is_regular_file(work() / "bProj" / "Piccolo" / "startup.pc"));
+}
+
+TEST_F(BatchCommandsTest, InspectPrintsVerticesExtentAndBounds) {
+  WriteFile(temp() / "hall.xsi", kFixtureFloor);
+  Outcome run = RunArgs({"inspect", (temp() / "hall.xsi").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ(run.out.back(), '\n');
+  auto j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["path"], (temp() / "hall.xsi").string());
+  EXPECT_EQ(j["vertices"], 4);
+  EXPECT_EQ(j["extent"].get<double>(), 10.75);
+  EXPECT_EQ(j["bounds"]["min"], nlohmann::json::parse("[-10.75, 0, -4]"));
+  EXPECT_EQ(j["bounds"]["max"], nlohmann::json::parse("[10.5, 0, 4]"));
+
+  run = RunArgs({"inspect", (SourceDir() / "unchanged" / "floor.xsi").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"extent\":65,"), std::string::npos) << run.out;
+}
+
+TEST(FormatFloat, ReadsBackAsTheSameFloat) {
+  for (float value : {0.0f, -0.0f, 5.0f, 10.75f, 0.1f, 1e6f, 123456.79f, FLT_MAX, FLT_MIN, FLT_TRUE_MIN, -3.3f}) {
+    std::string text = FormatFloat(value);
+    SCOPED_TRACE(text);
+    float back = 0.0f;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), back);
+    EXPECT_EQ(result.ptr, text.data() + text.size());
+    EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0);
+    EXPECT_NO_THROW(nlohmann::json::parse(text));
+  }
+  EXPECT_EQ(FormatFloat(10.75f), "10.75");
+  EXPECT_EQ(FormatFloat(0.1f), "0.1");
+  EXPECT_EQ(FormatFloat(std::nanf("")), "null");
+}
+
+TEST(HelpAndVersion, DescribeEveryCommandAndField) {
+  Outcome run = RunArgs({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  for (const char* word : {"generate", "inspect", "--workdir", "--start-simulator", "--version", "pairs", "adults",
+                           "children", "recording", "floor", "exits", "groups", "Example", "Exit status"})
+    EXPECT_NE(run.out.find(word), std::string::npos) << word;
+  EXPECT_EQ(RunArgs({"generate", "x.json", "-h"}).out, run.out);
+
+  run = RunArgs({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("egressa-batch ", 0), 0u) << run.out;
+}
+
+}  // namespace

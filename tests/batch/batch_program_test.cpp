@@ -1,0 +1,101 @@
+// The egressa-batch program itself, run as a child process: exit statuses, stdout and stderr.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BatchTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using batchtest::MakeWorkDir;
+using batchtest::ReadFile;
+using batchtest::SourceDir;
+using batchtest::TempDir;
+using batchtest::WriteFile;
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program in `dir` with `args`, no standard input.
+Result RunProgram(const fs::path& dir, const std::vector<std::string>& args) {
+  std::string command = "cd " + Quote(dir.string()) + " && " + Quote(EGRESSA_BATCH_EXE);
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " </dev/null >" + Quote((dir / "stdout.txt").string()) + " 2>" + Quote((dir / "stderr.txt").string());
+  Result r;
+  int raw = std::system(command.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadFile(dir / "stdout.txt");
+  r.err = ReadFile(dir / "stderr.txt");
+  fs::remove(dir / "stdout.txt");
+  fs::remove(dir / "stderr.txt");
+  return r;
+}
+
+TEST(BatchProgram, GeneratesAnExampleInTheCurrentDirectory) {
+  TempDir temp;
+  MakeWorkDir(temp.path());
+  Result r = RunProgram(temp.path(), {"generate", (SourceDir() / "examples" / "two-exits-many-groups.json").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "Project written to " + (temp.path() / "bProj").string() +
+                       "\npeople 396, clusters 39, non-clustered 6, exits 2, groups 40, recording none\n");
+  EXPECT_TRUE(fs::is_regular_file(temp.path() / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"));
+}
+
+TEST(BatchProgram, BadScenarioExitsTwoWithTheMessageOnStderr) {
+  TempDir temp;
+  MakeWorkDir(temp.path());
+  WriteFile(temp.path() / "s.json", "{\n  \"pairs\": 5\n  \"adults\": 1\n}\n");
+  Result r = RunProgram(temp.path(), {"generate", "s.json"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("egressa-batch: s.json: invalid JSON at line 3, column 10: ", 0), 0u) << r.err;
+  EXPECT_FALSE(fs::exists(temp.path() / "bProj"));
+}
+
+TEST(BatchProgram, WriterFailureExitsOne) {
+  TempDir temp;
+  MakeWorkDir(temp.path());
+  WriteFile(temp.path() / "bProj", "");
+  WriteFile(temp.path() / "s.json", "{}");
+  Result r = RunProgram(temp.path(), {"generate", "s.json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("egressa-batch: cannot create directory bProj: "), std::string::npos) << r.err;
+}
+
+TEST(BatchProgram, InspectHelpVersionAndUsage) {
+  TempDir temp;
+  MakeWorkDir(temp.path());
+  Result r = RunProgram(temp.path(), {"inspect", "unchanged/floor.xsi"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"path\":\"unchanged/floor.xsi\",\"vertices\":36,\"extent\":65,", 0), 0u) << r.out;
+
+  r = RunProgram(temp.path(), {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("egressa-batch generate SCENARIO.json"), std::string::npos);
+
+  r = RunProgram(temp.path(), {"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("egressa-batch ", 0), 0u);
+
+  r = RunProgram(temp.path(), {});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("--help"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The scenario-file reader: accepted files give the values written, every kind of bad file gives
+// one message naming the field (or the position) and the reason.
+#include "ScenarioFile.h"
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BatchTestSupport.h"
+
+namespace {
+
+using batchtest::TempDir;
+using batchtest::WriteFile;
+
+TEST(ScenarioFile, ReadsEveryField) {
+  ScenarioRead read = ParseScenario(R"({
+    "pairs": 5, "adults": 3, "children": 2, "recording": "xsi", "floor": "plans/level 2.xsi",
+    "exits": [[12.3, -40.5], [-20, 33.25]],
+    "groups": [[1.5, 2.5], [-10, 7], [30, -12.5]]
+  })");
+  ASSERT_TRUE(read.ok) << read.error;
+  const ScenarioFile& s = read.scenario;
+  EXPECT_EQ(s.pairs, 5);
+  EXPECT_EQ(s.adults, 3);
+  EXPECT_EQ(s.children, 2);
+  EXPECT_EQ(s.recording, ScenarioRecording::kXSI);
+  EXPECT_TRUE(s.hasFloor);
+  EXPECT_EQ(s.floor, "plans/level 2.xsi");
+  ASSERT_EQ(s.exits.size(), 2u);
+  EXPECT_EQ(s.exits[0].x, 12.3f);  // rounded to single precision
+  EXPECT_EQ(s.exits[0].z, -40.5f);
+  EXPECT_EQ(s.exits[1].x, -20.0f);
+  EXPECT_EQ(s.exits[1].z, 33.25f);
+  ASSERT_EQ(s.groups.size(), 3u);
+  EXPECT_EQ(s.groups[2].x, 30.0f);
+  EXPECT_EQ(s.groups[2].z, -12.5f);
+}
+
+TEST(ScenarioFile, EmptyObjectGivesTheDefaults) {
+  ScenarioRead read = ParseScenario("{}");
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.scenario.pairs, 0);
+  EXPECT_EQ(read.scenario.adults, 0);
+  EXPECT_EQ(read.scenario.children, 0);
+  EXPECT_EQ(read.scenario.recording, ScenarioRecording::kNone);
+  EXPECT_FALSE(read.scenario.hasFloor);
+  EXPECT_TRUE(read.scenario.exits.empty());
+  EXPECT_TRUE(read.scenario.groups.empty());
+}
+
+TEST(ScenarioFile, AcceptsTheEdgesOfEveryRange) {
+  std::string groups;
+  for (int i = 0; i < 40; ++i) groups += std::string(i ? "," : "") + "[" + std::to_string(i) + ", 0]";
+  ScenarioRead read = ParseScenario(R"({"pairs": 0, "adults": 99, "children": 99.0, "recording": "avi",
+    "exits": [[3.4028235e38, -3.4028235e38], [1e-50, -0.0]], "groups": [)" + groups + "]}");
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.scenario.adults, 99);
+  EXPECT_EQ(read.scenario.children, 99);  // a number with an integral value counts as an integer
+  EXPECT_EQ(read.scenario.recording, ScenarioRecording::kAVI);
+  EXPECT_EQ(read.scenario.exits[0].x, FLT_MAX);  // the shortest text of FLT_MAX reads back as it
+  EXPECT_EQ(read.scenario.exits[0].z, -FLT_MAX);
+  EXPECT_EQ(read.scenario.exits[1].x, 0.0f);  // underflows to zero, still finite
+  EXPECT_EQ(read.scenario.groups.size(), 40u);
+}
+
+struct BadScenario {
+  const char* name;
+  std::string text;
+  std::vector<std::string> mentions;  // each must appear in the message
+};
+
+std::string Entries(int n) {
+  std::string list;
+  for (int i = 0; i < n; ++i) list += std::string(i ? "," : "") + "[1, 2]";
+  return "[" + list + "]";
+}
+
+class BadScenarioTest : public ::testing::TestWithParam<BadScenario> {};
+
+TEST_P(BadScenarioTest, IsRejectedWithOneMessageNamingFieldAndReason) {
+  const BadScenario& c = GetParam();
+  ScenarioRead read = ParseScenario(c.text, "study.json");
+  ASSERT_FALSE(read.ok);
+  EXPECT_EQ(read.error.rfind("study.json: ", 0), 0u) << read.error;
+  EXPECT_EQ(read.error.find('\n'), std::string::npos) << read.error;
+  for (const std::string& part : c.mentions) EXPECT_NE(read.error.find(part), std::string::npos) << read.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadScenarioTest,
+    ::testing::Values(
+        BadScenario{"EmptyFile", "", {"invalid JSON at line 1, column 1", "unexpected end of input"}},
+        BadScenario{"MissingValue", "{\n  \"pairs\": 5,\n  \"adults\": }", {"line 3, column 13"}},
+        // The position is where the parser stopped: the last byte of the unexpected token.
+        BadScenario{"CrLfLines", "{\r\n\"pairs\": 5\r\n\"adults\": 1}", {"line 3, column 8"}},
+        BadScenario{"TrailingText", "{\"pairs\": 1} {}", {"line 1, column 14", "end of input"}},
+        BadScenario{"NumberOverflowingDouble", "{\"exits\": [[1e400, 0]]}", {"line 1, column", "overflow"}},
+        BadScenario{"NotAnObject", "[1, 2]", {"JSON object", "an array"}},
+        BadScenario{"CountAsString", R"({"pairs": "5"})", {"\"pairs\"", "integer", "a string \"5\""}},
+        BadScenario{"CountAsBoolean", R"({"adults": true})", {"\"adults\"", "got true"}},
+        BadScenario{"CountNull", R"({"children": null})", {"\"children\"", "got null"}},
+        BadScenario{"CountTooLarge", R"({"pairs": 100})", {"\"pairs\"", "100 is out of range 0 to 99"}},
+        BadScenario{"CountNegative", R"({"adults": -1})", {"\"adults\"", "out of range"}},
+        BadScenario{"CountHuge", R"({"children": 18446744073709551615})", {"\"children\"", "out of range"}},
+        BadScenario{"CountHugeFloat", R"({"children": 1e20})", {"\"children\"", "out of range"}},
+        BadScenario{"CountFraction", R"({"pairs": 2.5})", {"\"pairs\"", "2.5 is not an integer"}},
+        BadScenario{"ThreeExits", R"({"exits": )" + Entries(3) + "}", {"\"exits\"", "at most 2 exits"}},
+        BadScenario{"FortyOneGroups", R"({"groups": )" + Entries(41) + "}", {"\"groups\"", "at most 40 groups"}},
+        BadScenario{"ExitsNotArray", R"({"exits": {"x": 1}})", {"\"exits\"", "array", "an object"}},
+        BadScenario{"EntryOneNumber", R"({"exits": [[1, 2], [3]]})", {"\"exits\"[1]", "two numbers"}},
+        BadScenario{"EntryThreeNumbers", R"({"groups": [[1, 2, 3]]})", {"\"groups\"[0]", "two numbers"}},
+        BadScenario{"EntryWithString", R"({"groups": [[1, 2], [3, "4"]]})", {"\"groups\"[1]", "two numbers"}},
+        BadScenario{"EntryNotArray", R"({"groups": [5]})", {"\"groups\"[0]", "two numbers"}},
+        BadScenario{"CoordinateBeyondFloat", R"({"groups": [[0, 1e39]]})",
+                    {"\"groups\"[0][1]", "single-precision range"}},
+        BadScenario{"NegativeCoordinateBeyondFloat", R"({"exits": [[-3.5e38, 0]]})",
+                    {"\"exits\"[0][0]", "single-precision range"}},
+        BadScenario{"UnknownField", R"({"pairs": 1, "adult": 2})", {"unknown field \"adult\"", "adults"}},
+        BadScenario{"UnknownRecording", R"({"recording": "XSI"})", {"\"recording\"", "unknown recording mode \"XSI\""}},
+        BadScenario{"RecordingNotString", R"({"recording": 1})", {"\"recording\"", "got 1"}},
+        BadScenario{"FloorNotString", R"({"floor": 3})", {"\"floor\"", "path"}},
+        BadScenario{"FloorEmpty", R"({"floor": ""})", {"\"floor\"", "empty"}},
+        BadScenario{"FloorWithNul", R"({"floor": "a\u0000b"})", {"\"floor\"", "NUL"}},
+        BadScenario{"FieldTwice", R"({"pairs": 1, "adults": 2, "pairs": 3})", {"\"pairs\"", "more than once"}}),
+    [](const ::testing::TestParamInfo<BadScenario>& info) { return std::string(info.param.name); });
+
+TEST(ScenarioFile, ReportsTheFirstBadFieldInFileOrder) {
+  ScenarioRead read = ParseScenario(R"({"pairs": 200, "adults": "x"})", "s.json");
+  ASSERT_FALSE(read.ok);
+  EXPECT_NE(read.error.find("\"pairs\""), std::string::npos) << read.error;
+}
+
+TEST(ScenarioFile, ReadsAFile) {
+  TempDir dir;
+  WriteFile(dir.path() / "s.json", "\xEF\xBB\xBF{\"pairs\": 7}\n");  // a byte-order mark is allowed
+  ScenarioRead read = ReadScenarioFile((dir.path() / "s.json").string());
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.scenario.pairs, 7);
+}
+
+TEST(ScenarioFile, NamesAFileThatCannotBeRead) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string mentions;
+  };
+  WriteFile(dir.path() / "big.json", "{\"pairs\": 1}" + std::string(kMaxScenarioFileBytes, ' '));
+  for (const Case& c : {Case{"missing", (dir.path() / "none.json").string(), "No such file or directory"},
+                        Case{"directory", dir.path().string(), "Is a directory"},
+                        Case{"too large", (dir.path() / "big.json").string(), "larger than"}}) {
+    SCOPED_TRACE(c.name);
+    ScenarioRead read = ReadScenarioFile(c.path);
+    ASSERT_FALSE(read.ok);
+    EXPECT_NE(read.error.find(c.path), std::string::npos) << read.error;
+    EXPECT_NE(read.error.find(c.mentions), std::string::npos) << read.error;
+  }
+}
+
+TEST(ScenarioFile, PositionCountsLinesAndBytes) {
+  EXPECT_EQ(PositionOfOffset("ab\ncd", 4).line, 2u);
+  EXPECT_EQ(PositionOfOffset("ab\ncd", 4).column, 2u);
+  EXPECT_EQ(PositionOfOffset("ab", 99).column, 3u);  // past the end: just after the last byte
+}
+
+}  // namespace
