@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "OutputName.h"
 #include "StatementConverter.h"
@@ -54,12 +55,12 @@ ConvertResult ConvertFile(const std::string& inputName, FileSystem& fileSystem) 
     return result;
   };
 
-  Cleanup open(fileSystem);
-  if (int error = fileSystem.OpenForReading(inputName, &open.m_input))
+  Cleanup files(fileSystem);
+  if (int error = fileSystem.OpenForReading(inputName, &files.m_input))
     return fail(Failure("open", inputName, error, true));
-  if (fileSystem.IsSameFile(open.m_input, outputName))
+  if (fileSystem.IsSameFile(files.m_input, outputName))
     return fail({"write", outputName, "it is the input file " + inputName, true});
-  if (int error = fileSystem.CreateTemporary(DirectoryOf(outputName), &open.m_output, &open.m_temporary))
+  if (int error = fileSystem.CreateTemporary(DirectoryOf(outputName), &files.m_output, &files.m_temporary))
     return fail(Failure("create", outputName, error, false));
 
   // One input block and room for the conversion of two.
@@ -70,26 +71,26 @@ ConvertResult ConvertFile(const std::string& inputName, FileSystem& fileSystem) 
   char* out = converter.Start(pending.get());
   for (;;) {
     std::size_t got = 0;
-    if (int error = fileSystem.Read(open.m_input, block.get(), kBlockSize, &got))
+    if (int error = fileSystem.Read(files.m_input, block.get(), kBlockSize, &got))
       return fail(Failure("read", inputName, error, false));
     if (got == 0) break;
     out = converter.Feed(std::string_view(block.get(), got), out);
     if (out + StatementConverter::MaxOutput(kBlockSize) > pending.get() + kOutputSize) {
-      if (int error = fileSystem.Write(open.m_output, pending.get(), static_cast<std::size_t>(out - pending.get())))
+      if (int error = fileSystem.Write(files.m_output, pending.get(), static_cast<std::size_t>(out - pending.get())))
         return fail(Failure("write", outputName, error, false));
       out = pending.get();
     }
   }
   out = converter.Finish(out);
-  if (int error = fileSystem.Write(open.m_output, pending.get(), static_cast<std::size_t>(out - pending.get())))
+  if (int error = fileSystem.Write(files.m_output, pending.get(), static_cast<std::size_t>(out - pending.get())))
     return fail(Failure("write", outputName, error, false));
 
-  const int output = open.m_output;
-  open.m_output = -1;
+  const int output = files.m_output;
+  files.m_output = -1;
   if (int error = fileSystem.Close(output)) return fail(Failure("write", outputName, error, false));
-  if (int error = fileSystem.Rename(open.m_temporary, outputName))
+  if (int error = fileSystem.Rename(files.m_temporary, outputName))
     return fail(Failure("replace", outputName, error, false));
-  open.m_temporary.clear();
+  files.m_temporary.clear();
   result.ok = true;
   return result;
 }

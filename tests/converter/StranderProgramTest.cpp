@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "StatementConverter.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,6 +117,19 @@ TEST(Strander, PromptsAndConvertsTheNamedFile) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"x.pc", "x.txt"}));
   EXPECT_EQ(fs::status(dir / "x.txt").permissions(), fs::status(dir / "x.pc").permissions())
       << "a new output gets the permissions of a newly created file";
+}
+
+// Several megabytes, so that reads and writes span many blocks, with a CR as the last byte of
+// the first block: the file gives the same bytes as the conversion in memory.
+TEST(Strander, LargeFileMatchesTheConversionInMemory) {
+  TempDir dir;
+  std::string text(65535, 'x');
+  text += "\r\n";
+  for (int i = 0; text.size() < 3000000; ++i) text += "row " + std::to_string(i) + " \"q\" \\ \xe9\r\n";
+  WriteFile(dir / "big.pc", text);
+  const ProgramRun run = RunStrander(dir.path(), "big.pc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(ReadFile(dir / "big.txt") == strander::ConvertText(text));
 }
 
 struct FailureCase {
