@@ -1,0 +1,673 @@
+// The real dialog driven through toolkit events on an X display: its controls and initial
+// state, the counts, the radio groups, the floor choice, placements on the view, and the three
+// commands with their failure paths. One wxApp serves the whole executable (WxEnvironment).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "dialog/EscapeDlg.h"
+#include "dialog/ScenarioCommand.h"
+#include "dialog/SimulatorLauncher.h"
+#include "dialog/UpDownControl.h"
+#include "floorplan/FloorView.h"
+#include "project/FileSystem.h"
+#include "project/ProjectWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- one toolkit instance for the executable ----
+
+class WxEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "dialog_gui_test";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp());
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display";
+    ASSERT_TRUE(wxTheApp->CallOnInit());
+    m_loop = new wxEventLoop();
+    wxEventLoopBase::SetActive(m_loop);
+  }
+  void TearDown() override {
+    wxEventLoopBase::SetActive(nullptr);
+    delete m_loop;
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+  }
+
+ private:
+  wxEventLoop* m_loop = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_wx =
+    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+void Pump(int milliseconds = 0) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  do {
+    wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+// ---- test doubles ----
+
+class FakeLauncher : public SimulatorLauncher {
+ public:
+  LaunchResult Start(const std::string& workDir) override {
+    starts.push_back(workDir);
+    return result;
+  }
+  LaunchResult result{true, {}};
+  std::vector<std::string> starts;
+};
+
+// The real file system, except that creating a directory or a file whose path contains
+// `failOn` fails with "Permission denied".
+class FailingFileSystem : public FileSystem {
+ public:
+  std::error_code ChangeDirectory(const std::string& path) override {
+    return RealFileSystem().ChangeDirectory(path);
+  }
+  std::error_code CreateDirectory(const std::string& path) override {
+    if (Fails(path)) return std::make_error_code(std::errc::permission_denied);
+    return RealFileSystem().CreateDirectory(path);
+  }
+  std::error_code OpenForWriting(const std::string& path,
+                                 std::unique_ptr<WritableFile>* file) override {
+    if (Fails(path)) return std::make_error_code(std::errc::permission_denied);
+    return RealFileSystem().OpenForWriting(path, file);
+  }
+  std::error_code OpenForReading(const std::string& path,
+                                 std::unique_ptr<ReadableFile>* file) override {
+    return RealFileSystem().OpenForReading(path, file);
+  }
+  std::string failOn;
+
+ private:
+  bool Fails(const std::string& path) const {
+    return !failOn.empty() && path.find(failOn) != std::string::npos;
+  }
+};
+
+struct Message {
+  MessageKind kind;
+  std::string text;
+};
+
+// ---- files ----
+
+fs::path MakeTempDir(const char* stem) {
+  std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+  return fs::path(mkdtemp(pattern.data()));
+}
+
+fs::path SourceDir() {
+  const char* dir = std::getenv("EGRESSA_SOURCE_DIR");
+  return dir ? fs::path(dir) : fs::path(EGRESSA_SOURCE_DIR_FALLBACK);
+}
+
+void CopyTemplates(const fs::path& workDir) {
+  fs::copy(SourceDir() / "unchanged", workDir / "unchanged", fs::copy_options::recursive);
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(root)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).generic_string();
+    files[name] = entry.is_directory() ? std::string("<dir>") : ReadAll(entry.path());
+  }
+  return files;
+}
+
+void ExpectSameTree(const fs::path& actual, const fs::path& expected) {
+  const auto a = Tree(actual), e = Tree(expected);
+  ASSERT_FALSE(e.empty()) << expected;
+  std::vector<std::string> namesA, namesE;
+  for (const auto& f : a) namesA.push_back(f.first);
+  for (const auto& f : e) namesE.push_back(f.first);
+  ASSERT_EQ(namesA, namesE);
+  for (const auto& f : e) {
+    SCOPED_TRACE(f.first);
+    EXPECT_TRUE(a.at(f.first) == f.second) << "contents differ";
+  }
+}
+
+// A floor with one square outline whose largest coordinate is 8.
+void WriteSquareFloor(const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "xsi 0300txt 0032\r\n\r\n"
+         "\t\t\tSI_Mesh MSH-Floor {\r\n"
+         "\t\t\t\tSI_Shape SHP-Floor-ORG {\r\n"
+         "\t\t\t\t\t2,\r\n"
+         "\t\t\t\t\t\"ORDERED\",\r\n"
+         "\r\n"
+         "\t\t\t\t\t4,\r\n"
+         "\t\t\t\t\t\"POSITION\",\r\n"
+         "\t\t\t\t\t-8.000000,0.000000,-6.000000,\r\n"
+         "\t\t\t\t\t8.000000,0.000000,-6.000000,\r\n"
+         "\t\t\t\t\t8.000000,0.000000,6.000000,\r\n"
+         "\t\t\t\t\t-8.000000,0.000000,6.000000,\r\n"
+         "\t\t\t\t}\r\n"
+         "\t\t\t}\r\n";
+}
+
+// ---- the fixture ----
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_oldCwd = fs::current_path();
+    m_root = MakeTempDir("egressa-dialog");
+    m_work = m_root / "work";
+    fs::create_directory(m_work);
+  }
+
+  void TearDown() override {
+    if (m_dlg != nullptr) {
+      m_dlg->Destroy();
+      Pump();
+    }
+    fs::current_path(m_oldCwd);
+    std::error_code ignored;
+    fs::remove_all(m_root, ignored);
+  }
+
+  // Starts the dialog in m_work (which gets the templates) with the test's services.
+  void Open(bool fakeLauncher = true) {
+    CopyTemplates(m_work);
+    fs::current_path(m_work);
+    DialogServices services;
+    services.chooseFloorFile = [this](wxWindow*, const FloorFileRequest& request) {
+      m_requests.push_back(request);
+      return m_nextChoice;
+    };
+    services.showMessage = [this](wxWindow*, MessageKind kind, const std::string& text) {
+      m_messages.push_back({kind, text});
+    };
+    services.launcher = fakeLauncher ? &m_launcher : nullptr;
+    services.fileSystem = &m_fs;
+    m_dlg = new CEscapeDlg(nullptr, services);
+    m_dlg->Show();
+    Pump(50);
+  }
+
+  wxWindow* Win(int id) const {
+    wxWindow* w = m_dlg->FindWindow(id);
+    EXPECT_NE(w, nullptr) << "no control " << id;
+    return w;
+  }
+  wxTextCtrl* Edit(int id) const { return dynamic_cast<wxTextCtrl*>(Win(id)); }
+  wxRadioButton* Radio(int id) const { return dynamic_cast<wxRadioButton*>(Win(id)); }
+  std::string Text(int id) const { return std::string(Edit(id)->GetValue().utf8_str()); }
+
+  void Press(int id) {
+    wxWindow* button = Win(id);
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+    Pump();
+  }
+  void Choose(int id) {
+    wxRadioButton* radio = Radio(id);
+    radio->SetValue(true);
+    wxCommandEvent event(wxEVT_RADIOBUTTON, id);
+    event.SetEventObject(radio);
+    event.SetInt(1);
+    radio->GetEventHandler()->ProcessEvent(event);
+    Pump();
+  }
+  void Type(int id, const std::string& text) {
+    Edit(id)->SetValue(wxString::FromUTF8(text));
+    Pump();
+  }
+  void Mouse(wxWindow* window, wxEventType type, int x, int y) {
+    wxMouseEvent event(type);
+    event.SetEventObject(window);
+    event.SetPosition(wxPoint(x, y));
+    event.m_leftDown = type == wxEVT_LEFT_DOWN;
+    window->GetEventHandler()->ProcessEvent(event);
+  }
+  // One press and release on the upper or lower arrow of an up/down control.
+  void Arrow(int id, bool upper) {
+    wxWindow* arrows = Win(id);
+    const wxSize size = arrows->GetClientSize();
+    const int y = upper ? 1 : size.y - 2;
+    Mouse(arrows, wxEVT_LEFT_DOWN, size.x / 2, y);
+    Mouse(arrows, wxEVT_LEFT_UP, size.x / 2, y);
+    Pump();
+  }
+  // A click on the view at the given fraction of its client area; returns the pixel used.
+  wxPoint ClickView(double fx, double fy) {
+    CFloorView* view = m_dlg->FloorView();
+    const wxSize size = view->GetClientSize();
+    const wxPoint p(static_cast<int>(fx * size.x), static_cast<int>(fy * size.y));
+    Mouse(view, wxEVT_LEFT_DOWN, p.x, p.y);
+    Mouse(view, wxEVT_LEFT_UP, p.x, p.y);
+    Pump();
+    return p;
+  }
+
+  fs::path m_oldCwd, m_root, m_work;
+  CEscapeDlg* m_dlg = nullptr;
+  FakeLauncher m_launcher;
+  FailingFileSystem m_fs;
+  std::optional<std::string> m_nextChoice;
+  std::vector<FloorFileRequest> m_requests;
+  std::vector<Message> m_messages;
+};
+
+// ---- layout and initial state ----
+
+TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
+  Open();
+  EXPECT_EQ(m_dlg->GetTitle(), "Rororudu Zerido Dororovado");
+  {
+    // Dialog units of the toolkit's default font, as a fresh dialog converts them.
+    wxDialog probe(nullptr, wxID_ANY, "probe");
+    EXPECT_EQ(m_dlg->GetClientSize(), probe.ConvertDialogToPixels(wxSize(348, 182)));
+    EXPECT_EQ(Win(1001)->GetRect(), wxRect(probe.ConvertDialogToPixels(wxPoint(178, 50)),
+                                           probe.ConvertDialogToPixels(wxSize(163, 125))));
+  }
+  EXPECT_TRUE(m_dlg->GetIcons().GetIcon(32).IsOk());
+  EXPECT_TRUE(m_dlg->GetIcons().GetIcon(16).IsOk());
+
+  struct Captioned {
+    int id;
+    const char* caption;
+  } captions[] = {
+      {1002, "Run Behavior"}, {1003, "Create XSI"}, {1007, "Create AVI"}, {wxID_CANCEL, "Cancel"},
+      {1009, "..."},          {1004, "Basic"},      {1005, "User Selected"},
+      {1018, "Place People (10 people in each click)"}, {1019, "Place Exits (2 maximum)"},
+      {1021, "Number of each type (99 max each)"},      {1022, "Floor Plan Choice"},
+      {1023, "Clicking the Interface will:"},
+  };
+  for (const Captioned& c : captions) {
+    SCOPED_TRACE("control " + std::to_string(c.id));
+    ASSERT_NE(m_dlg->FindWindow(c.id), nullptr);
+    EXPECT_EQ(m_dlg->FindWindow(c.id)->GetLabel(), c.caption);
+  }
+  for (int id : {1012, 1014, 1016}) {
+    EXPECT_NE(dynamic_cast<CUpDownControl*>(Win(id)), nullptr) << id;
+  }
+  EXPECT_EQ(m_dlg->GetDefaultItem(), Win(1002));
+  EXPECT_TRUE(Win(1021)->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
+
+  EXPECT_EQ(Text(1013), "5");
+  EXPECT_EQ(Text(1017), "5");
+  EXPECT_EQ(Text(1015), "5");
+  EXPECT_TRUE(Radio(1004)->GetValue());
+  EXPECT_FALSE(Radio(1005)->GetValue());
+  EXPECT_TRUE(Radio(1018)->GetValue());
+  EXPECT_FALSE(Radio(1019)->GetValue());
+  EXPECT_EQ(Text(1006), "unchanged/floor.xsi");
+  EXPECT_FALSE(Edit(1006)->IsEditable());
+
+  // The view covers the hidden placeholder and shows the default floor.
+  EXPECT_FALSE(Win(1001)->IsShown());
+  EXPECT_EQ(m_dlg->FloorView()->GetRect(), Win(1001)->GetRect());
+  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
+  EXPECT_GT(m_dlg->FloorView()->Extent(), 0.0f);
+  EXPECT_FALSE(Win(CEscapeDlg::kFloorNote)->IsShown());
+  EXPECT_EQ(fs::canonical(m_dlg->StartDir()), fs::canonical(m_work));
+
+  // The first tab stop is "Run Behavior".
+  wxWindow* first = nullptr;
+  for (wxWindow* child : m_dlg->GetChildren()) {
+    if (child->IsShown() && child->CanAcceptFocusFromKeyboard()) {
+      first = child;
+      break;
+    }
+  }
+  EXPECT_EQ(first, Win(1002));
+}
+
+// ---- counts ----
+
+TEST_F(DialogTest, TypedCountsAreHeldWithinZeroToNinetyNine) {
+  Open();
+  struct Case {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"150", "99"}, {"-4", "0"},   {"0", "0"},     {"99", "99"},
+               {"07", "07"},  {"abc", "abc"}, {" 12", " 12"}, {"99999999999", "99"}};
+  for (int id : {1013, 1017, 1015}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("edit " + std::to_string(id) + " typed \"" + c.typed + "\"");
+      Type(id, c.typed);
+      EXPECT_EQ(Text(id), c.shown);
+    }
+  }
+}
+
+TEST_F(DialogTest, ArrowsStepTheirOwnCountWithinZeroToNinetyNine) {
+  Open();
+  struct Case {
+    const char* before;
+    bool upper;
+    const char* after;
+  } cases[] = {{"99", true, "99"}, {"99", false, "98"}, {"0", false, "0"},
+               {"0", true, "1"},   {"abc", true, "1"},  {"07", false, "6"}};
+  const std::pair<int, int> pairs[] = {{1012, 1013}, {1016, 1017}, {1014, 1015}};
+  for (const auto& [arrows, edit] : pairs) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("arrows " + std::to_string(arrows) + " at \"" + c.before + "\" " +
+                   (c.upper ? "up" : "down"));
+      Type(edit, c.before);
+      Arrow(arrows, c.upper);
+      EXPECT_EQ(Text(edit), c.after);
+    }
+  }
+  // Each arrow pair moves only its own count.
+  Type(1013, "5");
+  Type(1017, "5");
+  Type(1015, "5");
+  Arrow(1016, true);
+  EXPECT_EQ(Text(1013), "5");
+  EXPECT_EQ(Text(1017), "6");
+  EXPECT_EQ(Text(1015), "5");
+}
+
+// ---- radio groups and floor choice ----
+
+TEST_F(DialogTest, TheTwoRadioGroupsAreIndependent) {
+  Open();
+  Choose(1019);
+  EXPECT_TRUE(Radio(1019)->GetValue());
+  EXPECT_FALSE(Radio(1018)->GetValue());
+  EXPECT_TRUE(Radio(1004)->GetValue());
+  m_nextChoice = (m_root / "none.xsi").string();  // any path: only the radios matter here
+  Choose(1005);
+  EXPECT_TRUE(Radio(1005)->GetValue());
+  EXPECT_FALSE(Radio(1004)->GetValue());
+  EXPECT_TRUE(Radio(1019)->GetValue());
+  Choose(1018);
+  EXPECT_TRUE(Radio(1018)->GetValue());
+  EXPECT_TRUE(Radio(1005)->GetValue());
+}
+
+TEST_F(DialogTest, BrowseBasicAndUserSelectedSwitchTheFloor) {
+  Open();
+  const float defaultExtent = m_dlg->FloorView()->Extent();
+  fs::create_directory(m_root / "floors");
+  const fs::path square = m_root / "floors" / "square.xsi";
+  WriteSquareFloor(square);
+
+  // A cancelled browse changes nothing.
+  Press(1009);
+  ASSERT_EQ(m_requests.size(), 1u);
+  EXPECT_EQ(m_requests[0].directory, "");
+  EXPECT_EQ(m_requests[0].fileName, "floor.xsi");
+  EXPECT_TRUE(Radio(1004)->GetValue());
+  EXPECT_EQ(Text(1006), "unchanged/floor.xsi");
+  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
+
+  m_nextChoice = square.string();
+  Press(1009);
+  EXPECT_EQ(Text(1006), square.string());
+  EXPECT_TRUE(Radio(1005)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), square.string());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
+  EXPECT_FALSE(Win(CEscapeDlg::kFloorNote)->IsShown());
+
+  // The next browse starts where this one ended.
+  m_nextChoice.reset();
+  Press(1009);
+  ASSERT_EQ(m_requests.size(), 3u);
+  EXPECT_EQ(m_requests[2].directory, square.parent_path().string());
+  EXPECT_EQ(m_requests[2].fileName, "square.xsi");
+
+  // "Basic" shows the default floor again, from the start directory, and keeps the path field.
+  fs::current_path(m_root);
+  Choose(1004);
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(m_work));
+  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), defaultExtent);
+  EXPECT_EQ(Text(1006), square.string());
+
+  Choose(1005);
+  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), square.string());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
+}
+
+TEST_F(DialogTest, AnUnreadableChosenFloorIsNotedUnderTheFloorChoice) {
+  Open();
+  const fs::path missing = m_root / "missing.xsi";
+  m_nextChoice = missing.string();
+  Press(1009);
+  ASSERT_TRUE(m_dlg->FloorView()->LastLoad().fellBack);
+  wxWindow* note = Win(CEscapeDlg::kFloorNote);
+  EXPECT_TRUE(note->IsShown());
+  EXPECT_NE(note->GetLabel().Find("default floor"), wxNOT_FOUND) << note->GetLabel();
+  EXPECT_NE(note->GetToolTipText().Find(wxString::FromUTF8(missing.string())), wxNOT_FOUND)
+      << note->GetToolTipText();
+
+  Choose(1004);
+  EXPECT_FALSE(note->IsShown());
+}
+
+// ---- placements and commands ----
+
+struct CommandCase {
+  int button;
+  bool dumpToXSI, dumpToAVI;
+};
+
+class CommandTest : public DialogTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandTest, WritesTheProjectTheWriterWritesForTheSameScenario) {
+  Open();
+  Type(1013, "7");
+  Type(1017, "12");
+  Type(1015, "0");
+  Choose(1019);
+  const wxPoint exit = ClickView(0.75, 0.375);
+  Choose(1018);
+  const wxPoint group1 = ClickView(0.0, 1.0);
+  const wxPoint group2 = ClickView(0.25, 0.5);
+
+  CFloorView* view = m_dlg->FloorView();
+  ASSERT_EQ(view->Placements().ExitCount(), 1);
+  ASSERT_EQ(view->Placements().GroupCount(), 2);
+  const wxSize client = view->GetClientSize();
+  const float extent = view->Extent();
+
+  Press(GetParam().button);
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  ASSERT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_launcher.starts[0], m_dlg->StartDir());
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  EXPECT_FALSE(m_dlg->IsShown());
+
+  // The same scenario handed to the writer directly, in a directory of its own.
+  const fs::path reference = m_root / "reference";
+  fs::create_directory(reference);
+  CopyTemplates(reference);
+  WorldPosition exits[2] = {ExitToWorld(ClickToView(exit.x, exit.y, client.x, client.y), extent)};
+  WorldPosition groups[2] = {
+      GroupToWorld(ClickToView(group1.x, group1.y, client.x, client.y), extent),
+      GroupToWorld(ClickToView(group2.x, group2.y, client.x, client.y), extent)};
+  ScenarioParams params;
+  params.pairs = 7;
+  params.adults = 12;
+  params.children = 0;
+  params.dumpToXSI = GetParam().dumpToXSI;
+  params.dumpToAVI = GetParam().dumpToAVI;
+  params.exitCount = 1;
+  params.groupCount = 2;
+  params.exits = exits;
+  params.groups = groups;
+  params.floorPath = "unchanged/floor.xsi";
+  params.workDir = reference.string();
+  params.extent = static_cast<int32_t>(extent);
+  const CProjectWriter writer(params);
+  ASSERT_TRUE(writer.Succeeded());
+
+  ExpectSameTree(m_work / "bProj", reference / "bProj");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandTest,
+                         ::testing::Values(CommandCase{1002, false, false},
+                                           CommandCase{1003, true, false},
+                                           CommandCase{1007, false, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.button == 1002   ? "RunBehavior"
+                                              : info.param.button == 1003 ? "CreateXSI"
+                                                                          : "CreateAVI");
+                         });
+
+TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
+  Open();
+  Type(1013, "9");
+  Choose(1019);
+  ClickView(0.5, 0.25);
+  m_fs.failOn = "Piccolo";
+
+  Press(1007);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
+  EXPECT_NE(m_messages[0].text.find("cannot create directory bProj"), std::string::npos)
+      << m_messages[0].text;
+  EXPECT_NE(m_messages[0].text.find("Piccolo: Permission denied"), std::string::npos)
+      << m_messages[0].text;
+  EXPECT_TRUE(m_launcher.starts.empty());
+  EXPECT_TRUE(m_dlg->IsShown());
+  EXPECT_EQ(Text(1013), "9");
+  EXPECT_TRUE(Radio(1019)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->Placements().ExitCount(), 1);
+
+  // Once the cause is mended, the same command goes through.
+  m_fs.failOn.clear();
+  Press(1007);
+  EXPECT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+}
+
+TEST_F(DialogTest, ASimulatorThatCannotStartIsReportedWithTheProjectsPlace) {
+  Open();
+  m_launcher.result = {false, "cannot start wine: No such file or directory"};
+  Press(1002);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kWarning);
+  const std::string place = (fs::path(m_dlg->StartDir()) / "bProj").string();
+  EXPECT_NE(m_messages[0].text.find(place), std::string::npos) << m_messages[0].text;
+  EXPECT_NE(m_messages[0].text.find("cannot start wine: No such file or directory"),
+            std::string::npos)
+      << m_messages[0].text;
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  EXPECT_FALSE(m_dlg->IsShown());
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+}
+
+TEST_F(DialogTest, AStartDirectoryLongerThan255CharactersWorks) {
+  for (int i = 0; i < 6; ++i) m_work /= std::string(50, static_cast<char>('a' + i));
+  fs::create_directories(m_work);
+  ASSERT_GT(m_work.string().size(), 300u);
+  Open();
+  EXPECT_EQ(fs::canonical(m_dlg->StartDir()), fs::canonical(m_work));
+  fs::current_path(m_root);  // as a file dialog might leave it
+  Press(1003);
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  ASSERT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(fs::canonical(m_launcher.starts[0]), fs::canonical(m_work));
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"));
+}
+
+TEST_F(DialogTest, RunsAStandInWineWithTheSimulatorPathInTheStartDirectory) {
+  const fs::path bin = m_root / "bin";
+  fs::create_directory(bin);
+  const fs::path record = m_root / "wine-record";
+  {
+    std::ofstream script(bin / "wine");
+    script << "#!/bin/sh\n"
+           << "{ printf '%s\\n' \"$#\" \"$1\"; pwd; } > '" << record.string() << ".tmp'\n"
+           << "mv '" << record.string() << ".tmp' '" << record.string() << "'\n";
+  }
+  fs::permissions(bin / "wine", fs::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+
+  Open(/*fakeLauncher=*/false);
+  Press(1002);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  setenv("PATH", oldPath.c_str(), 1);
+
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  ASSERT_TRUE(fs::exists(record));
+  std::istringstream lines(ReadAll(record));
+  std::string argc, argument, cwd;
+  std::getline(lines, argc);
+  std::getline(lines, argument);
+  std::getline(lines, cwd);
+  EXPECT_EQ(argc, "1");
+  EXPECT_EQ(argument, "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe");
+  EXPECT_EQ(fs::canonical(cwd), fs::canonical(m_work));
+}
+
+// ---- leaving without a command ----
+
+TEST_F(DialogTest, CancelEscapeAndTheCloseBoxLeaveWithoutWriting) {
+  const char* ways[] = {"Cancel", "Escape", "close box"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    Open();
+    if (way == ways[0]) {
+      Press(wxID_CANCEL);
+    } else if (way == ways[1]) {
+      wxKeyEvent key(wxEVT_CHAR_HOOK);
+      key.m_keyCode = WXK_ESCAPE;
+      key.SetEventObject(m_dlg);
+      m_dlg->GetEventHandler()->ProcessEvent(key);
+      Pump();
+    } else {
+      m_dlg->Close();
+      Pump();
+    }
+    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
+    EXPECT_FALSE(m_dlg->IsShown());
+    EXPECT_TRUE(m_launcher.starts.empty());
+    EXPECT_FALSE(fs::exists(m_work / "bProj"));
+    m_dlg->Destroy();
+    m_dlg = nullptr;
+    Pump();
+    fs::remove_all(m_work / "unchanged");
+  }
+}
+
+}  // namespace
