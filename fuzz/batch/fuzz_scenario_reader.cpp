@@ -1,0 +1,48 @@
+// Fuzzes the scenario-file reader of egressa-batch. Property: every input is either rejected with
+// a non-empty one-line message, or accepted with every value inside its range (counts 0..99, at
+// most 2 exits and 40 groups, finite coordinates, a non-empty floor path without NUL).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "ScenarioFile.h"
+
+namespace {
+
+void Require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "property violated: %s\n", what);
+  std::abort();
+}
+
+bool CountInRange(int32_t n) { return n >= 0 && n <= kMaxScenarioCount; }
+
+bool PointsFinite(const std::vector<ScenarioPoint>& points) {
+  for (const ScenarioPoint& p : points)
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  ScenarioRead read = ParseScenario(text, "fuzz.json");
+  if (!read.ok) {
+    Require(!read.error.empty(), "a rejection carries a message");
+    Require(read.error.find('\n') == std::string::npos, "the message is one line");
+    return 0;
+  }
+  const ScenarioFile& s = read.scenario;
+  Require(CountInRange(s.pairs) && CountInRange(s.adults) && CountInRange(s.children), "counts within 0..99");
+  Require(s.exits.size() <= kMaxScenarioExits, "at most 2 exits");
+  Require(s.groups.size() <= kMaxScenarioGroups, "at most 40 groups");
+  Require(PointsFinite(s.exits) && PointsFinite(s.groups), "coordinates finite");
+  Require(s.recording == ScenarioRecording::kNone || s.recording == ScenarioRecording::kXSI ||
+              s.recording == ScenarioRecording::kAVI,
+          "a known recording mode");
+  Require(!s.hasFloor || (!s.floor.empty() && s.floor.find('\0') == std::string::npos), "a usable floor path");
+  return 0;
+}
