@@ -105,6 +105,12 @@ class PosixFileSystem final : public FileSystem {
     *file = std::make_unique<PosixReadableFile>(fd);
     return {};
   }
+  bool SameFile(const std::string& first, const std::string& second) override {
+    struct stat a;
+    struct stat b;
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+  }
   std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide) override;
 };
 

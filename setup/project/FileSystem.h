@@ -14,6 +14,7 @@
 //  - Append writes all `size` bytes or reports why not.
 //  - Close releases the file; an error from it means data may not have reached the disk.
 //    A file that is destroyed without Close is closed silently.
+//  - SameFile tells whether two paths name one existing file (false when either is missing).
 //  - Transfer moves everything left in `source` to the end of `destination` in blocks
 //    (the real file system may use the kernel's copy call); `failedSide` tells which
 //    file the error belongs to.
@@ -46,6 +47,7 @@ class FileSystem {
   virtual std::error_code CreateDirectory(const std::string& path) = 0;
   virtual std::error_code OpenForWriting(const std::string& path, std::unique_ptr<WritableFile>* file) = 0;
   virtual std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) = 0;
+  virtual bool SameFile(const std::string& first, const std::string& second) = 0;
 
   // Default: a loop of 64 KiB Read and Append calls.
   virtual std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide);

@@ -197,6 +197,9 @@ void CProjectWriter::CopyAsset(const std::string& source, const std::string& des
     Record("open", source, error);
     return;
   }
+  // A floor plan picked from inside an earlier project is its own destination: opening it
+  // for writing would empty it, and it is already in place.
+  if (m_fs.SameFile(source, destination)) return;
   std::unique_ptr<WritableFile> out;
   if (std::error_code error = m_fs.OpenForWriting(destination, &out)) {
     Record("create", destination, error);

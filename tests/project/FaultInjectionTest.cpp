@@ -127,6 +127,7 @@ TEST(FaultInjection, EveryWriteFailingNamesEachFileOnce) {
     std::error_code OpenForReading(const std::string& p, std::unique_ptr<ReadableFile>* f) override {
       return RealFileSystem().OpenForReading(p, f);
     }
+    bool SameFile(const std::string& a, const std::string& b) override { return RealFileSystem().SameFile(a, b); }
     std::error_code OpenForWriting(const std::string&, std::unique_ptr<WritableFile>* f) override {
       struct Full : WritableFile {
         std::error_code Append(const char*, std::size_t) override { return std::make_error_code(std::errc::no_space_on_device); }

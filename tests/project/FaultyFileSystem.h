@@ -48,6 +48,9 @@ class FaultyFileSystem : public FileSystem {
     *file = std::make_unique<Readable>(*this, path, std::move(inner));
     return {};
   }
+  bool SameFile(const std::string& first, const std::string& second) override {
+    return m_inner.SameFile(first, second);  // a query: neither logged nor failed
+  }
 
  private:
   bool Fails(const char* kind, const std::string& path) {

@@ -428,6 +428,20 @@ TEST(ProjectTree, SecondRunReusesTheTreeAndReplacesEveryFile) {
   EXPECT_EQ(after, first);
 }
 
+TEST(ProjectTree, FloorPlanChosenFromTheProjectItselfSurvives) {
+  TempDir dir;
+  MakeTemplates(dir.path());
+  const std::string plan = "xsi 0300txt 0032\r\nthe plan of an earlier run\r\n";
+  WriteFile(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi", plan);
+  for (const std::string& floorPath :
+       {std::string("bProj/Content/Actors/Floor/Floor.xsi"), (dir.path() / "bProj/Content/Actors/Floor/Floor.xsi").string()}) {
+    SCOPED_TRACE(floorPath);
+    RunResult run = Generate(dir.path(), DefaultParams(floorPath));
+    EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
+    EXPECT_EQ(ReadFile(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"), plan);
+  }
+}
+
 TEST(ProjectTree, LongWorkDirectoryPathWorks) {
   TempDir dir;
   fs::path deep = dir.path();
