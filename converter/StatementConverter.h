@@ -31,8 +31,8 @@ class StatementConverter {
   // Appends what a CR at the very end of the input still needs.
   void Finish(std::string& out);
 
-  // The same, writing to `out`, which has room for MaxOutput(block.size()) bytes; returns the
-  // end of what was written.
+  // The same, writing to `out` and returning the end of what was written. `out` has room for
+  // kOpeningText.size() bytes (Start) or MaxOutput(block.size()) bytes (Feed, Finish).
   char* Start(char* out);
   char* Feed(std::string_view block, char* out);
   char* Finish(char* out);
