@@ -78,6 +78,25 @@ class FloorViewGui : public testing::Test {
     std::filesystem::remove_all(m_dir);
   }
 
+  // Shows the frame at a place of its own on the screen: without a window manager other programs' windows open
+  // at the top-left corner, and a window over the view would add paints and spoil the pixels read back.
+  void ShowAt(int x, int y) {
+    m_frame->SetClientSize(400, 300);
+    m_frame->Move(x, y);
+    m_frame->Show();
+    m_frame->Raise();
+  }
+
+  // Pumps events until 250 ms pass without a paint; false when that does not happen within 5 seconds.
+  bool Settles() {
+    for (int i = 0; i < 20; ++i) {
+      const int before = m_paints;
+      Pump(250);
+      if (m_paints == before) return true;
+    }
+    return false;
+  }
+
   void Click(int x, int y) {
     wxMouseEvent event(wxEVT_LEFT_DOWN);
     event.m_x = x;
@@ -133,8 +152,7 @@ TEST_F(FloorViewGui, LoadsTheDefaultFloorAndReportsEachFallback) {
 }
 
 TEST_F(FloorViewGui, ClicksGoToTheRingTheRadioButtonChooses) {
-  m_frame->SetClientSize(400, 300);
-  m_frame->Show();
+  ShowAt(440, 580);
   Pump(100);
   const wxSize size = m_view->GetClientSize();
   Click(30, 40);
@@ -169,8 +187,7 @@ wxImage Grab(wxWindow* window) {
 }
 
 TEST_F(FloorViewGui, ShowsTheOutlineAndTheMarkers) {
-  m_frame->SetClientSize(400, 300);
-  m_frame->Show();
+  ShowAt(860, 580);
   Pump(300);
   m_exits->SetValue(true);
   Click(60, 50);
@@ -195,27 +212,23 @@ TEST_F(FloorViewGui, ShowsTheOutlineAndTheMarkers) {
 }
 
 TEST_F(FloorViewGui, RedrawsOnDemandOnly) {
-  m_frame->SetClientSize(400, 300);
-  m_frame->Show();
-  Pump(300);
+  ShowAt(860, 180);
+  // Showing brings a few paints; then, idle, no frame is drawn (a busy redraw would never settle).
+  ASSERT_TRUE(Settles());
   EXPECT_GE(m_paints, 1);
-
-  // Idle: no frame is drawn.
   const int settled = m_paints;
   Pump(300);
   EXPECT_EQ(m_paints, settled);
 
   // A click asks for a repaint.
   Click(10, 10);
-  Pump(200);
+  ASSERT_TRUE(Settles());
   EXPECT_GT(m_paints, settled);
-  const int afterClick = m_paints;
-  Pump(300);
-  EXPECT_EQ(m_paints, afterClick);
 
   // So does a load.
+  const int afterClick = m_paints;
   m_view->SetFloorPath("big.xsi");
-  Pump(200);
+  ASSERT_TRUE(Settles());
   EXPECT_GT(m_paints, afterClick);
 }
 
