@@ -171,6 +171,8 @@ std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destina
   }
 }
 
+bool FileSystem::SameFile(const std::string&, const std::string&) { return false; }
+
 FileSystem& RealFileSystem() {
   static PosixFileSystem fileSystem;
   return fileSystem;

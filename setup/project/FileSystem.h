@@ -47,7 +47,8 @@ class FileSystem {
   virtual std::error_code CreateDirectory(const std::string& path) = 0;
   virtual std::error_code OpenForWriting(const std::string& path, std::unique_ptr<WritableFile>* file) = 0;
   virtual std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) = 0;
-  virtual bool SameFile(const std::string& first, const std::string& second) = 0;
+  // Default: false (a fake that does not override it never sees two paths as one file).
+  virtual bool SameFile(const std::string& first, const std::string& second);
 
   // Default: a loop of 64 KiB Read and Append calls.
   virtual std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide);
