@@ -4,5 +4,11 @@
 #include "BatchCommands.h"
 
 int main(int argc, char** argv) {
-  return RunBatch(argc, argv, std::cout, std::cerr, SystemSimulatorLauncher());
+  int status = RunBatch(argc, argv, std::cout, std::cerr, SystemSimulatorLauncher());
+  // Output that never arrived (a full disk, a closed pipe) is a failure, not a success.
+  if (!std::cout.flush()) {
+    std::cerr << "egressa-batch: cannot write to standard output\n";
+    if (status == 0) status = 1;
+  }
+  return status;
 }

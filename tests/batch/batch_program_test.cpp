@@ -98,4 +98,14 @@ TEST(BatchProgram, InspectHelpVersionAndUsage) {
   EXPECT_NE(r.err.find("--help"), std::string::npos);
 }
 
+TEST(BatchProgram, OutputThatCannotBeWrittenIsAFailure) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir temp;
+  const std::string err = (temp.path() / "stderr.txt").string();
+  int raw = std::system((Quote(EGRESSA_BATCH_EXE) + " --version >/dev/full 2>" + Quote(err)).c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_NE(ReadFile(err).find("cannot write to standard output"), std::string::npos);
+}
+
 }  // namespace
