@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -89,6 +90,7 @@ class Input {
   // Leading whitespace, an optional sign, digits, a point and an exponent. A value too large for a float is a
   // failure; one too small for it reads as zero.
   void ExtractFloat(float& value) {
+    if (FastFloat(value)) return;
     std::string_view token;
     if (!ScanNumber(true, token)) return;
     float parsed = 0.0f;
@@ -117,6 +119,44 @@ class Input {
       return true;
     }
     return result.ec == std::errc() && result.ptr == last;
+  }
+
+  // The common case in one pass: a plain decimal ([sign] digits [. digits], no exponent, at most 19 digits) that
+  // ends inside the bytes in hand. Its digits make an integer m below 2^53 and the value is m / 10^k, one
+  // correctly rounded division of exact doubles; rounding that double to float gives the correctly rounded float
+  // unless it lies exactly half-way between two floats, which is left to the general path. Returns false, having
+  // consumed nothing but whitespace, for anything else.
+  bool FastFloat(float& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (m_failed) return false;
+    while (m_p != m_e && IsSpace(*m_p)) ++m_p;
+    const char* q = m_p;
+    const char* const e = m_e;
+    bool negative = false;
+    if (q != e && (*q == '+' || *q == '-')) negative = *q++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    for (; q != e && IsDigit(*q); ++q, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+    if (q != e && *q == '.') {
+      for (++q; q != e && IsDigit(*q); ++q, ++digits, ++fraction) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+      }
+    }
+    if (q == e || *q == 'e' || *q == 'E' || digits == 0 || digits > 19 || fraction > 22 ||
+        mantissa > (std::uint64_t{1} << 53)) {
+      return false;
+    }
+    const double exact = static_cast<double>(mantissa) / kPowers[fraction];
+    const float rounded = static_cast<float>(exact);
+    if (static_cast<double>(rounded) != exact) {
+      const float other = std::nextafter(rounded, exact > rounded ? HUGE_VALF : -HUGE_VALF);
+      if (exact - static_cast<double>(rounded) == static_cast<double>(other) - exact) return false;
+    }
+    value = negative ? -rounded : rounded;
+    m_p = q;
+    return true;
   }
 
   // For a float token that is out of range: true when it is too small (its decimal order is negative), false when

@@ -1,5 +1,7 @@
 // The floor reader over small dotXSI fixtures, whole and fed in small pieces, and the file reader's errors.
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -163,6 +165,41 @@ TEST_P(FloorReaderTable, ReadsWholeAndInPieces) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FloorReaderTable, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Every coordinate reads as the correctly rounded float of its text, the one std::from_chars gives: random plain
+// decimals of up to 19 digits, half-way cases between two floats, and a decimal just above a half-way point
+// whose nearest double is that point.
+TEST(FloorReaderNumbers, CoordinatesAreCorrectlyRounded) {
+  std::vector<std::string> texts = {"16777217", "16777219", "-16777217.0", "0.1", "3.4028235e38", "1.17549435e-38",
+                                    "9007199254740993", "0.30000001192092896", "2.5000001", "1e-45", "7.0064923e-46",
+                                    "0.5000000298023224", "-0.5000000298023224", "0.5000000298023223"};
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  auto next = [&state]() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = next() % 2 ? "-" : "";
+    const int intDigits = static_cast<int>(next() % 11), fracDigits = static_cast<int>(next() % 13);
+    for (int d = 0; d < intDigits; ++d) text += static_cast<char>('0' + next() % 10);
+    if (fracDigits > 0 || intDigits == 0) text += '.';
+    for (int d = 0; d < fracDigits || (intDigits == 0 && d == 0); ++d) text += static_cast<char>('0' + next() % 10);
+    texts.push_back(text);
+  }
+  std::vector<std::string> lines;
+  for (const std::string& t : texts) lines.push_back(t + ",0," + t + ",");
+  const FloorRead read = ReadFloor(Scene(std::to_string(texts.size()) + ",", lines));
+  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_EQ(read.vertices.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    float expected = 0.0f;
+    std::from_chars(texts[i].data(), texts[i].data() + texts[i].size(), expected);
+    EXPECT_EQ(read.vertices[i].x, expected) << texts[i];
+    EXPECT_EQ(read.vertices[i].z, expected) << texts[i];
+  }
+}
 
 class FloorFileTest : public testing::Test {
  protected:
