@@ -291,7 +291,12 @@ TextPosition PositionOfOffset(std::string_view text, std::size_t offset) {
       lineStart = i + 1;
     }
   }
-  at.column = offset - lineStart + 1;
+  // Columns count characters as an editor shows them: UTF-8 continuation bytes and a leading
+  // byte-order mark take no column of their own.
+  if (lineStart == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") lineStart = offset < 3 ? offset : 3;
+  for (std::size_t i = lineStart; i < offset; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++at.column;
+  }
   return at;
 }
 

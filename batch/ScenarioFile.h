@@ -54,8 +54,9 @@ ScenarioRead ParseScenario(std::string_view text, std::string_view name = "scena
 // Reads the file at `path` (at most kMaxScenarioFileBytes) and validates it.
 ScenarioRead ReadScenarioFile(const std::string& path);
 
-// The 1-based line and column of byte `offset` of `text`; columns count bytes. An offset past
-// the end gives the position just after the last byte.
+// The 1-based line and column of byte `offset` of `text`; columns count UTF-8 characters (a
+// leading byte-order mark counts for nothing). An offset past the end gives the position just
+// after the last character.
 struct TextPosition {
   std::size_t line = 1;
   std::size_t column = 1;

@@ -164,6 +164,8 @@ TEST(ScenarioFile, PositionCountsLinesAndBytes) {
   EXPECT_EQ(PositionOfOffset("ab\ncd", 4).line, 2u);
   EXPECT_EQ(PositionOfOffset("ab\ncd", 4).column, 2u);
   EXPECT_EQ(PositionOfOffset("ab", 99).column, 3u);  // past the end: just after the last byte
+  EXPECT_EQ(PositionOfOffset("\xEF\xBB\xBF{x", 4).column, 2u);  // the byte-order mark takes no column
+  EXPECT_EQ(PositionOfOffset("\"caf\xC3\xA9\", x", 9).column, 9u);  // nor does a continuation byte
 }
 
 }  // namespace
