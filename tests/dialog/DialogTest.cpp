@@ -559,6 +559,8 @@ TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
       << m_messages[0].text;
   EXPECT_NE(m_messages[0].text.find("Piccolo: Permission denied"), std::string::npos)
       << m_messages[0].text;
+  EXPECT_NE(m_messages[0].text.find("startup.pc: Permission denied"), std::string::npos)
+      << m_messages[0].text;
   EXPECT_TRUE(m_launcher.starts.empty());
   EXPECT_TRUE(m_dlg->IsShown());
   EXPECT_EQ(Text(1013), "9");
