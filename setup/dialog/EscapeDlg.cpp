@@ -59,10 +59,6 @@ void ShowMessageBox(wxWindow* parent, MessageKind kind, const std::string& text)
                wxOK | (kind == MessageKind::kError ? wxICON_ERROR : wxICON_WARNING), parent);
 }
 
-std::string ProjectPlace(const std::string& startDir) {
-  return (fs::path(startDir.empty() ? CurrentDirectory() : startDir) / "bProj").string();
-}
-
 }  // namespace
 
 DialogServices DefaultDialogServices() {
@@ -285,29 +281,19 @@ void CEscapeDlg::RunCommand(Recording recording) {
       BuildScenario(text(kPairsEdit), text(kAdultsEdit), text(kChildrenEdit), recording,
                     m_floorView->Placements(), m_floorView->Extent(), m_floorView->FloorPath(),
                     m_startDir);
-  std::vector<WriteFailure> failures;
+  CommandOutcome outcome;
   {
     wxBusyCursor busy;
-    CProjectWriter writer(MakeScenarioParams(scenario), *m_services.fileSystem);
-    failures = writer.Failures();
+    outcome = RunScenarioCommand(scenario, *m_services.fileSystem, *m_services.launcher);
   }
-  if (!failures.empty()) {
-    // Nothing is started and the dialog stays as it is, so the user can mend the cause
-    // and press the command again.
-    std::string message = "The project in " + ProjectPlace(m_startDir) +
-                          " could not be written completely, so the simulator was not "
-                          "started:\n";
-    for (const WriteFailure& failure : failures) message += "\n" + Describe(failure);
-    m_services.showMessage(this, MessageKind::kError, message);
-    return;
+  if (!outcome.message.empty()) {
+    m_services.showMessage(
+        this, outcome.projectWritten ? MessageKind::kWarning : MessageKind::kError,
+        outcome.message);
   }
-  const LaunchResult launch = m_services.launcher->Start(m_startDir);
-  if (!launch.started) {
-    m_services.showMessage(this, MessageKind::kWarning,
-                           "The project was written to " + ProjectPlace(m_startDir) +
-                               ", but the simulator could not be started: " + launch.error);
-  }
-  EndWith(wxID_OK);
+  // A project that could not be written keeps the dialog open with everything the user set,
+  // so the cause can be mended and the command pressed again.
+  if (outcome.projectWritten) EndWith(wxID_OK);
 }
 
 void CEscapeDlg::OnCancelButton(wxCommandEvent&) { EndWith(wxID_CANCEL); }

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace {
 
@@ -114,4 +116,42 @@ Scenario BuildScenario(std::string_view pairsText, std::string_view adultsText,
   s.workDir = std::move(workDir);
   s.floorExtent = extent;
   return s;
+}
+
+namespace {
+
+// Where the project goes: bProj below the work directory (or the current one).
+std::string ProjectPlace(const std::string& workDir) {
+  std::filesystem::path base(workDir);
+  if (workDir.empty()) {
+    std::error_code error;
+    base = std::filesystem::current_path(error);
+  }
+  return (base / "bProj").string();
+}
+
+}  // namespace
+
+CommandOutcome RunScenarioCommand(const Scenario& s, FileSystem& fileSystem,
+                                  SimulatorLauncher& launcher) {
+  CommandOutcome outcome;
+  {
+    const CProjectWriter writer(MakeScenarioParams(s), fileSystem);
+    outcome.failures = writer.Failures();
+  }
+  if (!outcome.failures.empty()) {
+    outcome.message = "The project in " + ProjectPlace(s.workDir) +
+                      " could not be written completely, so the simulator was not started:\n";
+    for (const WriteFailure& failure : outcome.failures) {
+      outcome.message += "\n" + Describe(failure);
+    }
+    return outcome;
+  }
+  outcome.projectWritten = true;
+  outcome.launch = launcher.Start(s.workDir);
+  if (!outcome.launch.started) {
+    outcome.message = "The project was written to " + ProjectPlace(s.workDir) +
+                      ", but the simulator could not be started: " + outcome.launch.error;
+  }
+  return outcome;
 }

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "floorplan/Placements.h"
+#include "dialog/SimulatorLauncher.h"
+#include "project/FileSystem.h"
 #include "project/ProjectWriter.h"
 
 // Reads a count as typed: leading blanks skipped, an optional sign, then decimal digits up to
@@ -60,3 +63,19 @@ Scenario BuildScenario(std::string_view pairsText, std::string_view adultsText,
                        std::string_view childrenText, Recording recording,
                        const PlacementRings& rings, float extent, std::string floorPath,
                        std::string workDir);
+
+// What one command did. When the writer recorded failures nothing was started and the
+// caller keeps the scenario on the screen; otherwise the simulator start was attempted.
+struct CommandOutcome {
+  std::vector<WriteFailure> failures;  // every failed step of the writer, in order
+  bool projectWritten = false;         // failures is empty
+  LaunchResult launch;                 // the start, when projectWritten
+  std::string message;                 // what to tell the user; empty when all went well
+};
+
+// The command procedure: writes the project for `s` through `fileSystem` (the writer makes
+// s.workDir current first), then, only if every step succeeded, starts the simulator in
+// s.workDir. The message lists each failure (file and reason), or says where the project
+// was written and why the simulator did not start.
+CommandOutcome RunScenarioCommand(const Scenario& s, FileSystem& fileSystem,
+                                  SimulatorLauncher& launcher);

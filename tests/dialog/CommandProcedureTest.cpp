@@ -1,0 +1,97 @@
+// The command procedure without a window: a project that could not be written starts nothing
+// and names each failure; a written project is followed by one start in the work directory.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialog/ScenarioCommand.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingLauncher : public SimulatorLauncher {
+ public:
+  LaunchResult Start(const std::string& workDir) override {
+    starts.push_back(workDir);
+    return result;
+  }
+  LaunchResult result{true, {}};
+  std::vector<std::string> starts;
+};
+
+// Refuses to create anything; changing into a directory works.
+class ReadOnlyFileSystem : public FileSystem {
+ public:
+  std::error_code ChangeDirectory(const std::string& path) override {
+    return RealFileSystem().ChangeDirectory(path);
+  }
+  std::error_code CreateDirectory(const std::string&) override {
+    return std::make_error_code(std::errc::read_only_file_system);
+  }
+  std::error_code OpenForWriting(const std::string&, std::unique_ptr<WritableFile>*) override {
+    return std::make_error_code(std::errc::read_only_file_system);
+  }
+  std::error_code OpenForReading(const std::string& path,
+                                 std::unique_ptr<ReadableFile>* file) override {
+    return RealFileSystem().OpenForReading(path, file);
+  }
+};
+
+class CommandProcedure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_oldCwd = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "egressa-command-XXXXXX").string();
+    m_work = mkdtemp(pattern.data());
+    const char* source = std::getenv("EGRESSA_SOURCE_DIR");
+    fs::copy(fs::path(source ? source : EGRESSA_SOURCE_DIR_FALLBACK) / "unchanged",
+             m_work / "unchanged", fs::copy_options::recursive);
+    m_scenario.pairs = 5;
+    m_scenario.floorPath = "unchanged/floor.xsi";
+    m_scenario.workDir = m_work.string();
+  }
+  void TearDown() override {
+    fs::current_path(m_oldCwd);
+    std::error_code ignored;
+    fs::remove_all(m_work, ignored);
+  }
+
+  fs::path m_oldCwd, m_work;
+  Scenario m_scenario;
+  RecordingLauncher m_launcher;
+};
+
+TEST_F(CommandProcedure, UnwrittenProjectStartsNothingAndNamesEachFailure) {
+  ReadOnlyFileSystem readOnly;
+  const CommandOutcome outcome = RunScenarioCommand(m_scenario, readOnly, m_launcher);
+  EXPECT_FALSE(outcome.projectWritten);
+  EXPECT_TRUE(m_launcher.starts.empty());
+  ASSERT_FALSE(outcome.failures.empty());
+  for (const WriteFailure& failure : outcome.failures) {
+    SCOPED_TRACE(failure.path);
+    EXPECT_NE(outcome.message.find(Describe(failure)), std::string::npos);
+  }
+}
+
+TEST_F(CommandProcedure, WrittenProjectIsFollowedByOneStartAndItsFailureIsExplained) {
+  m_launcher.result = {false, "cannot start wine: No such file or directory"};
+  const CommandOutcome outcome = RunScenarioCommand(m_scenario, RealFileSystem(), m_launcher);
+  EXPECT_TRUE(outcome.projectWritten);
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+  ASSERT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_launcher.starts[0], m_work.string());
+  EXPECT_EQ(outcome.message, "The project was written to " + (m_work / "bProj").string() +
+                                 ", but the simulator could not be started: cannot start wine: "
+                                 "No such file or directory");
+
+  m_launcher.result = {true, {}};
+  EXPECT_TRUE(RunScenarioCommand(m_scenario, RealFileSystem(), m_launcher).message.empty());
+}
+
+}  // namespace
