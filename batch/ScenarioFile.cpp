@@ -19,47 +19,51 @@ constexpr const char* kFieldNames[] = {"pairs", "adults", "children", "recording
                                        "floor", "exits",  "groups"};
 
 // First pass over the text: finds the top-level keys in file order (the DOM keeps only the
-// last of duplicate keys and sorts them) and, for broken text, the byte offset and reason.
+// last of duplicate keys and sorts them) and, for broken text, the byte offset and reason. It
+// also follows where in the document the parser is, so that a number too large for a double
+// (which the parser refuses outright) can be reported against its field.
 class KeyCollector final : public nlohmann::json_sax<json> {
  public:
   std::vector<std::string> topLevelKeys;
   bool failed = false;
   std::size_t errorOffset = 0;
   std::string errorReason;
+  std::string errorField;   // set when the error is a number beyond the double range
+  std::string errorNumber;  // that number's text
 
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
   bool start_object(std::size_t) override {
-    ++m_depth;
+    m_path.push_back({false, 0, {}});
     return true;
   }
   bool key(string_t& name) override {
-    if (m_depth == 1) topLevelKeys.push_back(name);
+    if (m_path.size() == 1) topLevelKeys.push_back(name);
+    if (!m_path.empty()) m_path.back().key = name;
     return true;
   }
-  bool end_object() override {
-    --m_depth;
-    return true;
-  }
+  bool end_object() override { return End(); }
   bool start_array(std::size_t) override {
-    ++m_depth;
+    m_path.push_back({true, 0, {}});
     return true;
   }
-  bool end_array() override {
-    --m_depth;
-    return true;
-  }
-  bool parse_error(std::size_t position, const std::string&,
+  bool end_array() override { return End(); }
+  bool parse_error(std::size_t position, const std::string& lastToken,
                    const nlohmann::detail::exception& ex) override {
     failed = true;
     // The parser counts the bytes it has read, the offending one included.
     errorOffset = position > 0 ? position - 1 : 0;
     errorReason = ReasonOf(ex.what());
+    constexpr int kNumberOverflow = 406;
+    if (ex.id == kNumberOverflow && m_path.size() >= 1 && !m_path.front().array) {
+      errorField = Field();
+      errorNumber = lastToken;
+    }
     return false;
   }
 
@@ -78,7 +82,35 @@ class KeyCollector final : public nlohmann::json_sax<json> {
     return what.empty() ? std::string("malformed text") : what;
   }
 
-  int m_depth = 0;
+  // A value is complete: the array holding it moves to its next slot.
+  bool Value() {
+    if (!m_path.empty() && m_path.back().array) ++m_path.back().index;
+    return true;
+  }
+  bool End() {
+    if (!m_path.empty()) m_path.pop_back();
+    return Value();
+  }
+  // The value being read, as messages name fields: "exits"[0][1].
+  std::string Field() const {
+    std::string field;
+    for (std::size_t i = 0; i < m_path.size(); ++i) {
+      const Frame& frame = m_path[i];
+      if (frame.array) {
+        field += "[" + std::to_string(frame.index) + "]";
+      } else {
+        field += (i == 0 ? "" : ".") + json(frame.key).dump(-1, ' ', false, json::error_handler_t::replace);
+      }
+    }
+    return field;
+  }
+
+  struct Frame {
+    bool array = false;
+    std::size_t index = 0;  // arrays: the slot being read
+    std::string key;        // objects: the last key read
+  };
+  std::vector<Frame> m_path;
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -216,6 +248,10 @@ ScenarioRead Failed(std::string message) {
 ScenarioRead Validate(std::string_view text, std::string_view name) {
   KeyCollector keys;
   json::sax_parse(text, &keys);
+  if (keys.failed && !keys.errorField.empty()) {
+    return Failed(std::string(name) + ": field " + keys.errorField + ": " + keys.errorNumber +
+                  " is not a finite number");
+  }
   if (keys.failed) {
     TextPosition at = PositionOfOffset(text, keys.errorOffset);
     return Failed(std::string(name) + ": invalid JSON at line " + std::to_string(at.line) + ", column " +

@@ -97,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The position is where the parser stopped: the last byte of the unexpected token.
         BadScenario{"CrLfLines", "{\r\n\"pairs\": 5\r\n\"adults\": 1}", {"line 3, column 8"}},
         BadScenario{"TrailingText", "{\"pairs\": 1} {}", {"line 1, column 14", "end of input"}},
-        BadScenario{"NumberOverflowingDouble", "{\"exits\": [[1e400, 0]]}", {"line 1, column", "overflow"}},
+        BadScenario{"CoordinateOverflowingDouble", R"({"exits": [[1, 2], [0, -1e400]]})",
+                    {"field \"exits\"[1][1]", "-1e400 is not a finite number"}},
+        BadScenario{"CountOverflowingDouble", R"({"pairs": 1e999})", {"field \"pairs\"", "not a finite number"}},
         BadScenario{"NotAnObject", "[1, 2]", {"JSON object", "an array"}},
         BadScenario{"CountAsString", R"({"pairs": "5"})", {"\"pairs\"", "integer", "a string \"5\""}},
         BadScenario{"CountAsBoolean", R"({"adults": true})", {"\"adults\"", "got true"}},
