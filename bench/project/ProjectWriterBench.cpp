@@ -3,7 +3,8 @@
 // Each iteration writes the whole project (CProjectWriter on the real file system) and then
 // copies the same floor file with cp(1), each after a sync; both timings are reported, with their ratio
 // (target: writer at most 1.5x cp) and the process's peak resident memory, which must not
-// grow with the floor size (compare the 4 MB and 40 MB rows).
+// grow with the floor size (compare the 4 MB and 40 MB rows). Runs over an existing tree
+// replace files in place; fresh runs create them.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -76,7 +77,13 @@ void BM_ProjectWithLargeFloorVsCp(benchmark::State& state) {
 
   double writerTotal = 0;
   double cpTotal = 0;
+  const bool fresh = state.range(1) != 0;
   for (auto _ : state) {
+    if (fresh) {  // both write new files instead of replacing the previous iteration's
+      std::error_code ignored;
+      fs::remove_all(root / "bProj", ignored);
+      fs::remove(cpTarget, ignored);
+    }
     // Each side starts with the page cache written back, so neither pays for the other's
     // dirty pages.
     ::sync();
@@ -103,7 +110,8 @@ void BM_ProjectWithLargeFloorVsCp(benchmark::State& state) {
   fs::remove_all(root, ignored);
 }
 
-BENCHMARK(BM_ProjectWithLargeFloorVsCp)->Arg(4)->Arg(40)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
+// Arguments: floor size in MB; 1 = into a fresh tree, 0 = over the previous run's tree.
+BENCHMARK(BM_ProjectWithLargeFloorVsCp)->Args({4, 0})->Args({40, 0})->Args({40, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -35,11 +35,16 @@ class PosixReadableFile final : public ReadableFile {
   int m_fd;
 };
 
+// Writes from the start of the file over whatever it held and cuts it to the written length
+// when it is closed (or destroyed), so the result is the same as truncating first.
 class PosixWritableFile final : public WritableFile {
  public:
   explicit PosixWritableFile(int fd) : m_fd(fd) {}
   ~PosixWritableFile() override {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0) {
+      (void)::ftruncate(m_fd, m_written);
+      ::close(m_fd);
+    }
   }
   std::error_code Append(const char* data, std::size_t size) override {
     if (m_fd < 0) return std::make_error_code(std::errc::bad_file_descriptor);
@@ -51,6 +56,7 @@ class PosixWritableFile final : public WritableFile {
       }
       data += n;
       size -= static_cast<std::size_t>(n);
+      m_written += n;
     }
     return {};
   }
@@ -58,13 +64,17 @@ class PosixWritableFile final : public WritableFile {
     if (m_fd < 0) return std::make_error_code(std::errc::bad_file_descriptor);
     int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) return LastError();
-    return {};
+    std::error_code error;
+    if (::ftruncate(fd, m_written) != 0) error = LastError();
+    if (::close(fd) != 0 && errno != EINTR && !error) error = LastError();
+    return error;
   }
   int fd() const { return m_fd; }
+  void Wrote(off_t bytes) { m_written += bytes; }
 
  private:
   int m_fd;
+  off_t m_written = 0;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -84,7 +94,7 @@ class PosixFileSystem final : public FileSystem {
     file->reset();
     int fd;
     do {
-      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return LastError();
     *file = std::make_unique<PosixWritableFile>(fd);
@@ -117,11 +127,12 @@ class PosixFileSystem final : public FileSystem {
 #if defined(__linux__)
 // In-kernel copy between two plain files; falls back to the block loop for anything else
 // (the first call tells: EXDEV, EINVAL, ENOSYS, ... before a single byte moved).
-bool KernelCopy(int in, int out, std::error_code* error, TransferSide* failedSide) {
+bool KernelCopy(int in, PosixWritableFile& out, std::error_code* error, TransferSide* failedSide) {
   bool movedAny = false;
   for (;;) {
-    ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+    ssize_t n = ::copy_file_range(in, nullptr, out.fd(), nullptr, 1 << 30, 0);
     if (n > 0) {
+      out.Wrote(n);
       movedAny = true;
       continue;
     }
@@ -146,7 +157,7 @@ std::error_code PosixFileSystem::Transfer(ReadableFile& source, WritableFile& de
   if (in != nullptr && out != nullptr && out->fd() >= 0) {
     std::error_code error;
     *failedSide = TransferSide::kNone;
-    if (KernelCopy(in->fd(), out->fd(), &error, failedSide)) return error;
+    if (KernelCopy(in->fd(), *out, &error, failedSide)) return error;
   }
 #endif
   return FileSystem::Transfer(source, destination, failedSide);

@@ -8,7 +8,10 @@
 //
 // Contract of the operations:
 //  - CreateDirectory creates one level; a directory that already exists is success.
-//  - OpenForWriting creates the file or truncates an existing one to zero length.
+//  - OpenForWriting creates the file or opens an existing one whose content is replaced:
+//    once the file is closed it holds exactly the bytes appended, nothing of the old content.
+//    (The real file system writes over the old blocks and cuts the file to length at Close,
+//    which spares re-runs freeing and reallocating every block.)
 //  - OpenForReading never creates anything.
 //  - Read delivers up to `capacity` bytes; *delivered == 0 with no error means end of file.
 //  - Append writes all `size` bytes or reports why not.
