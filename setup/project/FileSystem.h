@@ -1,7 +1,7 @@
 // The narrow file-system seam of the project writer.
 //
 // The writer reaches the disk only through a FileSystem: changing the current directory,
-// creating one directory level, creating/truncating a file for writing, opening a file for
+// creating one directory level, creating or replacing a file for writing, opening a file for
 // reading, and the block reads, writes and closes on those files. Every call reports failure
 // as a std::error_code (never an exception), so tests can substitute a fake that fails any
 // chosen operation. RealFileSystem() is the process's own file system (POSIX calls).
