@@ -536,16 +536,17 @@ TEST(Failures, UnopenableTextFileSpoilsOnlyItself) {
 }
 
 TEST(Failures, ReadOnlyTargetKeepsItsContent) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files; the fault-injection tests cover this";
   TempDir dir;
   const std::string floor = MakeTemplates(dir.path());
   WriteFile(dir.path() / "bProj/something.spj", "old");
-  ::chmod((dir.path() / "bProj/something.spj").c_str(), 0444);
+  if (!MakeUnwritable(dir.path() / "bProj/something.spj")) GTEST_SKIP() << "cannot make a file read-only here";
   RunResult run = Generate(dir.path(), DefaultParams(floor));
-  ASSERT_EQ(run.failures.size(), 1u);
+  MakeWritable(dir.path() / "bProj/something.spj");
+  ASSERT_EQ(run.failures.size(), 1u) << ::testing::PrintToString(Describe(run.failures));
   EXPECT_TRUE(Recorded(run, "create", "bProj/something.spj"));
   EXPECT_EQ(ReadFile(dir.path() / "bProj/something.spj"), "old");
   EXPECT_EQ(ReadFile(dir.path() / "bProj/something.sws").size(), 2359u);
+  EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/startup.pc").size(), 6635u);
 }
 
 TEST(Failures, ProjectDirectoryThatCannotBeCreated) {
@@ -579,15 +580,15 @@ TEST(Failures, MissingWorkDirectoryWritesNothingAndKeepsTheCurrentDirectory) {
 }
 
 TEST(Failures, UnwritableWorkDirectory) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions; the fault-injection tests cover this";
   TempDir dir;
   const std::string floor = MakeTemplates(dir.path());
-  ::chmod(dir.path().c_str(), 0555);
+  if (!MakeUnwritable(dir.path())) GTEST_SKIP() << "cannot make a directory read-only here";
   RunResult run = Generate(dir.path(), DefaultParams(floor));
-  ::chmod(dir.path().c_str(), 0755);
+  MakeWritable(dir.path());
   ASSERT_FALSE(run.failures.empty());
   EXPECT_EQ(run.failures.front().operation, "create directory");
   EXPECT_EQ(run.failures.front().path, "bProj");
+  EXPECT_TRUE(Recorded(run, "create", "bProj/Piccolo/startup.pc"));
   EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
 }
 

@@ -3,6 +3,9 @@
 // built by the test itself.
 #pragma once
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +23,33 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+// Sets or clears the immutable attribute (which stops even root from writing); false when the
+// file system does not support it.
+inline bool SetImmutable(const fs::path& path, bool on) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Takes away write permission from a file or directory: by mode bits for an ordinary user,
+// by the immutable attribute for root (whom mode bits do not stop). False when impossible.
+inline bool MakeUnwritable(const fs::path& path) {
+  if (::geteuid() != 0) return ::chmod(path.c_str(), fs::is_directory(path) ? 0555 : 0444) == 0;
+  return SetImmutable(path, true);
+}
+
+inline void MakeWritable(const fs::path& path) {
+  if (::geteuid() == 0) SetImmutable(path, false);
+  ::chmod(path.c_str(), fs::is_directory(path) ? 0755 : 0644);
+}
+
 // A fresh directory below the system's temporary directory, removed with everything in it.
 class TempDir {
  public:
@@ -33,11 +63,11 @@ class TempDir {
   ~TempDir() {
     std::error_code ignored;
     // Give back write permission a test may have taken away, so everything can go.
+    MakeWritable(m_path);
     for (auto it = fs::recursive_directory_iterator(m_path, ignored); it != fs::recursive_directory_iterator();
          it.increment(ignored)) {
-      if (it->is_directory(ignored)) ::chmod(it->path().c_str(), 0755);
+      MakeWritable(it->path());
     }
-    ::chmod(m_path.c_str(), 0755);
     fs::remove_all(m_path, ignored);
   }
   TempDir(const TempDir&) = delete;
