@@ -45,11 +45,13 @@ class WxEnvironment : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     wxApp::SetInstance(new wxApp());
     ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display";
+    m_started = true;
     ASSERT_TRUE(wxTheApp->CallOnInit());
     m_loop = new wxEventLoop();
     wxEventLoopBase::SetActive(m_loop);
   }
   void TearDown() override {
+    if (!m_started) return;  // the toolkit never came up: nothing to take down
     wxEventLoopBase::SetActive(nullptr);
     delete m_loop;
     wxTheApp->OnExit();
@@ -58,6 +60,7 @@ class WxEnvironment : public ::testing::Environment {
 
  private:
   wxEventLoop* m_loop = nullptr;
+  bool m_started = false;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_wx =

@@ -44,10 +44,15 @@ class FloorViewGui : public testing::Test {
     static char name[] = "floorplan_gui_test";
     static char* argv[] = {name, nullptr};
     wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display";
+    s_started = true;
     ASSERT_TRUE(wxTheApp->CallOnInit());
   }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
+  static void TearDownTestSuite() {
+    if (s_started) wxEntryCleanup();  // nothing to take down when the toolkit never came up
+    s_started = false;
+  }
+  static inline bool s_started = false;
 
   void SetUp() override {
     m_previous = std::filesystem::current_path();
