@@ -120,7 +120,8 @@ class CurrentDirectoryGuard {
   std::error_code m_ec;
 };
 
-int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, SimulatorLauncher& launcher) {
+int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, SimulatorLauncher& launcher,
+             FileSystem& fileSystem) {
   // 1. The scenario file, whole.
   ScenarioRead read = ReadScenarioFile(line.file);
   if (!read.ok) return BadInput(err, read.error);
@@ -180,7 +181,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
   std::vector<WriteFailure> failures;
   {
     CurrentDirectoryGuard keepDirectory;
-    CProjectWriter writer(params);
+    CProjectWriter writer(params, fileSystem);
     failures = writer.Failures();
   }
   if (!failures.empty()) {
@@ -283,7 +284,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             SimulatorLauncher& launcher) {
+             SimulatorLauncher& launcher, FileSystem& fileSystem) {
   CommandLine line = ParseCommandLine(args);
   if (!line.error.empty()) return UsageError(err, line.error);
   switch (line.command) {
@@ -294,7 +295,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       out << kProgram << " " << EGRESSA_VERSION << "\n";
       return 0;
     case BatchCommand::kGenerate:
-      return Generate(line, out, err, launcher);
+      return Generate(line, out, err, launcher, fileSystem);
     case BatchCommand::kInspect:
       return Inspect(line, out, err);
   }

@@ -21,6 +21,7 @@
 
 #include "dialog/SimulatorLauncher.h"
 #include "floorplan/FloorReader.h"
+#include "project/FileSystem.h"
 
 enum class BatchCommand { kHelp, kVersion, kGenerate, kInspect };
 
@@ -37,8 +38,9 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // Runs one command line (arguments after the program name) and returns the exit status.
+// The project writer reaches the disk through `fileSystem` (tests pass one that fails).
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             SimulatorLauncher& launcher);
+             SimulatorLauncher& launcher, FileSystem& fileSystem = RealFileSystem());
 
 // The same with main's argc/argv (argv[0] is the program name).
 int RunBatch(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

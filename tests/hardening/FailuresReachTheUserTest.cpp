@@ -1,0 +1,123 @@
+// Every single file-system operation of a project run, made to fail in turn, reaches the user:
+// through the dialog's command procedure (the message the dialog shows, and no simulator start)
+// and through egressa-batch (each failed step on stderr with its path, exit status 1).
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "BatchCommands.h"
+#include "FaultyFileSystem.h"
+#include "TestSupport.h"
+#include "dialog/ScenarioCommand.h"
+#include "project/ProjectWriter.h"
+
+namespace {
+
+using namespace testing_support;
+
+class CountingLauncher : public SimulatorLauncher {
+ public:
+  LaunchResult Start(const std::string&) override {
+    ++starts;
+    return LaunchResult{true, ""};
+  }
+  int starts = 0;
+};
+
+// A work directory holding the repository's templates and default floor.
+void CopyTemplates(const fs::path& workDir) {
+  fs::copy(fs::path(EGRESSA_TEST_SOURCE_DIR) / "unchanged", workDir / "unchanged", fs::copy_options::recursive);
+}
+
+Scenario DialogScenario(const fs::path& workDir) {
+  Scenario s;
+  s.pairs = 3;
+  s.adults = 4;
+  s.children = 5;
+  s.recording = Recording::kXSI;
+  s.exitCount = 2;
+  s.exits = {WorldPosition{-20.0f, 60.0f}, WorldPosition{20.0f, -60.0f}};
+  s.groupCount = 1;
+  s.groups[0] = WorldPosition{1.5f, -2.5f};
+  s.floorPath = (workDir / "unchanged" / "floor.xsi").string();
+  s.workDir = workDir.string();
+  s.floorExtent = 65.0f;
+  return s;
+}
+
+// The operations of a clean run, in order, with the work directory they ran in.
+struct CleanRunLog {
+  std::vector<FaultyFileSystem::Operation> operations;
+  std::string workDir;
+
+  // The path of operation n as a run in `workDir` sees it (absolute paths hold the work directory).
+  std::string PathIn(std::size_t n, const std::string& otherWorkDir) const {
+    std::string path = operations[n - 1].path;
+    if (path.rfind(workDir, 0) == 0) path = otherWorkDir + path.substr(workDir.size());
+    return path;
+  }
+};
+
+CleanRunLog CleanRun() {
+  TempDir dir;
+  CopyTemplates(dir.path());
+  FaultyFileSystem logging(RealFileSystem());
+  CountingLauncher launcher;
+  CurrentDirectoryGuard guard;
+  const CommandOutcome outcome = RunScenarioCommand(DialogScenario(dir.path()), logging, launcher);
+  EXPECT_TRUE(outcome.failures.empty());
+  EXPECT_EQ(launcher.starts, 1);
+  return CleanRunLog{logging.Log(), dir.str()};
+}
+
+TEST(FailuresReachTheUser, ThroughTheDialogsCommand) {
+  const CleanRunLog clean = CleanRun();
+  ASSERT_FALSE(clean.operations.empty());
+  for (std::size_t n = 1; n <= clean.operations.size(); ++n) {
+    const FaultyFileSystem::Operation& op = clean.operations[n - 1];
+    SCOPED_TRACE("operation " + std::to_string(n) + ": " + op.kind + " " + op.path);
+    TempDir dir;
+    const std::string path = clean.PathIn(n, dir.str());
+    CopyTemplates(dir.path());
+    FaultyFileSystem faulty(RealFileSystem(), static_cast<int>(n));
+    CountingLauncher launcher;
+    CurrentDirectoryGuard guard;
+    const CommandOutcome outcome = RunScenarioCommand(DialogScenario(dir.path()), faulty, launcher);
+
+    ASSERT_FALSE(outcome.failures.empty());
+    EXPECT_FALSE(outcome.projectWritten);
+    EXPECT_EQ(launcher.starts, 0) << "the simulator must not start on an incomplete project";
+    EXPECT_NE(outcome.message.find(path), std::string::npos) << outcome.message;
+    for (const WriteFailure& failure : outcome.failures) {
+      EXPECT_NE(outcome.message.find(Describe(failure)), std::string::npos) << outcome.message;
+    }
+  }
+}
+
+TEST(FailuresReachTheUser, ThroughEgressaBatch) {
+  const CleanRunLog clean = CleanRun();
+  ASSERT_FALSE(clean.operations.empty());
+  for (std::size_t n = 1; n <= clean.operations.size(); ++n) {
+    const FaultyFileSystem::Operation& op = clean.operations[n - 1];
+    SCOPED_TRACE("operation " + std::to_string(n) + ": " + op.kind + " " + op.path);
+    TempDir dir;
+    const std::string path = clean.PathIn(n, dir.str());
+    CopyTemplates(dir.path());
+    WriteFile(dir.path() / "scenario.json",
+              R"({"pairs": 3, "adults": 4, "children": 5, "recording": "xsi",
+                  "exits": [[-20, 60], [20, -60]], "groups": [[1.5, -2.5]]})");
+    FaultyFileSystem faulty(RealFileSystem(), static_cast<int>(n));
+    CountingLauncher launcher;
+    std::ostringstream out, err;
+    CurrentDirectoryGuard guard;
+    const int status = RunBatch({"generate", (dir.path() / "scenario.json").string(), "--workdir", dir.str(),
+                                 "--start-simulator"},
+                                out, err, launcher, faulty);
+
+    EXPECT_EQ(status, 1) << err.str();
+    EXPECT_EQ(launcher.starts, 0);
+    EXPECT_NE(err.str().find(path), std::string::npos) << err.str();
+  }
+}
+
+}  // namespace
