@@ -9,39 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "TestDoubles.h"
 #include "dialog/ScenarioCommand.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class RecordingLauncher : public SimulatorLauncher {
- public:
-  LaunchResult Start(const std::string& workDir) override {
-    starts.push_back(workDir);
-    return result;
-  }
-  LaunchResult result{true, {}};
-  std::vector<std::string> starts;
-};
-
-// Refuses to create anything; changing into a directory works.
-class ReadOnlyFileSystem : public FileSystem {
- public:
-  std::error_code ChangeDirectory(const std::string& path) override {
-    return RealFileSystem().ChangeDirectory(path);
-  }
-  std::error_code CreateDirectory(const std::string&) override {
-    return std::make_error_code(std::errc::read_only_file_system);
-  }
-  std::error_code OpenForWriting(const std::string&, std::unique_ptr<WritableFile>*) override {
-    return std::make_error_code(std::errc::read_only_file_system);
-  }
-  std::error_code OpenForReading(const std::string& path,
-                                 std::unique_ptr<ReadableFile>* file) override {
-    return RealFileSystem().OpenForReading(path, file);
-  }
-};
 
 class CommandProcedure : public ::testing::Test {
  protected:
@@ -68,7 +41,8 @@ class CommandProcedure : public ::testing::Test {
 };
 
 TEST_F(CommandProcedure, UnwrittenProjectStartsNothingAndNamesEachFailure) {
-  ReadOnlyFileSystem readOnly;
+  RefusingFileSystem readOnly;
+  readOnly.refuse = "bProj";  // everything the writer creates
   const CommandOutcome outcome = RunScenarioCommand(m_scenario, readOnly, m_launcher);
   EXPECT_FALSE(outcome.projectWritten);
   EXPECT_TRUE(m_launcher.starts.empty());

@@ -23,6 +23,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "TestDoubles.h"
 #include "dialog/EscapeDlg.h"
 #include "dialog/ScenarioCommand.h"
 #include "dialog/SimulatorLauncher.h"
@@ -75,44 +76,6 @@ void Pump(int milliseconds = 0) {
 }
 
 // ---- test doubles ----
-
-class FakeLauncher : public SimulatorLauncher {
- public:
-  LaunchResult Start(const std::string& workDir) override {
-    starts.push_back(workDir);
-    return result;
-  }
-  LaunchResult result{true, {}};
-  std::vector<std::string> starts;
-};
-
-// The real file system, except that creating a directory or a file whose path contains
-// `failOn` fails with "Permission denied".
-class FailingFileSystem : public FileSystem {
- public:
-  std::error_code ChangeDirectory(const std::string& path) override {
-    return RealFileSystem().ChangeDirectory(path);
-  }
-  std::error_code CreateDirectory(const std::string& path) override {
-    if (Fails(path)) return std::make_error_code(std::errc::permission_denied);
-    return RealFileSystem().CreateDirectory(path);
-  }
-  std::error_code OpenForWriting(const std::string& path,
-                                 std::unique_ptr<WritableFile>* file) override {
-    if (Fails(path)) return std::make_error_code(std::errc::permission_denied);
-    return RealFileSystem().OpenForWriting(path, file);
-  }
-  std::error_code OpenForReading(const std::string& path,
-                                 std::unique_ptr<ReadableFile>* file) override {
-    return RealFileSystem().OpenForReading(path, file);
-  }
-  std::string failOn;
-
- private:
-  bool Fails(const std::string& path) const {
-    return !failOn.empty() && path.find(failOn) != std::string::npos;
-  }
-};
 
 struct Message {
   MessageKind kind;
@@ -282,8 +245,8 @@ class DialogTest : public ::testing::Test {
 
   fs::path m_oldCwd, m_root, m_work;
   CEscapeDlg* m_dlg = nullptr;
-  FakeLauncher m_launcher;
-  FailingFileSystem m_fs;
+  RecordingLauncher m_launcher;
+  RefusingFileSystem m_fs;
   std::optional<std::string> m_nextChoice;
   std::vector<FloorFileRequest> m_requests;
   std::vector<Message> m_messages;
@@ -553,7 +516,7 @@ TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
   Type(1013, "9");
   Choose(1019);
   ClickView(0.5, 0.25);
-  m_fs.failOn = "Piccolo";
+  m_fs.refuse = "Piccolo";
 
   Press(1007);
   ASSERT_EQ(m_messages.size(), 1u);
@@ -571,7 +534,7 @@ TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
   EXPECT_EQ(m_dlg->FloorView()->Placements().ExitCount(), 1);
 
   // Once the cause is mended, the same command goes through.
-  m_fs.failOn.clear();
+  m_fs.refuse.clear();
   Press(1007);
   EXPECT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_launcher.starts.size(), 1u);

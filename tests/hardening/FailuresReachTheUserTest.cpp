@@ -70,20 +70,27 @@ CleanRunLog CleanRun() {
   return CleanRunLog{logging.Log(), dir.str()};
 }
 
-TEST(FailuresReachTheUser, ThroughTheDialogsCommand) {
+// Runs `check` once for every operation of a clean run, in a fresh work directory holding the
+// templates, with that operation made to fail; `path` is the operation's path in that directory.
+template <typename Check>
+void ForEachFailedOperation(Check check) {
   const CleanRunLog clean = CleanRun();
   ASSERT_FALSE(clean.operations.empty());
   for (std::size_t n = 1; n <= clean.operations.size(); ++n) {
     const FaultyFileSystem::Operation& op = clean.operations[n - 1];
     SCOPED_TRACE("operation " + std::to_string(n) + ": " + op.kind + " " + op.path);
     TempDir dir;
-    const std::string path = clean.PathIn(n, dir.str());
     CopyTemplates(dir.path());
     FaultyFileSystem faulty(RealFileSystem(), static_cast<int>(n));
     CountingLauncher launcher;
     CurrentDirectoryGuard guard;
-    const CommandOutcome outcome = RunScenarioCommand(DialogScenario(dir.path()), faulty, launcher);
+    check(dir, faulty, launcher, clean.PathIn(n, dir.str()));
+  }
+}
 
+TEST(FailuresReachTheUser, ThroughTheDialogsCommand) {
+  ForEachFailedOperation([](TempDir& dir, FileSystem& faulty, CountingLauncher& launcher, const std::string& path) {
+    const CommandOutcome outcome = RunScenarioCommand(DialogScenario(dir.path()), faulty, launcher);
     ASSERT_FALSE(outcome.failures.empty());
     EXPECT_FALSE(outcome.projectWritten);
     EXPECT_EQ(launcher.starts, 0) << "the simulator must not start on an incomplete project";
@@ -91,33 +98,22 @@ TEST(FailuresReachTheUser, ThroughTheDialogsCommand) {
     for (const WriteFailure& failure : outcome.failures) {
       EXPECT_NE(outcome.message.find(Describe(failure)), std::string::npos) << outcome.message;
     }
-  }
+  });
 }
 
 TEST(FailuresReachTheUser, ThroughEgressaBatch) {
-  const CleanRunLog clean = CleanRun();
-  ASSERT_FALSE(clean.operations.empty());
-  for (std::size_t n = 1; n <= clean.operations.size(); ++n) {
-    const FaultyFileSystem::Operation& op = clean.operations[n - 1];
-    SCOPED_TRACE("operation " + std::to_string(n) + ": " + op.kind + " " + op.path);
-    TempDir dir;
-    const std::string path = clean.PathIn(n, dir.str());
-    CopyTemplates(dir.path());
+  ForEachFailedOperation([](TempDir& dir, FileSystem& faulty, CountingLauncher& launcher, const std::string& path) {
     WriteFile(dir.path() / "scenario.json",
               R"({"pairs": 3, "adults": 4, "children": 5, "recording": "xsi",
                   "exits": [[-20, 60], [20, -60]], "groups": [[1.5, -2.5]]})");
-    FaultyFileSystem faulty(RealFileSystem(), static_cast<int>(n));
-    CountingLauncher launcher;
     std::ostringstream out, err;
-    CurrentDirectoryGuard guard;
     const int status = RunBatch({"generate", (dir.path() / "scenario.json").string(), "--workdir", dir.str(),
                                  "--start-simulator"},
                                 out, err, launcher, faulty);
-
     EXPECT_EQ(status, 1) << err.str();
     EXPECT_EQ(launcher.starts, 0);
     EXPECT_NE(err.str().find(path), std::string::npos) << err.str();
-  }
+  });
 }
 
 }  // namespace

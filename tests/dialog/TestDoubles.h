@@ -1,0 +1,48 @@
+// Test doubles shared by the dialog's tests: a simulator launcher that records its starts
+// instead of starting anything, and a file system that refuses to create chosen paths.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "dialog/SimulatorLauncher.h"
+#include "project/FileSystem.h"
+
+class RecordingLauncher : public SimulatorLauncher {
+ public:
+  LaunchResult Start(const std::string& workDir) override {
+    starts.push_back(workDir);
+    return result;
+  }
+  LaunchResult result{true, {}};
+  std::vector<std::string> starts;
+};
+
+// The real file system, except that creating a directory or a file whose path contains
+// `refuse` fails with "Permission denied". An empty `refuse` refuses nothing.
+class RefusingFileSystem : public FileSystem {
+ public:
+  std::error_code ChangeDirectory(const std::string& path) override {
+    return RealFileSystem().ChangeDirectory(path);
+  }
+  std::error_code CreateDirectory(const std::string& path) override {
+    if (Refuses(path)) return std::make_error_code(std::errc::permission_denied);
+    return RealFileSystem().CreateDirectory(path);
+  }
+  std::error_code OpenForWriting(const std::string& path, std::unique_ptr<WritableFile>* file) override {
+    if (Refuses(path)) return std::make_error_code(std::errc::permission_denied);
+    return RealFileSystem().OpenForWriting(path, file);
+  }
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+    return RealFileSystem().OpenForReading(path, file);
+  }
+
+  std::string refuse;
+
+ private:
+  bool Refuses(const std::string& path) const {
+    return !refuse.empty() && path.find(refuse) != std::string::npos;
+  }
+};
