@@ -18,9 +18,6 @@
 
 namespace fs = std::filesystem;
 
-static_assert(kMaxScenarioExits == static_cast<std::size_t>(kMaxExits), "exit capacity");
-static_assert(kMaxScenarioGroups == static_cast<std::size_t>(kMaxGroups), "group capacity");
-
 namespace {
 
 constexpr const char* kProgram = "egressa-batch";
@@ -80,18 +77,6 @@ int UsageError(std::ostream& err, const std::string& message) {
 int BadInput(std::ostream& err, const std::string& message) {
   err << kProgram << ": " << message << "\n";
   return 2;
-}
-
-Recording ToRecording(ScenarioRecording recording) {
-  switch (recording) {
-    case ScenarioRecording::kXSI:
-      return Recording::kXSI;
-    case ScenarioRecording::kAVI:
-      return Recording::kAVI;
-    case ScenarioRecording::kNone:
-      break;
-  }
-  return Recording::kNone;
 }
 
 // An absolute, lexically normal form without a trailing separator ("/w/." gives "/w").
@@ -166,11 +151,11 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
   scenario.pairs = file.pairs;
   scenario.adults = file.adults;
   scenario.children = file.children;
-  scenario.recording = ToRecording(file.recording);
+  scenario.recording = file.recording;
   scenario.exitCount = static_cast<int32_t>(file.exits.size());
-  for (std::size_t i = 0; i < file.exits.size(); ++i) scenario.exits[i] = {file.exits[i].x, file.exits[i].z};
+  std::copy(file.exits.begin(), file.exits.end(), scenario.exits.begin());
   scenario.groupCount = static_cast<int32_t>(file.groups.size());
-  for (std::size_t i = 0; i < file.groups.size(); ++i) scenario.groups[i] = {file.groups[i].x, file.groups[i].z};
+  std::copy(file.groups.begin(), file.groups.end(), scenario.groups.begin());
   scenario.floorPath = floorPath.string();
   scenario.workDir = workDir.string();
   scenario.floorExtent = floor.extent;

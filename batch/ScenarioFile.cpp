@@ -170,17 +170,17 @@ class Validator {
     return Fail(what, "expected an integer " + range + ", got " + Kind(value));
   }
 
-  bool Recording(const json& value, ScenarioRecording* out) {
+  bool RecordingMode(const json& value, Recording* out) {
     const std::string what = "field \"recording\"";
     const char* choices = "\"none\", \"xsi\" or \"avi\"";
     if (!value.is_string()) return Fail(what, std::string("expected ") + choices + ", got " + Kind(value));
     const std::string& mode = value.get_ref<const std::string&>();
     if (mode == "none") {
-      *out = ScenarioRecording::kNone;
+      *out = Recording::kNone;
     } else if (mode == "xsi") {
-      *out = ScenarioRecording::kXSI;
+      *out = Recording::kXSI;
     } else if (mode == "avi") {
-      *out = ScenarioRecording::kAVI;
+      *out = Recording::kAVI;
     } else {
       return Fail(what, "unknown recording mode " + Shown(value) + "; use " + choices);
     }
@@ -198,7 +198,7 @@ class Validator {
   }
 
   bool Points(const json& value, const char* field, std::size_t most, const char* noun,
-              std::vector<ScenarioPoint>* out) {
+              std::vector<WorldPosition>* out) {
     const std::string what = "field " + Quoted(field);
     if (!value.is_array()) return Fail(what, "expected an array of [x, z] entries, got " + Kind(value));
     if (value.size() > most)
@@ -210,7 +210,7 @@ class Validator {
       const std::string where = what + "[" + std::to_string(i) + "]";
       if (!entry.is_array() || entry.size() != 2 || !entry[0].is_number() || !entry[1].is_number())
         return Fail(where, "expected two numbers [x, z], got " + Kind(entry));
-      ScenarioPoint point;
+      WorldPosition point;
       if (!Coordinate(entry[0], where + "[0]", &point.x)) return false;
       if (!Coordinate(entry[1], where + "[1]", &point.z)) return false;
       out->push_back(point);
@@ -283,14 +283,14 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
     } else if (key == "children") {
       good = check.Count(value, "children", &s.children);
     } else if (key == "recording") {
-      good = check.Recording(value, &s.recording);
+      good = check.RecordingMode(value, &s.recording);
     } else if (key == "floor") {
       good = check.Floor(value, &s.floor);
       s.hasFloor = good;
     } else if (key == "exits") {
-      good = check.Points(value, "exits", kMaxScenarioExits, "exits", &s.exits);
+      good = check.Points(value, "exits", kMaxExits, "exits", &s.exits);
     } else if (key == "groups") {
-      good = check.Points(value, "groups", kMaxScenarioGroups, "groups", &s.groups);
+      good = check.Points(value, "groups", kMaxGroups, "groups", &s.groups);
     } else {
       std::string known;
       for (const char* field : kFieldNames) known += std::string(known.empty() ? "" : ", ") + field;
@@ -305,13 +305,13 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
 
 }  // namespace
 
-const char* RecordingName(ScenarioRecording recording) {
+const char* RecordingName(Recording recording) {
   switch (recording) {
-    case ScenarioRecording::kXSI:
+    case Recording::kXSI:
       return "xsi";
-    case ScenarioRecording::kAVI:
+    case Recording::kAVI:
       return "avi";
-    case ScenarioRecording::kNone:
+    case Recording::kNone:
       break;
   }
   return "none";

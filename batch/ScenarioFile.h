@@ -6,8 +6,9 @@
 // either yields a ScenarioFile whose every value lies inside those ranges, with coordinates
 // rounded to finite single-precision numbers, or one message that names the file, the field
 // and the reason (invalid JSON is located by line and column). Nothing is thrown and nothing
-// touches the disk except ReadScenarioFile's read of the file itself. This module depends on
-// no other part of Egressa, so it can be fuzzed on its own.
+// touches the disk except ReadScenarioFile's read of the file itself. It shares the project's
+// value types (WorldPosition, Recording and the capacities) and calls nothing else of Egressa,
+// so it can be fuzzed on its own.
 #pragma once
 
 #include <cstddef>
@@ -16,30 +17,24 @@
 #include <string_view>
 #include <vector>
 
+#include "dialog/ScenarioCommand.h"
+#include "project/ProjectWriter.h"
+
 constexpr int32_t kMaxScenarioCount = 99;  // pairs, adults and children are 0..99
-constexpr std::size_t kMaxScenarioExits = 2;
-constexpr std::size_t kMaxScenarioGroups = 40;
 constexpr std::size_t kMaxScenarioFileBytes = 1 << 20;  // a real scenario is a few hundred bytes
 
-enum class ScenarioRecording { kNone, kXSI, kAVI };
-
 // "none", "xsi" or "avi": the spelling used in scenario files and in the summary.
-const char* RecordingName(ScenarioRecording recording);
-
-struct ScenarioPoint {
-  float x = 0.0f;
-  float z = 0.0f;
-};
+const char* RecordingName(Recording recording);
 
 struct ScenarioFile {
   int32_t pairs = 0;
   int32_t adults = 0;
   int32_t children = 0;
-  ScenarioRecording recording = ScenarioRecording::kNone;
+  Recording recording = Recording::kNone;
   bool hasFloor = false;  // false: the default floor of the work directory
   std::string floor;      // as written in the file, relative to the caller's directory
-  std::vector<ScenarioPoint> exits;   // at most kMaxScenarioExits
-  std::vector<ScenarioPoint> groups;  // at most kMaxScenarioGroups
+  std::vector<WorldPosition> exits;   // at most kMaxExits
+  std::vector<WorldPosition> groups;  // at most kMaxGroups
 };
 
 struct ScenarioRead {

@@ -19,8 +19,8 @@ void Require(bool condition, const char* what) {
 
 bool CountInRange(int32_t n) { return n >= 0 && n <= kMaxScenarioCount; }
 
-bool PointsFinite(const std::vector<ScenarioPoint>& points) {
-  for (const ScenarioPoint& p : points)
+bool PointsFinite(const std::vector<WorldPosition>& points) {
+  for (const WorldPosition& p : points)
     if (!std::isfinite(p.x) || !std::isfinite(p.z)) return false;
   return true;
 }
@@ -37,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const ScenarioFile& s = read.scenario;
   Require(CountInRange(s.pairs) && CountInRange(s.adults) && CountInRange(s.children), "counts within 0..99");
-  Require(s.exits.size() <= kMaxScenarioExits, "at most 2 exits");
-  Require(s.groups.size() <= kMaxScenarioGroups, "at most 40 groups");
+  Require(s.exits.size() <= static_cast<std::size_t>(kMaxExits), "at most 2 exits");
+  Require(s.groups.size() <= static_cast<std::size_t>(kMaxGroups), "at most 40 groups");
   Require(PointsFinite(s.exits) && PointsFinite(s.groups), "coordinates finite");
-  Require(s.recording == ScenarioRecording::kNone || s.recording == ScenarioRecording::kXSI ||
-              s.recording == ScenarioRecording::kAVI,
+  Require(s.recording == Recording::kNone || s.recording == Recording::kXSI ||
+              s.recording == Recording::kAVI,
           "a known recording mode");
   Require(!s.hasFloor || (!s.floor.empty() && s.floor.find('\0') == std::string::npos), "a usable floor path");
   return 0;

@@ -26,7 +26,7 @@ TEST(ScenarioFile, ReadsEveryField) {
   EXPECT_EQ(s.pairs, 5);
   EXPECT_EQ(s.adults, 3);
   EXPECT_EQ(s.children, 2);
-  EXPECT_EQ(s.recording, ScenarioRecording::kXSI);
+  EXPECT_EQ(s.recording, Recording::kXSI);
   EXPECT_TRUE(s.hasFloor);
   EXPECT_EQ(s.floor, "plans/level 2.xsi");
   ASSERT_EQ(s.exits.size(), 2u);
@@ -45,7 +45,7 @@ TEST(ScenarioFile, EmptyObjectGivesTheDefaults) {
   EXPECT_EQ(read.scenario.pairs, 0);
   EXPECT_EQ(read.scenario.adults, 0);
   EXPECT_EQ(read.scenario.children, 0);
-  EXPECT_EQ(read.scenario.recording, ScenarioRecording::kNone);
+  EXPECT_EQ(read.scenario.recording, Recording::kNone);
   EXPECT_FALSE(read.scenario.hasFloor);
   EXPECT_TRUE(read.scenario.exits.empty());
   EXPECT_TRUE(read.scenario.groups.empty());
@@ -59,7 +59,7 @@ TEST(ScenarioFile, AcceptsTheEdgesOfEveryRange) {
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.scenario.adults, 99);
   EXPECT_EQ(read.scenario.children, 99);  // a number with an integral value counts as an integer
-  EXPECT_EQ(read.scenario.recording, ScenarioRecording::kAVI);
+  EXPECT_EQ(read.scenario.recording, Recording::kAVI);
   EXPECT_EQ(read.scenario.exits[0].x, FLT_MAX);  // the shortest text of FLT_MAX reads back as it
   EXPECT_EQ(read.scenario.exits[0].z, -FLT_MAX);
   EXPECT_EQ(read.scenario.exits[1].x, 0.0f);  // underflows to zero, still finite
