@@ -1,5 +1,5 @@
-// Helpers shared by the egressa-batch tests: temporary directories, work directories with the
-// repository's templates, floor fixtures, tree snapshots and a fake simulator launcher.
+// Helpers shared by the egressa-batch tests: work directories with the repository's templates,
+// floor fixtures and tree snapshots. Disk helpers and test doubles come from tests/support.
 #pragma once
 
 #include <cstdlib>
@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DiskSupport.h"
+
 #include "dialog/SimulatorLauncher.h"
 
 namespace batchtest {
@@ -23,43 +25,10 @@ inline fs::path SourceDir() {
   return dir ? fs::path(dir) : fs::path(EGRESSA_SOURCE_DIR_FALLBACK);
 }
 
-// A fresh directory below the system's temporary directory, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "egressa-batch-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = mkdtemp(buffer.data());
-    if (made == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    m_path = made ? fs::path(made) : fs::path();
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(m_path, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return m_path; }
-
- private:
-  fs::path m_path;
-};
-
-inline void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << "cannot write " << path;
-}
-
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::CurrentDirectoryGuard;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
 
 // A work directory: `dir` with a copy of the repository's unchanged/ templates.
 inline void MakeWorkDir(const fs::path& dir) {
@@ -105,30 +74,5 @@ inline std::string TreeDifference(const std::map<std::string, std::string>& expe
   }
   return report;
 }
-
-class FakeLauncher : public SimulatorLauncher {
- public:
-  LaunchResult result{true, ""};
-  std::vector<std::string> calls;
-  LaunchResult Start(const std::string& workDir) override {
-    calls.push_back(workDir);
-    return result;
-  }
-};
-
-// Restores the current directory when the test ends, whatever the code under test did.
-class KeepCurrentDirectory {
- public:
-  KeepCurrentDirectory() : m_saved(fs::current_path()) {}
-  ~KeepCurrentDirectory() {
-    std::error_code ignored;
-    fs::current_path(m_saved, ignored);
-  }
-  KeepCurrentDirectory(const KeepCurrentDirectory&) = delete;
-  KeepCurrentDirectory& operator=(const KeepCurrentDirectory&) = delete;
-
- private:
-  fs::path m_saved;
-};
 
 }  // namespace batchtest

@@ -15,15 +15,15 @@
 #include <nlohmann/json.hpp>
 
 #include "BatchTestSupport.h"
+#include "TestDoubles.h"
 #include "ScenarioFile.h"
 #include "project/ProjectWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using batchtest::FakeLauncher;
 using batchtest::FloorText;
-using batchtest::KeepCurrentDirectory;
+using batchtest::CurrentDirectoryGuard;
 using batchtest::MakeWorkDir;
 using batchtest::ReadFile;
 using batchtest::Snapshot;
@@ -49,7 +49,7 @@ Outcome RunArgs(const std::vector<std::string>& args, SimulatorLauncher& launche
 }
 
 Outcome RunArgs(const std::vector<std::string>& args) {
-  FakeLauncher launcher;
+  RecordingLauncher launcher;
   return RunArgs(args, launcher);
 }
 
@@ -81,7 +81,7 @@ class BatchCommandsTest : public ::testing::Test {
     return Snapshot(reference() / "bProj");
   }
 
-  KeepCurrentDirectory m_keepDirectory;
+  CurrentDirectoryGuard m_keepDirectory;
   TempDir m_temp;
 };
 
@@ -217,14 +217,14 @@ TEST_P(BadInputTest, ExitsTwoNamingTheInputAndWritesNothing) {
   }
   fs::current_path(temp());
   const auto before = Snapshot(temp());
-  FakeLauncher launcher;
+  RecordingLauncher launcher;
   Outcome run = RunArgs(args, launcher);
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind("egressa-batch: ", 0), 0u) << run.err;
   for (const std::string& part : c.mentions) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
   EXPECT_TRUE(before == Snapshot(temp())) << "something was written: " << TreeDifference(before, Snapshot(temp()));
-  EXPECT_TRUE(launcher.calls.empty());
+  EXPECT_TRUE(launcher.starts.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,7 +268,7 @@ TEST_F(BatchCommandsTest, MissingDefaultFloorIsBadInput) {
 
 TEST_F(BatchCommandsTest, WriterFailuresAreListedWithTheirPathsAndExitOne) {
   WriteFile(work() / "bProj", "a file where the project directory belongs");
-  FakeLauncher launcher;
+  RecordingLauncher launcher;
   Outcome run = RunArgs({"generate", Scenario("s.json", R"({"pairs": 3})"), "--workdir", work().string(),
                      "--start-simulator"},
                     launcher);
@@ -278,7 +278,7 @@ TEST_F(BatchCommandsTest, WriterFailuresAreListedWithTheirPathsAndExitOne) {
   EXPECT_NE(run.err.find("bProj" + std::string(1, fs::path::preferred_separator) + "Piccolo"), std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("is incomplete"), std::string::npos) << run.err;
-  EXPECT_TRUE(launcher.calls.empty()) << "an incomplete project is not handed to the simulator";
+  EXPECT_TRUE(launcher.starts.empty()) << "an incomplete project is not handed to the simulator";
   EXPECT_EQ(ReadFile(work() / "bProj"), "a file where the project directory belongs");
 }
 
@@ -295,20 +295,20 @@ TEST_F(BatchCommandsTest, MissingTemplateIsAWriterFailure) {
 
 TEST_F(BatchCommandsTest, StartsTheSimulatorOnlyWhenAsked) {
   const std::string scenario = Scenario("s.json", "{}");
-  FakeLauncher launcher;
+  RecordingLauncher launcher;
   Outcome run = RunArgs({"generate", scenario, "--workdir", work().string()}, launcher);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(launcher.calls.empty());
+  EXPECT_TRUE(launcher.starts.empty());
 
   run = RunArgs({"generate", scenario, "--start-simulator", "--workdir", work().string()}, launcher);
   ASSERT_EQ(run.status, 0) << run.err;
-  ASSERT_EQ(launcher.calls.size(), 1u);
-  EXPECT_EQ(launcher.calls[0], work().string());
+  ASSERT_EQ(launcher.starts.size(), 1u);
+  EXPECT_EQ(launcher.starts[0], work().string());
   EXPECT_NE(run.out.find("Simulator started"), std::string::npos) << run.out;
 }
 
 TEST_F(BatchCommandsTest, SimulatorThatCannotStartExitsOneAndKeepsTheProject) {
-  FakeLauncher launcher;
+  RecordingLauncher launcher;
   launcher.result = {false, "cannot start wine: No such file or directory"};
   Outcome run = RunArgs({"generate", Scenario("s.json", "{}"), "--workdir", work().string(), "--start-simulator"},
                     launcher);

@@ -7,6 +7,7 @@
 
 #include "BatchCommands.h"
 #include "FaultyFileSystem.h"
+#include "TestDoubles.h"
 #include "TestSupport.h"
 #include "dialog/ScenarioCommand.h"
 #include "project/ProjectWriter.h"
@@ -14,15 +15,6 @@
 namespace {
 
 using namespace testing_support;
-
-class CountingLauncher : public SimulatorLauncher {
- public:
-  LaunchResult Start(const std::string&) override {
-    ++starts;
-    return LaunchResult{true, ""};
-  }
-  int starts = 0;
-};
 
 // A work directory holding the repository's templates and default floor.
 void CopyTemplates(const fs::path& workDir) {
@@ -62,11 +54,11 @@ CleanRunLog CleanRun() {
   TempDir dir;
   CopyTemplates(dir.path());
   FaultyFileSystem logging(RealFileSystem());
-  CountingLauncher launcher;
+  RecordingLauncher launcher;
   CurrentDirectoryGuard guard;
   const CommandOutcome outcome = RunScenarioCommand(DialogScenario(dir.path()), logging, launcher);
   EXPECT_TRUE(outcome.failures.empty());
-  EXPECT_EQ(launcher.starts, 1);
+  EXPECT_EQ(launcher.starts.size(), 1u);
   return CleanRunLog{logging.Log(), dir.str()};
 }
 
@@ -82,18 +74,18 @@ void ForEachFailedOperation(Check check) {
     TempDir dir;
     CopyTemplates(dir.path());
     FaultyFileSystem faulty(RealFileSystem(), static_cast<int>(n));
-    CountingLauncher launcher;
+    RecordingLauncher launcher;
     CurrentDirectoryGuard guard;
     check(dir, faulty, launcher, clean.PathIn(n, dir.str()));
   }
 }
 
 TEST(FailuresReachTheUser, ThroughTheDialogsCommand) {
-  ForEachFailedOperation([](TempDir& dir, FileSystem& faulty, CountingLauncher& launcher, const std::string& path) {
+  ForEachFailedOperation([](TempDir& dir, FileSystem& faulty, RecordingLauncher& launcher, const std::string& path) {
     const CommandOutcome outcome = RunScenarioCommand(DialogScenario(dir.path()), faulty, launcher);
     ASSERT_FALSE(outcome.failures.empty());
     EXPECT_FALSE(outcome.projectWritten);
-    EXPECT_EQ(launcher.starts, 0) << "the simulator must not start on an incomplete project";
+    EXPECT_TRUE(launcher.starts.empty()) << "the simulator must not start on an incomplete project";
     EXPECT_NE(outcome.message.find(path), std::string::npos) << outcome.message;
     for (const WriteFailure& failure : outcome.failures) {
       EXPECT_NE(outcome.message.find(Describe(failure)), std::string::npos) << outcome.message;
@@ -102,7 +94,7 @@ TEST(FailuresReachTheUser, ThroughTheDialogsCommand) {
 }
 
 TEST(FailuresReachTheUser, ThroughEgressaBatch) {
-  ForEachFailedOperation([](TempDir& dir, FileSystem& faulty, CountingLauncher& launcher, const std::string& path) {
+  ForEachFailedOperation([](TempDir& dir, FileSystem& faulty, RecordingLauncher& launcher, const std::string& path) {
     WriteFile(dir.path() / "scenario.json",
               R"({"pairs": 3, "adults": 4, "children": 5, "recording": "xsi",
                   "exits": [[-20, 60], [20, -60]], "groups": [[1.5, -2.5]]})");
@@ -111,7 +103,7 @@ TEST(FailuresReachTheUser, ThroughEgressaBatch) {
                                  "--start-simulator"},
                                 out, err, launcher, faulty);
     EXPECT_EQ(status, 1) << err.str();
-    EXPECT_EQ(launcher.starts, 0);
+    EXPECT_TRUE(launcher.starts.empty());
     EXPECT_NE(err.str().find(path), std::string::npos) << err.str();
   });
 }

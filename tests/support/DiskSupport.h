@@ -1,0 +1,108 @@
+// Helpers for tests that reach the disk: a fresh temporary directory removed with everything
+// in it (even what a test made unwritable), a guard that puts the current directory back,
+// whole-file reads and writes, and taking write permission away from a path, even for root.
+#pragma once
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+// Sets or clears the immutable attribute (which stops even root from writing); false when the
+// file system does not support it.
+inline bool SetImmutable(const fs::path& path, bool on) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Takes away write permission from a file or directory: by mode bits for an ordinary user,
+// by the immutable attribute for root (whom mode bits do not stop). False when impossible.
+inline bool MakeUnwritable(const fs::path& path) {
+  if (::geteuid() != 0) return ::chmod(path.c_str(), fs::is_directory(path) ? 0555 : 0444) == 0;
+  return SetImmutable(path, true);
+}
+
+inline void MakeWritable(const fs::path& path) {
+  if (::geteuid() == 0) SetImmutable(path, false);
+  ::chmod(path.c_str(), fs::is_directory(path) ? 0755 : 0644);
+}
+
+// A fresh directory below the system's temporary directory, removed with everything in it.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& stem = "egressa-test") {
+    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) == nullptr) std::abort();
+    m_path = buffer.data();
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    // Give back write permission a test may have taken away, so everything can go.
+    MakeWritable(m_path);
+    for (auto it = fs::recursive_directory_iterator(m_path, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
+      MakeWritable(it->path());
+    }
+    fs::remove_all(m_path, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return m_path; }
+  std::string str() const { return m_path.string(); }
+
+ private:
+  fs::path m_path;
+};
+
+// The project writer makes its work directory current; a test puts the old one back.
+class CurrentDirectoryGuard {
+ public:
+  CurrentDirectoryGuard() : m_saved(fs::current_path()) {}
+  ~CurrentDirectoryGuard() {
+    std::error_code ignored;
+    fs::current_path(m_saved, ignored);
+  }
+  CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
+  CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
+
+ private:
+  fs::path m_saved;
+};
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+}  // namespace testing_support
