@@ -132,8 +132,17 @@ std::string ProjectPlace(const std::string& workDir) {
 
 }  // namespace
 
-CommandOutcome RunScenarioCommand(const Scenario& s, FileSystem& fileSystem,
+CommandOutcome RunScenarioCommand(const Scenario& given, FileSystem& fileSystem,
                                   SimulatorLauncher& launcher) {
+  // The writer makes the work directory current before it writes anything, so a relative
+  // work directory would name a different place for the simulator start that follows. It is
+  // resolved against the current directory once, here, and used in that form throughout.
+  Scenario s = given;
+  if (!s.workDir.empty()) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(s.workDir, error);
+    if (!error) s.workDir = absolute.string();
+  }
   CommandOutcome outcome;
   {
     const CProjectWriter writer(MakeScenarioParams(s), fileSystem);

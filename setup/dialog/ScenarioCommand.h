@@ -75,7 +75,9 @@ struct CommandOutcome {
 
 // The command procedure: writes the project for `s` through `fileSystem` (the writer makes
 // s.workDir current first), then, only if every step succeeded, starts the simulator in
-// s.workDir. The message lists each failure (file and reason), or says where the project
-// was written and why the simulator did not start.
+// s.workDir. A relative s.workDir is made absolute against the current directory once, before
+// anything else, so the writer, the start and the message all name the same place; an empty
+// one means the current directory. The message lists each failure (file and reason), or says
+// where the project was written and why the simulator did not start.
 CommandOutcome RunScenarioCommand(const Scenario& s, FileSystem& fileSystem,
                                   SimulatorLauncher& launcher);

@@ -68,4 +68,20 @@ TEST_F(CommandProcedure, WrittenProjectIsFollowedByOneStartAndItsFailureIsExplai
   EXPECT_TRUE(RunScenarioCommand(m_scenario, RealFileSystem(), m_launcher).message.empty());
 }
 
+// The writer makes the work directory current before the start; a relative work directory
+// must still name the same place for the simulator, the project and the message.
+TEST_F(CommandProcedure, RelativeWorkDirectoryIsResolvedOnceBeforeTheWriterMovesAway) {
+  fs::current_path(m_work.parent_path());
+  m_scenario.workDir = m_work.filename().string();
+  m_launcher.result = {false, "cannot start wine: No such file or directory"};
+  const CommandOutcome outcome = RunScenarioCommand(m_scenario, RealFileSystem(), m_launcher);
+  EXPECT_TRUE(outcome.projectWritten);
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+  ASSERT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_launcher.starts[0], m_work.string());
+  EXPECT_EQ(outcome.message, "The project was written to " + (m_work / "bProj").string() +
+                                 ", but the simulator could not be started: cannot start wine: "
+                                 "No such file or directory");
+}
+
 }  // namespace
