@@ -16,6 +16,8 @@
 #define EGRESSA_VERSION "0.0.0"
 #endif
 
+namespace egressa {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -332,3 +334,5 @@ std::string FloorSummaryJson(const std::string& path, const FloorRead& floor) {
 }
 
 const char* HelpText() { return kHelp; }
+
+}  // namespace egressa

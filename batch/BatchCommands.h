@@ -23,6 +23,8 @@
 #include "floorplan/FloorReader.h"
 #include "project/FileSystem.h"
 
+namespace egressa {
+
 enum class BatchCommand { kHelp, kVersion, kGenerate, kInspect };
 
 struct CommandLine {
@@ -65,3 +67,5 @@ std::string FloorSummaryJson(const std::string& path, const FloorRead& floor);
 
 // The text of --help.
 const char* HelpText();
+
+}  // namespace egressa

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace egressa {
+
 namespace {
 
 using json = nlohmann::json;
@@ -366,3 +368,5 @@ ScenarioRead ReadScenarioFile(const std::string& path) {
   }
   return ParseScenario(text, path);
 }
+
+}  // namespace egressa

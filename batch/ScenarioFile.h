@@ -20,6 +20,8 @@
 #include "dialog/ScenarioCommand.h"
 #include "project/ProjectWriter.h"
 
+namespace egressa {
+
 constexpr int32_t kMaxScenarioCount = 99;  // pairs, adults and children are 0..99
 constexpr std::size_t kMaxScenarioFileBytes = 1 << 20;  // a real scenario is a few hundred bytes
 
@@ -57,3 +59,5 @@ struct TextPosition {
   std::size_t column = 1;
 };
 TextPosition PositionOfOffset(std::string_view text, std::size_t offset);
+
+}  // namespace egressa

@@ -4,7 +4,7 @@
 #include "BatchCommands.h"
 
 int main(int argc, char** argv) {
-  int status = RunBatch(argc, argv, std::cout, std::cerr, SystemSimulatorLauncher());
+  int status = egressa::RunBatch(argc, argv, std::cout, std::cerr, egressa::SystemSimulatorLauncher());
   // Output that never arrived (a full disk, a closed pipe) is a failure, not a success.
   if (!std::cout.flush()) {
     std::cerr << "egressa-batch: cannot write to standard output\n";

@@ -19,6 +19,8 @@
 
 #include "floorplan/FloorReader.h"
 
+using namespace egressa;
+
 // ---- heap accounting: bytes live and the peak since the last reset ----
 namespace {
 std::atomic<long long> g_live{0};

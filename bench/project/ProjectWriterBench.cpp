@@ -22,6 +22,8 @@
 
 extern char** environ;
 
+using namespace egressa;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,8 @@
 
 #include "project/ProjectWriter.h"
 
+using namespace egressa;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include "ScenarioFile.h"
 
+using namespace egressa;
+
 namespace {
 
 void Require(bool condition, const char* what) {

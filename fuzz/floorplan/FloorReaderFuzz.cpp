@@ -15,6 +15,8 @@
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorSource.h"
 
+using namespace egressa;
+
 namespace {
 
 void Check(bool condition, const char* what) {

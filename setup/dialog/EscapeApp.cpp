@@ -3,6 +3,8 @@
 
 #include "dialog/EscapeDlg.h"
 
+namespace egressa {
+
 namespace {
 bool g_dialogRan = false;
 }
@@ -20,11 +22,13 @@ bool CEscapeApp::OnInit() {
 
 bool CEscapeApp::DialogRan() { return g_dialogRan; }
 
-wxIMPLEMENT_APP_NO_MAIN(CEscapeApp);
+}  // namespace egressa
+
+wxIMPLEMENT_APP_NO_MAIN(egressa::CEscapeApp);
 
 // The toolkit reports a start-up that fails (no display) on stderr itself; a dialog that ran
 // and closed, whichever way, is a successful run.
 int main(int argc, char** argv) {
   wxEntry(argc, argv);
-  return CEscapeApp::DialogRan() ? 0 : 1;
+  return egressa::CEscapeApp::DialogRan() ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 
 #include <wx/app.h>
 
+namespace egressa {
+
 class CEscapeApp : public wxApp {
  public:
   // Runs the dialog to its end and returns false, so no message loop of the application's
@@ -13,3 +15,5 @@ class CEscapeApp : public wxApp {
   // Whether the dialog was shown and closed (false when the toolkit could not start).
   static bool DialogRan();
 };
+
+}  // namespace egressa

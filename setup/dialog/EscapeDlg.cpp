@@ -26,6 +26,8 @@
 #include "resources/AppIcon.h"
 #include "resources/DialogTemplate.h"
 
+namespace egressa {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -316,3 +318,5 @@ void CEscapeDlg::OnPaint(wxPaintEvent&) {
   const wxSize client = GetClientSize();
   dc.DrawIcon(icon, (client.x - icon.GetWidth() + 1) / 2, (client.y - icon.GetHeight() + 1) / 2);
 }
+
+}  // namespace egressa

@@ -18,12 +18,15 @@
 #include <wx/dialog.h>
 #include <wx/font.h>
 
+class wxStaticText;
+class wxTextCtrl;
+
+namespace egressa {
+
 enum class Recording;
 class CFloorView;
 class FileSystem;
 class SimulatorLauncher;
-class wxStaticText;
-class wxTextCtrl;
 
 // What the file dialog is asked for: the folder to start in (empty: the current directory)
 // and the file name to offer.
@@ -118,3 +121,5 @@ class CEscapeDlg : public wxDialog {
 
   wxDECLARE_EVENT_TABLE();
 };
+
+}  // namespace egressa

@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+namespace egressa {
+
 namespace {
 
 constexpr float kExitFactorX = 0.86f;
@@ -164,3 +166,5 @@ CommandOutcome RunScenarioCommand(const Scenario& given, FileSystem& fileSystem,
   }
   return outcome;
 }
+
+}  // namespace egressa

@@ -15,6 +15,8 @@
 #include "project/FileSystem.h"
 #include "project/ProjectWriter.h"
 
+namespace egressa {
+
 // Reads a count as typed: leading blanks skipped, an optional sign, then decimal digits up to
 // the first other character. Text without digits gives 0. A value beyond the 32-bit range is
 // held at INT32_MAX (or INT32_MIN when negative) rather than wrapping.
@@ -81,3 +83,5 @@ struct CommandOutcome {
 // where the project was written and why the simulator did not start.
 CommandOutcome RunScenarioCommand(const Scenario& s, FileSystem& fileSystem,
                                   SimulatorLauncher& launcher);
+
+}  // namespace egressa

@@ -23,6 +23,8 @@
 extern char** environ;
 #endif
 
+namespace egressa {
+
 const char kSimulatorPath[] = "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe";
 
 namespace {
@@ -104,3 +106,5 @@ SimulatorLauncher& SystemSimulatorLauncher() {
 #endif
   return launcher;
 }
+
+}  // namespace egressa

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace egressa {
+
 extern const char kSimulatorPath[];  // the simulator's executable path, Windows form
 
 struct LaunchResult {
@@ -22,3 +24,5 @@ class SimulatorLauncher {
 
 // The launcher that starts the real process (see above). One instance for the whole program.
 SimulatorLauncher& SystemSimulatorLauncher();
+
+}  // namespace egressa

@@ -7,6 +7,8 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+namespace egressa {
+
 wxDEFINE_EVENT(wxEVT_UPDOWN_DELTA, wxCommandEvent);
 
 namespace {
@@ -124,3 +126,5 @@ void CUpDownControl::Release() {
     Refresh();
   }
 }
+
+}  // namespace egressa

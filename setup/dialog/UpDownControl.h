@@ -9,6 +9,8 @@
 #include <wx/control.h>
 #include <wx/timer.h>
 
+namespace egressa {
+
 wxDECLARE_EVENT(wxEVT_UPDOWN_DELTA, wxCommandEvent);
 
 class CUpDownControl : public wxControl {
@@ -38,3 +40,5 @@ class CUpDownControl : public wxControl {
 
   wxDECLARE_EVENT_TABLE();
 };
+
+}  // namespace egressa

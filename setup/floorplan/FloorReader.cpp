@@ -11,6 +11,8 @@
 
 #include "floorplan/FloorSource.h"
 
+namespace egressa {
+
 namespace {
 
 // The opening line of the floor mesh: three TABs, then the mesh template and the start of its instance name.
@@ -417,3 +419,5 @@ FloorRead ReadFloorFile(const std::string& path, float extent) {
   FileSource source(file.get(), path);
   return ReadFloorFrom(source, extent, path);
 }
+
+}  // namespace egressa

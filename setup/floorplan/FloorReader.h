@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+namespace egressa {
+
 struct FloorVertex {
   float x = 0, y = 0, z = 0;
 };
@@ -38,3 +40,5 @@ FloorRead ReadFloor(std::string_view bytes, float extent = 0.0f, std::string_vie
 // Reads the floor from the file at `path` (relative paths resolve against the current directory), in blocks.
 // Errors: "cannot open <path>: <reason>", "cannot read <path>: <reason>", and those of ReadFloor.
 FloorRead ReadFloorFile(const std::string& path, float extent = 0.0f);
+
+}  // namespace egressa

@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 
+namespace egressa {
+
 void InitFloorGL() {
   glShadeModel(GL_SMOOTH);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -87,3 +89,5 @@ void DrawFloorScene(const FloorScene& scene) {
   glEnd();
   glPointSize(1.0f);
 }
+
+}  // namespace egressa

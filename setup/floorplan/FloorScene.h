@@ -15,6 +15,8 @@
 #include "floorplan/FloorReader.h"
 #include "floorplan/Placements.h"
 
+namespace egressa {
+
 using FloorListName = unsigned int;  // a GL display-list name; 0 = none
 
 struct FloorScene {
@@ -40,3 +42,5 @@ float ExitAngle(ViewPoint p);
 
 // Clears the colour and depth buffers and draws one frame of the scene. The caller shows it (swaps buffers).
 void DrawFloorScene(const FloorScene& scene);
+
+}  // namespace egressa

@@ -8,6 +8,8 @@
 
 #include "floorplan/FloorReader.h"
 
+namespace egressa {
+
 class FloorByteSource {
  public:
   virtual ~FloorByteSource() = default;
@@ -20,3 +22,5 @@ class FloorByteSource {
 // buffer to hold it). Same results as ReadFloor over the same bytes; a read failure makes the result not ok.
 FloorRead ReadFloorFrom(FloorByteSource& source, float extent, std::string_view name,
                         std::size_t blockSize = 64 * 1024);
+
+}  // namespace egressa

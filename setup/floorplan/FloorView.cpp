@@ -5,6 +5,8 @@
 #include <wx/dcclient.h>
 #include <wx/radiobut.h>
 
+namespace egressa {
+
 const char CFloorView::kDefaultFloorPath[] = "unchanged/floor.xsi";
 
 namespace {
@@ -130,3 +132,5 @@ void CFloorView::OnLButtonDown(wxMouseEvent& event) {
   Refresh(false);
   event.Skip();
 }
+
+}  // namespace egressa

@@ -20,6 +20,8 @@
 #include "floorplan/GLContext.h"
 #include "floorplan/Placements.h"
 
+namespace egressa {
+
 class CFloorView : public wxGLCanvas {
  public:
   // The floor file loaded at creation and whenever a chosen floor cannot be read.
@@ -76,3 +78,5 @@ class CFloorView : public wxGLCanvas {
   LoadReport m_lastLoad;
   std::function<void(const LoadReport&)> m_loadListener;
 };
+
+}  // namespace egressa

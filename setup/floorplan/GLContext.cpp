@@ -2,6 +2,8 @@
 
 #include <wx/glcanvas.h>
 
+namespace egressa {
+
 CGLContext::CGLContext() = default;
 
 // The context goes with the holder; the toolkit releases it from the thread first.
@@ -21,3 +23,5 @@ bool CGLContext::MakeCurrent() {
   if (!m_canvas->IsShownOnScreen()) return false;  // a hidden canvas cannot take a context on this toolkit
   return m_context->SetCurrent(*m_canvas);
 }
+
+}  // namespace egressa

@@ -9,6 +9,8 @@
 class wxGLCanvas;
 class wxGLContext;
 
+namespace egressa {
+
 class CGLContext {
  public:
   CGLContext();
@@ -27,3 +29,5 @@ class CGLContext {
   std::unique_ptr<wxGLContext> m_context;
   wxGLCanvas* m_canvas = nullptr;  // not owned
 };
+
+}  // namespace egressa

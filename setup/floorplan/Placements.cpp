@@ -1,5 +1,7 @@
 #include "floorplan/Placements.h"
 
+namespace egressa {
+
 ViewPoint ClickToView(int px, int py, int clientWidth, int clientHeight) {
   const float halfWidth = static_cast<float>(clientWidth < 1 ? 1 : clientWidth) * 0.5f;
   const float halfHeight = static_cast<float>(clientHeight < 1 ? 1 : clientHeight) * 0.5f;
@@ -20,3 +22,5 @@ void PlacementRings::Place(ViewPoint p, bool exitClick) {
     m_nextGroup = m_nextGroup < kGroupSlots - 1 ? m_nextGroup + 1 : 0;
   }
 }
+
+}  // namespace egressa

@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace egressa {
+
 struct ViewPoint {
   float x = 0.0f;
   float y = 0.0f;
@@ -42,3 +44,5 @@ class PlacementRings {
   int m_nextExit = 0;
   int m_nextGroup = 0;
 };
+
+}  // namespace egressa

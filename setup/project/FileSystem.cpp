@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <vector>
 
+namespace egressa {
+
 namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
@@ -188,3 +190,5 @@ FileSystem& RealFileSystem() {
   static PosixFileSystem fileSystem;
   return fileSystem;
 }
+
+}  // namespace egressa

@@ -28,6 +28,8 @@
 #include <string>
 #include <system_error>
 
+namespace egressa {
+
 class ReadableFile {
  public:
   virtual ~ReadableFile() = default;
@@ -59,3 +61,5 @@ class FileSystem {
 
 // The process's file system. Thread-compatible; holds no state of its own.
 FileSystem& RealFileSystem();
+
+}  // namespace egressa

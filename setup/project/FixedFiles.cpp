@@ -4,6 +4,8 @@
 // In the startup script, @NAME@ marks a value inserted by the writer.
 #include "project/FixedFiles.h"
 
+namespace egressa {
+
 namespace fixed_files {
 // bProj/something.spj: the project descriptor.
 const std::string_view kProjectFile = R"text(<?xml version="1.0" encoding="US-ASCII"?>
@@ -534,3 +536,5 @@ function MyCluster(center, actorclass, clustername) {
 )text";
 
 }  // namespace fixed_files
+
+}  // namespace egressa

@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+namespace egressa {
+
 namespace fixed_files {
 extern const std::string_view kProjectFile;        // something.spj
 extern const std::string_view kWorkspace;          // something.sws
@@ -21,3 +23,5 @@ extern const std::string_view kStartupHead;        // startup.pc lines 1-65
 extern const std::string_view kStartupCluster;     // startup.pc, two lines per cluster
 extern const std::string_view kStartupTail;        // startup.pc, the last 158 lines
 }  // namespace fixed_files
+
+}  // namespace egressa

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+namespace egressa {
+
 std::string FormatInteger(int64_t value) {
   char buffer[32];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -35,3 +37,5 @@ CameraPosition CameraFromExtent(int32_t extent) {
   camera.z = static_cast<float>(e * static_cast<double>(kTenSevenths));
   return camera;
 }
+
+}  // namespace egressa

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace egressa {
+
 std::string FormatInteger(int64_t value);
 std::string FormatCoordinate(float value);
 
@@ -20,3 +22,5 @@ struct CameraPosition {
   float z = 0.0f;
 };
 CameraPosition CameraFromExtent(int32_t extent);
+
+}  // namespace egressa

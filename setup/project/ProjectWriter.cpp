@@ -7,6 +7,8 @@
 #include "project/FixedFiles.h"
 #include "project/NumberFormat.h"
 
+namespace egressa {
+
 namespace {
 
 #if defined(_WIN32)
@@ -296,3 +298,5 @@ void CProjectWriter::WritePiccoloAssets() {
   copy("drive_constants.pcs");
   copy("crowd.pc");
 }
+
+}  // namespace egressa

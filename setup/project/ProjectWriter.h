@@ -21,6 +21,8 @@
 
 #include "project/FileSystem.h"
 
+namespace egressa {
+
 constexpr int kMaxExits = 2;
 constexpr int kMaxGroups = 40;
 
@@ -98,3 +100,5 @@ class CProjectWriter {
   std::string m_workDir;
   std::vector<WriteFailure> m_failures;
 };
+
+}  // namespace egressa

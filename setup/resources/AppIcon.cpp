@@ -10,6 +10,8 @@
 #include <wx/icon.h>
 #include <wx/image.h>
 
+namespace egressa {
+
 namespace {
 
 wxIcon DrawIcon(int size) {
@@ -64,3 +66,5 @@ wxIconBundle MakeAppIcons() {
   icons.AddIcon(DrawIcon(16));
   return icons;
 }
+
+}  // namespace egressa

@@ -5,4 +5,8 @@
 
 #include <wx/iconbndl.h>
 
+namespace egressa {
+
 wxIconBundle MakeAppIcons();
+
+}  // namespace egressa

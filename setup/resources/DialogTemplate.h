@@ -4,6 +4,8 @@
 // Identifier -1 marks a label nobody refers to; 2 is the Cancel button.
 #pragma once
 
+namespace egressa {
+
 namespace dialog_template {
 
 enum class Kind {
@@ -62,3 +64,5 @@ constexpr Control kControls[] = {
 // clang-format on
 
 }  // namespace dialog_template
+
+}  // namespace egressa

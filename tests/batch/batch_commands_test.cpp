@@ -19,6 +19,8 @@
 #include "ScenarioFile.h"
 #include "project/ProjectWriter.h"
 
+using namespace egressa;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,8 @@
 
 #include "BatchTestSupport.h"
 
+using namespace egressa;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 
 #include "BatchTestSupport.h"
 
+using namespace egressa;
+
 namespace {
 
 using batchtest::TempDir;

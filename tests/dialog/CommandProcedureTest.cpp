@@ -12,6 +12,8 @@
 #include "TestDoubles.h"
 #include "dialog/ScenarioCommand.h"
 
+using namespace egressa;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -32,6 +32,8 @@
 #include "project/FileSystem.h"
 #include "project/ProjectWriter.h"
 
+using namespace egressa;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "dialog/ScenarioCommand.h"
 
+using namespace egressa;
+
 namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();

@@ -15,6 +15,8 @@
 
 #include "dialog/SimulatorLauncher.h"
 
+using namespace egressa;
+
 namespace fs = std::filesystem;
 
 namespace {

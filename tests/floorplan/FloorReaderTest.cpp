@@ -13,6 +13,8 @@
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorSource.h"
 
+using namespace egressa;
+
 namespace {
 
 const std::string kMeshLine = "\t\t\tSI_Mesh MSH-Floor {";

@@ -9,6 +9,8 @@
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorScene.h"
 
+using namespace egressa;
+
 namespace {
 
 constexpr int kSize = 400;

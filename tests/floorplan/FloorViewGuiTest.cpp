@@ -19,6 +19,8 @@
 
 #include "floorplan/FloorView.h"
 
+using namespace egressa;
+
 namespace {
 
 std::string Floor(float half) {

@@ -6,6 +6,8 @@
 
 #include "floorplan/Placements.h"
 
+using namespace egressa;
+
 namespace {
 
 TEST(PlacementRings, ExitRingSaturatesAtTwoWhileTheNextSlotCycles) {

@@ -12,6 +12,8 @@
 #include "dialog/ScenarioCommand.h"
 #include "project/ProjectWriter.h"
 
+using namespace egressa;
+
 namespace {
 
 using namespace testing_support;

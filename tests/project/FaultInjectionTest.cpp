@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 #include "project/ProjectWriter.h"
 
+using namespace egressa;
+
 namespace {
 
 using namespace testing_support;

@@ -11,6 +11,8 @@
 
 #include "project/FileSystem.h"
 
+namespace egressa {
+
 class FaultyFileSystem : public FileSystem {
  public:
   struct Operation {
@@ -99,3 +101,5 @@ class FaultyFileSystem : public FileSystem {
   std::error_code m_error;
   std::vector<Operation> m_log;
 };
+
+}  // namespace egressa

@@ -6,6 +6,8 @@
 
 #include "project/NumberFormat.h"
 
+using namespace egressa;
+
 namespace {
 
 float FromBits(uint32_t bits) {

@@ -14,6 +14,8 @@
 #include "TestSupport.h"
 #include "project/ProjectWriter.h"
 
+using namespace egressa;
+
 namespace {
 
 using namespace testing_support;

@@ -56,9 +56,9 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
   return files;
 }
 
-inline std::vector<std::string> Describe(const std::vector<WriteFailure>& failures) {
+inline std::vector<std::string> Describe(const std::vector<egressa::WriteFailure>& failures) {
   std::vector<std::string> lines;
-  for (const WriteFailure& failure : failures) lines.push_back(::Describe(failure));
+  for (const egressa::WriteFailure& failure : failures) lines.push_back(egressa::Describe(failure));
   return lines;
 }
 

@@ -10,6 +10,8 @@
 #include "dialog/SimulatorLauncher.h"
 #include "project/FileSystem.h"
 
+namespace egressa {
+
 class RecordingLauncher : public SimulatorLauncher {
  public:
   LaunchResult Start(const std::string& workDir) override {
@@ -46,3 +48,5 @@ class RefusingFileSystem : public FileSystem {
     return !refuse.empty() && path.find(refuse) != std::string::npos;
   }
 };
+
+}  // namespace egressa
