@@ -179,11 +179,10 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
     return 1;
   }
 
-  const PeopleSplit people = SplitPeople(file.pairs, file.adults, file.children, scenario.groupCount);
+  const egressa::ScenarioSummary summary = egressa::Summarize(
+      file.pairs, file.adults, file.children, scenario.groupCount, scenario.exitCount);
   out << "Project written to " << project.string() << "\n"
-      << "people " << people.total << ", clusters " << people.clusters << ", non-clustered "
-      << people.nonClustered << ", exits " << scenario.exitCount << ", groups " << scenario.groupCount
-      << ", recording " << RecordingName(file.recording) << "\n";
+      << egressa::SummaryLine(summary) << ", recording " << RecordingName(file.recording) << "\n";
 
   // 6. The simulator, only when asked.
   if (line.startSimulator) {
@@ -294,15 +293,6 @@ int RunBatch(int argc, const char* const* argv, std::ostream& out, std::ostream&
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
   return RunBatch(args, out, err, launcher);
-}
-
-PeopleSplit SplitPeople(int32_t pairs, int32_t adults, int32_t children, int32_t groupCount) {
-  PeopleSplit split;
-  split.total = 2 * static_cast<int64_t>(pairs) + adults + children;
-  split.clusters = groupCount;
-  if (split.total < 10 * static_cast<int64_t>(groupCount)) split.clusters = split.total / 10;
-  split.nonClustered = std::max<int64_t>(0, split.total - 10 * split.clusters);
-  return split;
 }
 
 std::string FormatFloat(float value) {

@@ -22,6 +22,7 @@
 #include "dialog/SimulatorLauncher.h"
 #include "floorplan/FloorReader.h"
 #include "project/FileSystem.h"
+#include "scenario/Summary.h"
 
 namespace egressa {
 
@@ -48,14 +49,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int RunBatch(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
              SimulatorLauncher& launcher);
 
-// How the startup script shares out the people: clusters of ten, one per placed group while
-// there are people enough, the rest not clustered.
-struct PeopleSplit {
-  int64_t total = 0;
-  int64_t clusters = 0;
-  int64_t nonClustered = 0;
-};
-PeopleSplit SplitPeople(int32_t pairs, int32_t adults, int32_t children, int32_t groupCount);
+// How the startup script shares out the people (scenario/Summary.h).
+using egressa::PeopleSplit;
+using egressa::SplitPeople;
 
 // The shortest text that reads back as the same float ("5", "10.75", "1e+06"); "null" when
 // not finite, so the result is always a JSON value.

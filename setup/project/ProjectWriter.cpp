@@ -249,8 +249,8 @@ void CProjectWriter::WriteStartupScript() {
   const int64_t rest = static_cast<int64_t>(totalPeople) - 10 * static_cast<int64_t>(clusterCount);
   const int64_t nonClustered = rest > 0 ? rest : 0;
 
-  WorldPosition first{0.0f, 65.0f};
-  WorldPosition second{0.0f, -65.0f};
+  WorldPosition first = kDefaultFirstExit;
+  WorldPosition second = kDefaultSecondExit;
   if (m_exitCount >= 1) first = m_exits[0];
   if (m_exitCount == 2) second = m_exits[1];
   const CameraPosition camera = CameraFromExtent(m_extent);

@@ -31,6 +31,11 @@ struct WorldPosition {
   float z = 0.0f;
 };
 
+// The exits the startup script takes when fewer than two are placed: with one placed exit the
+// second is kDefaultSecondExit; with none (or a count other than 1 or 2) both are defaults.
+constexpr WorldPosition kDefaultFirstExit{0.0f, 65.0f};
+constexpr WorldPosition kDefaultSecondExit{0.0f, -65.0f};
+
 struct ScenarioParams {
   int32_t pairs = 0;
   int32_t adults = 0;

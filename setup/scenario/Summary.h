@@ -1,0 +1,61 @@
+// Scenario summary: what the startup script makes of a scenario, in numbers and in one line.
+//
+// The numbers follow the script's own rules: total people = 2 x pairs + adults + children; one
+// cluster of ten per placed group, in slot order, while there are people enough; the rest are
+// scattered at random in the square kScatterMin..kScatterMax on x and z; with fewer than two
+// exits placed the script takes the default exits for the missing ones. The dialog's live
+// summary and egressa-batch's summary line both come from SummaryLine, so they never disagree.
+// Pure: no windows, no GL, no exceptions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "project/ProjectWriter.h"
+
+namespace egressa {
+
+// A group becomes ten people on a circle of this radius around its centre (world units), at
+// -180, -144, ... 144 degrees: x = cx + r cos(a), z = cz + r sin(a).
+constexpr int kPeoplePerGroup = 10;
+constexpr float kGroupRadius = 15.0f;
+// People not in a cluster get x and z each from kScatterMin up to (not including) kScatterMax.
+constexpr float kScatterMin = -60.0f;
+constexpr float kScatterMax = 60.0f;
+
+// How the startup script shares out the people.
+struct PeopleSplit {
+  int64_t total = 0;
+  int64_t clusters = 0;      // groups that get people, the first ones in slot order
+  int64_t nonClustered = 0;  // scattered at random
+};
+PeopleSplit SplitPeople(int32_t pairs, int32_t adults, int32_t children, int32_t groupCount);
+
+struct ScenarioSummary {
+  PeopleSplit people;
+  int32_t groupsPlaced = 0;
+  int32_t exitsPlaced = 0;
+  int32_t defaultExits = 0;  // exits the script supplies itself: 2 - exits placed, or 2
+};
+ScenarioSummary Summarize(int32_t pairs, int32_t adults, int32_t children, int32_t groupCount,
+                          int32_t exitCount);
+
+// The two exits the script uses, placed or default, and whether each is a default.
+struct ExitsUsed {
+  WorldPosition first, second;
+  bool firstIsDefault = true, secondIsDefault = true;
+};
+ExitsUsed ExitsTheScriptUses(const WorldPosition* exits, int32_t exitCount);
+
+// "people 15, clusters 1, non-clustered 5, exits 2, groups 3"; when the script supplies
+// exits, ", default exits N" follows the placed exits: "exits 1, default exits 1, groups 2".
+std::string SummaryLine(const ScenarioSummary& summary);
+
+// A count field's text is a plain number when it is one or more decimal digits and nothing
+// else. For any other text, a note on what it counts as, e.g. `pairs "7 people" counts as 7`;
+// empty for a plain number.
+bool IsPlainCount(std::string_view text);
+std::string CountNote(std::string_view field, std::string_view text, int32_t countsAs);
+
+}  // namespace egressa
