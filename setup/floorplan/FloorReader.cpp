@@ -1,6 +1,7 @@
 #include "floorplan/FloorReader.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,7 +10,10 @@
 #include <memory>
 #include <type_traits>
 
+#include <sys/stat.h>
+
 #include "floorplan/FloorSource.h"
+#include "floorplan/FloorStructure.h"
 
 namespace egressa {
 
@@ -19,6 +23,8 @@ namespace {
 constexpr std::string_view kMeshPrefix = "\t\t\tSI_Mesh MSH-";
 // The count and the vertices are indented by five TABs; the reader skips five characters whatever they are.
 constexpr std::size_t kIndent = 5;
+// Files are read in blocks of this size.
+constexpr std::size_t kFileBlock = 1 << 20;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -27,19 +33,64 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A cursor over the input with the state rules of classic formatted stream input: once an operation fails (no
 // character left where one is needed, or no number where one is expected) every later operation fails and
-// changes nothing. The input is either one whole buffer or a byte source read in blocks.
+// changes nothing. The input is either one whole buffer or a byte source read in blocks. A block input can record
+// the bytes passed over (the "tape"), for the readings that need them again.
 class Input {
  public:
-  explicit Input(std::string_view whole) : m_p(whole.data()), m_e(whole.data() + whole.size()) {}
+  explicit Input(std::string_view whole) : m_begin(whole.data()), m_p(whole.data()), m_e(whole.data() + whole.size()) {}
   Input(FloorByteSource& source, std::size_t blockSize)
-      : m_source(&source), m_buffer(blockSize < 16 ? 16 : blockSize) {
-    m_p = m_e = m_buffer.data();
+      : m_source(&source), m_buffer(blockSize < 16 ? 16 : blockSize), m_sizeHint(source.SizeHint()) {
+    m_p = m_e = m_mark = m_buffer.data();
   }
 
   bool Failed() const { return m_failed; }
   bool ReadFailed() const { return !m_readError.empty(); }
   const std::string& ReadError() const { return m_readError; }
   bool HasData() { return Ensure(1) > 0; }
+  bool Whole() const { return m_source == nullptr; }
+
+  // Bytes passed over so far.
+  std::size_t Consumed() const {
+    return m_source == nullptr ? static_cast<std::size_t>(m_p - m_begin)
+                               : m_consumed + static_cast<std::size_t>(m_p - m_buffer.data());
+  }
+  // Bytes known to follow the cursor: the rest of the whole input, or what the source's size leaves (0 unknown).
+  std::size_t Remaining() const {
+    if (m_source == nullptr) return static_cast<std::size_t>(m_e - m_p);
+    return m_sizeHint > Consumed() ? m_sizeHint - Consumed() : 0;
+  }
+  // Where the cursor stands in the input (whole) or on the tape (block input, recording).
+  std::size_t Mark() {
+    if (m_source == nullptr) return Consumed();
+    Record(m_recording);
+    return m_tape.size();
+  }
+  // The rest of the current line, as far as it is in hand, without its line end.
+  std::string_view RestOfLine() {
+    Ensure(256);
+    const void* lf = std::memchr(m_p, '\n', static_cast<std::size_t>(m_e - m_p));
+    const char* end = lf != nullptr ? static_cast<const char*>(lf) : m_e;
+    return std::string_view(m_p, static_cast<std::size_t>(end - m_p));
+  }
+
+  // Block input: records from the cursor on into the tape, or stops recording (the tape keeps what it has).
+  void Record(bool on) {
+    if (m_source == nullptr) return;
+    if (on && m_tape.capacity() < m_sizeHint) m_tape.reserve(m_sizeHint);  // no page is touched before it is filled
+    if (m_recording) m_tape.append(m_mark, m_p);
+    m_recording = on;
+    m_mark = m_p;
+  }
+  // Block input: the recorded bytes followed by all the rest of the input (read to its end).
+  const std::string& TapeToEnd() {
+    Record(true);
+    for (m_p = m_e; Refill(); m_p = m_e) {
+    }
+    Record(false);
+    return m_tape;
+  }
+  std::size_t TapeSize() const { return m_tape.size(); }
+  const std::string& Tape() const { return m_tape; }
 
   // True when the next line starts with `prefix` (the prefix holds no line feed, so it cannot reach past the line).
   bool LineStartsWith(std::string_view prefix) {
@@ -273,23 +324,31 @@ class Input {
   // Keeps the unread bytes, moved to the front of the buffer (grown when they fill it), and reads more after them.
   bool Refill() {
     if (m_source == nullptr || m_end) return false;
+    if (m_recording) m_tape.append(m_mark, m_p);
+      m_consumed += static_cast<std::size_t>(m_p - m_buffer.data());
     const std::size_t keep = static_cast<std::size_t>(m_e - m_p);
     if (keep != 0 && m_p != m_buffer.data()) std::memmove(m_buffer.data(), m_p, keep);
     if (keep == m_buffer.size()) m_buffer.resize(m_buffer.size() * 2);
     char* base = m_buffer.data();
     const std::size_t got = m_source->Read(base + keep, m_buffer.size() - keep, m_readError);
-    m_p = base;
+    m_p = m_mark = base;
     m_e = base + keep + got;
     if (got == 0) m_end = true;
     return got != 0;
   }
 
+  const char* m_begin = nullptr;
+  const char* m_mark = nullptr;  // recording: the first byte not yet on the tape
+  bool m_recording = false;
+  std::string m_tape;
+  std::size_t m_consumed = 0;  // block input: bytes dropped from the front of the buffer so far
   const char* m_p = nullptr;
   const char* m_e = nullptr;
   bool m_failed = false;
   bool m_end = false;
   FloorByteSource* m_source = nullptr;
   std::vector<char> m_buffer;
+  std::size_t m_sizeHint = 0;
   std::string m_readError;
 };
 
@@ -312,7 +371,18 @@ void ReadVertex(Input& in, FloorVertex& v) {
   in.SkipLine();
 }
 
-FloorRead Read(Input& in, float extent, std::string_view name) {
+// Where the fixed reading found things (offsets into the whole input, or into the block input's tape).
+struct FixedPlaces {
+  std::size_t meshLine = 0;  // the mesh line
+};
+
+// The instance name on the mesh line: the word after "SI_Mesh ", up to a blank, a brace or the line end.
+std::string MeshName(std::string_view line) {
+  const std::string_view rest = line.substr(std::min(line.size(), kMeshPrefix.size() - 4));  // from "MSH-"
+  return std::string(rest.substr(0, rest.find_first_of(" \t\r{,;")));
+}
+
+FloorRead Read(Input& in, float extent, std::string_view name, FixedPlaces& places) {
   FloorRead result;
   result.extent = extent;
 
@@ -333,6 +403,8 @@ FloorRead Read(Input& in, float extent, std::string_view name) {
     return result;
   }
 
+  places.meshLine = in.Mark();
+  result.mesh = MeshName(in.RestOfLine());
   in.SkipLine();  // the mesh line itself
   for (int i = 0; i < 4; ++i) in.SkipLine();
   in.SkipChars(kIndent);
@@ -344,6 +416,7 @@ FloorRead Read(Input& in, float extent, std::string_view name) {
 
   // The first vertex raises the extent even when the count turns out to be unusable.
   FloorVertex first;
+  const std::size_t firstLine = in.Consumed();
   ReadVertex(in, first);
   Raise(result.extent, first);
   if (count < 1) {
@@ -356,6 +429,13 @@ FloorRead Read(Input& in, float extent, std::string_view name) {
     }
     return result;
   }
+  // The vertices need not be read again: stop recording them.
+  in.Record(false);
+  // Room for as many vertices as the bytes left hold at nearly the first line's length: a capacity only (the
+  // count alone reserves nothing), so that the vector does not grow page by page.
+  const std::size_t lineLength = std::max<std::size_t>(in.Consumed() - firstLine, 8);
+  result.vertices.reserve(
+      std::min<std::size_t>(static_cast<std::size_t>(count), in.Remaining() / (lineLength - lineLength / 8) + 2));
   result.vertices.push_back(first);
 
   // Never trust the count: stop at the end of the input or at the first failed extraction. The vertex that failed
@@ -367,12 +447,48 @@ FloorRead Read(Input& in, float extent, std::string_view name) {
     Raise(result.extent, v);
   }
   if (in.ReadFailed()) {
-    result.vertices.clear();
+    result.vertices = std::vector<FloorVertex>();
     result.error = in.ReadError();
     return result;
   }
   result.ok = true;
   return result;
+}
+
+// The fixed layout first; when it finds a floor, the structure before the mesh line and after the vertices adds
+// the outline and the warnings. Otherwise the structural reading of the whole input; when that finds no mesh with
+// a vertex either, the fixed reading's error (and extent) stand. `whole` is the input when it is one buffer.
+FloorRead ReadEither(Input& in, std::string_view whole, float extent, std::string_view name) {
+  FixedPlaces places;
+  FloorRead fixed = Read(in, extent, name, places);
+  if (in.ReadFailed()) return fixed;
+  if (fixed.ok) {
+    std::string_view prefix, tail;
+    if (in.Whole()) {
+      prefix = whole.substr(0, places.meshLine);
+      tail = whole.substr(in.Consumed());
+    } else {
+      const std::size_t vertexEnd = in.Mark();
+      const std::string& tape = in.TapeToEnd();
+      if (in.ReadFailed()) {
+        FloorRead failed;
+        failed.extent = extent;
+        failed.error = in.ReadError();
+        return failed;
+      }
+      prefix = std::string_view(tape).substr(0, places.meshLine);
+      tail = std::string_view(tape).substr(vertexEnd);
+    }
+    AddFixedLayoutDetails(prefix, tail, fixed);
+    return fixed;
+  }
+  const std::string_view all = in.Whole() ? whole : std::string_view(in.TapeToEnd());
+  if (in.ReadFailed()) {
+    fixed.error = in.ReadError();
+    return fixed;
+  }
+  FloorRead structural = ReadStructuralFloor(all, extent, name);
+  return structural.ok ? structural : fixed;
 }
 
 struct FileCloser {
@@ -382,6 +498,10 @@ struct FileCloser {
 class FileSource : public FloorByteSource {
  public:
   FileSource(std::FILE* file, const std::string& path) : m_file(file), m_path(path) {}
+  std::size_t SizeHint() const override {
+    struct stat info;
+    return ::fstat(::fileno(m_file), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+  }
   std::size_t Read(char* buffer, std::size_t capacity, std::string& error) override {
     const std::size_t got = std::fread(buffer, 1, capacity, m_file);
     if (got == 0 && std::ferror(m_file)) {
@@ -399,12 +519,34 @@ class FileSource : public FloorByteSource {
 
 FloorRead ReadFloor(std::string_view bytes, float extent, std::string_view name) {
   Input in(bytes);
-  return Read(in, extent, name);
+  return ReadEither(in, bytes, extent, name);
 }
 
 FloorRead ReadFloorFrom(FloorByteSource& source, float extent, std::string_view name, std::size_t blockSize) {
   Input in(source, blockSize);
-  return Read(in, extent, name);
+  in.Record(true);
+  return ReadEither(in, std::string_view(), extent, name);
+}
+
+std::size_t OutlineEdgeCount(const FloorRead& read) {
+  if (!read.ok) return 0;
+  if (read.outlineKind == FloorOutlineKind::kBoundary) return read.boundary.size() / 2;
+  return read.vertices.size() >= 2 ? read.vertices.size() : 0;
+}
+
+std::vector<FloorEdge> OutlineEdges(const FloorRead& read) {
+  std::vector<FloorEdge> edges;
+  if (!read.ok) return edges;
+  const std::vector<FloorVertex>& v = read.vertices;
+  edges.reserve(OutlineEdgeCount(read));
+  if (read.outlineKind == FloorOutlineKind::kBoundary) {
+    for (std::size_t i = 0; i + 1 < read.boundary.size(); i += 2) {
+      edges.push_back({v[read.boundary[i]], v[read.boundary[i + 1]]});
+    }
+  } else if (v.size() >= 2) {
+    for (std::size_t i = 0; i < v.size(); ++i) edges.push_back({v[i], v[(i + 1) % v.size()]});
+  }
+  return edges;
 }
 
 FloorRead ReadFloorFile(const std::string& path, float extent) {
@@ -417,7 +559,7 @@ FloorRead ReadFloorFile(const std::string& path, float extent) {
     return result;
   }
   FileSource source(file.get(), path);
-  return ReadFloorFrom(source, extent, path);
+  return ReadFloorFrom(source, extent, path, kFileBlock);
 }
 
 }  // namespace egressa

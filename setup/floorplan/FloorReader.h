@@ -1,14 +1,22 @@
-// Floor reader: finds the floor outline in a dotXSI scene file.
+// Floor reader: finds the floor in a dotXSI scene file, in one of two ways.
 //
-// The floor is the first mesh whose opening line starts with three TABs and "SI_Mesh MSH-". Four lines below
-// it stands the vertex count (after five indenting characters), one line further the vertices, one "x,y,z,"
-// triple per line, each after five indenting characters. Everything else in the file is passed over.
+// Fixed layout, tried first: the floor is the first mesh whose opening line starts with three TABs and
+// "SI_Mesh MSH-". Four lines below it stands the vertex count (after five indenting characters), one line further
+// the vertices, one "x,y,z," triple per line, each after five indenting characters. Everything else in the file is
+// passed over. A file this finds a floor in keeps exactly these vertices and this extent: projects depend on them.
+//
+// Structural reading, when the fixed layout finds no floor: the whole file is read as nested templates, however it
+// is indented, separated or broken into lines (see FloorStructure.h for the rules and the choice of the floor mesh).
+// Vertices, extent and bounds then come from the chosen mesh in world units (its models' transforms applied).
+//
+// Either way the outline is the chosen mesh's boundary edges when it has a valid polygon list, otherwise the closed
+// loop through its vertices in file order; warnings name what the view will show differently from the file.
 //
 // Contract:
 // - Pure: no GL, no windows, no exceptions. Failures come back as values in FloorRead::error, naming the file.
 // - Lines may have any length, with LF or CR LF ends. Time and memory are bounded by the input: a vertex count
 //   larger than the lines that follow never makes the reader emit more vertices than there are lines, and
-//   nothing is reserved by a count taken from the file.
+//   nothing is reserved beyond what the bytes in hand could hold.
 // - The extent passed in is raised by the absolute value of every coordinate read (the first vertex's even when
 //   the count turns out to be below 1). Values that do not fit a float (an overflowing exponent) are extraction
 //   failures: no value that is not finite ever enters the extent or the outline.
@@ -17,6 +25,8 @@
 //   ends the reading: the vertex in hand is kept as far as it was read, no further vertex is read.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +37,39 @@ struct FloorVertex {
   float x = 0, y = 0, z = 0;
 };
 
-struct FloorRead {
-  bool ok = false;                    // a mesh line and a vertex count of at least 1 were found
-  std::vector<FloorVertex> vertices;  // the outline in file order
-  float extent = 0;                   // the extent passed in, raised by every coordinate read
-  std::string error;                  // when !ok: what and why, naming the file
+// One line of the outline, in the same units as the vertices.
+struct FloorEdge {
+  FloorVertex a, b;
 };
 
-// Reads the floor from the bytes of a file; `name` names the file in error messages.
+enum class FloorLayout { kFixed, kStructural };
+enum class FloorOutlineKind {
+  kLoop,      // the closed loop through the vertices in file order
+  kBoundary,  // the edges used by exactly one polygon of the mesh
+};
+
+struct FloorRead {
+  bool ok = false;                    // a floor mesh with at least one vertex was found
+  std::vector<FloorVertex> vertices;  // the floor's vertices in file order (world units when structural)
+  float extent = 0;                   // the extent passed in, raised by every coordinate read
+  std::string error;                  // when !ok: what and why, naming the file
+
+  FloorLayout layout = FloorLayout::kFixed;  // how the floor was found
+  std::string mesh;                          // the floor mesh's instance name ("MSH-Floor"), empty when nameless
+  FloorOutlineKind outlineKind = FloorOutlineKind::kLoop;
+  std::vector<std::uint32_t> boundary;       // kBoundary: vertex index pairs, two entries per edge
+  std::vector<std::string> warnings;         // what the view shows differently from the file, for the user
+};
+
+// The number of lines the outline draws: the boundary edges, or for the loop one per vertex (none for a single
+// vertex).
+std::size_t OutlineEdgeCount(const FloorRead& read);
+
+// The outline as lines between vertex positions, ready to draw; empty when the read failed.
+std::vector<FloorEdge> OutlineEdges(const FloorRead& read);
+
+// Reads the floor from the bytes of a file (fixed layout first, then the structural reading); `name` names the
+// file in error messages.
 FloorRead ReadFloor(std::string_view bytes, float extent = 0.0f, std::string_view name = "floor");
 
 // Reads the floor from the file at `path` (relative paths resolve against the current directory), in blocks.

@@ -1,0 +1,48 @@
+// Floor structure: the structural reading of a dotXSI scene, for floor files that do not follow the fixed layout,
+// and the structural details (outline, warnings) of those that do.
+//
+// Reading rules:
+// - Tokens are separated by blanks, TABs, line ends, commas or semicolons; `{` and `}` stand alone as tokens
+//   wherever they are; a double quote starts a string that runs to the next double quote. Indentation, line
+//   breaks and the header line ("xsi 0300txt 0032", "xsi 0350txt 0032", ...) play no part.
+// - A template is `Name [instance] {` ... `}`. Read are SI_Model (nesting gives each mesh its chain of models),
+//   SI_Transform inside a model, SI_Mesh at the top or inside a model, and inside a mesh its first SI_Shape and its
+//   SI_PolygonList, SI_TriangleList and SI_TriangleStripList (with their SI_TriangleStrip blocks). Every other
+//   template, SI_ShapeAnimation with the morph shapes in it included, is skipped whole, braces balanced.
+// - A shape is "ORDERED" (x, y, z per vertex) or "INDEXED" (an index, then x, y, z). Its "POSITION" array is the
+//   count before that string, then up to that many vertices, as far as complete groups of numbers follow: a count
+//   is never trusted beyond what the file holds. The other arrays are passed over.
+// - A polygon list: the polygon count, strings (attributes, material), the corner total, a corner count per
+//   polygon, then the position indices. A triangle list: the triangle count, strings, then three indices per
+//   triangle. A strip: its vertex count, then its indices. A list that ends early, whose counts disagree, or that
+//   holds an index outside the positions is rejected whole.
+// - A model's SI_Transform is sx, sy, sz, rx, ry, rz (degrees, applied about X, then Y, then Z), tx, ty, tz. A
+//   mesh's world coordinates: its model's transform first, then each parent's to the top.
+// - The floor is the first mesh whose mesh or model name contains "floor" (any case) and that has a vertex; else the
+//   first that lies flat in the world (its Y range at most 1 % of its larger horizontal range); else the first
+//   with a vertex.
+//
+// Contract: pure functions over bytes in memory; no file access, no exceptions. Time is linear in the input
+// (sorting aside: the boundary is found by bucketing edges by their lower vertex); memory follows the vertices and
+// indices the file really holds. Every coordinate is finite, every edge joins two existing vertices.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "floorplan/FloorReader.h"
+
+namespace egressa {
+
+// The structural reading of the whole of `bytes`. When it finds a mesh with a vertex the result is ok, its layout
+// structural; otherwise it is not ok (the caller keeps its own error) and `extent` is returned unchanged.
+FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_view name);
+
+// Adds to a fixed-layout reading the mesh's boundary and the warnings. `prefix` is the input before the mesh line:
+// the models still open at its end enclose the mesh, and their transforms (written before their children) are not
+// applied in this layout. `tail` is the input from where the vertex reading stopped, inside the mesh's shape: the
+// rest of the shape is skipped, the mesh's polygon lists read. Warned of: those transforms, a floor that does not
+// lie flat, a rejected polygon list.
+void AddFixedLayoutDetails(std::string_view prefix, std::string_view tail, FloorRead& read);
+
+}  // namespace egressa
