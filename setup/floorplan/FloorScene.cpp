@@ -24,14 +24,17 @@ void SetFloorViewport(int width, int height) {
   glLoadIdentity();
 }
 
-FloorListName CompileFloorOutline(const std::vector<FloorVertex>& outline, FloorListName previous) {
+FloorListName CompileFloorOutline(const std::vector<FloorEdge>& outline, FloorListName previous) {
   if (previous != 0 && glIsList(previous)) glDeleteLists(previous, 1);
   if (outline.empty()) return 0;
   const FloorListName list = glGenLists(1);
   if (list == 0) return 0;
   glNewList(list, GL_COMPILE);
-  glBegin(GL_LINE_LOOP);
-  for (const FloorVertex& v : outline) glVertex3f(v.x, v.y, v.z);
+  glBegin(GL_LINES);
+  for (const FloorEdge& e : outline) {
+    glVertex3f(e.a.x, e.a.y, e.a.z);
+    glVertex3f(e.b.x, e.b.y, e.b.z);
+  }
   glEnd();
   glEndList();
   return list;

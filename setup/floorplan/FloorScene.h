@@ -32,9 +32,9 @@ void InitFloorGL();
 // Viewport over the whole client area (a height of 0 counts as 1) and the projection glOrtho(-1, 1, -1, 1, 1, -1).
 void SetFloorViewport(int width, int height);
 
-// Deletes `previous` when it names a display list, then compiles the outline (one GL_LINE_LOOP, one vertex per
-// outline point, in order) into a new list and returns its name; returns 0 (no list) for an empty outline.
-FloorListName CompileFloorOutline(const std::vector<FloorVertex>& outline, FloorListName previous);
+// Deletes `previous` when it names a display list, then compiles the outline (one GL_LINES primitive, one line per
+// edge, in the floor's units) into a new list and returns its name; returns 0 (no list) for an empty outline.
+FloorListName CompileFloorOutline(const std::vector<FloorEdge>& outline, FloorListName previous);
 
 // The exit triangle's rotation in degrees for an exit at view coordinates (x, y): 0 when y is 0, otherwise
 // atan(x / y) in degrees, plus 180 when y is above 0.

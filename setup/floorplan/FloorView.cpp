@@ -63,7 +63,7 @@ void CFloorView::LoadFloor() {
     }
   }
   report.hasOutline = read.ok && !read.vertices.empty();
-  m_pendingOutline = read.ok ? std::move(read.vertices) : std::vector<FloorVertex>();
+  m_pendingOutline = OutlineEdges(read);
   m_outlineDirty = true;
   m_lastLoad = std::move(report);
   if (m_loadListener) m_loadListener(m_lastLoad);
@@ -89,7 +89,7 @@ void CFloorView::DrawScene() {
   }
   if (m_outlineDirty) {
     m_floorList = CompileFloorOutline(m_pendingOutline, m_floorList);
-    std::vector<FloorVertex>().swap(m_pendingOutline);
+    std::vector<FloorEdge>().swap(m_pendingOutline);
     m_outlineDirty = false;
   }
   FloorScene scene;

@@ -74,7 +74,7 @@ class CFloorView : public wxGLCanvas {
   bool m_glReady = false;                  // context made current once and initial state set
   bool m_viewportDirty = true;             // the client size changed since the last frame
   bool m_outlineDirty = false;             // a load happened since the outline was last compiled
-  std::vector<FloorVertex> m_pendingOutline;  // the outline of the last load, until compiled
+  std::vector<FloorEdge> m_pendingOutline;  // the outline of the last load, until compiled
   LoadReport m_lastLoad;
   std::function<void(const LoadReport&)> m_loadListener;
 };

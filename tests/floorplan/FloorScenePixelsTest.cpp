@@ -91,7 +91,7 @@ const char kSquareFloor[] =
 TEST_F(FloorScenePixels, SquareOfSideTenAtExtentFiveFillsFiveSixthsOfTheView) {
   const FloorRead read = ReadFloor(kSquareFloor);
   ASSERT_TRUE(read.ok) << read.error;
-  const FloorListName list = CompileFloorOutline(read.vertices, 0);
+  const FloorListName list = CompileFloorOutline(OutlineEdges(read), 0);
   ASSERT_NE(list, 0u);
   Draw(list, read.extent);
 
@@ -107,9 +107,37 @@ TEST_F(FloorScenePixels, SquareOfSideTenAtExtentFiveFillsFiveSixthsOfTheView) {
   EXPECT_TRUE(At(0.95f, 0.95f) == kBlack);
 
   // Compiling the next load replaces the list.
-  const FloorListName next = CompileFloorOutline(read.vertices, list);
+  const FloorListName next = CompileFloorOutline(OutlineEdges(read), list);
   EXPECT_NE(next, 0u);
   EXPECT_TRUE(next == list || !glIsList(list));
+}
+
+// A ring of four quads around a hole, its positions in an order whose closed loop would cross the ring: the view
+// draws the outer square and the hole's square, nothing across the ring or the hole.
+TEST_F(FloorScenePixels, TheOutlineIsTheBoundaryWithTheHoleAsItsOwnLoop) {
+  const FloorRead read = ReadFloor(
+      "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 8, \"POSITION\",\n"
+      "  -10,0,-10, 10,0,-10, 10,0,10, -10,0,10, -5,0,-5, 5,0,-5, 5,0,5, -5,0,5, }\n"
+      "SI_PolygonList { 4, \"NORMAL\", 16, 4,4,4,4, 0,1,5,4, 1,2,6,5, 2,3,7,6, 3,0,4,7, } }\n");
+  ASSERT_TRUE(read.ok) << read.error;
+  const FloorListName list = CompileFloorOutline(OutlineEdges(read), 0);
+  ASSERT_NE(list, 0u);
+  Draw(list, read.extent);
+
+  const float outer = 10.0f / 11.0f, inner = 5.0f / 11.0f, tolerance = 3.0f / kSize;
+  const Box red = Find(kRed);
+  EXPECT_NEAR(red.left, -outer, tolerance);
+  EXPECT_NEAR(red.right, outer, tolerance);
+  EXPECT_NEAR(red.bottom, -outer, tolerance);
+  EXPECT_NEAR(red.top, outer, tolerance);
+  EXPECT_EQ(Name(At(inner, 0.0f)), Name(kRed));    // the hole's right side
+  EXPECT_EQ(Name(At(0.0f, -inner)), Name(kRed));   // the hole's side nearest the viewer's bottom
+  EXPECT_EQ(Name(At(-outer, 0.0f)), Name(kRed));   // the outer left side
+  EXPECT_EQ(Name(At(0.0f, 0.0f)), Name(kBlack));   // inside the hole
+  // Half-way from the outer corner (-10, 10) to the hole's corner (-5, -5): on the line the file-order loop draws.
+  EXPECT_EQ(Name(At(-7.5f / 11.0f, -2.5f / 11.0f)), Name(kBlack));
+  // The ring's inner edges (between the quads) are not drawn either.
+  EXPECT_EQ(Name(At(7.5f / 11.0f, 7.5f / 11.0f)), Name(kBlack));
 }
 
 TEST_F(FloorScenePixels, ExitsAreBlueThenCyanWithTheirTipsPointingAwayFromTheCentre) {
