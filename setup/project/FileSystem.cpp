@@ -1,11 +1,18 @@
 // POSIX implementation of the file-system seam, and the block copy shared by all of them.
+//
+// Writing paths are walked one directory at a time with openat(O_NOFOLLOW | O_DIRECTORY),
+// so a link planted in the tree while the writer runs is met as a link, never followed.
+// Files are written to "<dir>/.<name>.<random>.tmp" and renamed over <name> at Close.
 #include "project/FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace egressa {
@@ -15,10 +22,135 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+std::error_code Errno(int error) { return std::error_code(error, std::generic_category()); }
+
+class FileErrorCategoryImpl final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "file"; }
+  std::string message(int value) const override {
+    switch (static_cast<FileError>(value)) {
+      case FileError::kLinkRefused:
+        return "is a symbolic link, which is not followed here";
+      case FileError::kNotRegularFile:
+        return "not a regular file (a FIFO, device or socket is never read)";
+      case FileError::kBusy:
+        return "another run is writing a project in this work directory";
+      case FileError::kTooLarge:
+        return "file too large";
+    }
+    return "unknown file error";
+  }
+};
+
+// An owned descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : m_fd(fd) {}
+  Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+  }
+  ~Fd() { Reset(); }
+  int get() const { return m_fd; }
+  int release() { return std::exchange(m_fd, -1); }
+  void Reset() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+  }
+
+ private:
+  int m_fd = -1;
+};
+
+int OpenAt(int dir, const char* name, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::openat(dir, name, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The directory that holds the last component of a writing path, and that component.
+struct Parent {
+  Fd dir;          // invalid: the current directory
+  std::string leaf;
+  int fd() const { return dir.get() >= 0 ? dir.get() : AT_FDCWD; }
+  bool first = true;  // the leaf is the path's first component
+};
+
+// Opens the first component when it is a link: allowed only for a link that belongs to the
+// user running the program. The target is opened from the text read out of that very link
+// (checked to be the same link before and after reading it).
+std::error_code OpenOwnLink(int dir, const std::string& name, Fd* out) {
+  struct stat before {};
+  if (::fstatat(dir, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
+  if (!S_ISLNK(before.st_mode)) return Errno(ENOTDIR);
+  if (before.st_uid != ::geteuid()) return make_error_code(FileError::kLinkRefused);
+  std::vector<char> target(static_cast<std::size_t>(before.st_size > 0 ? before.st_size : 255) + 2);
+  ssize_t n = ::readlinkat(dir, name.c_str(), target.data(), target.size());
+  if (n < 0) return LastError();
+  if (static_cast<std::size_t>(n) >= target.size()) return make_error_code(FileError::kLinkRefused);
+  struct stat after {};
+  if (::fstatat(dir, name.c_str(), &after, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
+  if (after.st_ino != before.st_ino || after.st_dev != before.st_dev || after.st_uid != before.st_uid) {
+    return make_error_code(FileError::kLinkRefused);
+  }
+  std::string text(target.data(), static_cast<std::size_t>(n));
+  int fd = OpenAt(dir, text.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return LastError();
+  *out = Fd(fd);
+  return {};
+}
+
+// Walks `path` down to the directory of its last component without following links (the
+// first component excepted, see the header).
+std::error_code WalkToParent(const std::string& path, Parent* parent) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  if (!path.empty() && path[0] == '/') {
+    int fd = OpenAt(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return LastError();
+    parent->dir = Fd(fd);
+    parent->first = false;
+  }
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  if (parts.empty()) return Errno(ENOENT);
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    int fd = OpenAt(parent->fd(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) {
+      parent->dir = Fd(fd);
+    } else if (errno == ELOOP || errno == ENOTDIR) {
+      int error = errno;
+      struct stat st {};
+      if (::fstatat(parent->fd(), parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+        return Errno(error);
+      }
+      if (!parent->first) return make_error_code(FileError::kLinkRefused);
+      Fd next;
+      if (std::error_code e = OpenOwnLink(parent->fd(), parts[i], &next)) return e;
+      parent->dir = std::move(next);
+    } else {
+      return LastError();
+    }
+    parent->first = false;
+  }
+  parent->leaf = parts.back();
+  return {};
+}
 
 class PosixReadableFile final : public ReadableFile {
  public:
-  explicit PosixReadableFile(int fd) : m_fd(fd) {}
+  PosixReadableFile(int fd, std::uint32_t permissions) : m_fd(fd), m_permissions(permissions) {}
   ~PosixReadableFile() override { ::close(m_fd); }
   std::error_code Read(char* buffer, std::size_t capacity, std::size_t* delivered) override {
     *delivered = 0;
@@ -31,53 +163,76 @@ class PosixReadableFile final : public ReadableFile {
       if (errno != EINTR) return LastError();
     }
   }
+  std::uint32_t Permissions() const override { return m_permissions; }
   int fd() const { return m_fd; }
 
  private:
   int m_fd;
+  std::uint32_t m_permissions;
 };
 
-// Writes from the start of the file over whatever it held and cuts it to the written length
-// when it is closed (or destroyed), so the result is the same as truncating first.
+// Writes a temporary file beside its destination and renames it over the destination at
+// Close; anything short of a successful Close removes the temporary file.
 class PosixWritableFile final : public WritableFile {
  public:
-  explicit PosixWritableFile(int fd) : m_fd(fd) {}
+  PosixWritableFile(Fd dir, Fd file, std::string temporary, std::string leaf)
+      : m_dir(std::move(dir)), m_file(std::move(file)), m_temporary(std::move(temporary)), m_leaf(std::move(leaf)) {}
   ~PosixWritableFile() override {
-    if (m_fd >= 0) {
-      (void)::ftruncate(m_fd, m_written);
-      ::close(m_fd);
+    if (m_file.get() >= 0) {
+      m_file.Reset();
+      ::unlinkat(DirFd(), m_temporary.c_str(), 0);
     }
   }
   std::error_code Append(const char* data, std::size_t size) override {
-    if (m_fd < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+    if (m_file.get() < 0) return std::make_error_code(std::errc::bad_file_descriptor);
     while (size > 0) {
-      ssize_t n = ::write(m_fd, data, size);
+      ssize_t n = ::write(m_file.get(), data, size);
       if (n < 0) {
         if (errno == EINTR) continue;
         return LastError();
       }
       data += n;
       size -= static_cast<std::size_t>(n);
-      m_written += n;
     }
     return {};
   }
   std::error_code Close() override {
-    if (m_fd < 0) return std::make_error_code(std::errc::bad_file_descriptor);
-    int fd = m_fd;
-    m_fd = -1;
+    if (m_file.get() < 0) return std::make_error_code(std::errc::bad_file_descriptor);
     std::error_code error;
-    if (::ftruncate(fd, m_written) != 0) error = LastError();
-    if (::close(fd) != 0 && errno != EINTR && !error) error = LastError();
+    if (::fdatasync(m_file.get()) != 0 && errno != EINVAL) error = LastError();
+    if (::close(m_file.release()) != 0 && errno != EINTR && !error) error = LastError();
+    if (!error && ::renameat(DirFd(), m_temporary.c_str(), DirFd(), m_leaf.c_str()) != 0) error = LastError();
+    if (error) ::unlinkat(DirFd(), m_temporary.c_str(), 0);
     return error;
   }
-  int fd() const { return m_fd; }
-  void Wrote(off_t bytes) { m_written += bytes; }
+  int fd() const { return m_file.get(); }
 
  private:
-  int m_fd;
-  off_t m_written = 0;
+  int DirFd() const { return m_dir.get() >= 0 ? m_dir.get() : AT_FDCWD; }
+
+  Fd m_dir;
+  Fd m_file;
+  std::string m_temporary;
+  std::string m_leaf;
 };
+
+class PosixRunLock final : public RunLock {
+ public:
+  explicit PosixRunLock(Fd fd) : m_fd(std::move(fd)) {}
+
+ private:
+  Fd m_fd;  // closing it releases the lock
+};
+
+std::string TemporaryName(const std::string& leaf) {
+  static thread_local std::mt19937_64 random{std::random_device{}() ^
+                                             (static_cast<std::uint64_t>(::getpid()) << 32)};
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string name = "." + leaf + ".";
+  std::uint64_t bits = random();
+  for (int i = 0; i < 10; ++i, bits /= 36) name += kDigits[bits % 36];
+  return name + ".tmp";
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -85,56 +240,102 @@ class PosixFileSystem final : public FileSystem {
     if (::chdir(path.c_str()) != 0) return LastError();
     return {};
   }
-  std::error_code CreateDirectory(const std::string& path) override {
-    if (::mkdir(path.c_str(), 0777) == 0) return {};
-    int error = errno;
-    struct stat st;
-    if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
-    return std::error_code(error, std::generic_category());
-  }
-  std::error_code OpenForWriting(const std::string& path, std::unique_ptr<WritableFile>* file) override {
-    file->reset();
-    int fd;
-    do {
-      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+
+  std::error_code LockRun(const std::string& name, std::unique_ptr<RunLock>* lock) override {
+    lock->reset();
+    Parent parent;
+    if (std::error_code error = WalkToParent(name, &parent)) return error;
+    int fd = OpenAt(parent.fd(), parent.leaf.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0 && errno == ELOOP) return make_error_code(FileError::kLinkRefused);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+      // No lock file can be made in a directory the user may not write: the directory
+      // itself is locked instead (a run there could only write into an existing bProj).
+      fd = OpenAt(parent.fd(), ".", O_RDONLY | O_DIRECTORY);
+    }
     if (fd < 0) return LastError();
-    *file = std::make_unique<PosixWritableFile>(fd);
+    Fd owned(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return LastError();
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return make_error_code(FileError::kNotRegularFile);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == EWOULDBLOCK) return make_error_code(FileError::kBusy);
+      return LastError();
+    }
+    *lock = std::make_unique<PosixRunLock>(std::move(owned));
     return {};
   }
+
+  std::error_code CreateDirectory(const std::string& path) override {
+    Parent parent;
+    if (std::error_code error = WalkToParent(path, &parent)) return error;
+    if (::mkdirat(parent.fd(), parent.leaf.c_str(), 0777) == 0) return {};
+    int error = errno;
+    struct stat st {};
+    if (error != EEXIST || ::fstatat(parent.fd(), parent.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return Errno(error);
+    }
+    if (S_ISDIR(st.st_mode)) return {};
+    if (!S_ISLNK(st.st_mode)) return Errno(error);
+    if (!parent.first) return make_error_code(FileError::kLinkRefused);
+    Fd target;  // the user's own link to a directory is accepted as the first component
+    return OpenOwnLink(parent.fd(), parent.leaf, &target);
+  }
+
+  std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
+                                 std::unique_ptr<WritableFile>* file) override {
+    file->reset();
+    Parent parent;
+    if (std::error_code error = WalkToParent(path, &parent)) return error;
+    struct stat st {};
+    if (::fstatat(parent.fd(), parent.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
+      // A file made read-only (or immutable) keeps its content, as it would when written in place.
+      if (S_ISREG(st.st_mode) &&
+          ::faccessat(parent.fd(), parent.leaf.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+        return LastError();
+      }
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string temporary = TemporaryName(parent.leaf);
+      int fd = OpenAt(parent.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                      static_cast<mode_t>(permissions & 0777));
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) return LastError();
+      *file = std::make_unique<PosixWritableFile>(std::move(parent.dir), Fd(fd), std::move(temporary),
+                                                  std::move(parent.leaf));
+      return {};
+    }
+    return Errno(EEXIST);
+  }
+
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
     file->reset();
-    int fd;
-    do {
-      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
+    int fd = OpenAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return LastError();
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      return std::make_error_code(std::errc::is_a_directory);
-    }
-    *file = std::make_unique<PosixReadableFile>(fd);
+    Fd owned(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return LastError();
+    if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (!S_ISREG(st.st_mode)) return make_error_code(FileError::kNotRegularFile);
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    *file = std::make_unique<PosixReadableFile>(owned.release(), static_cast<std::uint32_t>(st.st_mode & 0777));
     return {};
   }
-  bool SameFile(const std::string& first, const std::string& second) override {
-    struct stat a;
-    struct stat b;
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-  }
+
   std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide) override;
 };
 
 #if defined(__linux__)
 // In-kernel copy between two plain files; falls back to the block loop for anything else
 // (the first call tells: EXDEV, EINVAL, ENOSYS, ... before a single byte moved).
-bool KernelCopy(int in, PosixWritableFile& out, std::error_code* error, TransferSide* failedSide) {
+bool KernelCopy(int in, int out, std::error_code* error, TransferSide* failedSide) {
   bool movedAny = false;
   for (;;) {
-    ssize_t n = ::copy_file_range(in, nullptr, out.fd(), nullptr, 1 << 30, 0);
+    ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
     if (n > 0) {
-      out.Wrote(n);
       movedAny = true;
       continue;
     }
@@ -159,13 +360,20 @@ std::error_code PosixFileSystem::Transfer(ReadableFile& source, WritableFile& de
   if (in != nullptr && out != nullptr && out->fd() >= 0) {
     std::error_code error;
     *failedSide = TransferSide::kNone;
-    if (KernelCopy(in->fd(), *out, &error, failedSide)) return error;
+    if (KernelCopy(in->fd(), out->fd(), &error, failedSide)) return error;
   }
 #endif
   return FileSystem::Transfer(source, destination, failedSide);
 }
 
 }  // namespace
+
+const std::error_category& FileErrorCategory() {
+  static FileErrorCategoryImpl category;
+  return category;
+}
+
+std::error_code make_error_code(FileError error) { return {static_cast<int>(error), FileErrorCategory()}; }
 
 std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide) {
   *failedSide = TransferSide::kNone;
@@ -183,8 +391,6 @@ std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destina
     }
   }
 }
-
-bool FileSystem::SameFile(const std::string&, const std::string&) { return false; }
 
 FileSystem& RealFileSystem() {
   static PosixFileSystem fileSystem;

@@ -1,32 +1,77 @@
-// The narrow file-system seam of the project writer.
+// The narrow file-system seam of the project writer and of the readers of user files.
 //
-// The writer reaches the disk only through a FileSystem: changing the current directory,
-// creating one directory level, creating or replacing a file for writing, opening a file for
-// reading, and the block reads, writes and closes on those files. Every call reports failure
-// as a std::error_code (never an exception), so tests can substitute a fake that fails any
-// chosen operation. RealFileSystem() is the process's own file system (POSIX calls).
+// Everything that reaches the disk for a project goes through a FileSystem: changing the
+// current directory, taking the run lock of the work directory, creating one directory
+// level, writing a file that replaces its name only when complete, opening a file for
+// reading, and the block reads and writes on those files. Every call reports failure as a
+// std::error_code (never an exception), so tests can substitute a fake that fails any chosen
+// operation. RealFileSystem() is the process's own file system (POSIX calls here; the
+// Windows build implements the same contract with its own calls).
+//
+// Paths given to the writing calls (LockRun, CreateDirectory, OpenForWriting) are relative
+// to the current directory. They never pass through a symbolic link (or, on Windows, any
+// reparse point) planted by someone else:
+//  - every directory named before the last component is entered without following a link,
+//    except the first component, which may be a link only when it belongs to the user
+//    running the program (the rule the kernel applies in sticky directories);
+//  - a link met anywhere else gives FileError::kLinkRefused and nothing is written.
+// The reading call and ChangeDirectory follow links: their paths are the user's choice.
 //
 // Contract of the operations:
-//  - CreateDirectory creates one level; a directory that already exists is success.
-//  - OpenForWriting creates the file or opens an existing one whose content is replaced:
-//    once the file is closed it holds exactly the bytes appended, nothing of the old content.
-//    (The real file system writes over the old blocks and cuts the file to length at Close,
-//    which spares re-runs freeing and reallocating every block.)
-//  - OpenForReading never creates anything.
-//  - Read delivers up to `capacity` bytes; *delivered == 0 with no error means end of file.
-//  - Append writes all `size` bytes or reports why not.
-//  - Close releases the file; an error from it means data may not have reached the disk.
-//    A file that is destroyed without Close is closed silently.
-//  - SameFile tells whether two paths name one existing file (false when either is missing).
+//  - ChangeDirectory makes `path` the process's current directory.
+//  - LockRun takes the exclusive run lock of the current directory (an advisory lock on the
+//    lock file `name`, created if missing) without waiting: when another process holds it
+//    the call fails at once with FileError::kBusy. The lock lasts as long as the returned
+//    object; the system releases it when the process dies.
+//  - CreateDirectory creates one level; a directory that already exists is success, a link
+//    there is refused (see above), even one that points at a directory, unless it is the
+//    first component and belongs to the user.
+//  - OpenForWriting starts a new file that will take the name `path`: the bytes go to a
+//    temporary file in the same directory, created with `permissions` (POSIX bits, less the
+//    process's file-creation mask; on Windows only the owner-write bit matters, as the
+//    read-only attribute) and nothing at `path` changes yet. An existing regular file at
+//    `path` that the caller may not write is left alone (the call fails, as writing in place
+//    would); a directory there fails too. Any other entry (a file, a link, a FIFO) is
+//    replaced at Close, never opened or followed.
+//  - WritableFile::Append writes all `size` bytes or reports why not.
+//  - WritableFile::Close makes the bytes durable and puts the file in place of `path` in one
+//    step (rename; on Windows the replace call): a reader, a crash or a second writer only
+//    ever sees the old file or the new one, and hard links to the old file keep its bytes.
+//    When Close fails, or a WritableFile is destroyed without Close, the temporary file is
+//    removed and `path` keeps what it held.
+//  - OpenForReading opens an existing regular file without ever blocking (a FIFO or a device
+//    is not opened for real: FileError::kNotRegularFile; a directory: is_a_directory). It
+//    never creates anything.
+//  - ReadableFile::Read delivers up to `capacity` bytes; *delivered == 0 with no error means
+//    end of file. ReadableFile::Permissions gives the file's POSIX permission bits (0777
+//    mask; Windows maps its read-only attribute), which copies pass to OpenForWriting so a
+//    private source stays private.
 //  - Transfer moves everything left in `source` to the end of `destination` in blocks
 //    (the real file system may use the kernel's copy call); `failedSide` tells which
 //    file the error belongs to.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <type_traits>
+
+// Failures of the seam that have no system error number of their own.
+enum class FileError {
+  kLinkRefused = 1,  // a symbolic link where the writer may not follow one
+  kNotRegularFile,   // a FIFO, device or socket where a file's bytes are expected
+  kBusy,             // another run holds the work directory's lock
+  kTooLarge,         // a file beyond the size its reader accepts
+};
+const std::error_category& FileErrorCategory();
+std::error_code make_error_code(FileError error);
+template <>
+struct std::is_error_code_enum<FileError> : std::true_type {};
+
+// Permission bits of a newly generated file (before the file-creation mask).
+constexpr std::uint32_t kNewFilePermissions = 0666;
 
 namespace egressa {
 
@@ -34,6 +79,8 @@ class ReadableFile {
  public:
   virtual ~ReadableFile() = default;
   virtual std::error_code Read(char* buffer, std::size_t capacity, std::size_t* delivered) = 0;
+  // Default: kNewFilePermissions (a fake that does not override it reads like a new file).
+  virtual std::uint32_t Permissions() const { return kNewFilePermissions; }
 };
 
 class WritableFile {
@@ -43,17 +90,23 @@ class WritableFile {
   virtual std::error_code Close() = 0;
 };
 
+// Held for as long as a run owns its work directory.
+class RunLock {
+ public:
+  virtual ~RunLock() = default;
+};
+
 enum class TransferSide { kNone, kSource, kDestination };
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual std::error_code ChangeDirectory(const std::string& path) = 0;
+  virtual std::error_code LockRun(const std::string& name, std::unique_ptr<RunLock>* lock) = 0;
   virtual std::error_code CreateDirectory(const std::string& path) = 0;
-  virtual std::error_code OpenForWriting(const std::string& path, std::unique_ptr<WritableFile>* file) = 0;
+  virtual std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
+                                         std::unique_ptr<WritableFile>* file) = 0;
   virtual std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) = 0;
-  // Default: false (a fake that does not override it never sees two paths as one file).
-  virtual bool SameFile(const std::string& first, const std::string& second);
 
   // Default: a loop of 64 KiB Read and Append calls.
   virtual std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide);

@@ -67,7 +67,7 @@ class CProjectWriter::TextStream {
     m_buffer.clear();
     m_path = path;
     m_failed = false;
-    if (std::error_code error = m_owner.m_fs.OpenForWriting(path, &m_file)) {
+    if (std::error_code error = m_owner.m_fs.OpenForWriting(path, kNewFilePermissions, &m_file)) {
       m_owner.Record("create", path, error);
       m_file.reset();
       m_failed = true;
@@ -85,11 +85,11 @@ class CProjectWriter::TextStream {
 
   void Close() {
     if (!m_failed) Flush();
-    if (m_file) {
-      std::error_code error = m_file->Close();
-      if (error && !m_failed) m_owner.Record("close", m_path, error);
-      m_file.reset();
+    // A file whose writing failed is dropped (never put in place), so its name keeps what it held.
+    if (m_file && !m_failed) {
+      if (std::error_code error = m_file->Close()) m_owner.Record("close", m_path, error);
     }
+    m_file.reset();
     m_buffer.clear();
     m_failed = false;
   }
@@ -139,6 +139,12 @@ CProjectWriter::CProjectWriter(ScenarioParams params, FileSystem& fileSystem)
       Record("change to directory", m_workDir, error);
       return;
     }
+  }
+
+  // One run at a time per work directory: two writers interleaving would mix their files.
+  if (std::error_code error = m_fs.LockRun(kRunLockName, &m_lock)) {
+    Record("lock", m_workDir.empty() ? kRunLockName : PathOf({m_workDir.c_str(), kRunLockName}), error);
+    return;
   }
 
   std::copy(params.exits, params.exits + m_exitCount, m_exits);
@@ -199,19 +205,21 @@ void CProjectWriter::CopyAsset(const std::string& source, const std::string& des
     Record("open", source, error);
     return;
   }
-  // A floor plan picked from inside an earlier project is its own destination: opening it
-  // for writing would empty it, and it is already in place.
-  if (m_fs.SameFile(source, destination)) return;
+  // The copy keeps the source's permission bits: a private template stays private. A source
+  // that is its own destination (a floor picked from an earlier project) is read from the old
+  // file while the new one is written beside it.
   std::unique_ptr<WritableFile> out;
-  if (std::error_code error = m_fs.OpenForWriting(destination, &out)) {
+  if (std::error_code error = m_fs.OpenForWriting(destination, in->Permissions(), &out)) {
     Record("create", destination, error);
     return;
   }
   TransferSide side = TransferSide::kNone;
-  std::error_code error = m_fs.Transfer(*in, *out, &side);
-  if (error) Record(side == TransferSide::kSource ? "read" : "write", side == TransferSide::kSource ? source : destination, error);
-  std::error_code closeError = out->Close();
-  if (closeError && !error) Record("close", destination, closeError);
+  if (std::error_code error = m_fs.Transfer(*in, *out, &side)) {
+    // Dropping `out` unclosed leaves the destination as it was.
+    Record(side == TransferSide::kSource ? "read" : "write", side == TransferSide::kSource ? source : destination, error);
+    return;
+  }
+  if (std::error_code error = out->Close()) Record("close", destination, error);
 }
 
 void CProjectWriter::WriteProjectFile(const std::string& path) {

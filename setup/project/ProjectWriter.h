@@ -12,6 +12,12 @@
 // array is treated as empty. An empty workDir means "stay in the current directory"; a
 // workDir that cannot be made current is recorded and nothing else is written, since every
 // path below is relative to it. The change of current directory is process-wide and stays.
+//
+// Safety: the writer first takes the work directory's run lock (kRunLockName); when another
+// run holds it, that is the one failure recorded and nothing is written. Every file is
+// written beside its name and put in place whole when complete, so an interrupted or failed
+// run leaves each project file as it was or as it should be, never torn; links inside bProj
+// are never followed (see FileSystem.h). Copies keep the permission bits of their source.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +30,8 @@
 namespace egressa {
 
 constexpr int kMaxExits = 2;
+// The lock file in the work directory that keeps two runs from writing one project at once.
+constexpr char kRunLockName[] = ".egressa.lock";
 constexpr int kMaxGroups = 40;
 
 struct WorldPosition {
@@ -90,6 +98,7 @@ class CProjectWriter {
   void WritePiccoloAssets();
 
   FileSystem& m_fs;
+  std::unique_ptr<RunLock> m_lock;  // held from the start of the run to the writer's end
   std::unique_ptr<TextStream> m_out;
   bool m_dumpToXSI = false;
   bool m_dumpToAVI = false;

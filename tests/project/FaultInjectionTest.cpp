@@ -15,7 +15,8 @@ namespace {
 using namespace testing_support;
 
 const std::map<std::string, std::string> kRecordedAs = {
-    {"chdir", "change to directory"}, {"mkdir", "create directory"}, {"open-write", "create"},
+    {"chdir", "change to directory"}, {"lock", "lock"}, {"mkdir", "create directory"},
+    {"open-write", "create"},
     {"open-read", "open"},            {"append", "write"},            {"close", "close"},
     {"read", "read"}};
 
@@ -60,12 +61,12 @@ TEST(FaultInjection, EachFailedOperationIsRecordedAndSpoilsNothingElse) {
     ASSERT_FALSE(faulty.failures.empty());
     const WriteFailure& first = faulty.failures.front();
     EXPECT_EQ(first.operation, kRecordedAs.at(op.kind));
-    if (op.kind != "chdir") {  // the work directory differs from run to run
+    if (op.kind != "chdir" && op.kind != "lock") {  // both name the work directory
       EXPECT_EQ(first.path, op.path);
     }
     EXPECT_EQ(first.reason, std::error_code(EIO, std::generic_category()).message());
 
-    if (op.kind == "chdir") {
+    if (op.kind == "chdir" || op.kind == "lock") {
       EXPECT_EQ(faulty.failures.size(), 1u);
       EXPECT_TRUE(faulty.tree.empty());
       continue;
@@ -111,7 +112,7 @@ TEST(FaultInjection, EachFailedOperationIsRecordedAndSpoilsNothingElse) {
       EXPECT_FALSE(present) << "a failed open created " << affected;
     }
   }
-  for (const char* kind : {"chdir", "mkdir", "open-write", "open-read", "append", "close", "read"}) {
+  for (const char* kind : {"chdir", "lock", "mkdir", "open-write", "open-read", "append", "close", "read"}) {
     EXPECT_GT(kindsSeen[kind], 0) << kind;
   }
 }
@@ -129,8 +130,10 @@ TEST(FaultInjection, EveryWriteFailingNamesEachFileOnce) {
     std::error_code OpenForReading(const std::string& p, std::unique_ptr<ReadableFile>* f) override {
       return RealFileSystem().OpenForReading(p, f);
     }
-    bool SameFile(const std::string& a, const std::string& b) override { return RealFileSystem().SameFile(a, b); }
-    std::error_code OpenForWriting(const std::string&, std::unique_ptr<WritableFile>* f) override {
+    std::error_code LockRun(const std::string& n, std::unique_ptr<RunLock>* l) override {
+      return RealFileSystem().LockRun(n, l);
+    }
+    std::error_code OpenForWriting(const std::string&, std::uint32_t, std::unique_ptr<WritableFile>* f) override {
       struct Full : WritableFile {
         std::error_code Append(const char*, std::size_t) override { return std::make_error_code(std::errc::no_space_on_device); }
         std::error_code Close() override { return {}; }

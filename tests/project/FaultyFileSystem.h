@@ -1,6 +1,6 @@
 // A FileSystem for tests that passes every call to another one, logs it, and makes the
 // n-th call (counting from 1) fail with a chosen error instead. Failed calls change nothing
-// on disk, except a failed Close, which still releases the file.
+// on disk, except a failed Close, which still releases the file (and so drops the new file).
 #pragma once
 
 #include <cerrno>
@@ -16,7 +16,7 @@ namespace egressa {
 class FaultyFileSystem : public FileSystem {
  public:
   struct Operation {
-    std::string kind;  // "chdir", "mkdir", "open-write", "open-read", "append", "close", "read"
+    std::string kind;  // "chdir", "lock", "mkdir", "open-write", "open-read", "append", "close", "read"
     std::string path;
   };
 
@@ -30,15 +30,21 @@ class FaultyFileSystem : public FileSystem {
     if (Fails("chdir", path)) return m_error;
     return m_inner.ChangeDirectory(path);
   }
+  std::error_code LockRun(const std::string& name, std::unique_ptr<RunLock>* lock) override {
+    lock->reset();
+    if (Fails("lock", name)) return m_error;
+    return m_inner.LockRun(name, lock);
+  }
   std::error_code CreateDirectory(const std::string& path) override {
     if (Fails("mkdir", path)) return m_error;
     return m_inner.CreateDirectory(path);
   }
-  std::error_code OpenForWriting(const std::string& path, std::unique_ptr<WritableFile>* file) override {
+  std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
+                                 std::unique_ptr<WritableFile>* file) override {
     file->reset();
     if (Fails("open-write", path)) return m_error;
     std::unique_ptr<WritableFile> inner;
-    if (std::error_code error = m_inner.OpenForWriting(path, &inner)) return error;
+    if (std::error_code error = m_inner.OpenForWriting(path, permissions, &inner)) return error;
     *file = std::make_unique<Writable>(*this, path, std::move(inner));
     return {};
   }
@@ -49,9 +55,6 @@ class FaultyFileSystem : public FileSystem {
     if (std::error_code error = m_inner.OpenForReading(path, &inner)) return error;
     *file = std::make_unique<Readable>(*this, path, std::move(inner));
     return {};
-  }
-  bool SameFile(const std::string& first, const std::string& second) override {
-    return m_inner.SameFile(first, second);  // a query: neither logged nor failed
   }
 
  private:
@@ -89,6 +92,7 @@ class FaultyFileSystem : public FileSystem {
       if (m_fs.Fails("read", m_path)) return m_fs.m_error;
       return m_inner->Read(buffer, capacity, delivered);
     }
+    std::uint32_t Permissions() const override { return m_inner->Permissions(); }  // a query: not logged
 
    private:
     FaultyFileSystem& m_fs;

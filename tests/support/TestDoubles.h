@@ -33,9 +33,13 @@ class RefusingFileSystem : public FileSystem {
     if (Refuses(path)) return std::make_error_code(std::errc::permission_denied);
     return RealFileSystem().CreateDirectory(path);
   }
-  std::error_code OpenForWriting(const std::string& path, std::unique_ptr<WritableFile>* file) override {
+  std::error_code LockRun(const std::string& name, std::unique_ptr<RunLock>* lock) override {
+    return RealFileSystem().LockRun(name, lock);
+  }
+  std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
+                                 std::unique_ptr<WritableFile>* file) override {
     if (Refuses(path)) return std::make_error_code(std::errc::permission_denied);
-    return RealFileSystem().OpenForWriting(path, file);
+    return RealFileSystem().OpenForWriting(path, permissions, file);
   }
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
     return RealFileSystem().OpenForReading(path, file);
