@@ -58,6 +58,8 @@
 #include <system_error>
 #include <type_traits>
 
+namespace egressa {
+
 // Failures of the seam that have no system error number of their own.
 enum class FileError {
   kLinkRefused = 1,  // a symbolic link where the writer may not follow one
@@ -67,13 +69,16 @@ enum class FileError {
 };
 const std::error_category& FileErrorCategory();
 std::error_code make_error_code(FileError error);
+
+}  // namespace egressa
+
 template <>
-struct std::is_error_code_enum<FileError> : std::true_type {};
+struct std::is_error_code_enum<egressa::FileError> : std::true_type {};
+
+namespace egressa {
 
 // Permission bits of a newly generated file (before the file-creation mask).
 constexpr std::uint32_t kNewFilePermissions = 0666;
-
-namespace egressa {
 
 class ReadableFile {
  public:
