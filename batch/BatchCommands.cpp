@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ScenarioFile.h"
+#include "scenario/ScenarioFile.h"
 #include "dialog/ScenarioCommand.h"
 #include "project/ProjectWriter.h"
 
@@ -51,7 +51,7 @@ Scenario file: a JSON object; every field is optional, an unknown field is an er
   children   integer 0 to 99: additional children (default 0)
   recording  "none" (Run Behavior), "xsi" (Create XSI: record the actors) or
              "avi" (Create AVI: capture a movie); default "none"
-  floor      path of a dotXSI floor plan, relative to the current directory;
+  floor      path of a dotXSI floor plan, relative to the scenario file's folder;
              default: DIR/unchanged/floor.xsi
   exits      0 to 2 entries [x, z]: exit positions in world units
   groups     0 to 40 entries [x, z]: centres of groups of ten people, in world units
@@ -109,10 +109,11 @@ class CurrentDirectoryGuard {
 
 int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, SimulatorLauncher& launcher,
              FileSystem& fileSystem) {
-  // 1. The scenario file, whole.
-  ScenarioRead read = ReadScenarioFile(line.file);
-  if (!read.ok) return BadInput(err, read.error);
-  const ScenarioFile& file = read.scenario;
+  // 1. The scenario file, whole, with its floor plan (a relative floor path is relative to the
+  //    scenario file's folder; the floor is read exactly as given, with the extent starting at 0).
+  OpenedScenario opened = OpenScenarioFile(line.file);
+  if (!opened.ok) return BadInput(err, opened.error);
+  const ScenarioFile& file = opened.scenario;
 
   // 2. The work directory: it must exist and hold the templates, or the project would land
   //    somewhere unintended with empty copies.
@@ -133,34 +134,21 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
                              templates.string() + " (is --workdir right?)");
   }
 
-  // 3. The floor plan, read exactly as given (relative to the caller's directory) with the
-  //    extent starting at 0. Passed on absolute, because the writer changes directory.
+  // 3. Without a floor in the file, the default floor of the work directory, read the same way.
+  //    Passed on absolute, because the writer changes directory.
   fs::path floorPath;
+  float floorExtent = opened.floorExtent;
   if (file.hasFloor) {
-    floorPath = AbsolutePath(file.floor, ec);
-    if (ec) return BadInput(err, "floor " + file.floor + ": " + ec.message());
+    floorPath = file.floor;
   } else {
     floorPath = templates / "floor.xsi";
-  }
-  FloorRead floor = ReadFloorFile(floorPath.string(), 0.0f);
-  if (!floor.ok) {
-    return BadInput(err, "floor plan: " + floor.error +
-                             (file.hasFloor ? std::string() : std::string(" (the default floor of the work directory)")));
+    FloorRead floor = ReadFloorFile(floorPath.string(), 0.0f);
+    if (!floor.ok) return BadInput(err, "floor plan: " + floor.error + " (the default floor of the work directory)");
+    floorExtent = floor.extent;
   }
 
   // 4. The record, built as the dialog's commands build it.
-  Scenario scenario;
-  scenario.pairs = file.pairs;
-  scenario.adults = file.adults;
-  scenario.children = file.children;
-  scenario.recording = file.recording;
-  scenario.exitCount = static_cast<int32_t>(file.exits.size());
-  std::copy(file.exits.begin(), file.exits.end(), scenario.exits.begin());
-  scenario.groupCount = static_cast<int32_t>(file.groups.size());
-  std::copy(file.groups.begin(), file.groups.end(), scenario.groups.begin());
-  scenario.floorPath = floorPath.string();
-  scenario.workDir = workDir.string();
-  scenario.floorExtent = floor.extent;
+  const Scenario scenario = CommandScenario(file, file.recording, floorPath.string(), floorExtent, workDir.string());
   const ScenarioParams params = MakeScenarioParams(scenario);
 
   // 5. Write.
@@ -295,12 +283,7 @@ int RunBatch(int argc, const char* const* argv, std::ostream& out, std::ostream&
   return RunBatch(args, out, err, launcher);
 }
 
-std::string FormatFloat(float value) {
-  if (!std::isfinite(value)) return "null";
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
+std::string FormatFloat(float value) { return ShortestFloatText(value); }
 
 std::string FloorSummaryJson(const std::string& path, const FloorRead& floor) {
   std::string text = "{\"path\":";

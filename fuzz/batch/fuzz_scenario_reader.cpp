@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ScenarioFile.h"
+#include "scenario/ScenarioFile.h"
 
 using namespace egressa;
 

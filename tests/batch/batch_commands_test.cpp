@@ -16,7 +16,7 @@
 
 #include "BatchTestSupport.h"
 #include "TestDoubles.h"
-#include "ScenarioFile.h"
+#include "scenario/ScenarioFile.h"
 #include "project/ProjectWriter.h"
 
 using namespace egressa;

@@ -1,6 +1,6 @@
 // The scenario-file reader: accepted files give the values written, every kind of bad file gives
 // one message naming the field (or the position) and the reason.
-#include "ScenarioFile.h"
+#include "scenario/ScenarioFile.h"
 
 #include <cfloat>
 #include <string>

@@ -1,0 +1,118 @@
+// Scenario files: the one value type of a scenario as the dialog and egressa-batch keep it, with
+// its reader and its writer.
+//
+// A scenario file is a JSON object with the optional fields pairs, adults, children (integers
+// 0..99), recording ("none", "xsi", "avi"), floor (a path), exits (0..2 entries) and groups
+// (0..40 entries), each entry a two-element array [x, z] of numbers in world units. Reading
+// either yields a ScenarioFile whose every value lies inside those ranges, with coordinates
+// rounded to finite single-precision numbers, or one message that names the file, the field
+// and the reason (invalid JSON is located by line and column). Writing gives text that reads
+// back as the same value, every coordinate bit for bit. A relative floor path in a file is
+// relative to the file's own folder; OpenScenarioFile resolves it. Nothing is thrown and
+// nothing touches the disk except the read and the write of the scenario file itself. It
+// shares the project's value types (WorldPosition, Recording and the capacities) and calls
+// nothing else of Egressa but the floor reader, so it can be fuzzed on its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialog/ScenarioCommand.h"
+#include "project/ProjectWriter.h"
+
+namespace egressa {
+
+constexpr int32_t kMaxScenarioCount = 99;  // pairs, adults and children are 0..99
+constexpr std::size_t kMaxScenarioFileBytes = 1 << 20;  // a real scenario is a few hundred bytes
+
+// "none", "xsi" or "avi": the spelling used in scenario files and in the summary.
+const char* RecordingName(Recording recording);
+
+struct ScenarioFile {
+  int32_t pairs = 0;
+  int32_t adults = 0;
+  int32_t children = 0;
+  Recording recording = Recording::kNone;
+  bool hasFloor = false;  // false: the default floor of the work directory
+  std::string floor;      // as written in the file, relative to the caller's directory
+  std::vector<WorldPosition> exits;   // at most kMaxExits
+  std::vector<WorldPosition> groups;  // at most kMaxGroups
+};
+
+bool operator==(const ScenarioFile& a, const ScenarioFile& b);
+inline bool operator!=(const ScenarioFile& a, const ScenarioFile& b) { return !(a == b); }
+
+struct ScenarioRead {
+  bool ok = false;
+  ScenarioFile scenario;  // meaningful only when ok
+  std::string error;      // when !ok: "NAME: what: why", never empty
+};
+
+// Validates the JSON text of a scenario. `name` is used in messages (usually the path).
+ScenarioRead ParseScenario(std::string_view text, std::string_view name = "scenario");
+
+// Reads the file at `path` (at most kMaxScenarioFileBytes) and validates it. The floor path is
+// left as written.
+ScenarioRead ReadScenarioFile(const std::string& path);
+
+// Reads and validates the file at `path` as ReadScenarioFile does, then makes a relative floor
+// path absolute against the file's folder and checks that the floor can be read: a floor that
+// cannot gives "floor plan: " and the reader's reason. On success `floorExtent` is the floor's
+// extent (0 when the file names no floor).
+struct OpenedScenario {
+  bool ok = false;
+  ScenarioFile scenario;  // floor absolute when hasFloor
+  float floorExtent = 0.0f;
+  std::string error;  // when !ok, never empty
+};
+OpenedScenario OpenScenarioFile(const std::string& path);
+
+// The text of a scenario file for `s`, fields in the order pairs, adults, children, recording,
+// floor (only when hasFloor), exits, groups; coordinates in their shortest form that reads back
+// as the same float; CR LF line ends. False with a reason when a value cannot be written so
+// that it reads back (a floor path that is not UTF-8, a coordinate that is not finite).
+bool ScenarioText(const ScenarioFile& s, std::string* text, std::string* error);
+
+// Writes `s` to `path`, storing its floor path relative to the file's folder where it can be
+// (FloorPathForFile). The text goes to a temporary file beside `path` that replaces it only when
+// complete, so a failure leaves any earlier file whole. Empty on success, else "cannot write
+// scenario file PATH: reason".
+std::string SaveScenarioFile(const std::string& path, const ScenarioFile& s);
+
+// A floor path as a scenario file at `scenarioPath` stores it: relative to the file's folder
+// when the two share a folder below the file-system root, otherwise absolute. A relative
+// `floorPath` is taken relative to the current directory.
+std::string FloorPathForFile(const std::string& floorPath, const std::string& scenarioPath);
+
+// A floor path read from the scenario file at `scenarioPath`, made absolute: a relative one is
+// taken against the file's folder. Both are lexically normalised.
+std::string ResolveFloorPath(const std::string& floor, const std::string& scenarioPath);
+
+// What a command hands the project writer for `s`: its counts and its placements as they are, in
+// world units (never converted again), with the recording the command asks for, the floor shown
+// with its extent, and the work directory. Placements beyond the capacities are left out.
+Scenario CommandScenario(const ScenarioFile& s, Recording recording, std::string floorPath,
+                         float floorExtent, std::string workDir);
+
+// A coordinate typed by the user ("12.5", " -3", "1e2"; blanks around it are ignored), rounded
+// to single precision as the reader rounds file coordinates. False with the reason ("is not a
+// number", "is outside the single-precision range") otherwise.
+bool ParseCoordinate(std::string_view text, float* value, std::string* reason);
+
+// The shortest text that reads back as the same float ("5", "10.75", "1e+06"); "null" when
+// not finite.
+std::string ShortestFloatText(float value);
+
+// The 1-based line and column of byte `offset` of `text`; columns count UTF-8 characters (a
+// leading byte-order mark counts for nothing). An offset past the end gives the position just
+// after the last character.
+struct TextPosition {
+  std::size_t line = 1;
+  std::size_t column = 1;
+};
+TextPosition PositionOfOffset(std::string_view text, std::size_t offset);
+
+}  // namespace egressa

@@ -1,0 +1,243 @@
+// Writing scenario files: what is written reads back as the same scenario (every example, and
+// values at the edges of single precision), floor paths are stored relative to the file where
+// they can be and resolved against it when opened, and a failed save leaves the old file whole.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DiskSupport.h"
+#include "scenario/ScenarioFile.h"
+
+using namespace egressa;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+fs::path SourceDir() {
+  const char* dir = std::getenv("EGRESSA_SOURCE_DIR");
+  return dir ? fs::path(dir) : fs::path(EGRESSA_SOURCE_DIR_FALLBACK);
+}
+
+// One square outline whose largest coordinate is 8.
+const char kSquareFloor[] =
+    "xsi 0300txt 0032\r\n\r\n"
+    "\t\t\tSI_Mesh MSH-Floor {\r\n"
+    "\t\t\t\tSI_Shape SHP-Floor-ORG {\r\n"
+    "\t\t\t\t\t2,\r\n"
+    "\t\t\t\t\t\"ORDERED\",\r\n"
+    "\r\n"
+    "\t\t\t\t\t4,\r\n"
+    "\t\t\t\t\t\"POSITION\",\r\n"
+    "\t\t\t\t\t-8.000000,0.000000,-6.000000,\r\n"
+    "\t\t\t\t\t8.000000,0.000000,-6.000000,\r\n"
+    "\t\t\t\t\t8.000000,0.000000,6.000000,\r\n"
+    "\t\t\t\t\t-8.000000,0.000000,6.000000,\r\n"
+    "\t\t\t\t}\r\n"
+    "\t\t\t}\r\n";
+
+ScenarioFile Parsed(const std::string& text) {
+  ScenarioRead read = ParseScenario(text, "written");
+  EXPECT_TRUE(read.ok) << read.error << "\n" << text;
+  return read.scenario;
+}
+
+std::string Text(const ScenarioFile& s) {
+  std::string text, error;
+  EXPECT_TRUE(ScenarioText(s, &text, &error)) << error;
+  return text;
+}
+
+TEST(ScenarioFileWrite, EveryExampleReadsBackAsTheSameScenario) {
+  int examples = 0;
+  for (const auto& entry : fs::directory_iterator(SourceDir() / "examples")) {
+    if (entry.path().extension() != ".json") continue;
+    ++examples;
+    SCOPED_TRACE(entry.path().filename().string());
+    ScenarioRead read = ReadScenarioFile(entry.path().string());
+    ASSERT_TRUE(read.ok) << read.error;
+    const std::string text = Text(read.scenario);
+    EXPECT_TRUE(Parsed(text) == read.scenario) << text;
+    EXPECT_EQ(Text(Parsed(text)), text) << "writing what was read back changes nothing";
+  }
+  EXPECT_GT(examples, 0);
+}
+
+TEST(ScenarioFileWrite, CoordinatesKeepEveryBit) {
+  ScenarioFile s;
+  s.pairs = 99;
+  s.recording = Recording::kAVI;
+  s.hasFloor = true;
+  s.floor = "plans/level \"2\"\\b.xsi";
+  s.exits = {{FLT_MAX, -FLT_MAX}, {FLT_MIN, -0.0f}};
+  s.groups = {{0.1f, 1.0f / 3.0f}, {12.3f, -40.5f}, {std::nextafter(1.0f, 2.0f), 1e-45f}, {1e6f, -7.74f}};
+  const ScenarioFile back = Parsed(Text(s));
+  EXPECT_TRUE(back == s);
+  EXPECT_TRUE(std::signbit(back.exits[1].z));
+  EXPECT_EQ(back.floor, s.floor);
+}
+
+TEST(ScenarioFileWrite, LayoutIsFixedWithCrLfLineEnds) {
+  ScenarioFile s;
+  s.pairs = 5;
+  s.adults = 3;
+  s.children = 2;
+  s.recording = Recording::kXSI;
+  s.exits = {{12.3f, -40.5f}};
+  s.groups = {{1.5f, 2.5f}, {-10, 7}, {30, -12.5f}};
+  EXPECT_EQ(Text(s),
+            "{\r\n  \"pairs\": 5,\r\n  \"adults\": 3,\r\n  \"children\": 2,\r\n  \"recording\": \"xsi\",\r\n"
+            "  \"exits\": [[12.3, -40.5]],\r\n"
+            "  \"groups\": [\r\n    [1.5, 2.5],\r\n    [-10, 7],\r\n    [30, -12.5]\r\n  ]\r\n}\r\n");
+}
+
+TEST(ScenarioFileWrite, ValuesThatCannotReadBackAreRefused) {
+  ScenarioFile s;
+  s.groups = {{1, 2}, {NAN, 0}};
+  std::string text = "unchanged", error;
+  EXPECT_FALSE(ScenarioText(s, &text, &error));
+  EXPECT_NE(error.find("\"groups\"[1]"), std::string::npos) << error;
+  EXPECT_EQ(text, "unchanged");
+
+  s.groups.clear();
+  s.hasFloor = true;
+  s.floor = "plan\xff.xsi";
+  EXPECT_FALSE(ScenarioText(s, &text, &error));
+  EXPECT_NE(error.find("UTF-8"), std::string::npos) << error;
+}
+
+struct PathCase {
+  const char* name;
+  const char* floor;     // relative to the temporary root, or absolute
+  const char* scenario;  // relative to the temporary root
+  const char* stored;    // "" = the absolute floor path
+};
+
+class FloorPathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(FloorPathTest, StoredRelativeToTheFileWhereItCanBeAndResolvedBack) {
+  const PathCase& c = GetParam();
+  TempDir temp;
+  const fs::path floor = fs::path(c.floor).is_absolute() ? fs::path(c.floor) : temp.path() / c.floor;
+  const fs::path scenario = temp.path() / c.scenario;
+  const std::string stored = FloorPathForFile(floor.string(), scenario.string());
+  EXPECT_EQ(stored, *c.stored ? std::string(c.stored) : floor.lexically_normal().string());
+  EXPECT_EQ(ResolveFloorPath(stored, scenario.string()), floor.lexically_normal().string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FloorPathTest,
+    ::testing::Values(PathCase{"Beside", "hall.xsi", "s.json", "hall.xsi"},
+                      PathCase{"Below", "plans/a/hall.xsi", "s.json", "plans/a/hall.xsi"},
+                      PathCase{"SiblingFolder", "floors/hall.xsi", "scenarios/s.json", "../floors/hall.xsi"},
+                      PathCase{"OnlyTheRootInCommon", "/usr/share/hall.xsi", "s.json", ""},
+                      PathCase{"DotsInTheFloorPath", "plans/../plans/./hall.xsi", "s.json", "plans/hall.xsi"}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+TEST(ScenarioFileWrite, SaveStoresTheFloorRelativelyAndOpenResolvesIt) {
+  TempDir temp;
+  WriteFile(temp.path() / "floors" / "square.xsi", kSquareFloor);
+  fs::create_directories(temp.path() / "scenarios");
+  ScenarioFile s;
+  s.adults = 7;
+  s.hasFloor = true;
+  s.floor = (temp.path() / "floors" / "square.xsi").string();
+  s.exits = {{8, 0}};
+  const std::string path = (temp.path() / "scenarios" / "study.json").string();
+  ASSERT_EQ(SaveScenarioFile(path, s), "");
+  EXPECT_NE(ReadFile(path).find("\"floor\": \"../floors/square.xsi\""), std::string::npos) << ReadFile(path);
+
+  testing_support::CurrentDirectoryGuard keep;
+  fs::current_path(temp.path() / "floors");  // the current directory plays no part
+  OpenedScenario opened = OpenScenarioFile(path);
+  ASSERT_TRUE(opened.ok) << opened.error;
+  EXPECT_TRUE(opened.scenario == s);
+  EXPECT_EQ(opened.floorExtent, 8.0f);
+  EXPECT_FALSE(fs::exists(temp.path() / "scenarios" / ".study.json.saving"));
+}
+
+TEST(ScenarioFileWrite, OpenNamesTheFileOrTheFloorThatIsBad) {
+  TempDir temp;
+  WriteFile(temp.path() / "bad.json", R"({"adults": 120})");
+  WriteFile(temp.path() / "lost.json", R"({"floor": "gone.xsi"})");
+  OpenedScenario bad = OpenScenarioFile((temp.path() / "bad.json").string());
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.error, (temp.path() / "bad.json").string() + ": field \"adults\": 120 is out of range 0 to 99");
+  OpenedScenario lost = OpenScenarioFile((temp.path() / "lost.json").string());
+  EXPECT_FALSE(lost.ok);
+  EXPECT_EQ(lost.error.rfind("floor plan: ", 0), 0u) << lost.error;
+  EXPECT_NE(lost.error.find((temp.path() / "gone.xsi").string()), std::string::npos) << lost.error;
+}
+
+TEST(ScenarioFileWrite, AFailedSaveLeavesTheEarlierFileWhole) {
+  TempDir temp;
+  const fs::path path = temp.path() / "s.json";
+  WriteFile(path, "earlier");
+  fs::create_directory(temp.path() / ".s.json.saving");  // the temporary name is taken by a folder
+  ScenarioFile s;
+  const std::string error = SaveScenarioFile(path.string(), s);
+  EXPECT_EQ(error.rfind("cannot write scenario file " + path.string() + ": ", 0), 0u) << error;
+  EXPECT_EQ(ReadFile(path), "earlier");
+
+  const std::string nowhere = (temp.path() / "missing" / "s.json").string();
+  EXPECT_NE(SaveScenarioFile(nowhere, s).find("No such file or directory"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+struct CoordinateCase {
+  const char* name;
+  const char* typed;
+  bool ok;
+  float value;          // when ok
+  const char* reason;   // when not ok: a part of the reason
+};
+
+class ParseCoordinateTest : public ::testing::TestWithParam<CoordinateCase> {};
+
+TEST_P(ParseCoordinateTest, ReadsAsTheFileReaderRounds) {
+  const CoordinateCase& c = GetParam();
+  float value = -1.0f;
+  std::string reason;
+  EXPECT_EQ(ParseCoordinate(c.typed, &value, &reason), c.ok) << reason;
+  if (c.ok) {
+    EXPECT_EQ(value, c.value);
+    ScenarioRead read = ParseScenario(std::string("{\"exits\": [[") + c.typed + ", 0]]}");
+    if (read.ok) {
+      EXPECT_EQ(read.scenario.exits[0].x, value) << "the same number as in a file";
+    }
+  } else {
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    EXPECT_NE(reason.find(std::string("\"") + c.typed), std::string::npos) << reason;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseCoordinateTest,
+    ::testing::Values(CoordinateCase{"Integer", "12", true, 12.0f, ""},
+                      CoordinateCase{"Decimal", "-40.5", true, -40.5f, ""},
+                      CoordinateCase{"RoundedToFloat", "12.3", true, 12.3f, ""},
+                      CoordinateCase{"Exponent", "1e2", true, 100.0f, ""},
+                      CoordinateCase{"PlusSignAndBlanks", " +7.25 ", true, 7.25f, ""},
+                      CoordinateCase{"Underflow", "1e-400", true, 0.0f, ""},
+                      CoordinateCase{"Empty", "", false, 0, "is not a number"},
+                      CoordinateCase{"Word", "abc", false, 0, "is not a number"},
+                      CoordinateCase{"TrailingText", "12 m", false, 0, "is not a number"},
+                      CoordinateCase{"Comma", "12,5", false, 0, "is not a number"},
+                      CoordinateCase{"Infinity", "inf", false, 0, "is not a number"},
+                      CoordinateCase{"NotANumber", "nan", false, 0, "is not a number"},
+                      CoordinateCase{"BeyondFloat", "1e39", false, 0, "single-precision range"},
+                      CoordinateCase{"BeyondDouble", "-1e400", false, 0, "single-precision range"}),
+    [](const ::testing::TestParamInfo<CoordinateCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
