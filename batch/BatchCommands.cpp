@@ -41,9 +41,13 @@ Commands:
                                 must hold the templates in DIR/unchanged and receives DIR/bProj
              --start-simulator  start the simulator in DIR once the project is written
   inspect    Reads exactly the given floor plan (no fallback to the default floor) and prints
-             one JSON object: "path", "vertices" (the outline's vertex count), "extent" (the
+             one JSON object: "path", "vertices" (the floor mesh's vertex count), "extent" (the
              largest absolute coordinate: exits and groups inside the floor lie within
-             -extent..extent) and "bounds" (smallest and largest x, y, z).
+             -extent..extent), "bounds" (smallest and largest x, y, z), "layout" ("fixed":
+             the mesh line three TABs deep; "structural": read from the file's templates, in
+             world units), "mesh" (the floor mesh's name), "outline" ({"kind": "boundary" or
+             "loop", "edges": lines drawn}) and "warnings" (what the view shows differently
+             from the file; empty when nothing).
 
 Scenario file: a JSON object; every field is optional, an unknown field is an error.
   pairs      integer 0 to 99: mother-and-child pairs (default 0)
@@ -302,7 +306,17 @@ std::string FloorSummaryJson(const std::string& path, const FloorRead& floor) {
     };
     text += ",\"bounds\":{\"min\":" + triple(low) + ",\"max\":" + triple(high) + "}";
   }
-  text += "}";
+  auto quoted = [](const std::string& s) {
+    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  text += std::string(",\"layout\":") + (floor.layout == FloorLayout::kFixed ? "\"fixed\"" : "\"structural\"");
+  text += ",\"mesh\":" + quoted(floor.mesh);
+  text += std::string(",\"outline\":{\"kind\":") +
+          (floor.outlineKind == FloorOutlineKind::kBoundary ? "\"boundary\"" : "\"loop\"") +
+          ",\"edges\":" + std::to_string(OutlineEdgeCount(floor)) + "}";
+  text += ",\"warnings\":[";
+  for (std::size_t i = 0; i < floor.warnings.size(); ++i) text += (i == 0 ? "" : ",") + quoted(floor.warnings[i]);
+  text += "]}";
   return text;
 }
 

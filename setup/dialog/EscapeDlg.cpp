@@ -243,6 +243,10 @@ void CEscapeDlg::ShowLoadReport() {
            wxString::FromUTF8(report.reason);
   } else if (!report.hasOutline) {
     note = "No floor outline shown: " + wxString::FromUTF8(report.reason);
+  } else if (!report.warnings.empty()) {
+    std::string all;
+    for (const std::string& w : report.warnings) all += (all.empty() ? "" : "; ") + w;
+    note = "Floor shown, but " + wxString::FromUTF8(all);
   }
   m_floorNote->SetLabel(note);
   m_floorNote->SetToolTip(note);

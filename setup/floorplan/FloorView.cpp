@@ -63,6 +63,7 @@ void CFloorView::LoadFloor() {
     }
   }
   report.hasOutline = read.ok && !read.vertices.empty();
+  report.warnings = read.warnings;
   m_pendingOutline = OutlineEdges(read);
   m_outlineDirty = true;
   m_lastLoad = std::move(report);

@@ -34,6 +34,7 @@ class CFloorView : public wxGLCanvas {
     bool fellBack = false;      // the default floor was loaded instead
     bool hasOutline = false;    // an outline is shown after the load
     std::string reason;         // why the requested floor (and the default, if it failed too) was not used
+    std::vector<std::string> warnings;  // the shown floor's warnings (see FloorRead::warnings)
   };
 
   // Creates the window as a child of `parent` and loads the default floor. The toolkit's GL canvas has no

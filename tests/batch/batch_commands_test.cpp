@@ -339,6 +339,35 @@ TEST_F(BatchCommandsTest, InspectPrintsVerticesExtentAndBounds) {
   EXPECT_NE(run.out.find("\"extent\":65,"), std::string::npos) << run.out;
 }
 
+TEST_F(BatchCommandsTest, InspectTellsHowTheFloorWasReadAndWarns) {
+  // A floor written Z up, two blanks per level, as two triangles: read from its structure, drawn by its boundary.
+  WriteFile(temp() / "upright.xsi", R"(xsi 0300txt 0032
+SI_Model MDL-Level {
+  SI_Mesh MSH-Level {
+    SI_Shape SHP-Level-ORG { 1, "ORDERED", 4, "POSITION", 0,0,0, 10,0,0, 10,8,0, 0,8,0, }
+    SI_TriangleList { 2, "NORMAL", 0,1,2, 0,2,3, }
+  }
+}
+)");
+  Outcome run = RunArgs({"inspect", (temp() / "upright.xsi").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  auto j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["layout"], "structural");
+  EXPECT_EQ(j["mesh"], "MSH-Level");
+  EXPECT_EQ(j["outline"], nlohmann::json::parse(R"({"kind": "boundary", "edges": 4})"));
+  ASSERT_EQ(j["warnings"].size(), 1u);
+  EXPECT_NE(j["warnings"][0].get<std::string>().find("does not lie flat"), std::string::npos) << run.out;
+
+  WriteFile(temp() / "hall.xsi", kFixtureFloor);
+  run = RunArgs({"inspect", (temp() / "hall.xsi").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["layout"], "fixed");
+  EXPECT_EQ(j["mesh"], "MSH-Floor");
+  EXPECT_EQ(j["outline"], nlohmann::json::parse(R"({"kind": "loop", "edges": 4})"));
+  EXPECT_EQ(j["warnings"], nlohmann::json::array());
+}
+
 TEST(FormatFloat, ReadsBackAsTheSameFloat) {
   for (float value : {0.0f, -0.0f, 5.0f, 10.75f, 0.1f, 1e6f, 123456.79f, FLT_MAX, FLT_MIN, FLT_TRUE_MIN, -3.3f}) {
     std::string text = FormatFloat(value);

@@ -443,6 +443,25 @@ TEST_F(DialogTest, AnUnreadableChosenFloorIsNotedUnderTheFloorChoice) {
   EXPECT_FALSE(note->IsShown());
 }
 
+TEST_F(DialogTest, AFloorThatDoesNotLieFlatIsShownWithItsWarningNoted) {
+  Open();
+  const fs::path upright = m_root / "upright.xsi";
+  std::ofstream(upright, std::ios::binary)
+      << "SI_Model MDL-Level { SI_Mesh MSH-Level { SI_Shape S { 1, \"ORDERED\", 4, \"POSITION\",\n"
+         "  0,0,0, 10,0,0, 10,8,0, 0,8,0, } } }\n";
+  m_nextChoice = upright.string();
+  Press(1009);
+  ASSERT_FALSE(m_dlg->FloorView()->LastLoad().fellBack) << m_dlg->FloorView()->LastLoad().reason;
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 10.0f);
+  wxWindow* note = Win(CEscapeDlg::kFloorNote);
+  EXPECT_TRUE(note->IsShown());
+  EXPECT_NE(note->GetLabel().Find("does not lie flat"), wxNOT_FOUND) << note->GetLabel();
+  EXPECT_NE(note->GetToolTipText().Find("standing upright"), wxNOT_FOUND) << note->GetToolTipText();
+
+  Choose(1004);
+  EXPECT_FALSE(note->IsShown());
+}
+
 // ---- placements and commands ----
 
 struct CommandCase {
