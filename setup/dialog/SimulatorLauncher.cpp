@@ -1,7 +1,9 @@
 // Starting the outside simulator: directly on Windows, through `wine` elsewhere.
 //
 // Elsewhere the child is started with posix_spawnp from an argument vector, in the work
-// directory (a spawn file action), with the program's environment. Nobody waits for the
+// directory (a spawn file action), with the program's environment and the null device as its
+// standard input, output and error: a caller that reads this program's output through a pipe
+// (`out=$(egressa-batch ...)`) is never held open by the simulator. Nobody waits for the
 // simulator; a detached thread per start collects its exit status with waitpid so it never
 // lingers as a zombie while this program runs, without touching the process-wide SIGCHLD
 // disposition that the toolkit and other child processes rely on.
@@ -12,6 +14,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -75,6 +78,9 @@ class WineLauncher final : public SimulatorLauncher {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
     std::string program = "wine";
     std::string path = kSimulatorPath;

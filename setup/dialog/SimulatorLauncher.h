@@ -1,7 +1,8 @@
 // Starting the outside simulator. The simulator is a Windows program at a fixed path; on
 // Windows it is started directly, elsewhere through `wine` with the path as its one argument.
 // The process is started from an argument vector (never a shell line) in the given work
-// directory, and nobody waits for it. A failure to start is returned as a value naming what
+// directory with the null device as its standard streams (it never holds the caller's
+// terminal or pipes), and nobody waits for it. A failure to start is returned as a value naming what
 // could not be started and why; nothing is thrown.
 #pragma once
 

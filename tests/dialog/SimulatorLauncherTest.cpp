@@ -79,7 +79,9 @@ TEST(SimulatorLauncher, StartsWineWithThePathInTheWorkDirectoryAndCollectsIt) {
   {
     std::ofstream script(wine);
     script << "#!/bin/sh\n"
-           << "{ printf '%s\\n' \"$$\" \"$#\" \"$1\"; pwd; } > '" << record.string() << ".tmp'\n"
+           << "s0=$(readlink /proc/$$/fd/0) s1=$(readlink /proc/$$/fd/1) s2=$(readlink /proc/$$/fd/2)\n"
+           << "{ printf '%s\\n' \"$$\" \"$#\" \"$1\"; pwd; printf '%s\\n' \"$s0\" \"$s1\" \"$s2\"; }"
+           << " > '" << record.string() << ".tmp'\n"
            << "mv '" << record.string() << ".tmp' '" << record.string() << "'\n";
   }
   fs::permissions(wine, fs::perms::owner_all);
@@ -102,6 +104,12 @@ TEST(SimulatorLauncher, StartsWineWithThePathInTheWorkDirectoryAndCollectsIt) {
   EXPECT_EQ(argc, "1");
   EXPECT_EQ(argument, kSimulatorPath);
   EXPECT_EQ(fs::canonical(cwd), fs::canonical(work.path()));
+  // Its standard streams are the null device, never this process's terminal or pipes.
+  for (const char* stream : {"stdin", "stdout", "stderr"}) {
+    std::string target;
+    std::getline(lines, target);
+    EXPECT_EQ(target, "/dev/null") << stream;
+  }
 
   // Once the stand-in has exited, its process entry is collected (no zombie stays behind).
   const fs::path entry = fs::path("/proc") / pid;
