@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <utility>
@@ -388,6 +389,31 @@ std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destina
     if (std::error_code error = destination.Append(block.data(), delivered)) {
       *failedSide = TransferSide::kDestination;
       return error;
+    }
+  }
+}
+
+std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit,
+                              FileContent* content) {
+  content->bytes.clear();
+  content->permissions = kNewFilePermissions;
+  std::unique_ptr<ReadableFile> file;
+  if (std::error_code error = fileSystem.OpenForReading(path, &file)) return error;
+  content->permissions = file->Permissions();
+  std::string& bytes = content->bytes;
+  for (;;) {
+    const std::size_t room = limit - std::min(limit, bytes.size()) + 1;  // one byte past the limit tells
+    const std::size_t block = std::min(kBlockSize, room);
+    const std::size_t old = bytes.size();
+    bytes.resize(old + block);
+    std::size_t delivered = 0;
+    std::error_code error = file->Read(bytes.data() + old, block, &delivered);
+    bytes.resize(old + delivered);
+    if (error) return error;
+    if (delivered == 0) return {};
+    if (bytes.size() > limit) {
+      bytes.clear();
+      return make_error_code(FileError::kTooLarge);
     }
   }
 }

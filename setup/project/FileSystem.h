@@ -117,6 +117,18 @@ class FileSystem {
   virtual std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide);
 };
 
+// A whole file read into memory through `fileSystem`: its bytes and permission bits.
+struct FileContent {
+  std::string bytes;
+  std::uint32_t permissions = kNewFilePermissions;
+};
+
+// Reads the regular file at `path` whole (OpenForReading's rules apply). A file longer than
+// `limit` bytes gives FileError::kTooLarge after reading at most limit + 1 bytes, so an endless
+// source cannot exhaust memory.
+std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit,
+                              FileContent* content);
+
 // The process's file system. Thread-compatible; holds no state of its own.
 FileSystem& RealFileSystem();
 

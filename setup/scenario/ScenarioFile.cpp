@@ -253,7 +253,38 @@ ScenarioRead Failed(std::string message) {
   return read;
 }
 
+// The offset of the first bracket that opens a value nested deeper than kMaxJsonNesting
+// levels, or npos. Brackets inside strings are text.
+std::size_t TooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonNesting) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
 ScenarioRead Validate(std::string_view text, std::string_view name) {
+  // Checked before anything is parsed or described: describing a value walks it recursively.
+  if (std::size_t at = TooDeep(text); at != std::string_view::npos) {
+    TextPosition position = PositionOfOffset(text, at);
+    return Failed(std::string(name) + ": invalid JSON at line " + std::to_string(position.line) + ", column " +
+                  std::to_string(position.column) + ": nested deeper than " + std::to_string(kMaxJsonNesting) +
+                  " levels");
+  }
   KeyCollector keys;
   json::sax_parse(text, &keys);
   if (keys.failed && !keys.errorField.empty()) {
@@ -352,27 +383,16 @@ ScenarioRead ParseScenario(std::string_view text, std::string_view name) {
   }
 }
 
-ScenarioRead ReadScenarioFile(const std::string& path) {
-  errno = 0;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    return Failed("cannot open scenario file " + path + ": " + std::generic_category().message(errno));
-  }
-  std::string text;
-  char block[64 * 1024];
-  for (;;) {
-    std::size_t got = std::fread(block, 1, sizeof block, file.get());
-    if (got == 0) break;
-    if (text.size() + got > kMaxScenarioFileBytes) {
+ScenarioRead ReadScenarioFile(const std::string& path, FileSystem& fileSystem) {
+  FileContent content;
+  if (std::error_code error = ReadWholeFile(fileSystem, path, kMaxScenarioFileBytes, &content)) {
+    if (error == FileError::kTooLarge) {
       return Failed("cannot read scenario file " + path + ": larger than " +
                     std::to_string(kMaxScenarioFileBytes) + " bytes (not a scenario file?)");
     }
-    text.append(block, got);
+    return Failed("cannot read scenario file " + path + ": " + error.message());
   }
-  if (std::ferror(file.get())) {
-    return Failed("cannot read scenario file " + path + ": " + std::generic_category().message(errno));
-  }
-  return ParseScenario(text, path);
+  return ParseScenario(content.bytes, path);
 }
 
 bool operator==(const ScenarioFile& a, const ScenarioFile& b) {

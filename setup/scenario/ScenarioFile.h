@@ -6,7 +6,8 @@
 // (0..40 entries), each entry a two-element array [x, z] of numbers in world units. Reading
 // either yields a ScenarioFile whose every value lies inside those ranges, with coordinates
 // rounded to finite single-precision numbers, or one message that names the file, the field
-// and the reason (invalid JSON is located by line and column). Writing gives text that reads
+// and the reason (invalid JSON is located by line and column; text nested deeper than
+// kMaxJsonNesting levels is invalid before any of it is parsed). Writing gives text that reads
 // back as the same value, every coordinate bit for bit. A relative floor path in a file is
 // relative to the file's own folder; OpenScenarioFile resolves it. Nothing is thrown and
 // nothing touches the disk except the read and the write of the scenario file itself. It
@@ -21,12 +22,14 @@
 #include <vector>
 
 #include "dialog/ScenarioCommand.h"
+#include "project/FileSystem.h"
 #include "project/ProjectWriter.h"
 
 namespace egressa {
 
 constexpr int32_t kMaxScenarioCount = 99;  // pairs, adults and children are 0..99
 constexpr std::size_t kMaxScenarioFileBytes = 1 << 20;  // a real scenario is a few hundred bytes
+constexpr int kMaxJsonNesting = 64;  // arrays and objects inside each other; deeper text is refused
 
 // "none", "xsi" or "avi": the spelling used in scenario files and in the summary.
 const char* RecordingName(Recording recording);
@@ -54,9 +57,9 @@ struct ScenarioRead {
 // Validates the JSON text of a scenario. `name` is used in messages (usually the path).
 ScenarioRead ParseScenario(std::string_view text, std::string_view name = "scenario");
 
-// Reads the file at `path` (at most kMaxScenarioFileBytes) and validates it. The floor path is
-// left as written.
-ScenarioRead ReadScenarioFile(const std::string& path);
+// Reads the regular file at `path` (at most kMaxScenarioFileBytes; a FIFO or device is refused,
+// never waited on) through `fileSystem` and validates it. The floor path is left as written.
+ScenarioRead ReadScenarioFile(const std::string& path, FileSystem& fileSystem = RealFileSystem());
 
 // Reads and validates the file at `path` as ReadScenarioFile does, then makes a relative floor
 // path absolute against the file's folder and checks that the floor can be read: a floor that

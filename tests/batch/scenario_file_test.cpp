@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "BatchTestSupport.h"
 
@@ -128,6 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"FloorNotString", R"({"floor": 3})", {"\"floor\"", "path"}},
         BadScenario{"FloorEmpty", R"({"floor": ""})", {"\"floor\"", "empty"}},
         BadScenario{"FloorWithNul", R"({"floor": "a\u0000b"})", {"\"floor\"", "NUL"}},
+        // Refused before any value is described (describing walks a value recursively).
+        BadScenario{"NestedSixtyThousandLevels",
+                    "{\"exits\": " + std::string(60000, '[') + std::string(60000, ']') + "}",
+                    {"invalid JSON at line 1, column 74", "nested deeper than 64 levels"}},
+        // 64 levels are within the limit: the value is judged as a value.
+        BadScenario{"NestedSixtyFourLevels", "{\"exits\": " + std::string(63, '[') + std::string(63, ']') + "}",
+                    {"\"exits\"[0]", "two numbers"}},
         BadScenario{"FieldTwice", R"({"pairs": 1, "adults": 2, "pairs": 3})", {"\"pairs\"", "more than once"}}),
     [](const ::testing::TestParamInfo<BadScenario>& info) { return std::string(info.param.name); });
 
@@ -153,9 +161,12 @@ TEST(ScenarioFile, NamesAFileThatCannotBeRead) {
     std::string mentions;
   };
   WriteFile(dir.path() / "big.json", "{\"pairs\": 1}" + std::string(kMaxScenarioFileBytes, ' '));
+  ASSERT_EQ(mkfifo((dir.path() / "pipe.json").c_str(), 0600), 0);  // no writer: opening it must not wait
   for (const Case& c : {Case{"missing", (dir.path() / "none.json").string(), "No such file or directory"},
                         Case{"directory", dir.path().string(), "Is a directory"},
-                        Case{"too large", (dir.path() / "big.json").string(), "larger than"}}) {
+                        Case{"too large", (dir.path() / "big.json").string(), "larger than"},
+                        Case{"fifo", (dir.path() / "pipe.json").string(), "not a regular file"},
+                        Case{"device", "/dev/zero", "not a regular file"}}) {
     SCOPED_TRACE(c.name);
     ScenarioRead read = ReadScenarioFile(c.path);
     ASSERT_FALSE(read.ok);
