@@ -49,10 +49,6 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int RunBatch(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
              SimulatorLauncher& launcher);
 
-// How the startup script shares out the people (scenario/Summary.h).
-using egressa::PeopleSplit;
-using egressa::SplitPeople;
-
 // The shortest text that reads back as the same float ("5", "10.75", "1e+06"); "null" when
 // not finite, so the result is always a JSON value.
 std::string FormatFloat(float value);

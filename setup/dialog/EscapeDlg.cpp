@@ -23,6 +23,8 @@
 #include "dialog/UpDownControl.h"
 #include "floorplan/FloorView.h"
 #include "project/ProjectWriter.h"
+#include "scenario/Picture.h"
+#include "scenario/Summary.h"
 #include "resources/AppIcon.h"
 #include "resources/DialogTemplate.h"
 
@@ -35,6 +37,9 @@ using dialog_template::Kind;
 
 // The note about an unreadable floor sits under the floor path field (dialog units).
 constexpr int kNoteX = 7, kNoteY = 134, kNoteWidth = 168, kNoteHeight = 11;
+// Below the layout: the status line (world x, z under the cursor) under the view, and the
+// summary line across the dialog; the margin the view keeps to the right edge (dialog units).
+constexpr int kLineHeight = 9, kLineGap = 2, kMargin = 7;
 
 int WindowId(int templateId) {
   if (templateId == 2) return wxID_CANCEL;
@@ -95,12 +100,15 @@ CEscapeDlg::CEscapeDlg(wxWindow* parent, DialogServices services)
   if (!m_services.fileSystem) m_services.fileSystem = &RealFileSystem();
 
   Create(parent, wxID_ANY, dialog_template::kTitle, wxPoint(0, 0), wxDefaultSize,
-         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT);
+         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxDIALOG_NO_PARENT);
   SetIcons(MakeAppIcons());
   CreateControls();
   SetClientSize(m_clientSize);
+  SetMinClientSize(m_clientSize);
   Move(0, 0);
   OnInitDialog();
+  Bind(wxEVT_SIZE, &CEscapeDlg::OnSize, this);
+  LayOutView();
 }
 
 CEscapeDlg::~CEscapeDlg() = default;
@@ -117,8 +125,17 @@ void CEscapeDlg::CreateControls() {
   }
   const wxRect noteRect(ConvertDialogToPixels(wxPoint(kNoteX, kNoteY)),
                         ConvertDialogToPixels(wxSize(kNoteWidth, kNoteHeight)));
+  // The layout's client area, made taller so that the status and summary lines fit under the
+  // view where the layout puts it.
+  m_lineHeight = ConvertDialogToPixels(wxSize(0, kLineHeight)).y;
+  m_lineGap = ConvertDialogToPixels(wxSize(0, kLineGap)).y;
+  m_margin = ConvertDialogToPixels(wxSize(kMargin, kMargin));
   m_clientSize =
       ConvertDialogToPixels(wxSize(dialog_template::kWidth, dialog_template::kHeight));
+  for (size_t i = 0; i < rects.size(); ++i) {
+    if (dialog_template::kControls[i].kind != Kind::kPlaceholder) continue;
+    m_clientSize.y = std::max(m_clientSize.y, rects[i].GetBottom() + 1 + BelowView());
+  }
   m_headingFont = GetFont().Bold();
   SetFont(wxFont(wxFontInfo(dialog_template::kFontPoints).FaceName(dialog_template::kFontFace)));
 
@@ -176,6 +193,11 @@ void CEscapeDlg::CreateControls() {
                                  wxALIGN_LEFT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
   m_floorNote->SetForegroundColour(wxColour(176, 0, 0));
   m_floorNote->Hide();
+  m_statusLine = new wxStaticText(this, kStatusLine, wxEmptyString, wxDefaultPosition,
+                                  wxDefaultSize, wxALIGN_LEFT | wxST_NO_AUTORESIZE);
+  m_summaryLine = new wxStaticText(this, kSummaryLine, wxEmptyString, wxDefaultPosition,
+                                   wxDefaultSize,
+                                   wxALIGN_LEFT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
 }
 
 void CEscapeDlg::OnInitDialog() {
@@ -187,9 +209,26 @@ void CEscapeDlg::OnInitDialog() {
   m_floorPath = CFloorView::kDefaultFloorPath;
   Edit(kFloorPathEdit)->SetValue(wxString::FromUTF8(m_floorPath));
 
+  m_viewOrigin = placeholder.GetPosition();
   m_floorView = new CFloorView(this, wxID_ANY, placeholder.GetPosition(), placeholder.GetSize());
   ShowLoadReport();
-  m_floorView->SetLoadListener([this](const CFloorView::LoadReport&) { ShowLoadReport(); });
+  m_floorView->SetLoadListener([this](const CFloorView::LoadReport&) {
+    ShowLoadReport();
+    ShowScenario();
+  });
+  m_floorView->SetPlacingExits([this] {
+    return static_cast<wxRadioButton*>(FindWindow(kPlaceExits))->GetValue();
+  });
+  m_floorView->SetLanding([this](ViewPoint p, bool exit) {
+    const float extent = m_floorView->Extent();
+    const WorldPosition w = exit ? ExitToWorld(p, extent) : GroupToWorld(p, extent);
+    return WorldXZ{w.x, w.z};
+  });
+  m_floorView->SetPlacementListener([this] { ShowScenario(); });
+  m_floorView->SetCursorListener(
+      [this](const std::optional<WorldXZ>& at) { ShowCursor(at); });
+  ShowCursor(std::nullopt);
+  ShowScenario();
 
   FindWindow(kRunBehavior)->SetFocus();
 }
@@ -207,7 +246,9 @@ void CEscapeDlg::CountChanged(int editId) {
     // Raises the change notification once more, which then finds the value in range.
     edit->SetValue(std::to_string(held));
     edit->SetInsertionPointEnd();
+    return;
   }
+  ShowScenario();
 }
 
 void CEscapeDlg::CountStepped(int editId, int delta) {
@@ -275,6 +316,59 @@ void CEscapeDlg::OnBrowse(wxCommandEvent&) {
   ShowFloor(m_floorPath);
 }
 
+// ---- what the simulator will get ----
+
+Scenario CEscapeDlg::CurrentScenario(Recording recording) const {
+  auto text = [this](int id) { return std::string(Edit(id)->GetValue().utf8_str()); };
+  return BuildScenario(text(kPairsEdit), text(kAdultsEdit), text(kChildrenEdit), recording,
+                       m_floorView->Placements(), m_floorView->Extent(), m_floorView->FloorPath(),
+                       m_startDir);
+}
+
+void CEscapeDlg::ShowScenario() {
+  if (m_floorView == nullptr || m_summaryLine == nullptr) return;
+  const Scenario s = CurrentScenario(Recording::kNone);
+  const ScenarioSummary summary =
+      Summarize(s.pairs, s.adults, s.children, s.groupCount, s.exitCount);
+  m_floorView->SetPicture(
+      PictureOf(s.groups.data(), s.groupCount, s.exits.data(), s.exitCount, summary));
+  const wxString line = wxString::FromUTF8(SummaryLine(summary));
+  m_summaryLine->SetLabel(line);
+  m_summaryLine->SetToolTip(line);
+}
+
+void CEscapeDlg::ShowCursor(const std::optional<WorldXZ>& at) {
+  if (m_statusLine == nullptr) return;
+  if (!at) {
+    m_statusLine->SetLabel("Wheel: zoom   Middle or right drag: pan   Home: fit");
+    return;
+  }
+  m_statusLine->SetLabel(wxString::Format("x %.1f, z %.1f", at->x, at->z));
+}
+
+// ---- size ----
+
+void CEscapeDlg::OnSize(wxSizeEvent& event) {
+  LayOutView();
+  event.Skip();
+}
+
+int CEscapeDlg::BelowView() const { return 2 * (m_lineHeight + m_lineGap) + m_margin.y / 2; }
+
+void CEscapeDlg::LayOutView() {
+  if (m_floorView == nullptr || m_statusLine == nullptr || m_summaryLine == nullptr) return;
+  // The view keeps its top-left corner and takes the rest of the room, above the two lines.
+  const wxSize client = GetClientSize();
+  const int below = BelowView();
+  const int width = std::max(client.x - m_margin.x - m_viewOrigin.x, 1);
+  const int height = std::max(client.y - below - m_viewOrigin.y, 1);
+  m_floorView->SetSize(m_viewOrigin.x, m_viewOrigin.y, width, height);
+  const int statusY = m_viewOrigin.y + height + m_lineGap;
+  m_statusLine->SetSize(m_viewOrigin.x, statusY, width, m_lineHeight);
+  m_summaryLine->SetSize(m_margin.x, statusY + m_lineHeight + m_lineGap,
+                         std::max(client.x - 2 * m_margin.x, 1), m_lineHeight);
+}
+
 // ---- commands ----
 
 void CEscapeDlg::OnRunBehavior(wxCommandEvent&) { RunCommand(Recording::kNone); }
@@ -282,11 +376,7 @@ void CEscapeDlg::OnCreateXSI(wxCommandEvent&) { RunCommand(Recording::kXSI); }
 void CEscapeDlg::OnCreateAVI(wxCommandEvent&) { RunCommand(Recording::kAVI); }
 
 void CEscapeDlg::RunCommand(Recording recording) {
-  auto text = [this](int id) { return std::string(Edit(id)->GetValue().utf8_str()); };
-  const Scenario scenario =
-      BuildScenario(text(kPairsEdit), text(kAdultsEdit), text(kChildrenEdit), recording,
-                    m_floorView->Placements(), m_floorView->Extent(), m_floorView->FloorPath(),
-                    m_startDir);
+  const Scenario scenario = CurrentScenario(recording);
   CommandOutcome outcome;
   {
     wxBusyCursor busy;

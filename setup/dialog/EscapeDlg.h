@@ -9,6 +9,10 @@
 // reported with the project's place before the dialog ends with OK. When the chosen floor
 // cannot be read and the view falls back to the default floor, a note under the floor choice
 // says so until a floor loads as asked.
+// The dialog can be resized: the floor view keeps its top-left corner and takes the new room.
+// Under the view a status line gives the world x, z under the cursor, and a summary line says
+// what the simulator will get (scenario/Summary.h); on every change of a count, a placement or
+// the floor the dialog rebuilds the view's picture (scenario/Picture.h) and that line.
 #pragma once
 
 #include <functional>
@@ -24,6 +28,8 @@ class wxTextCtrl;
 namespace egressa {
 
 enum class Recording;
+struct Scenario;
+struct WorldXZ;
 class CFloorView;
 class FileSystem;
 class SimulatorLauncher;
@@ -73,6 +79,8 @@ class CEscapeDlg : public wxDialog {
     kFloorHeading = 1022,
     kClickHeading = 1023,
     kFloorNote = 1024,  // the note shown when the chosen floor could not be read
+    kStatusLine = 1025,   // under the view: the world x, z under the cursor
+    kSummaryLine = 1026,  // what the simulator will get, updated on every change
   };
 
   explicit CEscapeDlg(wxWindow* parent = nullptr, DialogServices services = DefaultDialogServices());
@@ -100,6 +108,12 @@ class CEscapeDlg : public wxDialog {
 
  private:
   void CreateControls();
+  Scenario CurrentScenario(Recording recording) const;
+  void ShowScenario();
+  void ShowCursor(const std::optional<WorldXZ>& at);
+  void OnSize(wxSizeEvent& event);
+  void LayOutView();
+  int BelowView() const;  // pixels under the view: the two lines and a margin
   void OnInitDialog();
   void CountChanged(int editId);
   void CountStepped(int editId, int delta);
@@ -112,6 +126,11 @@ class CEscapeDlg : public wxDialog {
   DialogServices m_services;
   CFloorView* m_floorView = nullptr;  // a child window: destroyed with the dialog
   wxStaticText* m_floorNote = nullptr;
+  wxStaticText* m_statusLine = nullptr;
+  wxStaticText* m_summaryLine = nullptr;
+  wxPoint m_viewOrigin;  // the view's top-left corner, from the layout's placeholder
+  int m_lineHeight = 0, m_lineGap = 0;
+  wxSize m_margin;
   std::string m_floorPath;            // the user-selected floor path, shown in edit 1006
   std::string m_startDir;             // the current directory when the dialog started
   FloorFileRequest m_browse{{}, "floor.xsi"};  // where the next browse starts

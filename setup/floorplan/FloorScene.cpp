@@ -1,10 +1,188 @@
 #include "floorplan/FloorScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include <GL/gl.h>
 
 namespace egressa {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// World point (x, z) in drawing space: z runs downward on the screen, GL's y upward.
+void Vertex(double x, double z) { glVertex3d(x, -z, 0.0); }
+
+void Circle(WorldXZ centre, double radius) {
+  constexpr int kSegments = 48;
+  glBegin(GL_LINE_LOOP);
+  for (int i = 0; i < kSegments; ++i) {
+    const double a = 2.0 * kPi * i / kSegments;
+    Vertex(centre.x + radius * std::cos(a), centre.z + radius * std::sin(a));
+  }
+  glEnd();
+}
+
+// The people of a ring at -180, -144, ... degrees, as the script places them.
+void People(WorldXZ centre, double radius, int count) {
+  glBegin(GL_POINTS);
+  for (int i = 0; i < count; ++i) {
+    const double a = (-180.0 + 360.0 * i / count) / 180.0 * kPi;
+    Vertex(centre.x + radius * std::cos(a), centre.z + radius * std::sin(a));
+  }
+  glEnd();
+}
+
+void ExitBar(WorldXZ at, double halfWidth) {
+  glBegin(GL_LINES);
+  Vertex(at.x - halfWidth, at.z);
+  Vertex(at.x + halfWidth, at.z);
+  glEnd();
+  glBegin(GL_POINTS);
+  Vertex(at.x - halfWidth, at.z);
+  Vertex(at.x + halfWidth, at.z);
+  glEnd();
+}
+
+void Dashed(bool on) {
+  if (on) {
+    glLineStipple(1, 0x0F0F);
+    glEnable(GL_LINE_STIPPLE);
+  } else {
+    glDisable(GL_LINE_STIPPLE);
+  }
+}
+
+void DrawPicture(const ScenePicture& picture) {
+  if (picture.hasScatter) {
+    glColor3f(0.6f, 0.6f, 0.6f);
+    glLineWidth(1.0f);
+    Dashed(true);
+    glBegin(GL_LINE_LOOP);
+    Vertex(picture.scatter.left, picture.scatter.top);
+    Vertex(picture.scatter.right, picture.scatter.top);
+    Vertex(picture.scatter.right, picture.scatter.bottom);
+    Vertex(picture.scatter.left, picture.scatter.bottom);
+    glEnd();
+    Dashed(false);
+  }
+
+  glLineWidth(1.0f);
+  for (std::size_t i = 0; i < picture.groups.size(); ++i) {
+    const bool withPeople = static_cast<int>(i) < picture.groupsWithPeople;
+    if (withPeople) {
+      glColor3f(0.0f, 0.5f, 0.0f);
+    } else {
+      glColor3f(0.5f, 0.5f, 0.5f);
+    }
+    Circle(picture.groups[i], picture.ringRadius);
+  }
+  glPointSize(5.0f);
+  glColor3f(0.0f, 1.0f, 0.0f);
+  for (int i = 0; i < picture.groupsWithPeople && i < static_cast<int>(picture.groups.size()); ++i) {
+    People(picture.groups[i], picture.ringRadius, picture.peoplePerGroup);
+  }
+
+  glLineWidth(4.0f);
+  glPointSize(8.0f);
+  for (std::size_t i = 0; i < picture.exits.size(); ++i) {
+    const SceneExit& exit = picture.exits[i];
+    if (exit.isDefault) {
+      glColor3f(1.0f, 1.0f, 0.0f);
+    } else if (i == 0) {
+      glColor3f(0.0f, 0.0f, 1.0f);
+    } else {
+      glColor3f(0.0f, 1.0f, 1.0f);
+    }
+    Dashed(exit.isDefault);
+    ExitBar(exit.at, picture.exitHalfWidth);
+    Dashed(false);
+  }
+  glLineWidth(1.0f);
+  glPointSize(1.0f);
+}
+
+void DrawPreview(const ScenePreview& preview, const ScenePicture* picture) {
+  if (preview.kind == ScenePreview::Kind::kNone) return;
+  const double radius = picture != nullptr ? picture->ringRadius : 15.0;
+  const double halfWidth = picture != nullptr ? picture->exitHalfWidth : 5.0;
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glLineWidth(1.0f);
+  glBegin(GL_LINES);
+  Vertex(preview.cursor.x, preview.cursor.z);
+  Vertex(preview.at.x, preview.at.z);
+  glEnd();
+  if (preview.kind == ScenePreview::Kind::kGroup) {
+    Circle(preview.at, radius);
+    glPointSize(3.0f);
+    People(preview.at, radius, picture != nullptr ? picture->peoplePerGroup : 10);
+  } else {
+    glLineWidth(2.0f);
+    glPointSize(5.0f);
+    ExitBar(preview.at, halfWidth);
+  }
+  glLineWidth(1.0f);
+  glPointSize(1.0f);
+}
+
+// Seven-segment digits for the scale bar's label, in pixels (y downward), 5 wide and 9 high.
+void Digit(char c, double x, double y) {
+  // Segments a (top), b (top right), c (bottom right), d (bottom), e (bottom left), f (top left), g (middle).
+  static const unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+  if (c == '.') {
+    glBegin(GL_POINTS);
+    glVertex2d(x + 1.0, y + 9.0);
+    glEnd();
+    return;
+  }
+  if (c < '0' || c > '9') return;
+  const unsigned char s = kSegments[c - '0'];
+  const double w = 5.0, h = 4.5;
+  const double ends[7][4] = {{0, 0, w, 0},     {w, 0, w, h},         {w, h, w, 2 * h}, {0, 2 * h, w, 2 * h},
+                             {0, h, 0, 2 * h}, {0, 0, 0, h},         {0, h, w, h}};
+  glBegin(GL_LINES);
+  for (int i = 0; i < 7; ++i) {
+    if ((s & (1u << i)) == 0) continue;
+    glVertex2d(x + ends[i][0], y + ends[i][1]);
+    glVertex2d(x + ends[i][2], y + ends[i][3]);
+  }
+  glEnd();
+}
+
+void DrawScaleBar(const ViewTransform& view) {
+  const double perUnit = view.PixelsPerUnit();
+  const double units = ScaleBarUnits(std::min(120.0, 0.4 * view.Width()) / perUnit);
+  if (units <= 0.0) return;
+  const double length = units * perUnit;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, view.Width(), view.Height(), 0.0, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const double x0 = 10.5, y0 = view.Height() - 10.5;
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glLineWidth(1.0f);
+  glBegin(GL_LINES);
+  glVertex2d(x0, y0);
+  glVertex2d(x0 + length, y0);
+  glVertex2d(x0, y0 - 4.0);
+  glVertex2d(x0, y0);
+  glVertex2d(x0 + length, y0 - 4.0);
+  glVertex2d(x0 + length, y0);
+  glEnd();
+  char label[32];
+  std::snprintf(label, sizeof label, "%g", units);
+  double x = x0 + 3.0;
+  for (const char* p = label; *p != '\0'; ++p) {
+    Digit(*p, x, y0 - 16.0);
+    x += *p == '.' ? 4.0 : 8.0;
+  }
+}
+
+}  // namespace
 
 void InitFloorGL() {
   glShadeModel(GL_SMOOTH);
@@ -14,15 +192,7 @@ void InitFloorGL() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 }
 
-void SetFloorViewport(int width, int height) {
-  glViewport(0, 0, width, height == 0 ? 1 : height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  // Near 1, far -1: -1 to 1 fills the client area on both axes and depths from -1 to 1 survive clipping.
-  glOrtho(-1.0, 1.0, -1.0, 1.0, 1.0, -1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-}
+void SetFloorViewport(int width, int height) { glViewport(0, 0, width, height == 0 ? 1 : height); }
 
 FloorListName CompileFloorOutline(const std::vector<FloorEdge>& outline, FloorListName previous) {
   if (previous != 0 && glIsList(previous)) glDeleteLists(previous, 1);
@@ -40,57 +210,33 @@ FloorListName CompileFloorOutline(const std::vector<FloorEdge>& outline, FloorLi
   return list;
 }
 
-float ExitAngle(ViewPoint p) {
-  // 57.295776 is the single-precision factor from radians to degrees.
-  constexpr float kDegreesPerRadian = 57.295776f;
-  if (p.y > 0.0f) return std::atan(p.x / p.y) * kDegreesPerRadian + 180.0f;
-  if (p.y < 0.0f) return std::atan(p.x / p.y) * kDegreesPerRadian;
-  return 0.0f;
-}
-
 void DrawFloorScene(const FloorScene& scene) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
   glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
 
-  // Floor outline: the file's x-z plane becomes the plane of the view.
+  // World units in sight. Nothing is depth-tested, so the depth range only has to keep every floor height
+  // (the outline's y) from being clipped, whatever the zoom.
+  const WorldRect r = scene.view.Visible();
+  constexpr double depth = 1.0e7;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(r.left, r.right, -r.bottom, -r.top, depth, -depth);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+
+  // Floor outline: the file's x-z plane becomes the plane of the view, z downward.
   glPushMatrix();
   glColor3f(1.0f, 0.0f, 0.0f);
-  const float s = 1.0f / (scene.extent + 1.0f);
-  glScalef(s, s, s);
   glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
   glLineWidth(2.0f);
   if (scene.outlineList != 0) glCallList(scene.outlineList);
   glPopMatrix();
+  glLineWidth(1.0f);
 
-  if (scene.rings == nullptr) return;
-  const PlacementRings& rings = *scene.rings;
-
-  // Exits: a triangle 0.2 wide and high around each exit, its tip pointing away from the centre.
-  for (int i = 0; i < rings.ExitCount(); ++i) {
-    const ViewPoint& p = rings.Exits()[i];
-    glPushMatrix();
-    glTranslatef(p.x, -p.y, 0.0f);
-    glRotatef(ExitAngle(p), 0.0f, 0.0f, 1.0f);
-    glBegin(GL_TRIANGLES);
-    glColor3f(0.0f, static_cast<float>(i), 1.0f);
-    glVertex3f(0.1f, -0.1f, 0.0f);
-    glVertex3f(-0.1f, -0.1f, 0.0f);
-    glVertex3f(0.0f, 0.1f, 0.0f);
-    glEnd();
-    glPopMatrix();
-  }
-
-  // People groups: green points.
-  glPointSize(4.0f);
-  glBegin(GL_POINTS);
-  glColor3f(0.0f, 1.0f, 0.0f);
-  for (int j = 0; j < rings.GroupCount(); ++j) {
-    const ViewPoint& p = rings.Groups()[j];
-    glVertex3f(p.x, -p.y, 0.0f);
-  }
-  glEnd();
-  glPointSize(1.0f);
+  if (scene.picture != nullptr) DrawPicture(*scene.picture);
+  DrawPreview(scene.preview, scene.picture);
+  DrawScaleBar(scene.view);
 }
 
 }  // namespace egressa

@@ -1,9 +1,10 @@
 #include "floorplan/FloorView.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include <wx/dcclient.h>
-#include <wx/radiobut.h>
 
 namespace egressa {
 
@@ -21,14 +22,24 @@ wxGLAttributes ViewAttributes() {
 }  // namespace
 
 CFloorView::CFloorView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxGLCanvas(parent, ViewAttributes(), id, pos, size, wxFULL_REPAINT_ON_RESIZE, "OpenGL"),
-      m_floorPath(kDefaultFloorPath),
-      m_parent(parent) {
+    : wxGLCanvas(parent, ViewAttributes(), id, pos, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, "OpenGL"),
+      m_floorPath(kDefaultFloorPath) {
   m_created = GetHandle() != nullptr;
+  const wxSize client = GetClientSize();
+  m_transform.SetClientSize(client.x, client.y);
   Bind(wxEVT_PAINT, &CFloorView::OnPaint, this);
   Bind(wxEVT_SIZE, &CFloorView::OnSize, this);
   Bind(wxEVT_ERASE_BACKGROUND, &CFloorView::OnEraseBkgnd, this);
   Bind(wxEVT_LEFT_DOWN, &CFloorView::OnLButtonDown, this);
+  Bind(wxEVT_MIDDLE_DOWN, &CFloorView::OnMiddleDown, this);
+  Bind(wxEVT_MIDDLE_UP, &CFloorView::OnMiddleUp, this);
+  Bind(wxEVT_RIGHT_DOWN, &CFloorView::OnRightDown, this);
+  Bind(wxEVT_RIGHT_UP, &CFloorView::OnRightUp, this);
+  Bind(wxEVT_MOTION, &CFloorView::OnMotion, this);
+  Bind(wxEVT_LEAVE_WINDOW, &CFloorView::OnLeave, this);
+  Bind(wxEVT_MOUSEWHEEL, &CFloorView::OnWheel, this);
+  Bind(wxEVT_KEY_DOWN, &CFloorView::OnKeyDown, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, &CFloorView::OnCaptureLost, this);
   LoadFloor();
 }
 
@@ -44,6 +55,21 @@ void CFloorView::SetExtent(float extent) { m_extent = extent; }
 
 void CFloorView::SetLoadListener(std::function<void(const LoadReport&)> listener) {
   m_loadListener = std::move(listener);
+}
+
+void CFloorView::SetPlacingExits(std::function<bool()> placingExits) { m_placingExits = std::move(placingExits); }
+
+void CFloorView::SetPlacementListener(std::function<void()> listener) { m_placementListener = std::move(listener); }
+
+void CFloorView::SetLanding(Landing landing) { m_landing = std::move(landing); }
+
+void CFloorView::SetCursorListener(std::function<void(const std::optional<WorldXZ>&)> listener) {
+  m_cursorListener = std::move(listener);
+}
+
+void CFloorView::SetPicture(ScenePicture picture) {
+  m_picture = std::move(picture);
+  Refresh(false);
 }
 
 void CFloorView::LoadFloor() {
@@ -64,8 +90,10 @@ void CFloorView::LoadFloor() {
   }
   report.hasOutline = read.ok && !read.vertices.empty();
   report.warnings = read.warnings;
-  m_pendingOutline = OutlineEdges(read);
+  m_outline = OutlineEdges(read);
   m_outlineDirty = true;
+  m_transform.SetExtent(m_extent);
+  m_transform.Fit();
   m_lastLoad = std::move(report);
   if (m_loadListener) m_loadListener(m_lastLoad);
   Refresh(false);
@@ -89,22 +117,55 @@ void CFloorView::DrawScene() {
     m_viewportDirty = false;
   }
   if (m_outlineDirty) {
-    m_floorList = CompileFloorOutline(m_pendingOutline, m_floorList);
-    std::vector<FloorEdge>().swap(m_pendingOutline);
+    m_floorList = CompileFloorOutline(m_outline, m_floorList);
     m_outlineDirty = false;
   }
   FloorScene scene;
   scene.outlineList = m_floorList;
-  scene.extent = m_extent;
-  scene.rings = &m_rings;
+  scene.view = m_transform;
+  scene.picture = &m_picture;
+  scene.preview = m_preview;
   DrawFloorScene(scene);
   SwapBuffers();
 }
 
-bool CFloorView::IsExitMode() const {
-  if (m_parent == nullptr) return false;
-  const auto* button = dynamic_cast<const wxRadioButton*>(m_parent->FindWindow(kPlaceExitsButtonId));
-  return button != nullptr && button->GetValue();
+bool CFloorView::IsExitMode() const { return m_placingExits && m_placingExits(); }
+
+ViewPoint CFloorView::ViewPointAt(int px, int py) const { return m_transform.ToView(px, py); }
+
+void CFloorView::ZoomAt(int px, int py, double factor) {
+  m_transform.ZoomAbout(px, py, factor);
+  UpdateHover(px, py);
+  Refresh(false);
+}
+
+void CFloorView::PanBy(int dx, int dy) {
+  m_transform.PanBy(dx, dy);
+  Refresh(false);
+}
+
+void CFloorView::FitFloor() {
+  m_transform.Fit();
+  Refresh(false);
+}
+
+void CFloorView::UpdateHover(int px, int py) {
+  const WorldXZ cursor = m_transform.ToWorld(px, py);
+  if (m_cursorListener) m_cursorListener(cursor);
+  if (!m_landing) {
+    m_preview = ScenePreview();
+    return;
+  }
+  const bool exit = IsExitMode();
+  m_preview.kind = exit ? ScenePreview::Kind::kExit : ScenePreview::Kind::kGroup;
+  m_preview.cursor = cursor;
+  m_preview.at = m_landing(ViewPointAt(px, py), exit);
+}
+
+void CFloorView::Place(int px, int py) {
+  m_rings.Place(ViewPointAt(px, py), IsExitMode());
+  if (m_placementListener) m_placementListener();
+  Refresh(false);
 }
 
 void CFloorView::OnPaint(wxPaintEvent&) {
@@ -118,20 +179,91 @@ void CFloorView::OnPaint(wxPaintEvent&) {
 }
 
 void CFloorView::OnSize(wxSizeEvent& event) {
+  const wxSize client = GetClientSize();
+  m_transform.SetClientSize(client.x, client.y);
   m_viewportDirty = true;
   Refresh(false);
   event.Skip();
+}
+
+void CFloorView::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+  wxGLCanvas::DoSetSize(x, y, width, height, sizeFlags);
+  const wxSize client = GetClientSize();
+  m_transform.SetClientSize(client.x, client.y);
+  m_viewportDirty = true;
 }
 
 // The frame clears the whole client area itself; erasing first would only flicker.
 void CFloorView::OnEraseBkgnd(wxEraseEvent&) {}
 
 void CFloorView::OnLButtonDown(wxMouseEvent& event) {
-  const bool exitClick = IsExitMode();
-  const wxSize size = GetClientSize();
-  m_rings.Place(ClickToView(event.GetX(), event.GetY(), size.x, size.y), exitClick);
+  SetFocus();  // so that Home reaches the view
+  Place(event.GetX(), event.GetY());
+  event.Skip();
+}
+
+void CFloorView::OnMiddleDown(wxMouseEvent& event) {
+  SetFocus();
+  m_drag = Drag::kMiddle;
+  m_dragStart = m_dragLast = event.GetPosition();
+  if (!HasCapture()) CaptureMouse();
+}
+
+void CFloorView::OnMiddleUp(wxMouseEvent&) {
+  if (m_drag == Drag::kMiddle) m_drag = Drag::kNone;
+  if (HasCapture()) ReleaseMouse();
+}
+
+void CFloorView::OnRightDown(wxMouseEvent& event) {
+  m_drag = Drag::kRightPending;
+  m_dragStart = m_dragLast = event.GetPosition();
+  event.Skip();  // a plain right click belongs to the owner
+}
+
+void CFloorView::OnRightUp(wxMouseEvent& event) {
+  const bool panned = m_drag == Drag::kRight;
+  if (m_drag == Drag::kRight || m_drag == Drag::kRightPending) m_drag = Drag::kNone;
+  if (!panned) event.Skip();
+}
+
+void CFloorView::OnMotion(wxMouseEvent& event) {
+  const wxPoint at = event.GetPosition();
+  if (m_drag == Drag::kRightPending && event.RightIsDown()) {
+    const wxPoint moved = at - m_dragStart;
+    if (std::abs(moved.x) > kDragThreshold || std::abs(moved.y) > kDragThreshold) m_drag = Drag::kRight;
+  }
+  if ((m_drag == Drag::kMiddle && event.MiddleIsDown()) || (m_drag == Drag::kRight && event.RightIsDown())) {
+    m_transform.PanBy(at.x - m_dragLast.x, at.y - m_dragLast.y);
+    m_dragLast = at;
+  } else if (m_drag == Drag::kMiddle || m_drag == Drag::kRight) {
+    m_drag = Drag::kNone;  // the button came up outside the view
+  }
+  UpdateHover(at.x, at.y);
   Refresh(false);
   event.Skip();
 }
+
+void CFloorView::OnLeave(wxMouseEvent& event) {
+  m_preview = ScenePreview();
+  if (m_cursorListener) m_cursorListener(std::nullopt);
+  Refresh(false);
+  event.Skip();
+}
+
+void CFloorView::OnWheel(wxMouseEvent& event) {
+  if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() == 0) return;
+  const double notches = static_cast<double>(event.GetWheelRotation()) / event.GetWheelDelta();
+  ZoomAt(event.GetX(), event.GetY(), std::pow(kWheelStep, notches));
+}
+
+void CFloorView::OnKeyDown(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_HOME || event.GetKeyCode() == WXK_NUMPAD_HOME) {
+    FitFloor();
+    return;
+  }
+  event.Skip();
+}
+
+void CFloorView::OnCaptureLost(wxMouseCaptureLostEvent&) { m_drag = Drag::kNone; }
 
 }  // namespace egressa

@@ -20,6 +20,8 @@ namespace egressa {
 // -180, -144, ... 144 degrees: x = cx + r cos(a), z = cz + r sin(a).
 constexpr int kPeoplePerGroup = 10;
 constexpr float kGroupRadius = 15.0f;
+// Each exit is a pair of points this far either side of its x, at its z.
+constexpr float kExitHalfWidth = 5.0f;
 // People not in a cluster get x and z each from kScatterMin up to (not including) kScatterMax.
 constexpr float kScatterMin = -60.0f;
 constexpr float kScatterMax = 60.0f;

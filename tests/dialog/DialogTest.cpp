@@ -262,7 +262,9 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
   {
     // Dialog units of the toolkit's default font, as a fresh dialog converts them.
     wxDialog probe(nullptr, wxID_ANY, "probe");
-    EXPECT_EQ(m_dlg->GetClientSize(), probe.ConvertDialogToPixels(wxSize(348, 182)));
+    // The layout's width; taller by the status and summary lines under the view.
+    EXPECT_EQ(m_dlg->GetClientSize().x, probe.ConvertDialogToPixels(wxSize(348, 182)).x);
+    EXPECT_GT(m_dlg->GetClientSize().y, probe.ConvertDialogToPixels(wxSize(348, 182)).y);
     EXPECT_EQ(Win(1001)->GetRect(), wxRect(probe.ConvertDialogToPixels(wxPoint(178, 50)),
                                            probe.ConvertDialogToPixels(wxSize(163, 125))));
   }
@@ -317,6 +319,47 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
     }
   }
   EXPECT_EQ(first, Win(1002));
+}
+
+// ---- what the simulator will get ----
+
+TEST_F(DialogTest, TheSummaryLineFollowsEveryChange) {
+  Open();
+  wxWindow* summary = Win(CEscapeDlg::kSummaryLine);
+  EXPECT_EQ(summary->GetLabel(),
+            "people 20, clusters 0, non-clustered 20, exits 0, default exits 2, groups 0");
+  ClickView(0.5, 0.5);
+  ClickView(0.4, 0.4);
+  ClickView(0.6, 0.6);
+  EXPECT_EQ(summary->GetLabel(),
+            "people 20, clusters 2, non-clustered 0, exits 0, default exits 2, groups 3");
+  Choose(1019);
+  ClickView(0.2, 0.5);
+  Type(1013, "0");
+  EXPECT_EQ(summary->GetLabel(),
+            "people 10, clusters 1, non-clustered 0, exits 1, default exits 1, groups 3");
+  // A new floor changes the extent, so where the placements land, never what they count.
+  EXPECT_TRUE(summary->GetPosition().y > m_dlg->FloorView()->GetRect().GetBottom());
+}
+
+TEST_F(DialogTest, AResizedDialogGivesTheViewTheNewRoom) {
+  Open();
+  CFloorView* view = m_dlg->FloorView();
+  const wxRect before = view->GetRect();
+  const wxSize client = m_dlg->GetClientSize();
+  m_dlg->SetClientSize(client + wxSize(200, 120));
+  Pump();
+  const wxRect after = view->GetRect();
+  EXPECT_EQ(after.GetTopLeft(), before.GetTopLeft());
+  EXPECT_EQ(after.GetSize(), before.GetSize() + wxSize(200, 120));
+  EXPECT_EQ(view->Transform().Width(), view->GetClientSize().x);
+  wxWindow* status = Win(CEscapeDlg::kStatusLine);
+  EXPECT_GT(status->GetPosition().y, after.GetBottom());
+  EXPECT_LT(Win(CEscapeDlg::kSummaryLine)->GetRect().GetBottom(), m_dlg->GetClientSize().y);
+  // Never smaller than the layout.
+  m_dlg->SetClientSize(wxSize(100, 100));
+  Pump();
+  EXPECT_GE(m_dlg->GetClientSize().x, client.x);
 }
 
 // ---- counts ----
@@ -485,7 +528,6 @@ TEST_P(CommandTest, WritesTheProjectTheWriterWritesForTheSameScenario) {
   CFloorView* view = m_dlg->FloorView();
   ASSERT_EQ(view->Placements().ExitCount(), 1);
   ASSERT_EQ(view->Placements().GroupCount(), 2);
-  const wxSize client = view->GetClientSize();
   const float extent = view->Extent();
 
   Press(GetParam().button);
@@ -499,10 +541,10 @@ TEST_P(CommandTest, WritesTheProjectTheWriterWritesForTheSameScenario) {
   const fs::path reference = m_root / "reference";
   fs::create_directory(reference);
   CopyTemplates(reference);
-  WorldPosition exits[2] = {ExitToWorld(ClickToView(exit.x, exit.y, client.x, client.y), extent)};
-  WorldPosition groups[2] = {
-      GroupToWorld(ClickToView(group1.x, group1.y, client.x, client.y), extent),
-      GroupToWorld(ClickToView(group2.x, group2.y, client.x, client.y), extent)};
+  // Each click stores the view coordinates of the world point under it (true scale).
+  WorldPosition exits[2] = {ExitToWorld(view->ViewPointAt(exit.x, exit.y), extent)};
+  WorldPosition groups[2] = {GroupToWorld(view->ViewPointAt(group1.x, group1.y), extent),
+                             GroupToWorld(view->ViewPointAt(group2.x, group2.y), extent)};
   ScenarioParams params;
   params.pairs = 7;
   params.adults = 12;

@@ -1,4 +1,5 @@
-// The floor scene drawn into an offscreen Mesa context and checked from the pixels read back.
+// The floor scene drawn into an offscreen Mesa context and checked from the pixels read back: the outline, the
+// groups' rings of people, exits of their width, defaults, the scatter square and the preview.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -39,11 +40,19 @@ class FloorScenePixels : public testing::Test {
     if (m_context != nullptr) OSMesaDestroyContext(m_context);
   }
 
+  // The fitted view of the whole buffer for a floor of the given extent.
+  static ViewTransform View(float extent) {
+    ViewTransform view;
+    view.SetClientSize(kSize, kSize);
+    view.SetExtent(extent);
+    view.Fit();
+    return view;
+  }
+
   void Draw(FloorListName list, float extent) {
     FloorScene scene;
     scene.outlineList = list;
-    scene.extent = extent;
-    scene.rings = &m_rings;
+    scene.view = View(extent);
     DrawFloorScene(scene);
     glFinish();
   }
@@ -79,7 +88,6 @@ class FloorScenePixels : public testing::Test {
 
   OSMesaContext m_context = nullptr;
   std::vector<unsigned char> m_pixels;
-  PlacementRings m_rings;
 };
 
 const char kSquareFloor[] =
@@ -140,69 +148,115 @@ TEST_F(FloorScenePixels, TheOutlineIsTheBoundaryWithTheHoleAsItsOwnLoop) {
   EXPECT_EQ(Name(At(7.5f / 11.0f, 7.5f / 11.0f)), Name(kBlack));
 }
 
-TEST_F(FloorScenePixels, ExitsAreBlueThenCyanWithTheirTipsPointingAwayFromTheCentre) {
-  struct Exit {
-    const char* name;
-    ViewPoint at;
-    float dx, dy;  // the expected tip direction in drawing coordinates (y up)
-  };
-  const float d = std::sqrt(0.5f);
-  const Exit exits[] = {{"below_right_points_down_right", {0.5f, 0.5f}, d, -d},
-                        {"above_right_points_up_right", {0.5f, -0.5f}, d, d},
-                        {"left_on_the_axis_points_up", {-0.3f, 0.0f}, 0.0f, 1.0f},
-                        {"centre_points_up", {0.0f, 0.0f}, 0.0f, 1.0f},
-                        {"above_left_points_up_left", {-0.4f, -0.4f}, -d, d}};
-  for (const Exit& e : exits) {
-    SCOPED_TRACE(e.name);
-    m_rings = PlacementRings();
-    m_rings.Place(e.at, true);
-    Draw(0, 0.0f);
-    // The triangle is 0.2 wide and high: wide at its base, behind the centre, narrow towards the tip.
-    const float x = e.at.x, y = -e.at.y, nx = -e.dy, ny = e.dx;
-    for (float side : {-1.0f, 1.0f}) {
-      EXPECT_EQ(Name(At(x - 0.05f * e.dx + side * 0.05f * nx, y - 0.05f * e.dy + side * 0.05f * ny)), Name(kBlue));
-      EXPECT_EQ(Name(At(x + 0.05f * e.dx + side * 0.05f * nx, y + 0.05f * e.dy + side * 0.05f * ny)), Name(kBlack));
-    }
-    EXPECT_EQ(Name(At(x + 0.06f * e.dx, y + 0.06f * e.dy)), Name(kBlue));
-    EXPECT_EQ(Name(At(x + 0.13f * e.dx, y + 0.13f * e.dy)), Name(kBlack));
+// A scene at the scale of the simulator: extent 29 shows world -30 .. 30 across the 400 pixels.
+class PicturePixels : public FloorScenePixels {
+ protected:
+  void DrawPicture(const ScenePicture& picture, ScenePreview preview = ScenePreview()) {
+    FloorScene scene;
+    scene.view = View(29.0f);
+    scene.picture = &picture;
+    scene.preview = preview;
+    DrawFloorScene(scene);
+    glFinish();
   }
+  // Whether the colour is within `reach` pixels of world point (x, z).
+  bool Near(double x, double z, const Rgb& colour, int reach = 2) const {
+    const PixelXY p = View(29.0f).ToPixel({x, z});
+    const int col = static_cast<int>(std::floor(p.x)), row = kSize - 1 - static_cast<int>(std::floor(p.y));
+    for (int r = row - reach; r <= row + reach; ++r) {
+      for (int c = col - reach; c <= col + reach; ++c) {
+        if (r >= 0 && r < kSize && c >= 0 && c < kSize && AtPixel(c, r) == colour) return true;
+      }
+    }
+    return false;
+  }
+  static ScenePicture OneGroup(bool withPeople) {
+    ScenePicture picture;
+    picture.groups = {{0.0, 0.0}};
+    picture.groupsWithPeople = withPeople ? 1 : 0;
+    picture.exits = {SceneExit{{0.0, 500.0}, true}, SceneExit{{0.0, -500.0}, true}};  // out of sight
+    return picture;
+  }
+};
 
-  // A second exit is cyan; a third replaces the first, and the blue one moves.
-  m_rings = PlacementRings();
-  m_rings.Place({-0.5f, 0.0f}, true);
-  m_rings.Place({0.5f, 0.0f}, true);
-  Draw(0, 0.0f);
-  EXPECT_EQ(Name(At(-0.5f, 0.0f)), Name(kBlue));
-  EXPECT_EQ(Name(At(0.5f, 0.0f)), Name(kCyan));
-  m_rings.Place({0.0f, 0.6f}, true);
-  Draw(0, 0.0f);
-  EXPECT_EQ(Name(At(-0.5f, 0.0f)), Name(kBlack));
-  EXPECT_EQ(Name(At(0.0f, -0.6f)), Name(kBlue));
-  EXPECT_EQ(Name(At(0.5f, 0.0f)), Name(kCyan));
+const Rgb kGrey{128, 128, 128}, kDarkGreen{0, 128, 0}, kYellow{255, 255, 0}, kWhite{255, 255, 255},
+    kScatterGrey{153, 153, 153};
+constexpr double kPi = 3.14159265358979323846;
+
+TEST_F(PicturePixels, AGroupWithPeopleIsTenPeopleOnACircleOfRadiusFifteen) {
+  DrawPicture(OneGroup(true));
+  for (int i = 0; i < 10; ++i) {
+    const double a = (-180.0 + 36.0 * i) * kPi / 180.0;
+    EXPECT_TRUE(Near(15.0 * std::cos(a), 15.0 * std::sin(a), kGreen)) << "person " << i;
+  }
+  // Between two people lies the circle, not a person; the centre stays empty.
+  EXPECT_FALSE(Near(15.0 * std::cos(kPi / 10.0), 15.0 * std::sin(kPi / 10.0), kGreen, 1));
+  EXPECT_TRUE(Near(15.0 * std::cos(kPi / 10.0), 15.0 * std::sin(kPi / 10.0), kDarkGreen, 1));
+  EXPECT_TRUE(AtPixel(kSize / 2, kSize / 2) == kBlack);
+  EXPECT_FALSE(Near(0.0, 0.0, kGreen, 20));
 }
 
-TEST_F(FloorScenePixels, GroupsAreGreenFourPixelPointsDrawnLast) {
-  m_rings.Place({0.5f, 0.5f}, false);
-  m_rings.Place({-0.25f, 0.0f}, false);
-  m_rings.Place({-0.25f, 0.0f}, true);  // under the second group
-  Draw(0, 0.0f);
-  const Box green = Find(kGreen);
-  EXPECT_EQ(green.count, 2 * 16);
-  EXPECT_EQ(Name(At(0.5f, -0.5f)), Name(kGreen));
-  EXPECT_EQ(Name(At(-0.25f, 0.0f)), Name(kGreen));   // groups cover exits
-  EXPECT_EQ(Name(At(-0.25f, -0.05f)), Name(kBlue));  // the exit around it
+TEST_F(PicturePixels, AGroupTheCountsLeaveEmptyIsAGreyCircleWithoutPeople) {
+  DrawPicture(OneGroup(false));
+  EXPECT_EQ(Find(kGreen).count, 0);
+  EXPECT_EQ(Find(kDarkGreen).count, 0);
+  EXPECT_TRUE(Near(15.0, 0.0, kGrey));
+  EXPECT_TRUE(Near(0.0, -15.0, kGrey));
+  EXPECT_TRUE(Near(-15.0 * std::sqrt(0.5), 15.0 * std::sqrt(0.5), kGrey));
 }
 
-TEST_F(FloorScenePixels, WithoutAFloorTheMarkersStandAloneOnBlack) {
-  m_rings.Place({0.5f, 0.0f}, true);
-  m_rings.Place({-0.5f, 0.0f}, false);
-  EXPECT_EQ(CompileFloorOutline({}, 0), 0u);
-  Draw(0, 5.0f);
-  EXPECT_EQ(Find(kRed).count, 0);
-  EXPECT_GT(Find(kBlue).count, 0);
-  EXPECT_EQ(Find(kGreen).count, 16);
-  const int coloured = Find(kBlue).count + Find(kGreen).count;
-  EXPECT_EQ(Find(kBlack).count, kSize * kSize - coloured);
+TEST_F(PicturePixels, ExitsAreBarsOfTheirWidthAndDefaultsAreYellow) {
+  ScenePicture picture;
+  picture.exits = {SceneExit{{-10.0, 20.0}, false}, SceneExit{{12.0, -20.0}, true}};
+  DrawPicture(picture);
+  // The placed exit: blue from x - 5 to x + 5 at its z, nothing beyond.
+  for (double x : {-15.0, -12.0, -10.0, -8.0, -5.0}) EXPECT_TRUE(Near(x, 20.0, kBlue)) << x;
+  EXPECT_FALSE(Near(-18.0, 20.0, kBlue));
+  EXPECT_FALSE(Near(-2.0, 20.0, kBlue));
+  EXPECT_FALSE(Near(-10.0, 23.0, kBlue));
+  // The default exit: yellow, its two end points always shown.
+  EXPECT_TRUE(Near(7.0, -20.0, kYellow));
+  EXPECT_TRUE(Near(17.0, -20.0, kYellow));
+  EXPECT_EQ(Find(kCyan).count, 0);
+
+  // Both placed: the second is cyan.
+  picture.exits[1].isDefault = false;
+  DrawPicture(picture);
+  EXPECT_TRUE(Near(12.0, -20.0, kCyan));
+  EXPECT_EQ(Find(kYellow).count, 0);
+}
+
+TEST_F(PicturePixels, TheScatterSquareIsOutlinedOnlyWhenPeopleAreScattered) {
+  ScenePicture picture = OneGroup(true);
+  picture.scatter = WorldRect{-20.0, 20.0, -25.0, 25.0};
+  DrawPicture(picture);
+  EXPECT_EQ(Find(kScatterGrey).count, 0);
+  picture.hasScatter = true;
+  DrawPicture(picture);
+  const Box box = Find(kScatterGrey);
+  EXPECT_GT(box.count, 0);
+  // Drawing coordinates: -1 .. 1 spans world -30 .. 30.
+  EXPECT_NEAR(box.left, -20.0 / 30.0, 3.0 / kSize);
+  EXPECT_NEAR(box.right, 20.0 / 30.0, 3.0 / kSize);
+  EXPECT_NEAR(box.top, 25.0 / 30.0, 3.0 / kSize);
+  EXPECT_NEAR(box.bottom, -25.0 / 30.0, 3.0 / kSize);
+}
+
+TEST_F(PicturePixels, ThePreviewShowsWhereAPlacementWouldLand) {
+  ScenePicture picture = OneGroup(false);
+  picture.groups.clear();
+  ScenePreview preview;
+  preview.kind = ScenePreview::Kind::kGroup;
+  preview.cursor = {10.0, 10.0};
+  preview.at = {7.2, 7.8};
+  DrawPicture(picture, preview);
+  EXPECT_TRUE(Near(7.2 + 15.0, 7.8, kWhite));
+  EXPECT_TRUE(Near(7.2, 7.8 - 15.0, kWhite));
+  EXPECT_TRUE(Near(10.0, 10.0, kWhite));  // the line from the cursor
+  preview.kind = ScenePreview::Kind::kExit;
+  DrawPicture(picture, preview);
+  EXPECT_TRUE(Near(7.2 - 5.0, 7.8, kWhite));
+  EXPECT_FALSE(Near(7.2 + 15.0, 7.8, kWhite));
 }
 
 }  // namespace

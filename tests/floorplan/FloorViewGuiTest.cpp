@@ -69,9 +69,21 @@ class FloorViewGui : public testing::Test {
     m_frame = new wxFrame(nullptr, wxID_ANY, "floor view");
     m_panel = new wxPanel(m_frame);
     m_people = new wxRadioButton(m_panel, 1018, "people", wxPoint(250, 0), wxDefaultSize, wxRB_GROUP);
-    m_exits = new wxRadioButton(m_panel, CFloorView::kPlaceExitsButtonId, "exits", wxPoint(250, 30));
+    m_exits = new wxRadioButton(m_panel, wxID_ANY, "exits", wxPoint(250, 30));
     m_people->SetValue(true);
     m_view = new CFloorView(m_panel, wxID_ANY, wxPoint(0, 0), wxSize(242, 200));
+    m_view->SetPlacingExits([this] { return m_exits->GetValue(); });
+    // The owner's picture: exits where they are clicked (the simulator's factors play no part here).
+    m_view->SetPlacementListener([this] {
+      const PlacementRings& rings = m_view->Placements();
+      ScenePicture picture;
+      picture.exits = {SceneExit{{0.0, 1e6}, true}, SceneExit{{0.0, 1e6}, true}};
+      const double unit = m_view->Extent() + 1.0;
+      for (int i = 0; i < rings.ExitCount(); ++i) {
+        picture.exits[i] = SceneExit{{rings.Exits()[i].x * unit, rings.Exits()[i].y * unit}, false};
+      }
+      m_view->SetPicture(picture);
+    });
     m_view->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
       ++m_paints;
       e.Skip();
@@ -172,8 +184,10 @@ TEST_F(FloorViewGui, ClicksGoToTheRingTheRadioButtonChooses) {
   const PlacementRings& rings = m_view->Placements();
   ASSERT_EQ(rings.GroupCount(), 2);
   ASSERT_EQ(rings.ExitCount(), 2);
-  const ViewPoint expected[] = {ClickToView(30, 40, size.x, size.y), ClickToView(5, 6, size.x, size.y),
-                                ClickToView(200, 10, size.x, size.y), ClickToView(121, 100, size.x, size.y)};
+  // Each click stores the view coordinates of the world point under it, at true scale.
+  ASSERT_EQ(m_view->Transform().Width(), size.x);
+  const ViewPoint expected[] = {m_view->ViewPointAt(30, 40), m_view->ViewPointAt(5, 6),
+                                m_view->ViewPointAt(200, 10), m_view->ViewPointAt(121, 100)};
   const ViewPoint actual[] = {rings.Groups()[0], rings.Groups()[1], rings.Exits()[0], rings.Exits()[1]};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(actual[i].x, expected[i].x) << "placement " << i;
@@ -202,20 +216,80 @@ TEST_F(FloorViewGui, ShowsTheOutlineAndTheMarkers) {
   const wxImage image = Grab(m_view);
   const int w = image.GetWidth(), h = image.GetHeight();
   ASSERT_EQ(w, 242);
-  // The square of extent 5 spans 5/6 of the view from its centre: red on the middle row near x = w * 11/12.
+  // The square of extent 5 at true scale: -6 .. 6 across the 200 rows, so its sides stand 5/6 of half the
+  // height either side of the centre column.
   int redColumns = 0, blue = 0;
   for (int x = 0; x < w; ++x) {
     if (image.GetRed(x, h / 2) > 200 && image.GetGreen(x, h / 2) < 50) {
       ++redColumns;
-      EXPECT_TRUE(std::abs(x - w / 12) <= 3 || std::abs(x - w * 11 / 12) <= 3) << "red at column " << x;
+      EXPECT_TRUE(std::abs(x - (w / 2 - h * 5 / 12)) <= 3 || std::abs(x - (w / 2 + h * 5 / 12)) <= 3)
+          << "red at column " << x;
     }
   }
   EXPECT_GE(redColumns, 2);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) blue += image.GetBlue(x, y) > 200 && image.GetGreen(x, y) < 50 ? 1 : 0;
   }
-  EXPECT_GT(blue, 50);  // the exit placed at the click
-  EXPECT_GT(image.GetBlue(60, 52), 200);
+  EXPECT_GT(blue, 20);  // the exit placed at the click, a bar of its width
+  EXPECT_GT(image.GetBlue(60, 50), 200);
+}
+
+TEST_F(FloorViewGui, WheelZoomsAboutTheCursorDragsPanAndHomeFits) {
+  ShowAt(440, 180);
+  Pump(100);
+  auto send = [this](wxEventType type, int x, int y, bool right = false, bool middle = false) {
+    wxMouseEvent event(type);
+    event.m_x = x;
+    event.m_y = y;
+    event.m_rightDown = right;
+    event.m_middleDown = middle;
+    event.SetEventObject(m_view);
+    m_view->ProcessWindowEvent(event);
+  };
+  const WorldXZ under = m_view->Transform().ToWorld(60, 150);
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.m_x = 60;
+  wheel.m_y = 150;
+  wheel.m_wheelRotation = 240;  // two notches
+  wheel.m_wheelDelta = 120;
+  wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+  m_view->ProcessWindowEvent(wheel);
+  EXPECT_NEAR(m_view->Transform().Zoom(), CFloorView::kWheelStep * CFloorView::kWheelStep, 1e-9);
+  EXPECT_NEAR(m_view->Transform().ToWorld(60, 150).x, under.x, 1e-6);
+  EXPECT_NEAR(m_view->Transform().ToWorld(60, 150).z, under.z, 1e-6);
+
+  // A click after zooming places the world point under the cursor.
+  Click(100, 80);
+  const ViewPoint stored = m_view->Placements().Groups()[0];
+  const WorldXZ clicked = m_view->Transform().ToWorld(100, 80);
+  EXPECT_NEAR(stored.x, clicked.x / (m_view->Extent() + 1.0), 1e-6);
+  EXPECT_NEAR(stored.y, clicked.z / (m_view->Extent() + 1.0), 1e-6);
+
+  // A right click that does not move leaves the picture where it is; a right drag pans once it moved, and
+  // then the picture follows the mouse from where the button went down.
+  const PixelXY origin = m_view->Transform().ToPixel({0.0, 0.0});
+  send(wxEVT_RIGHT_DOWN, 50, 50, true);
+  send(wxEVT_MOTION, 52, 51, true);
+  send(wxEVT_RIGHT_UP, 52, 51);
+  EXPECT_NEAR(m_view->Transform().ToPixel({0.0, 0.0}).x, origin.x, 1e-9);
+  send(wxEVT_RIGHT_DOWN, 50, 50, true);
+  send(wxEVT_MOTION, 60, 50, true);
+  send(wxEVT_MOTION, 80, 70, true);
+  send(wxEVT_RIGHT_UP, 80, 70);
+  EXPECT_NEAR(m_view->Transform().ToPixel({0.0, 0.0}).x, origin.x + 30.0, 1e-9);
+  EXPECT_NEAR(m_view->Transform().ToPixel({0.0, 0.0}).y, origin.y + 20.0, 1e-9);
+  // A middle drag pans from the first pixel.
+  send(wxEVT_MIDDLE_DOWN, 10, 10, false, true);
+  send(wxEVT_MOTION, 13, 11, false, true);
+  send(wxEVT_MIDDLE_UP, 13, 11);
+  EXPECT_NEAR(m_view->Transform().ToPixel({0.0, 0.0}).x, origin.x + 33.0, 1e-9);
+  EXPECT_EQ(m_view->Placements().GroupCount(), 1);  // navigation places nothing
+
+  wxKeyEvent home(wxEVT_KEY_DOWN);
+  home.m_keyCode = WXK_HOME;
+  m_view->ProcessWindowEvent(home);
+  EXPECT_EQ(m_view->Transform().Zoom(), 1.0);
+  EXPECT_NEAR(m_view->Transform().ToPixel({0.0, 0.0}).x, 121.0, 1e-9);
 }
 
 TEST_F(FloorViewGui, RedrawsOnDemandOnly) {

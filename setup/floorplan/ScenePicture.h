@@ -1,0 +1,33 @@
+// Scene picture: what the floor view draws of a scenario, in world units, as the simulator will make it.
+//
+// Filled by the scenario layer (scenario/Picture.h) from the placements and the head counts; the floor scene
+// only draws it. Groups are in slot order; the first groupsWithPeople of them get a ring of peoplePerGroup
+// people at ringRadius around their centre, the others are drawn empty. The two exits are the ones the
+// startup script uses (placed or default), each a pair of points exitHalfWidth either side of x. When some
+// people are scattered at random, `scatter` is the square they are put in. Plain data, no behaviour.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "floorplan/ViewTransform.h"
+
+namespace egressa {
+
+struct SceneExit {
+  WorldXZ at;
+  bool isDefault = true;
+};
+
+struct ScenePicture {
+  std::vector<WorldXZ> groups;
+  int groupsWithPeople = 0;
+  int peoplePerGroup = 10;
+  double ringRadius = 15.0;
+  std::array<SceneExit, 2> exits{};
+  double exitHalfWidth = 5.0;
+  bool hasScatter = false;
+  WorldRect scatter;
+};
+
+}  // namespace egressa

@@ -1,0 +1,47 @@
+// The picture the floor view draws of a scenario: which groups get people, which exits are defaults, and
+// when the scatter square shows.
+#include <gtest/gtest.h>
+
+#include "scenario/Picture.h"
+
+namespace {
+
+using namespace egressa;
+
+TEST(Picture, ShowsTheGroupsTheCountsFillAndTheDefaultExits) {
+  WorldPosition groups[40];
+  for (int i = 0; i < 40; ++i) groups[i] = WorldPosition{static_cast<float>(i), -static_cast<float>(i)};
+  const WorldPosition exits[1] = {{31.5f, -2.0f}};
+  // 40 groups with 44 people: 4 clusters, the other 36 groups stay empty, 4 people are scattered.
+  const ScenarioSummary summary = Summarize(0, 44, 0, 40, 1);
+  const ScenePicture picture = PictureOf(groups, 40, exits, 1, summary);
+  ASSERT_EQ(picture.groups.size(), 40u);
+  EXPECT_EQ(picture.groups[39].z, -39.0);
+  EXPECT_EQ(picture.groupsWithPeople, 4);
+  EXPECT_EQ(picture.ringRadius, 15.0);
+  EXPECT_EQ(picture.peoplePerGroup, 10);
+  EXPECT_FALSE(picture.exits[0].isDefault);
+  EXPECT_EQ(picture.exits[0].at.x, 31.5);
+  EXPECT_TRUE(picture.exits[1].isDefault);
+  EXPECT_EQ(picture.exits[1].at.z, -65.0);
+  EXPECT_EQ(picture.exitHalfWidth, 5.0);
+  EXPECT_TRUE(picture.hasScatter);
+  EXPECT_EQ(picture.scatter.left, -60.0);
+  EXPECT_EQ(picture.scatter.bottom, 60.0);
+}
+
+TEST(Picture, NoScatterWhenEveryoneIsInAClusterAndNothingPlaced) {
+  WorldPosition groups[2] = {{1, 1}, {2, 2}};
+  const ScenePicture full = PictureOf(groups, 2, nullptr, 0, Summarize(10, 0, 0, 2, 0));
+  EXPECT_EQ(full.groupsWithPeople, 2);
+  EXPECT_FALSE(full.hasScatter);
+  EXPECT_TRUE(full.exits[0].isDefault && full.exits[1].isDefault);
+  EXPECT_EQ(full.exits[0].at.z, 65.0);
+
+  const ScenePicture empty = PictureOf(nullptr, 0, nullptr, 0, Summarize(0, 0, 0, 0, 0));
+  EXPECT_TRUE(empty.groups.empty());
+  EXPECT_EQ(empty.groupsWithPeople, 0);
+  EXPECT_FALSE(empty.hasScatter);
+}
+
+}  // namespace
