@@ -12,11 +12,17 @@ namespace strander {
 namespace {
 
 ConvertFailure Failure(std::string operation, std::string path, int error, bool badInput) {
-  return ConvertFailure{std::move(operation), std::move(path), std::strerror(error), badInput};
+  std::string reason = error == kNotRegularFile ? "not a regular file (a FIFO, device or socket is never read)"
+                                                : std::strerror(error);
+  return ConvertFailure{std::move(operation), std::move(path), std::move(reason), badInput};
 }
 
 std::string DirectoryOf(const std::string& path) {
+#if defined(_WIN32)
+  const std::size_t slash = path.find_last_of("/\\");
+#else
   const std::size_t slash = path.rfind('/');
+#endif
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
@@ -48,7 +54,9 @@ std::string Describe(const ConvertFailure& failure) {
 
 ConvertResult ConvertFile(const std::string& inputName, FileSystem& fileSystem) {
   ConvertResult result;
-  result.outputName = OutputName(inputName);
+  // The name rule changes the file's own name only, never the directories leading to it.
+  const std::string directory = DirectoryOf(inputName);
+  result.outputName = directory + OutputName(std::string_view(inputName).substr(directory.size()));
   const std::string& outputName = result.outputName;
   auto fail = [&result](ConvertFailure failure) {
     result.failure = std::move(failure);
@@ -60,7 +68,9 @@ ConvertResult ConvertFile(const std::string& inputName, FileSystem& fileSystem) 
     return fail(Failure("open", inputName, error, true));
   if (fileSystem.IsSameFile(files.m_input, outputName))
     return fail({"write", outputName, "it is the input file " + inputName, true});
-  if (int error = fileSystem.CreateTemporary(DirectoryOf(outputName), &files.m_output, &files.m_temporary))
+  if (int error = fileSystem.CreateTemporary(directory, &files.m_output, &files.m_temporary))
+    return fail(Failure("create", outputName, error, false));
+  if (int error = fileSystem.KeepPermissions(files.m_output, outputName))
     return fail(Failure("create", outputName, error, false));
 
   // One input block and room for the conversion of two.

@@ -3,7 +3,8 @@
 //
 // Contract: every operation returns 0 on success or an errno value on failure; handles are
 // only meaningful to the file system that issued them. Read reports 0 bytes at end of input.
-// Write writes all `size` bytes or fails.
+// Write writes all `size` bytes or fails. OpenForReading never blocks and opens only a regular
+// file or a directory (whose reading then fails): a FIFO, device or socket gives kNotRegularFile.
 #ifndef STRANDER_FILE_SYSTEM_H
 #define STRANDER_FILE_SYSTEM_H
 
@@ -11,6 +12,9 @@
 #include <string>
 
 namespace strander {
+
+// The failure of OpenForReading for a FIFO, device or socket (errno values are positive).
+inline constexpr int kNotRegularFile = -1;
 
 class FileSystem {
  public:
@@ -23,6 +27,10 @@ class FileSystem {
   // Creates a new, empty file with a unique name in `directory` ("" is the current directory),
   // with the permissions a newly created file normally gets.
   virtual int CreateTemporary(const std::string& directory, int* handle, std::string* path) = 0;
+  // Gives the file open as `handle` the permission bits of the regular file at `path`, when
+  // there is one (a replaced output keeps its permissions); nothing else is success too.
+  // Default: success without a change (for fakes).
+  virtual int KeepPermissions(int handle, const std::string& path);
   virtual int Write(int handle, const char* data, std::size_t size) = 0;
   virtual int Close(int handle) = 0;
   // Replaces `to` by `from` in one step.
@@ -36,6 +44,7 @@ class PosixFileSystem final : public FileSystem {
   int Read(int handle, char* buffer, std::size_t capacity, std::size_t* got) override;
   bool IsSameFile(int handle, const std::string& path) override;
   int CreateTemporary(const std::string& directory, int* handle, std::string* path) override;
+  int KeepPermissions(int handle, const std::string& path) override;
   int Write(int handle, const char* data, std::size_t size) override;
   int Close(int handle) override;
   int Rename(const std::string& from, const std::string& to) override;

@@ -11,11 +11,28 @@
 
 namespace strander {
 
+int FileSystem::KeepPermissions(int, const std::string&) { return 0; }
+
 int PosixFileSystem::OpenForReading(const std::string& path, int* handle) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO without a writer would otherwise hold the open for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return errno;
+  struct stat st {};
+  // A directory opens (reading it then fails with its own reason); a FIFO, device or socket does not.
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+    ::close(fd);
+    return kNotRegularFile;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   *handle = fd;
   return 0;
+}
+
+int PosixFileSystem::KeepPermissions(int handle, const std::string& path) {
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return 0;
+  return ::fchmod(handle, existing.st_mode & 07777) == 0 ? 0 : errno;
 }
 
 int PosixFileSystem::Read(int handle, char* buffer, std::size_t capacity, std::size_t* got) {

@@ -149,7 +149,8 @@ TEST(Strander, ReportsFailuresAndKeepsFilesIntact) {
       {"no name at all", {}, "", 2, "no file name given (standard input ended)"},
       {"an argument", {"x.pc"}, "x.pc\n", 2, "usage:"},
       {"read error (a directory as input)", {}, "sub\n", 1, "cannot read sub: Is a directory"},
-      {"output directory missing", {}, "d.xy/f.pc\n", 1, "cannot create d.txt/.pc: No such file or directory"},
+      {"a FIFO as input", {}, "fifo.pc\n", 2, "cannot open fifo.pc: not a regular file"},
+      {"a device as input", {}, "/dev/zero\n", 2, "cannot open /dev/zero: not a regular file"},
       {"output is a directory", {}, "y.pc\n", 1, "cannot replace y.txt: Is a directory"},
       {"output is a hard link to the input", {}, "z.pc\n", 2, "cannot write z.txt: it is the input file z.pc"},
   };
@@ -160,8 +161,7 @@ TEST(Strander, ReportsFailuresAndKeepsFilesIntact) {
     WriteFile(dir / "x.txt", "old");
     WriteFile(dir / "nope.txt", "old");
     fs::create_directories(dir / "sub");
-    fs::create_directories(dir / "d.xy");
-    WriteFile(dir / "d.xy" / "f.pc", kTwoLines);
+    ASSERT_EQ(mkfifo((dir / "fifo.pc").c_str(), 0600), 0);  // no writer: opening it must not wait
     WriteFile(dir / "y.pc", kTwoLines);
     fs::create_directories(dir / "y.txt");
     WriteFile(dir / "z.pc", kTwoLines);
@@ -223,6 +223,35 @@ TEST(Strander, OutputCompiledIntoAProgramWritesTheTextBack) {
     expected += text[i];
   }
   EXPECT_EQ(ReadFile(dir / "written.txt"), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The name rule changes the file's own name only: "data.v2/notes" is written as
+// "data.v2/notes.txt", never into a directory "data.txt" beside it.
+TEST(Strander, NameRuleChangesOnlyTheLastPathComponent) {
+  TempDir dir;
+  fs::create_directories(dir / "data.v2");
+  fs::create_directories(dir / "data.txt");
+  WriteFile(dir / "data.v2" / "notes", kTwoLines);
+  const ProgramRun run = RunStrander(dir.path(), "data.v2/notes\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir / "data.v2" / "notes.txt"), kTwoLinesConverted);
+  EXPECT_TRUE(fs::is_empty(dir / "data.txt"));
+}
+
+// An output made private stays private when it is replaced.
+TEST(Strander, ReplacedOutputKeepsItsPermissions) {
+  TempDir dir;
+  WriteFile(dir / "x.pc", kTwoLines);
+  WriteFile(dir / "x.txt", "old");
+  fs::permissions(dir / "x.txt", fs::perms::owner_read | fs::perms::owner_write);
+  const ProgramRun run = RunStrander(dir.path(), "x.pc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir / "x.txt"), kTwoLinesConverted);
+  EXPECT_EQ(fs::status(dir / "x.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace
