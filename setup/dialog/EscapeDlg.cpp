@@ -179,10 +179,13 @@ void CEscapeDlg::CreateControls() {
       case Kind::kPathEdit:
         new wxTextCtrl(this, id, wxEmptyString, pos, size, wxTE_READONLY | wxBORDER_SUNKEN);
         break;
-      case Kind::kCountEdit:
-        new wxTextCtrl(this, id, wxEmptyString, pos, size, wxBORDER_SUNKEN,
-                       wxTextValidator(wxFILTER_DIGITS));
+      case Kind::kCountEdit: {
+        auto* edit = new wxTextCtrl(this, id, wxEmptyString, pos, size, wxBORDER_SUNKEN,
+                                    wxTextValidator(wxFILTER_DIGITS));
+        // Up and Down step the count as the arrows beside it do.
+        edit->Bind(wxEVT_KEY_DOWN, [this, id](wxKeyEvent& event) { OnCountKey(id, event); });
         break;
+      }
       case Kind::kUpDown:
         new CUpDownControl(this, id, pos, size);
         break;
@@ -248,7 +251,36 @@ void CEscapeDlg::CountChanged(int editId) {
     edit->SetInsertionPointEnd();
     return;
   }
+  // Text that is not a plain number (pasted "abc" or "7 people") is marked, and the summary
+  // says what it counts as.
+  const std::string note = CountNote(CountName(editId), std::string(edit->GetValue().utf8_str()), value);
+  const wxColour background =
+      note.empty() ? wxNullColour : wxColour(255, 214, 214);
+  if (edit->GetBackgroundColour() != background || !note.empty()) {
+    edit->SetBackgroundColour(background);
+    edit->SetToolTip(note.empty() ? wxString() : "Not a plain number: " + wxString::FromUTF8(note));
+    edit->Refresh();
+  }
   ShowScenario();
+}
+
+const char* CEscapeDlg::CountName(int editId) {
+  return editId == kPairsEdit ? "pairs" : editId == kAdultsEdit ? "adults" : "children";
+}
+
+void CEscapeDlg::OnCountKey(int editId, wxKeyEvent& event) {
+  switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+      CountStepped(editId, -1);
+      return;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+      CountStepped(editId, 1);
+      return;
+    default:
+      event.Skip();
+  }
 }
 
 void CEscapeDlg::CountStepped(int editId, int delta) {
@@ -332,7 +364,13 @@ void CEscapeDlg::ShowScenario() {
       Summarize(s.pairs, s.adults, s.children, s.groupCount, s.exitCount);
   m_floorView->SetPicture(
       PictureOf(s.groups.data(), s.groupCount, s.exits.data(), s.exitCount, summary));
-  const wxString line = wxString::FromUTF8(SummaryLine(summary));
+  std::string text = SummaryLine(summary);
+  for (int id : {kPairsEdit, kAdultsEdit, kChildrenEdit}) {
+    const std::string typed(Edit(id)->GetValue().utf8_str());
+    const std::string note = CountNote(CountName(id), typed, ReadCount(typed));
+    if (!note.empty()) text += "; " + note;
+  }
+  const wxString line = wxString::FromUTF8(text);
   m_summaryLine->SetLabel(line);
   m_summaryLine->SetToolTip(line);
 }

@@ -117,6 +117,8 @@ class CEscapeDlg : public wxDialog {
   void OnInitDialog();
   void CountChanged(int editId);
   void CountStepped(int editId, int delta);
+  void OnCountKey(int editId, wxKeyEvent& event);
+  static const char* CountName(int editId);  // "pairs", "adults", "children" in the summary
   void RunCommand(Recording recording);
   void ShowFloor(const std::string& path);
   void ShowLoadReport();

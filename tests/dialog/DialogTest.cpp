@@ -380,6 +380,38 @@ TEST_F(DialogTest, TypedCountsAreHeldWithinZeroToNinetyNine) {
   }
 }
 
+TEST_F(DialogTest, UpAndDownKeysStepACountAndTextThatIsNotANumberIsMarked) {
+  Open();
+  auto key = [this](int id, int code) {
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = code;
+    event.SetEventObject(Edit(id));
+    Edit(id)->ProcessWindowEvent(event);
+    Pump();
+  };
+  key(1017, WXK_UP);
+  key(1017, WXK_UP);
+  EXPECT_EQ(Text(1017), "7");
+  key(1015, WXK_DOWN);
+  EXPECT_EQ(Text(1015), "4");
+  Type(1015, "0");
+  key(1015, WXK_DOWN);
+  EXPECT_EQ(Text(1015), "0");
+
+  const wxColour plain = Edit(1013)->GetBackgroundColour();
+  Type(1013, "7 people");  // pasted: the digits-only filter sees no keys
+  EXPECT_NE(Edit(1013)->GetBackgroundColour(), plain);
+  EXPECT_NE(Edit(1013)->GetToolTipText().Find("counts as 7"), wxNOT_FOUND);
+  const wxString summary = Win(CEscapeDlg::kSummaryLine)->GetLabel();
+  EXPECT_EQ(summary, "people 21, clusters 0, non-clustered 21, exits 0, default exits 2, groups 0; "
+                     "pairs \"7 people\" counts as 7");
+  Type(1017, "abc");
+  EXPECT_NE(Win(CEscapeDlg::kSummaryLine)->GetLabel().Find("adults \"abc\" counts as 0"), wxNOT_FOUND);
+  Type(1013, "7");
+  EXPECT_EQ(Edit(1013)->GetBackgroundColour(), plain);
+  EXPECT_EQ(Win(CEscapeDlg::kSummaryLine)->GetLabel().Find("pairs"), wxNOT_FOUND);
+}
+
 TEST_F(DialogTest, ArrowsStepTheirOwnCountWithinZeroToNinetyNine) {
   Open();
   struct Case {
