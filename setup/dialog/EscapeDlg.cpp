@@ -23,6 +23,7 @@
 #include "dialog/UpDownControl.h"
 #include "floorplan/FloorView.h"
 #include "project/ProjectWriter.h"
+#include "scenario/Checks.h"
 #include "scenario/Picture.h"
 #include "scenario/Summary.h"
 #include "resources/AppIcon.h"
@@ -40,6 +41,14 @@ constexpr int kNoteX = 7, kNoteY = 134, kNoteWidth = 168, kNoteHeight = 11;
 // Below the layout: the status line (world x, z under the cursor) under the view, and the
 // summary line across the dialog; the margin the view keeps to the right edge (dialog units).
 constexpr int kLineHeight = 9, kLineGap = 2, kMargin = 7;
+
+// The files the project writer copies from the template folder.
+std::vector<std::string> TemplateNames() {
+  return {"Archer.xsi",     "Proxy.xsi",     "Wall.xsi",          "world.xsi",       "handler.hfsm",
+          "handler.chfsm",  "cluster.hfsm",  "cluster.chfsm",     "rtk.pc",          "piccolo.pti",
+          "mocap.pc",       "imgcap.pc",     "helper.pc",         "flock.pc",        "drive_typeinfo.pti",
+          "drive_constants.pcs", "crowd.pc"};
+}
 
 int WindowId(int templateId) {
   if (templateId == 2) return wxID_CANCEL;
@@ -66,12 +75,20 @@ void ShowMessageBox(wxWindow* parent, MessageKind kind, const std::string& text)
                wxOK | (kind == MessageKind::kError ? wxICON_ERROR : wxICON_WARNING), parent);
 }
 
+bool AskGoOn(wxWindow* parent, const std::string& text) {
+  wxMessageDialog dialog(parent, wxString::FromUTF8(text), dialog_template::kTitle,
+                         wxYES_NO | wxYES_DEFAULT | wxICON_WARNING);
+  dialog.SetYesNoLabels("Go on", "Go back");
+  return dialog.ShowModal() == wxID_YES;
+}
+
 }  // namespace
 
 DialogServices DefaultDialogServices() {
   DialogServices services;
   services.chooseFloorFile = ShowFileDialog;
   services.showMessage = ShowMessageBox;
+  services.confirm = AskGoOn;
   return services;
 }
 
@@ -96,6 +113,7 @@ CEscapeDlg::CEscapeDlg(wxWindow* parent, DialogServices services)
     : m_services(std::move(services)) {
   if (!m_services.chooseFloorFile) m_services.chooseFloorFile = ShowFileDialog;
   if (!m_services.showMessage) m_services.showMessage = ShowMessageBox;
+  if (!m_services.confirm) m_services.confirm = AskGoOn;
   if (!m_services.launcher) m_services.launcher = &SystemSimulatorLauncher();
   if (!m_services.fileSystem) m_services.fileSystem = &RealFileSystem();
 
@@ -415,6 +433,7 @@ void CEscapeDlg::OnCreateAVI(wxCommandEvent&) { RunCommand(Recording::kAVI); }
 
 void CEscapeDlg::RunCommand(Recording recording) {
   const Scenario scenario = CurrentScenario(recording);
+  if (!CheckBeforeWriting(scenario)) return;
   CommandOutcome outcome;
   {
     wxBusyCursor busy;
@@ -428,6 +447,27 @@ void CEscapeDlg::RunCommand(Recording recording) {
   // A project that could not be written keeps the dialog open with everything the user set,
   // so the cause can be mended and the command pressed again.
   if (outcome.projectWritten) EndWith(wxID_OK);
+}
+
+bool CEscapeDlg::CheckBeforeWriting(const Scenario& scenario) {
+  // Without the templates no complete project can be written: say so before anything is.
+  const std::string missing = MissingTemplates(scenario.workDir, "unchanged", TemplateNames());
+  if (!missing.empty()) {
+    m_services.showMessage(this, MessageKind::kError, missing);
+    return false;
+  }
+  CheckInput input;
+  input.outline = &m_floorView->Outline();
+  input.groups = scenario.groups.data();
+  input.groupCount = scenario.groupCount;
+  input.exits = scenario.exits.data();
+  input.exitCount = scenario.exitCount;
+  input.summary = Summarize(scenario.pairs, scenario.adults, scenario.children,
+                            scenario.groupCount, scenario.exitCount);
+  input.userSelected = static_cast<wxRadioButton*>(FindWindow(kUserSelected))->GetValue();
+  input.showingDefaultFloor = m_floorView->FloorPath() == CFloorView::kDefaultFloorPath;
+  const std::vector<std::string> warnings = ScenarioWarnings(input);
+  return warnings.empty() || m_services.confirm(this, WarningMessage(warnings));
 }
 
 void CEscapeDlg::OnCancelButton(wxCommandEvent&) { EndWith(wxID_CANCEL); }

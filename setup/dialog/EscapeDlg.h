@@ -48,11 +48,14 @@ struct DialogServices {
   std::function<std::optional<std::string>(wxWindow* parent, const FloorFileRequest&)> chooseFloorFile;
   // Tells the user something that went wrong.
   std::function<void(wxWindow* parent, MessageKind, const std::string& text)> showMessage;
+  // Shows the checks' warnings in one message; true to go on (write), false to go back.
+  std::function<bool(wxWindow* parent, const std::string& text)> confirm;
   SimulatorLauncher* launcher = nullptr;  // null: SystemSimulatorLauncher()
   FileSystem* fileSystem = nullptr;       // null: the real file system
 };
 
-// The real services: wxFileDialog, wxMessageBox, the system launcher and file system.
+// The real services: wxFileDialog, wxMessageBox, a message with "Go on" and "Go back", the
+// system launcher and file system.
 DialogServices DefaultDialogServices();
 
 class CEscapeDlg : public wxDialog {
@@ -120,6 +123,8 @@ class CEscapeDlg : public wxDialog {
   void OnCountKey(int editId, wxKeyEvent& event);
   static const char* CountName(int editId);  // "pairs", "adults", "children" in the summary
   void RunCommand(Recording recording);
+  // The checks before writing: false when the user goes back or nothing can be written.
+  bool CheckBeforeWriting(const Scenario& scenario);
   void ShowFloor(const std::string& path);
   void ShowLoadReport();
   void EndWith(int result);

@@ -182,6 +182,10 @@ class DialogTest : public ::testing::Test {
     services.showMessage = [this](wxWindow*, MessageKind kind, const std::string& text) {
       m_messages.push_back({kind, text});
     };
+    services.confirm = [this](wxWindow*, const std::string& text) {
+      m_confirmations.push_back(text);
+      return m_goOn;
+    };
     services.launcher = fakeLauncher ? &m_launcher : nullptr;
     services.fileSystem = &m_fs;
     m_dlg = new CEscapeDlg(nullptr, services);
@@ -252,6 +256,8 @@ class DialogTest : public ::testing::Test {
   std::optional<std::string> m_nextChoice;
   std::vector<FloorFileRequest> m_requests;
   std::vector<Message> m_messages;
+  std::vector<std::string> m_confirmations;  // the checks' messages, answered with m_goOn
+  bool m_goOn = true;
 };
 
 // ---- layout and initial state ----
@@ -340,6 +346,53 @@ TEST_F(DialogTest, TheSummaryLineFollowsEveryChange) {
             "people 10, clusters 1, non-clustered 0, exits 1, default exits 1, groups 3");
   // A new floor changes the extent, so where the placements land, never what they count.
   EXPECT_TRUE(summary->GetPosition().y > m_dlg->FloorView()->GetRect().GetBottom());
+}
+
+TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
+  Open();
+  // 20 people, one group inside the default floor and one far outside it (a click at the view's
+  // corner lands beyond the walls), no exits: the defaults stand on the floor's edge.
+  ClickView(0.5, 0.5);
+  m_dlg->FloorView()->ZoomAt(0, 0, 0.2);
+  ClickView(0.01, 0.01);
+  m_goOn = false;
+  Press(1002);
+  ASSERT_EQ(m_confirmations.size(), 1u);
+  const std::string& text = m_confirmations[0];
+  EXPECT_NE(text.find("- Group 2 at ("), std::string::npos) << text;
+  EXPECT_EQ(text.find("Group 1 at"), std::string::npos) << text;
+  EXPECT_EQ(text.find("default exit"), std::string::npos) << text;
+  EXPECT_EQ(text.find("people are in no placed group"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(m_work / "bProj"));
+  EXPECT_TRUE(m_dlg->IsShown());
+  EXPECT_TRUE(m_launcher.starts.empty());
+
+  // Going on writes the project as it is.
+  m_goOn = true;
+  Type(1017, "9");  // 4 more people than two groups take
+  Press(1002);
+  ASSERT_EQ(m_confirmations.size(), 2u);
+  EXPECT_NE(m_confirmations[1].find("4 people are in no placed group"), std::string::npos);
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+  EXPECT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(DialogTest, WithoutTheTemplatesNothingIsWritten) {
+  Open();
+  fs::remove(m_work / "unchanged" / "rtk.pc");
+  Press(1003);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
+  EXPECT_NE(m_messages[0].text.find("lacks rtk.pc"), std::string::npos) << m_messages[0].text;
+  EXPECT_TRUE(m_confirmations.empty());
+  fs::remove_all(m_work / "unchanged");
+  Press(1003);
+  ASSERT_EQ(m_messages.size(), 2u);
+  EXPECT_NE(m_messages[1].text.find("is missing"), std::string::npos) << m_messages[1].text;
+  EXPECT_FALSE(fs::exists(m_work / "bProj"));
+  EXPECT_TRUE(m_dlg->IsShown());
+  EXPECT_TRUE(m_launcher.starts.empty());
 }
 
 TEST_F(DialogTest, AResizedDialogGivesTheViewTheNewRoom) {

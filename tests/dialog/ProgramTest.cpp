@@ -80,6 +80,32 @@ class ProgramTest : public ::testing::Test {
     ASSERT_TRUE(found) << "the dialog did not appear";
     const std::string window = std::to_string(std::stoul(line));
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key " + key).c_str()), 0);
+    m_window = window;
+  }
+
+  // Answers the message of the checks before writing with its default button, "Go on": the
+  // program's second window, once it shows.
+  void GoOn() {
+    const std::string find = "xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) +
+                             " --name 'Rororudu Zerido Dororovado'";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      FILE* pipe = popen(find.c_str(), "r");
+      ASSERT_NE(pipe, nullptr);
+      char line[64] = {};
+      std::string other;
+      while (fgets(line, sizeof line, pipe) != nullptr) {
+        const std::string window = std::to_string(std::stoul(line));
+        if (window != m_window) other = window;
+      }
+      pclose(pipe);
+      if (!other.empty()) {
+        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + other + " key Return").c_str()), 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    FAIL() << "the checks' message did not appear";
   }
 
   // The exit status, or -1 (and the program killed) when it does not end within 20 s.
@@ -108,6 +134,7 @@ class ProgramTest : public ::testing::Test {
 
   fs::path m_root, m_work;
   pid_t m_pid = -1;
+  std::string m_window;  // the dialog's window, as SendKey found it
 };
 
 // One test, so the two runs never press keys on the display at the same time.
@@ -134,6 +161,7 @@ TEST_F(ProgramTest, EscapeClosesItAndEnterRunsTheDefaultCommand) {
     Start();
     setenv("PATH", oldPath.c_str(), 1);
     SendKey("Return");
+    GoOn();  // the 20 people no group takes are named first
     EXPECT_EQ(Wait(), 0);
     EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
