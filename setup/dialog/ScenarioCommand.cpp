@@ -65,6 +65,24 @@ WorldPosition GroupToWorld(ViewPoint p, float extent) {
   return WorldPosition{Scale(p.x, extent, kGroupFactorX), Scale(p.y, extent, kGroupFactorZ)};
 }
 
+namespace {
+
+float Unscale(float coordinate, float extent, float factor) {
+  const double scale = static_cast<double>(extent) * static_cast<double>(factor);
+  if (scale == 0.0 || !std::isfinite(scale)) return 0.0f;
+  return static_cast<float>(static_cast<double>(coordinate) / scale);
+}
+
+}  // namespace
+
+ViewPoint ExitToView(WorldPosition p, float extent) {
+  return ViewPoint{Unscale(p.x, extent, kExitFactorX), Unscale(p.z, extent, kExitFactorZ)};
+}
+
+ViewPoint GroupToView(WorldPosition p, float extent) {
+  return ViewPoint{Unscale(p.x, extent, kGroupFactorX), Unscale(p.z, extent, kGroupFactorZ)};
+}
+
 int32_t TruncateExtent(float extent) {
   if (std::isnan(extent)) return 0;
   const double t = std::trunc(static_cast<double>(extent));

@@ -35,6 +35,13 @@ int32_t StepCount(int32_t current, int32_t delta);
 WorldPosition ExitToWorld(ViewPoint p, float extent);
 WorldPosition GroupToWorld(ViewPoint p, float extent);
 
+// World units back to view coordinates, for drawing: each coordinate divided by the product of
+// extent and factor, in double precision, rounded to float once. An extent of 0 (no floor)
+// gives (0, 0). A view point made from a world position this way maps back to it within a
+// float's rounding; the world position itself, not the round trip, is what a command writes.
+ViewPoint ExitToView(WorldPosition p, float extent);
+ViewPoint GroupToView(WorldPosition p, float extent);
+
 // The floor extent truncated toward zero; NaN gives 0 and values beyond the 32-bit range are
 // held at its ends.
 int32_t TruncateExtent(float extent);

@@ -31,6 +31,7 @@ CFloorView::CFloorView(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   Bind(wxEVT_SIZE, &CFloorView::OnSize, this);
   Bind(wxEVT_ERASE_BACKGROUND, &CFloorView::OnEraseBkgnd, this);
   Bind(wxEVT_LEFT_DOWN, &CFloorView::OnLButtonDown, this);
+  Bind(wxEVT_LEFT_DCLICK, &CFloorView::OnLButtonDClick, this);
   Bind(wxEVT_MIDDLE_DOWN, &CFloorView::OnMiddleDown, this);
   Bind(wxEVT_MIDDLE_UP, &CFloorView::OnMiddleUp, this);
   Bind(wxEVT_RIGHT_DOWN, &CFloorView::OnRightDown, this);
@@ -162,7 +163,23 @@ void CFloorView::UpdateHover(int px, int py) {
   m_preview.at = m_landing(ViewPointAt(px, py), exit);
 }
 
+void CFloorView::SetPlacementHandler(PlacementHandler handler) { m_placementHandler = std::move(handler); }
+void CFloorView::SetMenuHandler(std::function<void(wxPoint)> handler) { m_menuHandler = std::move(handler); }
+void CFloorView::SetDoubleClickHandler(std::function<void(wxPoint)> handler) {
+  m_doubleClickHandler = std::move(handler);
+}
+
+void CFloorView::SetPlacements(const PlacementRings& rings) {
+  m_rings = rings;
+  Refresh(false);
+}
+
 void CFloorView::Place(int px, int py) {
+  if (m_placementHandler) {
+    m_placementHandler(ViewPointAt(px, py), IsExitMode(), wxPoint(px, py));
+    Refresh(false);
+    return;
+  }
   m_rings.Place(ViewPointAt(px, py), IsExitMode());
   if (m_placementListener) m_placementListener();
   Refresh(false);
@@ -222,8 +239,19 @@ void CFloorView::OnRightDown(wxMouseEvent& event) {
 
 void CFloorView::OnRightUp(wxMouseEvent& event) {
   const bool panned = m_drag == Drag::kRight;
+  // A press and release within the drag threshold is a click, even when no motion was reported between.
+  const wxPoint moved = event.GetPosition() - m_dragStart;
+  const bool click = m_drag == Drag::kRightPending && std::abs(moved.x) <= kDragThreshold &&
+                     std::abs(moved.y) <= kDragThreshold;
   if (m_drag == Drag::kRight || m_drag == Drag::kRightPending) m_drag = Drag::kNone;
-  if (!panned) event.Skip();
+  if (panned) return;
+  if (click && m_menuHandler) m_menuHandler(event.GetPosition());
+  event.Skip();
+}
+
+void CFloorView::OnLButtonDClick(wxMouseEvent& event) {
+  if (m_doubleClickHandler) m_doubleClickHandler(event.GetPosition());
+  event.Skip();
 }
 
 void CFloorView::OnMotion(wxMouseEvent& event) {

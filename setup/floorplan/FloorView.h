@@ -8,6 +8,10 @@
 // called. What is drawn of the placements is the owner's ScenePicture (SetPicture), since only the owner knows
 // the head counts and the conversion to world units; before a click, the owner's landing callback tells where
 // a placement at the cursor would land, drawn as a preview.
+// An owner that keeps the placements itself (the dialog's editable scenario) sets a placement handler: a left
+// click then goes to it, with the view coordinates under the cursor, instead of into the rings, and the owner
+// shows its placements with SetPlacements. A plain right click (not a drag) and a left double click are handed
+// to their handlers with the client pixel.
 // Navigation: the mouse wheel zooms about the cursor; a middle drag pans; a right drag pans once the mouse has
 // moved more than kDragThreshold pixels with the button down (a plain right click is left to the owner: its
 // events are skipped); Home fits the floor again. Loading a floor fits it too.
@@ -81,6 +85,13 @@ class CFloorView : public wxGLCanvas {
   void SetCursorListener(std::function<void(const std::optional<WorldXZ>&)> listener);
   void SetPicture(ScenePicture picture);  // what to draw of the placements; repaints
 
+  // A left click: the view coordinates under the cursor, whether it places an exit, and the client pixel.
+  using PlacementHandler = std::function<void(ViewPoint, bool exitClick, wxPoint pixel)>;
+  void SetPlacementHandler(PlacementHandler handler);
+  void SetMenuHandler(std::function<void(wxPoint pixel)> handler);        // a plain right click
+  void SetDoubleClickHandler(std::function<void(wxPoint pixel)> handler);  // a left double click
+  void SetPlacements(const PlacementRings& rings);                        // what Placements() gives
+
   // The transform as the view uses it now, and what a click at client pixel (px, py) stores.
   const ViewTransform& Transform() const { return m_transform; }
   ViewPoint ViewPointAt(int px, int py) const;
@@ -105,6 +116,7 @@ class CFloorView : public wxGLCanvas {
   void OnSize(wxSizeEvent& event);
   void OnEraseBkgnd(wxEraseEvent& event);
   void OnLButtonDown(wxMouseEvent& event);
+  void OnLButtonDClick(wxMouseEvent& event);
   void OnMiddleDown(wxMouseEvent& event);
   void OnMiddleUp(wxMouseEvent& event);
   void OnRightDown(wxMouseEvent& event);
@@ -123,6 +135,9 @@ class CFloorView : public wxGLCanvas {
   std::function<void()> m_placementListener;
   Landing m_landing;
   std::function<void(const std::optional<WorldXZ>&)> m_cursorListener;
+  PlacementHandler m_placementHandler;
+  std::function<void(wxPoint)> m_menuHandler;
+  std::function<void(wxPoint)> m_doubleClickHandler;
   FloorListName m_floorList = 0;
   ViewTransform m_transform;
   ScenePicture m_picture;

@@ -2,11 +2,14 @@
 //
 // Positions are kept in view coordinates: x to the right, y downward, -1 to 1 across the view's client area.
 // Two fixed rings (2 exits, 40 groups) each keep a count that saturates at the ring's size and a next-slot index
-// that cycles, so once a ring is full each new placement replaces the oldest one. Nothing ever clears a ring.
+// that cycles, so once a ring is full each new placement replaces the oldest one. Clicks never clear a ring; an owner
+// that keeps the placements elsewhere (the dialog's editable scenario) replaces both rings at once with Assign.
 // Pure logic: no windows, no GL.
 #pragma once
 
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace egressa {
 
@@ -19,6 +22,25 @@ struct ViewPoint {
 // x = (px - w/2) / (w/2), y = (py - h/2) / (h/2). A size below 1 counts as 1.
 ViewPoint ClickToView(int px, int py, int clientWidth, int clientHeight);
 
+// A point in the view's client area, in pixels: x to the right, y downward.
+struct ClientPixel {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// A slot of one of the two rings.
+struct RingSlot {
+  bool exit = false;
+  int index = 0;
+};
+
+// Of placements drawn at the given client pixels (slot order), the one nearest to `cursor`, if one lies within
+// maxPixels of it: among exits only, groups only, or both (nullopt for `onlyExits`). On a tie the exit, then the
+// lower slot, wins.
+std::optional<RingSlot> NearestPlacement(const std::vector<ClientPixel>& exits, const std::vector<ClientPixel>& groups,
+                                         ClientPixel cursor, double maxPixels,
+                                         std::optional<bool> onlyExits = std::nullopt);
+
 class PlacementRings {
  public:
   static constexpr int kExitSlots = 2;
@@ -27,6 +49,10 @@ class PlacementRings {
   // Stores p as an exit (exitClick) or as a people group: the count rises unless the ring is full, the slot that
   // the next index names is written, and the next index moves on, cycling.
   void Place(ViewPoint p, bool exitClick);
+
+  // Replaces both rings: the slots in order, counts as given (at most the capacity each), the next index just
+  // after the last slot written.
+  void Assign(const std::vector<ViewPoint>& exits, const std::vector<ViewPoint>& groups);
 
   int ExitCount() const { return m_exitCount; }
   int GroupCount() const { return m_groupCount; }

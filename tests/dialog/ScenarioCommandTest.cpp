@@ -108,6 +108,24 @@ TEST(Conversion, NoFloorGivesTheOrigin) {
   EXPECT_EQ(g.z, 0.0f);
 }
 
+TEST(Conversion, BackToViewCoordinatesUndoesEachConversion) {
+  const ViewPoint points[] = {{0.5f, -0.25f}, {-1.0f, 1.0f}, {0.123456f, 0.987654f}};
+  for (const float extent : {40.0f, 10.75f, 65.0f}) {
+    for (const ViewPoint& p : points) {
+      SCOPED_TRACE(::testing::Message() << "extent " << extent << " view (" << p.x << ", " << p.y << ")");
+      const ViewPoint exit = ExitToView(ExitToWorld(p, extent), extent);
+      const ViewPoint group = GroupToView(GroupToWorld(p, extent), extent);
+      EXPECT_NEAR(exit.x, p.x, 1e-6);
+      EXPECT_NEAR(exit.y, p.y, 1e-6);
+      EXPECT_NEAR(group.x, p.x, 1e-6);
+      EXPECT_NEAR(group.y, p.y, 1e-6);
+    }
+  }
+  const ViewPoint none = GroupToView({12.0f, -3.0f}, 0.0f);  // no floor: the centre
+  EXPECT_EQ(none.x, 0.0f);
+  EXPECT_EQ(none.y, 0.0f);
+}
+
 TEST(TruncateExtent, TowardZeroAndHeldInRange) {
   struct Case {
     float extent;

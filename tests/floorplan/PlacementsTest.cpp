@@ -1,6 +1,8 @@
 // The placement rings and the mapping of clicks to view coordinates.
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,42 @@ TEST(ClickToView, AnEmptyClientAreaGivesFiniteCoordinates) {
   const ViewPoint p = ClickToView(3, 0, 0, 0);
   EXPECT_TRUE(std::isfinite(p.x));
   EXPECT_TRUE(std::isfinite(p.y));
+}
+
+TEST(PlacementRings, AssignReplacesBothRingsAndHoldsThemToTheirCapacity) {
+  PlacementRings rings;
+  for (int i = 0; i < 5; ++i) rings.Place({0.5f, 0.5f}, false);
+  std::vector<ViewPoint> groups(45, ViewPoint{0.25f, -0.25f});
+  groups[39] = {0.75f, 0.0f};
+  rings.Assign({{0.1f, 0.2f}}, groups);
+  EXPECT_EQ(rings.ExitCount(), 1);
+  EXPECT_EQ(rings.NextExit(), 1);
+  EXPECT_EQ(rings.Exits()[0].y, 0.2f);
+  EXPECT_EQ(rings.GroupCount(), 40);
+  EXPECT_EQ(rings.NextGroup(), 0);
+  EXPECT_EQ(rings.Groups()[39].x, 0.75f);
+  rings.Assign({}, {});
+  EXPECT_EQ(rings.ExitCount() + rings.GroupCount(), 0);
+}
+
+TEST(NearestPlacement, PicksWithinTheRadiusExitsFirstOnATie) {
+  const std::vector<ClientPixel> exits = {{50, 50}};
+  const std::vector<ClientPixel> groups = {{50, 50}, {120, 40}};
+  struct Case { const char* name; double px, py; std::optional<bool> onlyExits; bool found; bool exit; int index; };
+  const Case cases[] = {{"OnBoth", 51, 50, std::nullopt, true, true, 0},
+                        {"GroupsOnly", 51, 50, false, true, false, 0},
+                        {"NearerGroup", 117, 44, std::nullopt, true, false, 1},
+                        {"JustWithin", 126, 40, std::nullopt, true, false, 1},
+                        {"JustBeyond", 126.5, 40, std::nullopt, false, false, 0},
+                        {"ExitsOnlyFarFromTheExit", 120, 40, true, false, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<RingSlot> slot = NearestPlacement(exits, groups, {c.px, c.py}, 6.0, c.onlyExits);
+    ASSERT_EQ(slot.has_value(), c.found);
+    if (!slot) continue;
+    EXPECT_EQ(slot->exit, c.exit);
+    EXPECT_EQ(slot->index, c.index);
+  }
 }
 
 }  // namespace
