@@ -1,26 +1,45 @@
 // The application object and the program's entry point.
 #include "EscapeApp.h"
 
+#include <iostream>
+#include <string>
+
 #include "dialog/EscapeDlg.h"
 
 namespace egressa {
 
 namespace {
-bool g_dialogRan = false;
+int g_status = 1;
 }
 
 bool CEscapeApp::OnInit() {
+  // The toolkit has taken its own options (--display, ...) out of argv already.
+  std::string scenario;
+  if (argc > 2 || (argc == 2 && argv[1].StartsWith("-"))) {
+    std::cerr << "usage: egressa [SCENARIO.json]\n"
+                 "Opens the scenario dialog, with the given scenario file loaded.\n";
+    g_status = 2;
+    return false;
+  }
+  if (argc == 2) scenario = std::string(argv[1].utf8_str());
   {
     CEscapeDlg dialog(nullptr);
     SetTopWindow(&dialog);
+    // Opened before the dialog shows, so its first frame and the first key pressed already
+    // find the scenario; a bad file is also reported on stderr for whoever started the program
+    // from a shell.
+    std::string error;
+    if (!scenario.empty() && !dialog.OpenScenario(scenario, &error)) {
+      std::cerr << "egressa: " << error << "\n";
+    }
     dialog.ShowModal();
     SetTopWindow(nullptr);
   }
-  g_dialogRan = true;
+  g_status = 0;
   return false;
 }
 
-bool CEscapeApp::DialogRan() { return g_dialogRan; }
+int CEscapeApp::ExitStatus() { return g_status; }
 
 }  // namespace egressa
 
@@ -30,5 +49,5 @@ wxIMPLEMENT_APP_NO_MAIN(egressa::CEscapeApp);
 // and closed, whichever way, is a successful run.
 int main(int argc, char** argv) {
   wxEntry(argc, argv);
-  return egressa::CEscapeApp::DialogRan() ? 0 : 1;
+  return egressa::CEscapeApp::ExitStatus();
 }

@@ -3,6 +3,7 @@
 #include "EscapeDlg.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -18,6 +20,7 @@
 #include <wx/utils.h>
 #include <wx/valtext.h>
 
+#include "dialog/PositionDlg.h"
 #include "dialog/ScenarioCommand.h"
 #include "dialog/SimulatorLauncher.h"
 #include "dialog/UpDownControl.h"
@@ -28,6 +31,7 @@
 #include "scenario/Summary.h"
 #include "resources/AppIcon.h"
 #include "resources/DialogTemplate.h"
+#include "scenario/ScenarioFile.h"
 
 namespace egressa {
 
@@ -82,6 +86,53 @@ bool AskGoOn(wxWindow* parent, const std::string& text) {
   return dialog.ShowModal() == wxID_YES;
 }
 
+std::optional<std::string> ShowScenarioFileDialog(wxWindow* parent, bool save,
+                                                  const std::string& suggested) {
+  const fs::path path(suggested);
+  wxFileDialog dialog(parent, save ? "Save scenario" : "Open scenario",
+                      wxString::FromUTF8(path.parent_path().string()),
+                      wxString::FromUTF8(path.filename().string()),
+                      "Scenario files (*.json)|*.json|All files (*)|*",
+                      save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  std::string chosen(dialog.GetPath().utf8_str());
+  if (save && fs::path(chosen).extension().empty()) chosen += ".json";
+  return chosen;
+}
+
+bool AskYesNo(wxWindow* parent, const std::string& question) {
+  return wxMessageBox(wxString::FromUTF8(question), dialog_template::kTitle,
+                      wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxYES;
+}
+
+std::optional<WorldPosition> AskPosition(wxWindow* parent, const std::string& what,
+                                         WorldPosition position) {
+  CPositionDlg dialog(parent, what, position);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return dialog.Position();
+}
+
+int PopUp(wxWindow* view, wxMenu& menu, wxPoint pixel) {
+  return view->GetPopupMenuSelectionFromUser(menu, pixel);
+}
+
+// "Exit 1", "Group 12": placements are counted from 1 for people.
+std::string Name(PlacementRef ref) {
+  return (ref.kind == PlacementKind::kExit ? "Exit " : "Group ") + std::to_string(ref.index + 1);
+}
+
+std::string Shown(WorldPosition p) {
+  char text[96];
+  std::snprintf(text, sizeof text, "(%.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.z));
+  return text;
+}
+
+CountField FieldOf(int editId) {
+  if (editId == CEscapeDlg::kPairsEdit) return CountField::kPairs;
+  if (editId == CEscapeDlg::kAdultsEdit) return CountField::kAdults;
+  return CountField::kChildren;
+}
+
 }  // namespace
 
 DialogServices DefaultDialogServices() {
@@ -89,6 +140,10 @@ DialogServices DefaultDialogServices() {
   services.chooseFloorFile = ShowFileDialog;
   services.showMessage = ShowMessageBox;
   services.confirm = AskGoOn;
+  services.chooseScenarioFile = ShowScenarioFileDialog;
+  services.askYesNo = AskYesNo;
+  services.editPosition = AskPosition;
+  services.chooseFromMenu = PopUp;
   return services;
 }
 
@@ -114,6 +169,10 @@ CEscapeDlg::CEscapeDlg(wxWindow* parent, DialogServices services)
   if (!m_services.chooseFloorFile) m_services.chooseFloorFile = ShowFileDialog;
   if (!m_services.showMessage) m_services.showMessage = ShowMessageBox;
   if (!m_services.confirm) m_services.confirm = AskGoOn;
+  if (!m_services.chooseScenarioFile) m_services.chooseScenarioFile = ShowScenarioFileDialog;
+  if (!m_services.askYesNo) m_services.askYesNo = AskYesNo;
+  if (!m_services.editPosition) m_services.editPosition = AskPosition;
+  if (!m_services.chooseFromMenu) m_services.chooseFromMenu = PopUp;
   if (!m_services.launcher) m_services.launcher = &SystemSimulatorLauncher();
   if (!m_services.fileSystem) m_services.fileSystem = &RealFileSystem();
 
@@ -248,8 +307,21 @@ void CEscapeDlg::OnInitDialog() {
   m_floorView->SetPlacementListener([this] { ShowScenario(); });
   m_floorView->SetCursorListener(
       [this](const std::optional<WorldXZ>& at) { ShowCursor(at); });
+  // Clicks, right clicks and double clicks on the view act on the editable scenario.
+  m_floorView->SetPlacementHandler(
+      [this](ViewPoint point, bool exitClick, wxPoint pixel) { PlaceAt(point, exitClick, pixel); });
+  m_floorView->SetMenuHandler([this](wxPoint pixel) { ShowViewMenu(pixel); });
+  m_floorView->SetDoubleClickHandler([this](wxPoint pixel) {
+    if (const std::optional<PlacementRef> near = PlacementNear(pixel)) EditPlacement(*near);
+  });
+  Bind(wxEVT_CHAR_HOOK, &CEscapeDlg::OnCharHook, this);
+
+  // The scenario as the dialog starts: the counts shown, nothing placed, nothing to undo.
+  ScenarioFile start;
+  start.pairs = start.adults = start.children = 5;
+  m_scenario.Reset(start);
   ShowCursor(std::nullopt);
-  ShowScenario();
+  SyncView();
 
   FindWindow(kRunBehavior)->SetFocus();
 }
@@ -279,6 +351,7 @@ void CEscapeDlg::CountChanged(int editId) {
     edit->SetToolTip(note.empty() ? wxString() : "Not a plain number: " + wxString::FromUTF8(note));
     edit->Refresh();
   }
+  if (!m_applyingCounts && m_scenario.SetCount(FieldOf(editId), held)) ShowStatus("");
   ShowScenario();
 }
 
@@ -368,11 +441,11 @@ void CEscapeDlg::OnBrowse(wxCommandEvent&) {
 
 // ---- what the simulator will get ----
 
+// The placements go as they are kept, in world units: a scenario opened from a file, or a
+// position typed, reaches the project with exactly its numbers.
 Scenario CEscapeDlg::CurrentScenario(Recording recording) const {
-  auto text = [this](int id) { return std::string(Edit(id)->GetValue().utf8_str()); };
-  return BuildScenario(text(kPairsEdit), text(kAdultsEdit), text(kChildrenEdit), recording,
-                       m_floorView->Placements(), m_floorView->Extent(), m_floorView->FloorPath(),
-                       m_startDir);
+  return CommandScenario(m_scenario.Value(), recording, m_floorView->FloorPath(),
+                         m_floorView->Extent(), m_startDir);
 }
 
 void CEscapeDlg::ShowScenario() {
@@ -395,11 +468,17 @@ void CEscapeDlg::ShowScenario() {
 
 void CEscapeDlg::ShowCursor(const std::optional<WorldXZ>& at) {
   if (m_statusLine == nullptr) return;
+  // The last action on the scenario stays in sight after the cursor position.
+  const wxString action = wxString::FromUTF8(m_lastAction);
   if (!at) {
-    m_statusLine->SetLabel("Wheel: zoom   Middle or right drag: pan   Home: fit");
-    return;
+    m_statusLine->SetLabel(action.empty() ? wxString("Wheel: zoom   Middle or right drag: pan   Home: fit   "
+                                                     "Right click: menu")
+                                          : action);
+  } else {
+    m_statusLine->SetLabel(wxString::Format("x %.1f, z %.1f", at->x, at->z) +
+                           (action.empty() ? wxString() : "   " + action));
   }
-  m_statusLine->SetLabel(wxString::Format("x %.1f, z %.1f", at->x, at->z));
+  m_statusLine->SetToolTip(m_statusLine->GetLabel());
 }
 
 // ---- size ----
@@ -470,7 +549,10 @@ bool CEscapeDlg::CheckBeforeWriting(const Scenario& scenario) {
   return warnings.empty() || m_services.confirm(this, WarningMessage(warnings));
 }
 
-void CEscapeDlg::OnCancelButton(wxCommandEvent&) { EndWith(wxID_CANCEL); }
+void CEscapeDlg::OnCancelButton(wxCommandEvent&) {
+  if (m_scenario.Modified() && !m_services.askYesNo(this, kDiscardQuestion)) return;
+  EndWith(wxID_CANCEL);
+}
 
 void CEscapeDlg::EndWith(int result) {
   if (IsModal()) {
@@ -489,6 +571,264 @@ void CEscapeDlg::OnPaint(wxPaintEvent&) {
   const wxIcon icon = GetIcons().GetIcon(32);
   const wxSize client = GetClientSize();
   dc.DrawIcon(icon, (client.x - icon.GetWidth() + 1) / 2, (client.y - icon.GetHeight() + 1) / 2);
+}
+
+// ---- the scenario: placements, undo, files ----
+
+std::string CEscapeDlg::StatusText() const { return m_lastAction; }
+
+void CEscapeDlg::ShowStatus(const std::string& text) {
+  m_lastAction = text;
+  ShowCursor(std::nullopt);
+}
+
+void CEscapeDlg::SyncView() {
+  if (m_floorView == nullptr) return;
+  const float extent = m_floorView->Extent();
+  std::vector<ViewPoint> exits, groups;
+  for (const WorldPosition& p : m_scenario.Value().exits) exits.push_back(ExitToView(p, extent));
+  for (const WorldPosition& p : m_scenario.Value().groups) groups.push_back(GroupToView(p, extent));
+  PlacementRings rings;
+  rings.Assign(exits, groups);
+  m_floorView->SetPlacements(rings);
+  ShowScenario();
+}
+
+void CEscapeDlg::ApplyCounts() {
+  m_applyingCounts = true;
+  const std::pair<int, CountField> edits[] = {{kPairsEdit, CountField::kPairs},
+                                              {kAdultsEdit, CountField::kAdults},
+                                              {kChildrenEdit, CountField::kChildren}};
+  for (const auto& [id, field] : edits) {
+    wxTextCtrl* edit = Edit(id);
+    const int32_t wanted = m_scenario.Count(field);
+    if (ClampCount(ReadCount(std::string(edit->GetValue().utf8_str()))) != wanted) {
+      edit->SetValue(std::to_string(wanted));
+    }
+  }
+  m_applyingCounts = false;
+}
+
+// Placements are drawn at their world positions; the nearest is found where it is drawn.
+std::optional<PlacementRef> CEscapeDlg::PlacementNear(wxPoint pixel, std::optional<bool> exits) const {
+  if (m_floorView == nullptr) return std::nullopt;
+  const ViewTransform& transform = m_floorView->Transform();
+  auto pixels = [&transform](const std::vector<WorldPosition>& points) {
+    std::vector<ClientPixel> out;
+    for (const WorldPosition& p : points) {
+      const PixelXY at = transform.ToPixel(WorldXZ{p.x, p.z});
+      out.push_back({at.x, at.y});
+    }
+    return out;
+  };
+  const std::optional<RingSlot> slot =
+      NearestPlacement(pixels(m_scenario.Value().exits), pixels(m_scenario.Value().groups),
+                       ClientPixel{static_cast<double>(pixel.x), static_cast<double>(pixel.y)},
+                       kPickPixels, exits);
+  if (!slot) return std::nullopt;
+  return PlacementRef{slot->exit ? PlacementKind::kExit : PlacementKind::kGroup, slot->index};
+}
+
+void CEscapeDlg::PlaceAt(ViewPoint point, bool exitClick, wxPoint pixel) {
+  // A click on a placement of the kind being placed picks it rather than stacking another on it,
+  // so a double click edits the placement instead of adding two.
+  if (const std::optional<PlacementRef> near = PlacementNear(pixel, exitClick)) {
+    const WorldPosition& at = (exitClick ? m_scenario.Value().exits : m_scenario.Value().groups)[near->index];
+    ShowStatus(Name(*near) + " is at " + Shown(at) +
+               ": double-click to type its position, right-click to remove it");
+    return;
+  }
+  const float extent = m_floorView->Extent();
+  const PlacementKind kind = exitClick ? PlacementKind::kExit : PlacementKind::kGroup;
+  const WorldPosition world = exitClick ? ExitToWorld(point, extent) : GroupToWorld(point, extent);
+  const EditableScenario::Placed placed = m_scenario.Place(kind, world);
+  if (placed.replacedOldest) {
+    ShowStatus(std::string(exitClick ? "All 2 exits placed: " : "All 40 groups placed: ") +
+               Name(placed.at) + ", the oldest, moved to " + Shown(world));
+  } else {
+    ShowStatus(Name(placed.at) + " placed at " + Shown(world));
+  }
+  SyncView();
+}
+
+void CEscapeDlg::EditPlacement(PlacementRef ref) {
+  const auto& points = ref.kind == PlacementKind::kExit ? m_scenario.Value().exits : m_scenario.Value().groups;
+  if (ref.index < 0 || static_cast<size_t>(ref.index) >= points.size()) return;
+  const std::optional<WorldPosition> typed = m_services.editPosition(this, Name(ref), points[ref.index]);
+  if (!typed || !m_scenario.Move(ref, *typed)) return;
+  ShowStatus(Name(ref) + " moved to " + Shown(*typed));
+  SyncView();
+}
+
+void CEscapeDlg::Undo() {
+  ShowStatus(m_scenario.Undo() ? "Undone" : "Nothing to undo");
+  ApplyCounts();
+  SyncView();
+}
+
+void CEscapeDlg::Redo() {
+  ShowStatus(m_scenario.Redo() ? "Redone" : "Nothing to redo");
+  ApplyCounts();
+  SyncView();
+}
+
+void CEscapeDlg::ShowViewMenu(wxPoint pixel) {
+  const std::optional<PlacementRef> near = PlacementNear(pixel);
+  wxMenu menu;
+  menu.Append(kMenuRemove, near ? wxString::FromUTF8("Remove " + Name(*near)) : wxString("Remove"));
+  menu.Append(kMenuEditPosition, "Edit position...");
+  menu.Enable(kMenuRemove, near.has_value());
+  menu.Enable(kMenuEditPosition, near.has_value());
+  menu.AppendSeparator();
+  menu.Append(kMenuClearGroups, "Clear groups");
+  menu.Append(kMenuClearExits, "Clear exits");
+  menu.Enable(kMenuClearGroups, !m_scenario.Value().groups.empty());
+  menu.Enable(kMenuClearExits, !m_scenario.Value().exits.empty());
+  menu.AppendSeparator();
+  menu.Append(kMenuUndo, "Undo\tCtrl+Z");
+  menu.Append(kMenuRedo, "Redo\tCtrl+Y");
+  menu.Enable(kMenuUndo, m_scenario.CanUndo());
+  menu.Enable(kMenuRedo, m_scenario.CanRedo());
+  menu.AppendSeparator();
+  menu.Append(kMenuOpen, "Open scenario...\tCtrl+O");
+  menu.Append(kMenuSave, "Save scenario\tCtrl+S");
+  menu.Append(kMenuSaveAs, "Save scenario as...");
+  const int chosen = m_services.chooseFromMenu(m_floorView, menu, pixel);
+  // Only an item that was offered and enabled does anything.
+  const wxMenuItem* item = chosen == wxID_NONE ? nullptr : menu.FindItem(chosen);
+  if (item != nullptr && item->IsEnabled()) RunMenuItem(chosen, near);
+}
+
+void CEscapeDlg::RunMenuItem(int id, std::optional<PlacementRef> near) {
+  switch (id) {
+    case kMenuRemove:
+      if (near && m_scenario.Remove(*near)) {
+        ShowStatus(Name(*near) + " removed");
+        SyncView();
+      }
+      break;
+    case kMenuEditPosition:
+      if (near) EditPlacement(*near);
+      break;
+    case kMenuClearGroups:
+    case kMenuClearExits: {
+      const bool groups = id == kMenuClearGroups;
+      if (m_scenario.Clear(groups ? PlacementKind::kGroup : PlacementKind::kExit)) {
+        ShowStatus(groups ? "All groups removed" : "All exits removed");
+        SyncView();
+      }
+      break;
+    }
+    case kMenuUndo:
+      Undo();
+      break;
+    case kMenuRedo:
+      Redo();
+      break;
+    case kMenuOpen:
+      AskAndOpen();
+      break;
+    case kMenuSave:
+      AskAndSave(false);
+      break;
+    case kMenuSaveAs:
+      AskAndSave(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void CEscapeDlg::OnCharHook(wxKeyEvent& event) {
+  int key = event.GetKeyCode();
+  if (key >= 1 && key <= 26) key += 'A' - 1;  // a control character for Ctrl+letter
+  if (key >= 'a' && key <= 'z') key += 'A' - 'a';
+  const int modifiers = event.GetModifiers();
+  if (modifiers == wxMOD_CONTROL && key == 'Z') {
+    Undo();
+  } else if ((modifiers == wxMOD_CONTROL && key == 'Y') ||
+             (modifiers == (wxMOD_CONTROL | wxMOD_SHIFT) && key == 'Z')) {
+    Redo();
+  } else if (modifiers == wxMOD_CONTROL && key == 'S') {
+    AskAndSave(false);
+  } else if (modifiers == wxMOD_CONTROL && key == 'O') {
+    AskAndOpen();
+  } else {
+    event.Skip();  // Escape and everything else as usual
+  }
+}
+
+// The scenario as a file holds it: what was edited, with the floor that is shown (none when the
+// default floor is shown, which egressa-batch takes from its work directory too).
+ScenarioFile CEscapeDlg::ShownScenario() const {
+  ScenarioFile value = m_scenario.Value();
+  const std::string& floor = m_floorView->FloorPath();
+  value.hasFloor = floor != CFloorView::kDefaultFloorPath;
+  value.floor = value.hasFloor ? floor : std::string();
+  return value;
+}
+
+bool CEscapeDlg::SaveScenario(const std::string& path) {
+  const std::string error = SaveScenarioFile(path, ShownScenario());
+  if (!error.empty()) {
+    m_services.showMessage(this, MessageKind::kError, error);
+    return false;
+  }
+  m_scenario.MarkSaved();
+  m_scenarioPath = path;
+  ShowStatus("Saved to " + path);
+  return true;
+}
+
+void CEscapeDlg::AskAndSave(bool choosePath) {
+  std::string path = m_scenarioPath;
+  if (choosePath || path.empty()) {
+    const std::string suggested =
+        path.empty() ? (fs::path(m_startDir) / "scenario.json").string() : path;
+    const std::optional<std::string> chosen = m_services.chooseScenarioFile(this, true, suggested);
+    if (!chosen || chosen->empty()) return;
+    path = *chosen;
+  }
+  SaveScenario(path);
+}
+
+void CEscapeDlg::AskAndOpen() {
+  if (m_scenario.Modified() && !m_services.askYesNo(this, kDiscardQuestion)) return;
+  const std::string suggested =
+      m_scenarioPath.empty() ? (fs::path(m_startDir) / "scenario.json").string() : m_scenarioPath;
+  const std::optional<std::string> chosen = m_services.chooseScenarioFile(this, false, suggested);
+  if (!chosen || chosen->empty()) return;
+  OpenScenario(*chosen);
+}
+
+bool CEscapeDlg::OpenScenario(const std::string& path, std::string* error) {
+  // Everything is checked before anything on the screen changes.
+  OpenedScenario opened = OpenScenarioFile(path);
+  if (!opened.ok) {
+    if (error != nullptr) *error = opened.error;
+    m_services.showMessage(this, MessageKind::kError, opened.error);
+    return false;
+  }
+  if (opened.scenario.hasFloor) {
+    m_floorPath = opened.scenario.floor;
+    const fs::path floor(m_floorPath);
+    m_browse.directory = floor.parent_path().string();
+    m_browse.fileName = floor.filename().string();
+    Edit(kFloorPathEdit)->SetValue(wxString::FromUTF8(m_floorPath));
+    static_cast<wxRadioButton*>(FindWindow(kUserSelected))->SetValue(true);
+    ShowFloor(m_floorPath);
+  } else {
+    static_cast<wxRadioButton*>(FindWindow(kBasic))->SetValue(true);
+    std::error_code ignored;
+    if (!m_startDir.empty()) fs::current_path(m_startDir, ignored);
+    ShowFloor(CFloorView::kDefaultFloorPath);
+  }
+  m_scenario.Reset(std::move(opened.scenario));
+  ApplyCounts();
+  SyncView();
+  m_scenarioPath = path;
+  ShowStatus("Opened " + path);
+  return true;
 }
 
 }  // namespace egressa

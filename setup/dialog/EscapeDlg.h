@@ -1,8 +1,14 @@
 // The main dialog: head counts with up/down arrows, the floor-plan choice, the placement mode,
 // the floor view, and the three scenario commands plus Cancel.
 //
-// The dialog turns events into calls on the window-free logic of ScenarioCommand.h and on the
-// project writer. Everything outside the process goes through DialogServices, so tests can
+// The dialog turns events into calls on the window-free logic of ScenarioCommand.h, on the
+// editable scenario (placements in world units with their undo history, EditableScenario.h),
+// on the scenario file reader and writer (ScenarioFile.h) and on the project writer. Clicks
+// on the view place through the view's conversion; a right click opens the view's menu
+// (remove the nearest placement, edit its position, clear, undo, redo, open, save); a double
+// click on a placement edits its position; Ctrl+Z / Ctrl+Y undo and redo, Ctrl+S / Ctrl+O save
+// and open. Cancel, Escape and the close box ask before discarding changed placements or
+// counts. Opening a bad file shows the reader's message and changes nothing. Everything outside the process goes through DialogServices, so tests can
 // answer the file dialog, replace the simulator start and read the messages meant for the
 // user. A command whose project could not be written completely shows every failure and keeps
 // the dialog open with all the user set; a project written but a simulator not started is
@@ -22,6 +28,10 @@
 #include <wx/dialog.h>
 #include <wx/font.h>
 
+#include "floorplan/Placements.h"
+#include "scenario/EditableScenario.h"
+
+class wxMenu;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -50,12 +60,23 @@ struct DialogServices {
   std::function<void(wxWindow* parent, MessageKind, const std::string& text)> showMessage;
   // Shows the checks' warnings in one message; true to go on (write), false to go back.
   std::function<bool(wxWindow* parent, const std::string& text)> confirm;
+  // Shows a file dialog for a scenario file: to open one (save false) or to save one, starting
+  // at `suggested`; the chosen path, or nothing when the user cancels.
+  std::function<std::optional<std::string>(wxWindow* parent, bool save, const std::string& suggested)>
+      chooseScenarioFile;
+  // Asks a yes/no question ("Discard this scenario?"); true for yes.
+  std::function<bool(wxWindow* parent, const std::string& question)> askYesNo;
+  // Asks for an exact position of the placement named `what`; nothing when cancelled.
+  std::function<std::optional<WorldPosition>(wxWindow* parent, const std::string& what, WorldPosition)>
+      editPosition;
+  // Pops up `menu` over `view` at the client pixel; the chosen item's id, or wxID_NONE.
+  std::function<int(wxWindow* view, wxMenu& menu, wxPoint pixel)> chooseFromMenu;
   SimulatorLauncher* launcher = nullptr;  // null: SystemSimulatorLauncher()
   FileSystem* fileSystem = nullptr;       // null: the real file system
 };
 
-// The real services: wxFileDialog, wxMessageBox, a message with "Go on" and "Go back", the
-// system launcher and file system.
+// The real services: wxFileDialog, wxMessageBox, a message with "Go on" and "Go back", a yes/no
+// question, the position dialog, a popup menu, the system launcher and file system.
 DialogServices DefaultDialogServices();
 
 class CEscapeDlg : public wxDialog {
@@ -84,7 +105,22 @@ class CEscapeDlg : public wxDialog {
     kFloorNote = 1024,  // the note shown when the chosen floor could not be read
     kStatusLine = 1025,   // under the view: the world x, z under the cursor
     kSummaryLine = 1026,  // what the simulator will get, updated on every change
+    // Items of the view's menu.
+    kMenuRemove = 1101,
+    kMenuEditPosition,
+    kMenuClearGroups,
+    kMenuClearExits,
+    kMenuUndo,
+    kMenuRedo,
+    kMenuOpen,
+    kMenuSave,
+    kMenuSaveAs,
   };
+
+  // How near (in pixels) the cursor must be to a placement to pick it.
+  static constexpr double kPickPixels = 6.0;
+  // The question asked before changed placements or counts are thrown away.
+  static constexpr char kDiscardQuestion[] = "Discard this scenario?";
 
   explicit CEscapeDlg(wxWindow* parent = nullptr, DialogServices services = DefaultDialogServices());
   ~CEscapeDlg() override;
@@ -108,8 +144,36 @@ class CEscapeDlg : public wxDialog {
   void OnUserSelected(wxCommandEvent& event);
   void OnBrowse(wxCommandEvent& event);
   void OnPaint(wxPaintEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+
+  const EditableScenario& Edited() const { return m_scenario; }
+  const std::string& ScenarioPath() const { return m_scenarioPath; }  // empty: never saved or opened
+  // The message of the last action on the scenario, shown on the status line after the cursor's
+  // position ("Group 2 removed"); empty when none is shown.
+  std::string StatusText() const;
+
+  // Opens the scenario file at `path`: its counts, floor and placements replace what is shown.
+  // A bad file (or floor) is reported with the reader's message (also into `error`) and
+  // changes nothing. Does not ask about unsaved changes; the menu and Ctrl+O do.
+  bool OpenScenario(const std::string& path, std::string* error = nullptr);
+  // Saves to `path` (the floor shown, relative to the file where it can be); reports failures.
+  bool SaveScenario(const std::string& path);
+  void Undo();
+  void Redo();
+  // The view's menu for a right click at the client pixel, and the actions behind its items.
+  void ShowViewMenu(wxPoint pixel);
+  void EditPlacement(PlacementRef ref);
 
  private:
+  void PlaceAt(ViewPoint point, bool exitClick, wxPoint pixel);
+  void RunMenuItem(int id, std::optional<PlacementRef> near);
+  void AskAndOpen();
+  void AskAndSave(bool choosePath);
+  std::optional<PlacementRef> PlacementNear(wxPoint pixel, std::optional<bool> exits = std::nullopt) const;
+  void SyncView();
+  void ApplyCounts();
+  void ShowStatus(const std::string& text);
+  ScenarioFile ShownScenario() const;
   void CreateControls();
   Scenario CurrentScenario(Recording recording) const;
   void ShowScenario();
@@ -144,6 +208,10 @@ class CEscapeDlg : public wxDialog {
   wxFont m_headingFont;
   wxSize m_clientSize;
   bool m_settingCount = false;
+  bool m_applyingCounts = false;  // the edits are being set from the scenario: not an edit
+  EditableScenario m_scenario;
+  std::string m_scenarioPath;  // the file last opened or saved
+  std::string m_lastAction;    // shown on the status line
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -1,11 +1,14 @@
 // The real dialog driven through toolkit events on an X display: its controls and initial
 // state, the counts, the radio groups, the floor choice, placements on the view, and the three
-// commands with their failure paths. One wxApp serves the whole executable (WxEnvironment).
+// commands with their failure paths; then the scenario: removing, undoing and typing positions
+// of placements, saving and opening scenario files, and asking before anything is discarded.
+// One wxApp serves the whole executable (WxEnvironment).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +22,12 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "BatchCommands.h"
 #include "TestDoubles.h"
 #include "dialog/EscapeDlg.h"
 #include "dialog/ScenarioCommand.h"
@@ -31,6 +36,7 @@
 #include "floorplan/FloorView.h"
 #include "project/FileSystem.h"
 #include "project/ProjectWriter.h"
+#include "scenario/ScenarioFile.h"
 
 using namespace egressa;
 
@@ -186,6 +192,29 @@ class DialogTest : public ::testing::Test {
       m_confirmations.push_back(text);
       return m_goOn;
     };
+    services.chooseScenarioFile = [this](wxWindow*, bool save, const std::string& suggested) {
+      m_scenarioRequests.push_back({save, suggested});
+      return m_nextScenario;
+    };
+    services.askYesNo = [this](wxWindow*, const std::string& question) {
+      m_questions.push_back(question);
+      return m_answer;
+    };
+    services.editPosition = [this](wxWindow*, const std::string& what, WorldPosition) {
+      m_edited.push_back(what);
+      return m_nextPosition;
+    };
+    services.chooseFromMenu = [this](wxWindow*, wxMenu& menu, wxPoint) {
+      m_menu.clear();
+      int chosen = wxID_NONE;
+      for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        const std::string label(item->GetItemLabelText().utf8_str());
+        m_menu.push_back(label + (item->IsEnabled() ? "" : " (disabled)"));
+        if (label == m_menuChoice) chosen = item->GetId();
+      }
+      return chosen;
+    };
     services.launcher = fakeLauncher ? &m_launcher : nullptr;
     services.fileSystem = &m_fs;
     m_dlg = new CEscapeDlg(nullptr, services);
@@ -249,8 +278,49 @@ class DialogTest : public ::testing::Test {
     return p;
   }
 
+  // Ctrl plus a letter, as the keyboard sends it to the dialog first.
+  void Ctrl(char letter, bool shift = false) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = letter;
+    key.m_controlDown = true;
+    key.m_shiftDown = shift;
+    key.SetEventObject(m_dlg);
+    m_dlg->GetEventHandler()->ProcessEvent(key);
+    Pump();
+  }
+  // A right click on the view at a pixel, answering the menu with the item labelled `choice`.
+  void RightClick(wxPoint p, const std::string& choice) {
+    m_menuChoice = choice;
+    CFloorView* view = m_dlg->FloorView();
+    Mouse(view, wxEVT_RIGHT_DOWN, p.x, p.y);
+    Mouse(view, wxEVT_RIGHT_UP, p.x, p.y);
+    Pump();
+  }
+  void Escape() {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(m_dlg);
+    m_dlg->GetEventHandler()->ProcessEvent(key);
+    Pump();
+  }
+  // Where the view draws a placement (at its world position), in client pixels.
+  wxPoint PixelOf(bool exit, int index) const {
+    const WorldPosition& w = exit ? Edited().exits.at(index) : Edited().groups.at(index);
+    const PixelXY at = m_dlg->FloorView()->Transform().ToPixel(WorldXZ{w.x, w.z});
+    return wxPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+  }
+  const ScenarioFile& Edited() const { return m_dlg->Edited().Value(); }
+
   fs::path m_oldCwd, m_root, m_work;
   CEscapeDlg* m_dlg = nullptr;
+  std::optional<std::string> m_nextScenario;
+  std::vector<std::pair<bool, std::string>> m_scenarioRequests;
+  bool m_answer = false;
+  std::vector<std::string> m_questions;
+  std::optional<WorldPosition> m_nextPosition;
+  std::vector<std::string> m_edited;
+  std::string m_menuChoice;
+  std::vector<std::string> m_menu;
   RecordingLauncher m_launcher;
   RefusingFileSystem m_fs;
   std::optional<std::string> m_nextChoice;
@@ -784,6 +854,374 @@ TEST_F(DialogTest, CancelEscapeAndTheCloseBoxLeaveWithoutWriting) {
     Pump();
     fs::remove_all(m_work / "unchanged");
   }
+}
+
+// ---- the scenario: remove, undo, exact positions ----
+
+TEST_F(DialogTest, TheViewMenuRemovesTheNearestPlacementAndUndoRedoTakeItBack) {
+  Open();
+  Choose(1019);
+  ClickView(0.75, 0.5);
+  Choose(1018);
+  ClickView(0.25, 0.25);
+  ClickView(0.25, 0.75);
+  ASSERT_EQ(Edited().groups.size(), 2u);
+  const wxPoint second = PixelOf(false, 1);
+  const ScenarioFile placed = Edited();
+
+  // Far from everything: nothing to remove or edit, the rest offered.
+  RightClick(wxPoint(2, 2), "Remove");
+  EXPECT_EQ(m_menu, (std::vector<std::string>{"Remove (disabled)", "Edit position... (disabled)", "Clear groups",
+                                              "Clear exits", "Undo", "Redo (disabled)", "Open scenario...",
+                                              "Save scenario", "Save scenario as..."}));
+  EXPECT_TRUE(Edited() == placed);
+
+  // A few pixels off the second group: that one goes.
+  RightClick(second + wxPoint(3, -2), "Remove Group 2");
+  ASSERT_EQ(m_menu.front(), "Remove Group 2");
+  ASSERT_EQ(Edited().groups.size(), 1u);
+  EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 1);
+  EXPECT_EQ(m_dlg->StatusText(), "Group 2 removed");
+
+  Ctrl('Z');
+  EXPECT_TRUE(Edited() == placed);
+  EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 2);
+  Ctrl('Y');
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  Ctrl('Z', /*shift=*/true);  // the other spelling of redo: nothing left to redo
+  EXPECT_EQ(m_dlg->StatusText(), "Nothing to redo");
+
+  RightClick(wxPoint(2, 2), "Clear groups");
+  EXPECT_TRUE(Edited().groups.empty());
+  RightClick(wxPoint(2, 2), "Clear exits");
+  EXPECT_TRUE(Edited().exits.empty());
+  EXPECT_EQ(m_dlg->FloorView()->Placements().ExitCount(), 0);
+  RightClick(wxPoint(2, 2), "Undo");
+  EXPECT_EQ(Edited().exits.size(), 1u);
+  EXPECT_TRUE(Edited().groups.empty());
+
+  // A right drag is not a click: no menu.
+  m_menu.clear();
+  CFloorView* view = m_dlg->FloorView();
+  Mouse(view, wxEVT_RIGHT_DOWN, 20, 20);
+  Mouse(view, wxEVT_RIGHT_UP, 60, 40);
+  Pump();
+  EXPECT_TRUE(m_menu.empty());
+}
+
+TEST_F(DialogTest, AFullSetReplacesItsOldestAndTheStatusLineSaysSo) {
+  Open();
+  Choose(1019);
+  ClickView(0.1, 0.5);
+  ClickView(0.9, 0.5);
+  EXPECT_EQ(m_dlg->StatusText().find("oldest"), std::string::npos) << m_dlg->StatusText();
+  const WorldPosition second = Edited().exits[1];
+  const wxPoint third = ClickView(0.5, 0.1);
+  EXPECT_NE(m_dlg->StatusText().find("Exit 1, the oldest"), std::string::npos) << m_dlg->StatusText();
+  ASSERT_EQ(Edited().exits.size(), 2u);
+  const WorldPosition expected =
+      ExitToWorld(m_dlg->FloorView()->ViewPointAt(third.x, third.y), m_dlg->FloorView()->Extent());
+  EXPECT_EQ(Edited().exits[0].x, expected.x);
+  EXPECT_EQ(Edited().exits[0].z, expected.z);
+  EXPECT_EQ(Edited().exits[1].x, second.x);
+}
+
+TEST_F(DialogTest, CountChangesAreUndoneAndRedoneWithTheirFields) {
+  Open();
+  Type(1013, "1");
+  Type(1013, "12");  // typing one number is one step
+  Arrow(1016, true);
+  EXPECT_EQ(Text(1017), "6");
+  Ctrl('Z');
+  EXPECT_EQ(Text(1017), "5");
+  EXPECT_EQ(Text(1013), "12");
+  Ctrl('Z');
+  EXPECT_EQ(Text(1013), "5");
+  EXPECT_FALSE(m_dlg->Edited().Modified());
+  Ctrl('Z');
+  EXPECT_EQ(m_dlg->StatusText(), "Nothing to undo");
+  Ctrl('Y');
+  Ctrl('Y');
+  EXPECT_EQ(Text(1013), "12");
+  EXPECT_EQ(Text(1017), "6");
+  EXPECT_EQ(m_dlg->Edited().Count(CountField::kAdults), 6);
+}
+
+TEST_F(DialogTest, ADoubleClickOnAPlacementTakesAnExactWorldPosition) {
+  Open();
+  ClickView(0.25, 0.75);
+  ASSERT_EQ(Edited().groups.size(), 1u);
+  const wxPoint clicked = PixelOf(false, 0);
+  const float extent = m_dlg->FloorView()->Extent();
+
+  // Cancelled: nothing moves. Typed: the group is there, and drawn where that lies.
+  Mouse(m_dlg->FloorView(), wxEVT_LEFT_DCLICK, clicked.x + 1, clicked.y);
+  Pump();
+  ASSERT_EQ(m_edited, (std::vector<std::string>{"Group 1"}));
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  m_nextPosition = WorldPosition{12.3f, -40.5f};
+  Mouse(m_dlg->FloorView(), wxEVT_LEFT_DCLICK, clicked.x, clicked.y);
+  Pump();
+  ASSERT_EQ(Edited().groups.size(), 1u);
+  EXPECT_EQ(Edited().groups[0].x, 12.3f);
+  EXPECT_EQ(Edited().groups[0].z, -40.5f);
+  const ViewPoint kept = m_dlg->FloorView()->Placements().Groups()[0];
+  EXPECT_NEAR(kept.x, GroupToView({12.3f, -40.5f}, extent).x, 1e-6);
+  EXPECT_NEAR(kept.y, GroupToView({12.3f, -40.5f}, extent).y, 1e-6);
+
+  // The same through the menu, for the exit; and the exact values reach the project.
+  Choose(1019);
+  ClickView(0.5, 0.5);
+  const wxPoint exit = PixelOf(true, 0);
+  m_nextPosition = WorldPosition{59.0f, 0.1f};
+  RightClick(exit, "Edit position...");
+  EXPECT_EQ(m_edited.back(), "Exit 1");
+  EXPECT_EQ(Edited().exits[0].x, 59.0f);
+  Ctrl('Z');
+  EXPECT_EQ(Edited().exits[0].x, ExitToWorld({0, 0}, extent).x);
+  Ctrl('Y');
+  Press(1002);
+  const std::string startup = ReadAll(m_work / "bProj" / "Piccolo" / "startup.pc");
+  ASSERT_FALSE(startup.empty());
+  const fs::path reference = m_root / "reference";
+  fs::create_directory(reference);
+  CopyTemplates(reference);
+  WorldPosition exits[1] = {{59.0f, 0.1f}};
+  WorldPosition groups[1] = {{12.3f, -40.5f}};
+  ScenarioParams params;
+  params.pairs = params.adults = params.children = 5;
+  params.exitCount = 1;
+  params.groupCount = 1;
+  params.exits = exits;
+  params.groups = groups;
+  params.floorPath = "unchanged/floor.xsi";
+  params.workDir = reference.string();
+  params.extent = static_cast<int32_t>(extent);
+  const CProjectWriter writer(params);
+  ASSERT_TRUE(writer.Succeeded());
+  ExpectSameTree(m_work / "bProj", reference / "bProj");
+}
+
+TEST_F(DialogTest, AClickOnAPlacementPicksItInsteadOfStackingAnother) {
+  Open();
+  ClickView(0.5, 0.5);  // the centre: where a placement there is drawn too
+  ClickView(0.5, 0.5);
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  EXPECT_NE(m_dlg->StatusText().find("Group 1 is at"), std::string::npos) << m_dlg->StatusText();
+  Choose(1019);  // an exit may still go where a group stands
+  ClickView(0.5, 0.5);
+  EXPECT_EQ(Edited().exits.size(), 1u);
+  ClickView(0.5, 0.5);
+  EXPECT_EQ(Edited().exits.size(), 1u) << "nor another exit on the exit";
+}
+
+// ---- the scenario: files ----
+
+TEST_F(DialogTest, SaveWritesWhatEgressaBatchReadsAndOpenBringsItBack) {
+  Open();
+  fs::create_directory(m_root / "floors");
+  WriteSquareFloor(m_root / "floors" / "square.xsi");
+  m_nextChoice = (m_root / "floors" / "square.xsi").string();
+  Press(1009);
+  Type(1013, "7");
+  Type(1015, "0");
+  Choose(1019);
+  ClickView(0.75, 0.25);
+  Choose(1018);
+  ClickView(0.25, 0.5);
+  const ScenarioFile made = Edited();
+  EXPECT_TRUE(m_dlg->Edited().Modified());
+
+  fs::create_directory(m_root / "scenarios");
+  const fs::path file = m_root / "scenarios" / "study.json";
+  m_nextScenario = file.string();
+  Ctrl('S');
+  ASSERT_EQ(m_scenarioRequests.size(), 1u);
+  EXPECT_TRUE(m_scenarioRequests[0].first);
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  EXPECT_FALSE(m_dlg->Edited().Modified());
+  EXPECT_EQ(m_dlg->StatusText(), "Saved to " + file.string());
+  ScenarioRead read = ReadScenarioFile(file.string());
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.scenario.floor, "../floors/square.xsi");
+  EXPECT_EQ(read.scenario.pairs, 7);
+  EXPECT_EQ(read.scenario.children, 0);
+  ASSERT_EQ(read.scenario.exits.size(), 1u);
+  EXPECT_EQ(read.scenario.exits[0].x, made.exits[0].x);
+  EXPECT_EQ(read.scenario.groups[0].z, made.groups[0].z);
+
+  // A second save goes to the same file without asking.
+  Ctrl('S');
+  EXPECT_EQ(m_scenarioRequests.size(), 1u);
+
+  // Changed, then opened again: the question first; "no" keeps everything.
+  ClickView(0.9, 0.9);
+  Type(1013, "3");
+  Choose(1004);
+  m_answer = false;
+  Ctrl('O');
+  EXPECT_EQ(m_questions, (std::vector<std::string>{"Discard this scenario?"}));
+  EXPECT_EQ(Edited().groups.size(), 2u);
+  m_answer = true;
+  Ctrl('O');
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  EXPECT_EQ(Text(1013), "7");
+  EXPECT_EQ(Text(1015), "0");
+  EXPECT_TRUE(Radio(1005)->GetValue());
+  EXPECT_EQ(Text(1006), (m_root / "floors" / "square.xsi").string());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
+  EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 1);
+  EXPECT_FALSE(m_dlg->Edited().Modified());
+  EXPECT_FALSE(m_dlg->Edited().CanUndo());
+
+  // Saved again unchanged: the same bytes.
+  const std::string before = ReadAll(file);
+  Ctrl('S');
+  EXPECT_EQ(ReadAll(file), before);
+}
+
+TEST_F(DialogTest, ABadScenarioFileGetsEgressaBatchsMessageAndChangesNothing) {
+  Open();
+  Type(1017, "8");
+  ClickView(0.25, 0.5);
+  const ScenarioFile before = Edited();
+  struct Bad {
+    const char* name;
+    const char* text;
+  } cases[] = {{"range.json", R"({"adults": 120})"},
+               {"broken.json", "{\"pairs\": 5,\n}"},
+               {"floorless.json", R"({"floor": "nowhere.xsi", "pairs": 1})"}};
+  m_answer = true;
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = m_root / c.name;
+    std::ofstream(file) << c.text;
+    std::ostringstream out, err;
+    RecordingLauncher unused;
+    ASSERT_EQ(RunBatch({"generate", file.string(), "--workdir", m_work.string()}, out, err, unused), 2);
+    m_messages.clear();
+    m_nextScenario = file.string();
+    Ctrl('O');
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
+    EXPECT_EQ("egressa-batch: " + m_messages[0].text + "\n", err.str());
+    EXPECT_TRUE(Edited() == before);
+    EXPECT_EQ(Text(1017), "8");
+    EXPECT_TRUE(Radio(1004)->GetValue());
+    EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 1);
+    EXPECT_TRUE(m_dlg->ScenarioPath().empty());
+  }
+}
+
+TEST_F(DialogTest, AFailedSaveIsShownAndTheScenarioStaysChanged) {
+  Open();
+  ClickView(0.25, 0.5);
+  m_nextScenario = (m_root / "missing" / "s.json").string();
+  Ctrl('S');
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_NE(m_messages[0].text.find("cannot write scenario file " + *m_nextScenario), std::string::npos)
+      << m_messages[0].text;
+  EXPECT_TRUE(m_dlg->Edited().Modified());
+  EXPECT_TRUE(m_dlg->ScenarioPath().empty());
+}
+
+// Each example, opened and run with the command of its recording, gives egressa-batch's project.
+TEST_F(DialogTest, EveryExampleOpenedWritesTheProjectEgressaBatchWrites) {
+  const fs::path batchWork = m_root / "batch";
+  fs::create_directory(batchWork);
+  CopyTemplates(batchWork);
+  std::vector<fs::path> examples;
+  for (const auto& entry : fs::directory_iterator(SourceDir() / "examples")) {
+    if (entry.path().extension() == ".json") examples.push_back(entry.path());
+  }
+  ASSERT_FALSE(examples.empty());
+  for (const fs::path& example : examples) {
+    SCOPED_TRACE(example.filename().string());
+    ScenarioRead read = ReadScenarioFile(example.string());
+    ASSERT_TRUE(read.ok) << read.error;
+    fs::remove_all(batchWork / "bProj");
+    std::ostringstream out, err;
+    RecordingLauncher unused;
+    ASSERT_EQ(RunBatch({"generate", example.string(), "--workdir", batchWork.string()}, out, err, unused), 0)
+        << err.str();
+
+    Open();
+    ASSERT_TRUE(m_dlg->OpenScenario(example.string()));
+    const int button = read.scenario.recording == Recording::kXSI   ? 1003
+                       : read.scenario.recording == Recording::kAVI ? 1007
+                                                                    : 1002;
+    Press(button);
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+    ExpectSameTree(m_work / "bProj", batchWork / "bProj");
+    m_dlg->Destroy();
+    m_dlg = nullptr;
+    Pump();
+    fs::remove_all(m_work / "bProj");
+    fs::remove_all(m_work / "unchanged");
+    fs::current_path(m_root);
+  }
+}
+
+// ---- nothing thrown away unasked ----
+
+TEST_F(DialogTest, CancelEscapeAndTheCloseBoxAskBeforeDiscardingChanges) {
+  const char* ways[] = {"Cancel", "Escape", "close box"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    Open();
+    ClickView(0.25, 0.5);
+    auto leave = [&] {
+      if (way == ways[0]) {
+        Press(wxID_CANCEL);
+      } else if (way == ways[1]) {
+        Escape();
+      } else {
+        m_dlg->Close();
+        Pump();
+      }
+    };
+    m_questions.clear();
+    m_answer = false;
+    leave();
+    EXPECT_EQ(m_questions, (std::vector<std::string>{"Discard this scenario?"}));
+    EXPECT_TRUE(m_dlg->IsShown());
+    EXPECT_EQ(Edited().groups.size(), 1u);
+
+    // Undone back to where it started: nothing to lose, no question.
+    Ctrl('Z');
+    m_questions.clear();
+    leave();
+    EXPECT_TRUE(m_questions.empty());
+    EXPECT_FALSE(m_dlg->IsShown());
+    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
+    m_dlg->Destroy();
+    m_dlg = nullptr;
+    Pump();
+    fs::remove_all(m_work / "unchanged");
+
+    Open();
+    Type(1015, "9");
+    m_answer = true;
+    leave();
+    EXPECT_FALSE(m_dlg->IsShown());
+    EXPECT_FALSE(fs::exists(m_work / "bProj"));
+    m_dlg->Destroy();
+    m_dlg = nullptr;
+    Pump();
+    fs::remove_all(m_work / "unchanged");
+  }
+}
+
+TEST_F(DialogTest, AfterASaveNothingIsAsked) {
+  Open();
+  ClickView(0.25, 0.5);
+  m_nextScenario = (m_root / "s.json").string();
+  RightClick(wxPoint(2, 2), "Save scenario as...");
+  ASSERT_TRUE(fs::exists(m_root / "s.json"));
+  Press(wxID_CANCEL);
+  EXPECT_TRUE(m_questions.empty());
+  EXPECT_FALSE(m_dlg->IsShown());
 }
 
 }  // namespace

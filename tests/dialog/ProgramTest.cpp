@@ -1,6 +1,7 @@
 // The real egressa program on the X display: it opens its window without toolkit warnings,
 // Escape closes it without writing anything, and Enter runs "Run Behavior", which writes the
-// project and starts the simulator through a stand-in `wine`. Keys come from xdotool.
+// project and starts the simulator through a stand-in `wine`; started with a scenario file, it
+// writes the project egressa-batch writes for that file. Keys come from xdotool.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,9 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -33,6 +36,16 @@ std::string ReadAll(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(root)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    files[fs::relative(entry.path(), root).generic_string()] =
+        entry.is_directory() ? std::string("<dir>") : ReadAll(entry.path());
+  }
+  return files;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -55,15 +68,17 @@ class ProgramTest : public ::testing::Test {
   }
 
   // Starts egressa in the work directory with stderr going to a file.
-  void Start() {
+  void Start(std::vector<std::string> args = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, m_work.c_str());
     posix_spawn_file_actions_addopen(&actions, 2, (m_root / "stderr").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string program = EGRESSA_PROGRAM;
-    char* argv[] = {program.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+    std::vector<char*> argv{program.data()};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
   }
 
@@ -171,6 +186,37 @@ TEST_F(ProgramTest, EscapeClosesItAndEnterRunsTheDefaultCommand) {
     EXPECT_TRUE(fs::exists(m_root / "wine-ran"));
     ExpectNoToolkitWarnings();
   }
+  {
+    SCOPED_TRACE("Enter with a scenario file given");
+    const fs::path source(std::getenv("EGRESSA_SOURCE_DIR") ? std::getenv("EGRESSA_SOURCE_DIR")
+                                                            : EGRESSA_SOURCE_DIR_FALLBACK);
+    const fs::path example = source / "examples" / "run-behavior.json";
+    const fs::path batch = m_root / "batch";
+    fs::create_directories(batch);
+    fs::copy(m_work / "unchanged", batch / "unchanged", fs::copy_options::recursive);
+    ASSERT_EQ(std::system(("'" + std::string(EGRESSA_BATCH_EXE) + "' generate '" + example.string() +
+                           "' --workdir '" + batch.string() + "' > /dev/null")
+                              .c_str()),
+              0);
+    fs::remove_all(m_work / "bProj");
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", ((m_root / "bin").string() + ":" + oldPath).c_str(), 1);
+    Start({example.string()});
+    setenv("PATH", oldPath.c_str(), 1);
+    SendKey("Return");
+    GoOn();  // 6 of its 16 people are in no placed group
+    EXPECT_EQ(Wait(), 0);
+    EXPECT_TRUE(Tree(m_work / "bProj") == Tree(batch / "bProj")) << "the two projects differ";
+    EXPECT_FALSE(Tree(batch / "bProj").empty());
+    ExpectNoToolkitWarnings();
+  }
+}
+
+TEST_F(ProgramTest, MoreThanOneArgumentIsAUsageError) {
+  Start({"a.json", "b.json"});
+  EXPECT_EQ(Wait(), 2);
+  EXPECT_NE(ReadAll(m_root / "stderr").find("usage: egressa [SCENARIO.json]"), std::string::npos)
+      << ReadAll(m_root / "stderr");
 }
 
 }  // namespace
