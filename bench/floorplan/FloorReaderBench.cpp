@@ -1,6 +1,7 @@
 // Reading a dotXSI floor of 1,000,000 vertices (about 40 MB): the block reader against a line-by-line reading with
-// formatted stream extraction, side by side. Peak heap bytes per read show that memory follows the vertex count,
-// not the file size: the "padded" file holds the same mesh after 40 MB of other lines.
+// formatted stream extraction, side by side, and the structural reading of the same vertices. Peak heap bytes per
+// read show what each keeps: the fixed layout the vertices and one block; the "padded" file (the same mesh after
+// 40 MB of other lines) also the lines before the mesh; the structural reading the whole file.
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "floorplan/FloorReader.h"
+#include "StreamFloorReader.h"
 
 using namespace egressa;
 
@@ -73,13 +75,14 @@ std::string Mesh() {
 }
 
 struct Files {
-  std::filesystem::path dir, plain, padded;
-  std::size_t plainBytes = 0, paddedBytes = 0;
+  std::filesystem::path dir, plain, padded, structural;
+  std::size_t plainBytes = 0, paddedBytes = 0, structuralBytes = 0;
   Files() {
     dir = std::filesystem::temp_directory_path() / ("floor-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     plain = dir / "floor.xsi";
     padded = dir / "padded.xsi";
+    structural = dir / "structural.xsi";
     const std::string mesh = Mesh();
     std::ofstream(plain, std::ios::binary) << "xsi 0300txt 0032\r\n\r\n" << mesh;
     std::ofstream out(padded, std::ios::binary);
@@ -88,6 +91,12 @@ struct Files {
     for (std::size_t n = 0; n < mesh.size(); n += filler.size()) out << filler;
     out << mesh;
     out.close();
+    // The same mesh two models deep, indented by blanks: not the fixed layout, read by its structure.
+    std::ofstream nested(structural, std::ios::binary);
+    nested << "xsi 0300txt 0032\r\n\r\nSI_Model MDL-Scene_Root {\r\n  SI_Model MDL-Hall {\r\n    "
+           << std::string_view(mesh).substr(3) << "  }\r\n}\r\n";
+    nested.close();
+    structuralBytes = std::filesystem::file_size(structural);
     plainBytes = std::filesystem::file_size(plain);
     paddedBytes = std::filesystem::file_size(padded);
   }
@@ -99,59 +108,14 @@ Files& TheFiles() {
   return files;
 }
 
-// The same reading with an input file stream: lines of up to 255 characters through getline, five characters
-// skipped one at a time, numbers by formatted extraction in the classic locale.
-FloorRead StreamReadFloor(const std::string& path, float extent) {
-  FloorRead result;
-  result.extent = extent;
-  std::ifstream in(path, std::ios::binary);
-  in.imbue(std::locale::classic());
-  char line[256];
-  in.getline(line, sizeof line);
-  for (;;) {
-    if (!in) return result;
-    if (std::strncmp(line, "\t\t\tSI_Mesh MSH-", 15) == 0) break;
-    in.getline(line, sizeof line);
-  }
-  for (int i = 0; i < 4; ++i) in.getline(line, sizeof line);
-  for (int i = 0; i < 5; ++i) in.get();
-  int count = 0;
-  in >> count;
-  in.getline(line, sizeof line);
-  in.getline(line, sizeof line);
-  auto readVertex = [&](FloorVertex& v) {
-    for (int i = 0; i < 5; ++i) in.get();
-    in >> v.x;
-    in.ignore(INT_MAX, ',');
-    in >> v.y;
-    in.ignore(INT_MAX, ',');
-    in >> v.z;
-    in.getline(line, sizeof line);
-  };
-  auto raise = [&](const FloorVertex& v) {
-    for (float c : {v.x, v.y, v.z}) {
-      if (std::fabs(c) > result.extent) result.extent = std::fabs(c);
-    }
-  };
-  FloorVertex v;
-  readVertex(v);
-  raise(v);
-  if (count < 1) return result;
-  result.vertices.push_back(v);
-  FloorVertex w;
-  for (int i = 1; i < count; ++i) {
-    readVertex(w);
-    result.vertices.push_back(w);
-    raise(w);
-  }
-  result.ok = true;
-  return result;
-}
+enum FileKind { kPlain = 0, kPadded = 1, kStructural = 2 };
 
 template <typename Reader>
-void Run(benchmark::State& state, bool padded, Reader read) {
+void Run(benchmark::State& state, FileKind kind, Reader read) {
   Files& files = TheFiles();
-  const std::string path = (padded ? files.padded : files.plain).string();
+  const std::filesystem::path& file = kind == kPlain ? files.plain : kind == kPadded ? files.padded : files.structural;
+  const std::size_t bytes = kind == kPlain ? files.plainBytes : kind == kPadded ? files.paddedBytes : files.structuralBytes;
+  const std::string path = file.string();
   long long peak = 0;
   std::size_t vertices = 0;
   for (auto _ : state) {
@@ -163,21 +127,26 @@ void Run(benchmark::State& state, bool padded, Reader read) {
     benchmark::DoNotOptimize(r.extent);
     peak = std::max(peak, g_peak.load() - before);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(padded ? files.paddedBytes : files.plainBytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
   state.counters["vertices"] = static_cast<double>(vertices);
-  state.counters["file_MB"] = (padded ? files.paddedBytes : files.plainBytes) / 1e6;
+  state.counters["file_MB"] = bytes / 1e6;
   state.counters["peak_heap_MB"] = peak / 1e6;
 }
 
 void BM_BlockReader(benchmark::State& state) {
-  Run(state, state.range(0) != 0, [](const std::string& path) { return ReadFloorFile(path); });
+  Run(state, state.range(0) != 0 ? kPadded : kPlain, [](const std::string& path) { return ReadFloorFile(path); });
 }
 void BM_StreamReader(benchmark::State& state) {
-  Run(state, state.range(0) != 0, [](const std::string& path) { return StreamReadFloor(path, 0.0f); });
+  Run(state, state.range(0) != 0 ? kPadded : kPlain,
+      [](const std::string& path) { return StreamReadFloor(path, 0.0f); });
+}
+// The same vertices read by their structure (the fixed layout tried first, then the whole file parsed).
+void BM_StructuralReader(benchmark::State& state) {
+  Run(state, kStructural, [](const std::string& path) { return ReadFloorFile(path); });
 }
 
 BENCHMARK(BM_BlockReader)->ArgName("padded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StructuralReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StreamReader)->ArgName("padded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

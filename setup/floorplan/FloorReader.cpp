@@ -14,6 +14,8 @@
 
 #include "floorplan/FloorSource.h"
 #include "floorplan/FloorStructure.h"
+#include "floorplan/HugePages.h"
+#include "floorplan/PlainDecimal.h"
 
 namespace egressa {
 
@@ -76,14 +78,15 @@ class Input {
   // Block input: records from the cursor on into the tape, or stops recording (the tape keeps what it has).
   void Record(bool on) {
     if (m_source == nullptr) return;
-    if (on && m_tape.capacity() < m_sizeHint) m_tape.reserve(m_sizeHint);  // no page is touched before it is filled
-    if (m_recording) m_tape.append(m_mark, m_p);
+    Append();
     m_recording = on;
     m_mark = m_p;
   }
-  // Block input: the recorded bytes followed by all the rest of the input (read to its end).
-  const std::string& TapeToEnd() {
+  // Block input: the recorded bytes followed by all the rest of the input (read to its end). `whole`: the tape
+  // will hold the whole input, so it is sized for it at once when the source knows its size.
+  const std::string& TapeToEnd(bool whole) {
     Record(true);
+    if (whole && m_tape.capacity() < m_sizeHint) Reserve();
     for (m_p = m_e; Refill(); m_p = m_e) {
     }
     Record(false);
@@ -174,41 +177,16 @@ class Input {
     return result.ec == std::errc() && result.ptr == last;
   }
 
-  // The common case in one pass: a plain decimal ([sign] digits [. digits], no exponent, at most 19 digits) that
-  // ends inside the bytes in hand. Its digits make an integer m below 2^53 and the value is m / 10^k, one
-  // correctly rounded division of exact doubles; rounding that double to float gives the correctly rounded float
-  // unless it lies exactly half-way between two floats, which is left to the general path. Returns false, having
-  // consumed nothing but whitespace, for anything else.
+  // The common case in one pass: a plain decimal (see PlainDecimal.h) that ends, without an exponent, inside the
+  // bytes in hand. Returns false, having consumed nothing but whitespace, for anything else.
   bool FastFloat(float& value) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (m_failed) return false;
     while (m_p != m_e && IsSpace(*m_p)) ++m_p;
-    const char* q = m_p;
-    const char* const e = m_e;
-    bool negative = false;
-    if (q != e && (*q == '+' || *q == '-')) negative = *q++ == '-';
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction = 0;
-    for (; q != e && IsDigit(*q); ++q, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
-    if (q != e && *q == '.') {
-      for (++q; q != e && IsDigit(*q); ++q, ++digits, ++fraction) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
-      }
-    }
-    if (q == e || *q == 'e' || *q == 'E' || digits == 0 || digits > 19 || fraction > 22 ||
-        mantissa > (std::uint64_t{1} << 53)) {
-      return false;
-    }
-    const double exact = static_cast<double>(mantissa) / kPowers[fraction];
-    const float rounded = static_cast<float>(exact);
-    if (static_cast<double>(rounded) != exact) {
-      const float other = std::nextafter(rounded, exact > rounded ? HUGE_VALF : -HUGE_VALF);
-      if (exact - static_cast<double>(rounded) == static_cast<double>(other) - exact) return false;
-    }
-    value = negative ? -rounded : rounded;
-    m_p = q;
+    float parsed = 0.0f;
+    const char* end = ReadPlainDecimal(m_p, m_e, parsed);
+    if (end == nullptr || end == m_e || *end == 'e' || *end == 'E') return false;
+    value = parsed;
+    m_p = end;
     return true;
   }
 
@@ -321,10 +299,27 @@ class Input {
     return static_cast<std::size_t>(m_e - m_p);
   }
 
+  // Recording: puts the bytes passed over since the mark on the tape. A tape that grows past one block is sized
+  // for the whole input at once, when the source knows its size.
+  void Append() {
+    if (!m_recording || m_p == m_mark) return;
+    const std::size_t more = static_cast<std::size_t>(m_p - m_mark);
+    if (m_tape.size() + more > std::max(m_tape.capacity(), m_buffer.size()) && m_tape.capacity() < m_sizeHint) {
+      Reserve();
+    }
+    m_tape.append(m_mark, m_p);
+    m_mark = m_p;
+  }
+
+  void Reserve() {
+    m_tape.reserve(m_sizeHint);
+    AdviseHugePages(m_tape.data() + m_tape.size(), m_tape.capacity() - m_tape.size());
+  }
+
   // Keeps the unread bytes, moved to the front of the buffer (grown when they fill it), and reads more after them.
   bool Refill() {
     if (m_source == nullptr || m_end) return false;
-    if (m_recording) m_tape.append(m_mark, m_p);
+    Append();
       m_consumed += static_cast<std::size_t>(m_p - m_buffer.data());
     const std::size_t keep = static_cast<std::size_t>(m_e - m_p);
     if (keep != 0 && m_p != m_buffer.data()) std::memmove(m_buffer.data(), m_p, keep);
@@ -436,6 +431,7 @@ FloorRead Read(Input& in, float extent, std::string_view name, FixedPlaces& plac
   const std::size_t lineLength = std::max<std::size_t>(in.Consumed() - firstLine, 8);
   result.vertices.reserve(
       std::min<std::size_t>(static_cast<std::size_t>(count), in.Remaining() / (lineLength - lineLength / 8) + 2));
+  AdviseHugePages(result.vertices.data(), result.vertices.capacity() * sizeof(FloorVertex));
   result.vertices.push_back(first);
 
   // Never trust the count: stop at the end of the input or at the first failed extraction. The vertex that failed
@@ -469,7 +465,7 @@ FloorRead ReadEither(Input& in, std::string_view whole, float extent, std::strin
       tail = whole.substr(in.Consumed());
     } else {
       const std::size_t vertexEnd = in.Mark();
-      const std::string& tape = in.TapeToEnd();
+      const std::string& tape = in.TapeToEnd(false);
       if (in.ReadFailed()) {
         FloorRead failed;
         failed.extent = extent;
@@ -482,13 +478,14 @@ FloorRead ReadEither(Input& in, std::string_view whole, float extent, std::strin
     AddFixedLayoutDetails(prefix, tail, fixed);
     return fixed;
   }
-  const std::string_view all = in.Whole() ? whole : std::string_view(in.TapeToEnd());
+  const std::string_view all = in.Whole() ? whole : std::string_view(in.TapeToEnd(true));
   if (in.ReadFailed()) {
     fixed.error = in.ReadError();
     return fixed;
   }
   FloorRead structural = ReadStructuralFloor(all, extent, name);
-  return structural.ok ? structural : fixed;
+  if (structural.ok) return structural;
+  return fixed;
 }
 
 struct FileCloser {

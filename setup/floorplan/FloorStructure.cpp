@@ -1,5 +1,8 @@
 #include "floorplan/FloorStructure.h"
 
+#include "floorplan/HugePages.h"
+#include "floorplan/PlainDecimal.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -83,6 +86,10 @@ bool ParseFloat(std::string_view token, float& value) {
   const char* mantissa = first != last && *first == '-' ? first + 1 : first;
   if (mantissa == last || !(IsDigit(*mantissa) || *mantissa == '.')) return false;
   float parsed = 0.0f;
+  if (ReadPlainDecimal(first, last, parsed) == last) {
+    value = parsed;
+    return true;
+  }
   const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
   if (result.ptr != last) return false;
   if (result.ec == std::errc()) {
@@ -418,6 +425,7 @@ class Parser {
           // A capacity only: the count never reserves more than the bytes left could hold.
           const std::size_t shortest = s.indexed ? 8 : 6;
           mesh.positions.reserve(std::min<std::size_t>(count, m_lexer->Remaining() / shortest + 1));
+          AdviseHugePages(mesh.positions.data(), mesh.positions.capacity() * sizeof(FloorVertex));
         }
       }
       s.previousWord = {};
@@ -697,18 +705,27 @@ std::vector<Affine> WorldTransforms(const std::vector<Model>& models) {
   return world;
 }
 
-// World positions; false when one leaves the float range.
-bool ToWorld(const std::vector<FloorVertex>& local, const Affine& t, std::vector<FloorVertex>& out) {
-  out.clear();
-  out.reserve(local.size());
-  for (const FloorVertex& v : local) {
+bool IsIdentity(const Affine& t) {
+  const Affine identity;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      if (t.m[i][j] != identity.m[i][j]) return false;
+    }
+  }
+  return true;
+}
+
+// Puts the vertices in world units, in place; false when one leaves the float range.
+bool ToWorld(std::vector<FloorVertex>& vertices, const Affine& t) {
+  if (IsIdentity(t)) return true;
+  for (FloorVertex& v : vertices) {
     float w[3];
     for (int i = 0; i < 3; ++i) {
       const double d = t.m[i][0] * v.x + t.m[i][1] * v.y + t.m[i][2] * v.z + t.m[i][3];
       w[i] = static_cast<float>(d);
       if (!std::isfinite(w[i])) return false;
     }
-    out.push_back({w[0], w[1], w[2]});
+    v = {w[0], w[1], w[2]};
   }
   return true;
 }
@@ -866,7 +883,8 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
     if (state[i] == 0) {
       const Mesh& mesh = meshes[i];
       const Affine t = mesh.model >= 0 ? world[static_cast<std::size_t>(mesh.model)] : Affine();
-      state[i] = ToWorld(mesh.positions, t, placed[i]) ? 1 : 2;
+      placed[i].swap(meshes[i].positions);
+      state[i] = ToWorld(placed[i], t) ? 1 : 2;
       if (state[i] == 2) {
         std::vector<FloorVertex>().swap(placed[i]);
         warnings.push_back("the mesh " + Quoted(mesh.name) + " was passed over: its transforms take it beyond the "
@@ -879,18 +897,21 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
     return mesh.model >= 0 ? std::string_view(models[static_cast<std::size_t>(mesh.model)].name) : std::string_view();
   };
 
+  // Placing moves a mesh's positions into `placed`.
+  auto hasVertex = [&](std::size_t i) { return state[i] == 0 ? !meshes[i].positions.empty() : state[i] == 1; };
+
   std::size_t chosen = meshes.size();
   for (std::size_t i = 0; i < meshes.size() && chosen == meshes.size(); ++i) {
-    if (!meshes[i].positions.empty() && (ContainsFloor(meshes[i].name) || ContainsFloor(modelName(meshes[i]))) &&
+    if (hasVertex(i) && (ContainsFloor(meshes[i].name) || ContainsFloor(modelName(meshes[i]))) &&
         place(i)) {
       chosen = i;
     }
   }
   for (std::size_t i = 0; i < meshes.size() && chosen == meshes.size(); ++i) {
-    if (!meshes[i].positions.empty() && place(i) && LiesFlat(RangesOf(placed[i]))) chosen = i;
+    if (hasVertex(i) && place(i) && LiesFlat(RangesOf(placed[i]))) chosen = i;
   }
   for (std::size_t i = 0; i < meshes.size() && chosen == meshes.size(); ++i) {
-    if (!meshes[i].positions.empty() && place(i)) chosen = i;
+    if (hasVertex(i) && place(i)) chosen = i;
   }
   if (chosen == meshes.size()) {
     read.layout = FloorLayout::kFixed;
