@@ -1,5 +1,5 @@
 // libFuzzer target for the floor reader. Besides surviving any input it checks:
-// - the outline never has more vertices than the input has lines;
+// - a fixed-layout outline never has more vertices than the input has lines;
 // - the extent is finite and not negative, every vertex finite;
 // - a result is either ok with at least one vertex, or not ok with an error and no vertices;
 // - reading the same bytes in small pieces gives the same result as reading them whole.
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::size_t lines =
       static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
-  Check(read.vertices.size() <= lines, "more vertices than lines");
+  // The fixed layout reads one vertex a line; the structural reading (fuzz_floor_structure) is bounded by bytes.
+  if (read.layout == FloorLayout::kFixed) Check(read.vertices.size() <= lines, "more vertices than lines");
   Check(std::isfinite(read.extent) && read.extent >= 0.0f, "extent not finite or negative");
   for (const FloorVertex& v : read.vertices) {
     Check(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z), "vertex not finite");

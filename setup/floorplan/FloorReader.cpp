@@ -67,12 +67,11 @@ class Input {
     Record(m_recording);
     return m_tape.size();
   }
-  // The rest of the current line, as far as it is in hand, without its line end.
+  // The first 256 bytes of the rest of the current line (fewer when it ends sooner), without its line end.
   std::string_view RestOfLine() {
-    Ensure(256);
-    const void* lf = std::memchr(m_p, '\n', static_cast<std::size_t>(m_e - m_p));
-    const char* end = lf != nullptr ? static_cast<const char*>(lf) : m_e;
-    return std::string_view(m_p, static_cast<std::size_t>(end - m_p));
+    const std::size_t most = std::min<std::size_t>(Ensure(256), 256);
+    const void* lf = std::memchr(m_p, '\n', most);
+    return std::string_view(m_p, lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - m_p) : most);
   }
 
   // Block input: records from the cursor on into the tape, or stops recording (the tape keeps what it has).

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace egressa {
@@ -852,8 +853,14 @@ void SetOutline(std::vector<PolygonList>& lists, FloorRead& read) {
                                       : "the vertex loop is drawn instead"));
   }
   if (!anyValid) return;
+  std::vector<std::uint32_t> boundary = BoundaryEdges(lists, read.vertices);
+  if (boundary.empty()) {
+    // No polygons, or a closed surface whose every edge two polygons share.
+    read.warnings.push_back("the polygons leave no edge on the outline: the vertex loop is drawn instead");
+    return;
+  }
   read.outlineKind = FloorOutlineKind::kBoundary;
-  read.boundary = BoundaryEdges(lists, read.vertices);
+  read.boundary = std::move(boundary);
 }
 
 void Raise(float& extent, const std::vector<FloorVertex>& vertices) {

@@ -323,6 +323,13 @@ SI_PolygonList { 4, "NORMAL", 16, 4,4,4,4, 0,1,5,4, 1,2,6,5, 2,3,7,6, 3,0,4,7, }
 )",
        "MSH-Floor", 8, 10.0f, FloorOutlineKind::kBoundary, 8, {}, {}, {-10, 0, -10}},
 
+      // Both sides of a sheet: every edge is shared, so there is no boundary to draw.
+      {"closed_surface_falls_back_to_the_loop",
+       R"(SI_Mesh MSH-Floor { SI_Shape S { 1, "ORDERED", 3, "POSITION", 0,0,0, 4,0,0, 4,0,4, }
+SI_TriangleList { 2, "NORMAL", 0,1,2, 0,2,1, } }
+)",
+       "MSH-Floor", 3, 4.0f, FloorOutlineKind::kLoop, 3, {}, {"leave no edge on the outline"}, {0, 0, 0}},
+
       {"millimetres",
        R"(SI_Mesh MSH-Hall { SI_Shape S { 1, "ORDERED", 3, "POSITION", -20000,0,-10000, 20000,0,-10000, 0,0,10000, } }
 )",
