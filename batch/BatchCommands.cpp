@@ -151,11 +151,23 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
     floorExtent = floor.extent;
   }
 
-  // 4. The record, built as the dialog's commands build it.
-  const Scenario scenario = CommandScenario(file, file.recording, floorPath.string(), floorExtent, workDir.string());
+  // 4. The floor read once more, through the same file system as the writer: the bytes read
+  //    here are measured and are the bytes written, even when the file changed since step 1/3.
+  FloorLoad floorLoad = LoadFloor(fileSystem, floorPath.string());
+  if (!floorLoad.ok) {
+    err << kProgram << ": " << Describe(floorLoad.failure) << "\n"
+        << kProgram << ": nothing was written to " << (workDir / "bProj").string() << "\n";
+    return 1;
+  }
+  if (!floorLoad.read.ok) return BadInput(err, "floor plan: " + floorLoad.read.error);
+  floorExtent = floorLoad.read.extent;
+
+  // 5. The record, built as the dialog's commands build it.
+  Scenario scenario = CommandScenario(file, file.recording, floorPath.string(), floorExtent, workDir.string());
+  scenario.floor = floorLoad.content;
   const ScenarioParams params = MakeScenarioParams(scenario);
 
-  // 5. Write.
+  // 6. Write.
   const fs::path project = workDir / "bProj";
   std::vector<WriteFailure> failures;
   {
@@ -176,7 +188,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
   out << "Project written to " << project.string() << "\n"
       << egressa::SummaryLine(summary) << ", recording " << RecordingName(file.recording) << "\n";
 
-  // 6. The simulator, only when asked.
+  // 7. The simulator, only when asked.
   if (line.startSimulator) {
     LaunchResult launch = launcher.Start(workDir.string());
     if (!launch.started) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -443,9 +444,9 @@ void CEscapeDlg::OnBrowse(wxCommandEvent&) {
 
 // The placements go as they are kept, in world units: a scenario opened from a file, or a
 // position typed, reaches the project with exactly its numbers.
-Scenario CEscapeDlg::CurrentScenario(Recording recording) const {
+Scenario CEscapeDlg::CurrentScenario(Recording recording, std::optional<float> extent) const {
   return CommandScenario(m_scenario.Value(), recording, m_floorView->FloorPath(),
-                         m_floorView->Extent(), m_startDir);
+                         extent.value_or(m_floorView->Extent()), m_startDir);
 }
 
 void CEscapeDlg::ShowScenario() {
@@ -511,8 +512,20 @@ void CEscapeDlg::OnCreateXSI(wxCommandEvent&) { RunCommand(Recording::kXSI); }
 void CEscapeDlg::OnCreateAVI(wxCommandEvent&) { RunCommand(Recording::kAVI); }
 
 void CEscapeDlg::RunCommand(Recording recording) {
-  const Scenario scenario = CurrentScenario(recording);
-  if (!CheckBeforeWriting(scenario)) return;
+  if (!CheckBeforeWriting(CurrentScenario(recording))) return;
+  // The floor is read again now: the file may have changed since it was chosen (saved again
+  // from a modelling tool, say). Those bytes give the extent the camera is placed with and are
+  // the bytes copied into the project.
+  const std::string floorPath = m_floorView != nullptr ? m_floorView->FloorPath() : std::string();
+  FloorLoad floor = LoadFloor(*m_services.fileSystem, floorPath, m_startDir);
+  if (!floor.ok) {
+    m_services.showMessage(this, MessageKind::kError,
+                           "The floor plan can no longer be read, so nothing was written:\n\n" +
+                               Describe(floor.failure));
+    return;
+  }
+  Scenario scenario = CurrentScenario(recording, floor.read.ok ? std::optional<float>(floor.read.extent) : std::nullopt);
+  scenario.floor = std::move(floor.content);
   CommandOutcome outcome;
   {
     wxBusyCursor busy;

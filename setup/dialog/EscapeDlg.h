@@ -175,7 +175,8 @@ class CEscapeDlg : public wxDialog {
   void ShowStatus(const std::string& text);
   ScenarioFile ShownScenario() const;
   void CreateControls();
-  Scenario CurrentScenario(Recording recording) const;
+  // The scenario on the screen; `extent` (when given) replaces the view's floor extent.
+  Scenario CurrentScenario(Recording recording, std::optional<float> extent = std::nullopt) const;
   void ShowScenario();
   void ShowCursor(const std::optional<WorldXZ>& at);
   void OnSize(wxSizeEvent& event);

@@ -107,6 +107,7 @@ ScenarioParams MakeScenarioParams(const Scenario& s) {
   params.exits = s.exits.data();
   params.groups = s.groups.data();
   params.floorPath = s.floorPath;
+  params.floor = s.floor;
   params.workDir = s.workDir;
   params.extent = TruncateExtent(s.floorExtent);
   return params;
@@ -152,6 +153,22 @@ std::string ProjectPlace(const std::string& workDir) {
 
 }  // namespace
 
+FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& path) {
+  FloorLoad load;
+  auto content = std::make_shared<FileContent>();
+  const char* step = "open";
+  if (std::error_code error = ReadWholeFile(fileSystem, path, kMaxFloorBytes, content.get(), &step)) {
+    load.failure = WriteFailure{step, path,
+                                error == FileError::kTooLarge ? "larger than the 1 GiB a floor plan may have"
+                                                              : error.message()};
+    return load;
+  }
+  load.read = ReadFloor(content->bytes, 0.0f, path);
+  load.content = std::move(content);
+  load.ok = true;
+  return load;
+}
+
 CommandOutcome RunScenarioCommand(const Scenario& given, FileSystem& fileSystem,
                                   SimulatorLauncher& launcher) {
   // The writer makes the work directory current before it writes anything, so a relative
@@ -164,6 +181,17 @@ CommandOutcome RunScenarioCommand(const Scenario& given, FileSystem& fileSystem,
     if (!error) s.workDir = absolute.string();
   }
   CommandOutcome outcome;
+  if (!s.floor) {
+    FloorLoad floor = LoadFloor(fileSystem, s.floorPath);
+    if (!floor.ok) {
+      // Nothing is written: the project already in place stays whole.
+      outcome.failures.push_back(floor.failure);
+      outcome.message = "The floor plan could not be read, so the project in " + ProjectPlace(s.workDir) +
+                        " was not written and the simulator was not started:\n\n" + Describe(floor.failure);
+      return outcome;
+    }
+    s.floor = std::move(floor.content);
+  }
   {
     const CProjectWriter writer(MakeScenarioParams(s), fileSystem);
     outcome.failures = writer.Failures();

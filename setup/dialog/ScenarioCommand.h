@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "floorplan/FloorReader.h"
 #include "floorplan/Placements.h"
 #include "dialog/SimulatorLauncher.h"
 #include "project/FileSystem.h"
@@ -59,7 +61,23 @@ struct Scenario {
   std::string floorPath;
   std::string workDir;
   float floorExtent = 0.0f;
+  // The floor's bytes as read when the command started (see LoadFloor); when null the command
+  // procedure reads floorPath itself, once.
+  std::shared_ptr<const FileContent> floor;
 };
+
+// A floor plan read once for a command: its bytes, and what the floor reader found in exactly
+// those bytes, so the extent measured is the extent of the floor written into the project.
+struct FloorLoad {
+  bool ok = false;                             // the file was read (read.ok tells whether it holds a floor)
+  std::shared_ptr<const FileContent> content;  // when ok
+  FloorRead read;                              // when ok: the reader's result over content->bytes
+  WriteFailure failure;                        // when !ok: {"open" or "read", path, reason}
+};
+
+// Reads the regular file at `path` through `fileSystem` (at most kMaxFloorBytes) and reads the
+// floor from its bytes with the extent starting at 0.
+FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& path);
 
 // Fills the writer's record from a scenario: the recording flags from `recording`, the counts
 // and arrays (pointing into `s`, which must outlive the record), the paths, and the extent
@@ -82,7 +100,9 @@ struct CommandOutcome {
   std::string message;                 // what to tell the user; empty when all went well
 };
 
-// The command procedure: writes the project for `s` through `fileSystem` (the writer makes
+// The command procedure: reads the floor (unless s.floor holds it already; a floor that cannot
+// be read is the one failure and nothing is written), writes the project for `s` through
+// `fileSystem` with those very floor bytes (the writer makes
 // s.workDir current first), then, only if every step succeeded, starts the simulator in
 // s.workDir. A relative s.workDir is made absolute against the current directory once, before
 // anything else, so the writer, the start and the message all name the same place; an empty

@@ -10,7 +10,9 @@
 #include <memory>
 #include <type_traits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "floorplan/FloorSource.h"
 #include "floorplan/FloorStructure.h"
@@ -499,16 +501,26 @@ class FileSource : public FloorByteSource {
     return ::fstat(::fileno(m_file), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
   }
   std::size_t Read(char* buffer, std::size_t capacity, std::string& error) override {
+    // A file that grows while it is read still ends at the size limit.
+    if (m_total >= kMaxFloorBytes) {
+      if (std::fgetc(m_file) != EOF) error = "cannot read " + m_path + ": " + kTooLarge;
+      return 0;
+    }
+    capacity = std::min(capacity, kMaxFloorBytes - m_total);
     const std::size_t got = std::fread(buffer, 1, capacity, m_file);
     if (got == 0 && std::ferror(m_file)) {
       error = "cannot read " + m_path + ": " + std::strerror(errno);
     }
+    m_total += got;
     return got;
   }
+
+  static constexpr const char* kTooLarge = "larger than the 1 GiB a floor plan may have";
 
  private:
   std::FILE* m_file;
   const std::string& m_path;
+  std::size_t m_total = 0;
 };
 
 }  // namespace
@@ -546,13 +558,37 @@ std::vector<FloorEdge> OutlineEdges(const FloorRead& read) {
 }
 
 FloorRead ReadFloorFile(const std::string& path, float extent) {
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  FloorRead failed;
+  failed.extent = extent;
+  // Opened without blocking and checked before a byte is read: a FIFO would wait for a writer
+  // for ever, a device such as /dev/zero never ends.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    failed.error = "cannot open " + path + ": " + std::strerror(errno);
+    return failed;
+  }
+  struct stat info {};
+  std::string refusal;
+  if (::fstat(fd, &info) != 0) {
+    refusal = "cannot open " + path + ": " + std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    refusal = "cannot read " + path + ": " + std::strerror(EISDIR);
+  } else if (!S_ISREG(info.st_mode)) {
+    refusal = "cannot open " + path + ": not a regular file (a FIFO, device or socket is never read)";
+  } else if (static_cast<std::uint64_t>(info.st_size) > kMaxFloorBytes) {
+    refusal = "cannot read " + path + ": " + FileSource::kTooLarge;
+  }
+  if (!refusal.empty()) {
+    ::close(fd);
+    failed.error = refusal;
+    return failed;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
   if (!file) {
-    FloorRead result;
-    result.extent = extent;
-    result.error = "cannot open " + path + ": " + std::strerror(errno);
-    return result;
+    ::close(fd);
+    failed.error = "cannot open " + path + ": " + std::strerror(errno);
+    return failed;
   }
   FileSource source(file.get(), path);
   return ReadFloorFrom(source, extent, path, kFileBlock);

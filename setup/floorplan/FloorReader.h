@@ -72,7 +72,12 @@ std::vector<FloorEdge> OutlineEdges(const FloorRead& read);
 // file in error messages.
 FloorRead ReadFloor(std::string_view bytes, float extent = 0.0f, std::string_view name = "floor");
 
+// The largest floor plan file read (1 GiB); a longer file is refused, not cut.
+constexpr std::size_t kMaxFloorBytes = std::size_t{1} << 30;
+
 // Reads the floor from the file at `path` (relative paths resolve against the current directory), in blocks.
+// Only a regular file of at most kMaxFloorBytes is read: it is opened without blocking and checked before a
+// byte is read, so a FIFO, a device (/dev/zero) or a socket is refused at once and never waited on.
 // Errors: "cannot open <path>: <reason>", "cannot read <path>: <reason>", and those of ReadFloor.
 FloorRead ReadFloorFile(const std::string& path, float extent = 0.0f);
 

@@ -394,11 +394,15 @@ std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destina
 }
 
 std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit,
-                              FileContent* content) {
+                              FileContent* content, const char** failedStep) {
+  const char* ignored = nullptr;
+  const char*& step = failedStep != nullptr ? *failedStep : ignored;
+  step = "open";
   content->bytes.clear();
   content->permissions = kNewFilePermissions;
   std::unique_ptr<ReadableFile> file;
   if (std::error_code error = fileSystem.OpenForReading(path, &file)) return error;
+  step = "read";
   content->permissions = file->Permissions();
   std::string& bytes = content->bytes;
   for (;;) {

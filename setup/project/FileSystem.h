@@ -126,8 +126,9 @@ struct FileContent {
 // Reads the regular file at `path` whole (OpenForReading's rules apply). A file longer than
 // `limit` bytes gives FileError::kTooLarge after reading at most limit + 1 bytes, so an endless
 // source cannot exhaust memory.
+// `failedStep`, when given, is set to "open" or "read" on failure.
 std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit,
-                              FileContent* content);
+                              FileContent* content, const char** failedStep = nullptr);
 
 // The process's file system. Thread-compatible; holds no state of its own.
 FileSystem& RealFileSystem();

@@ -130,6 +130,7 @@ CProjectWriter::CProjectWriter(ScenarioParams params, FileSystem& fileSystem)
   m_exitCount = params.exits != nullptr ? Clamp(params.exitCount, kMaxExits) : 0;
   m_extent = params.extent;
   m_floorPath = std::move(params.floorPath);
+  m_floor = std::move(params.floor);
   m_workDir = std::move(params.workDir);
 
   if (!m_workDir.empty()) {
@@ -182,7 +183,11 @@ void CProjectWriter::Build() {
   CreateDir(PathOf({"bProj", "Content", "Actors", "Proxy"}));
   CopyAsset(PathOf({"unchanged", "Proxy.xsi"}), PathOf({"bProj", "Content", "Actors", "Proxy", "Proxy.xsi"}));
   CreateDir(PathOf({"bProj", "Content", "Actors", "Floor"}));
-  CopyAsset(m_floorPath, PathOf({"bProj", "Content", "Actors", "Floor", "Floor.xsi"}));
+  if (m_floor) {
+    WriteContent(*m_floor, PathOf({"bProj", "Content", "Actors", "Floor", "Floor.xsi"}));
+  } else {
+    CopyAsset(m_floorPath, PathOf({"bProj", "Content", "Actors", "Floor", "Floor.xsi"}));
+  }
   CreateDir(PathOf({"bProj", "Content", "Actors", "Wall"}));
   CopyAsset(PathOf({"unchanged", "Wall.xsi"}), PathOf({"bProj", "Content", "Actors", "Wall", "Wall.xsi"}));
   CreateDir(PathOf({"bProj", "Content", "Worlds"}));
@@ -217,6 +222,19 @@ void CProjectWriter::CopyAsset(const std::string& source, const std::string& des
   if (std::error_code error = m_fs.Transfer(*in, *out, &side)) {
     // Dropping `out` unclosed leaves the destination as it was.
     Record(side == TransferSide::kSource ? "read" : "write", side == TransferSide::kSource ? source : destination, error);
+    return;
+  }
+  if (std::error_code error = out->Close()) Record("close", destination, error);
+}
+
+void CProjectWriter::WriteContent(const FileContent& content, const std::string& destination) {
+  std::unique_ptr<WritableFile> out;
+  if (std::error_code error = m_fs.OpenForWriting(destination, content.permissions, &out)) {
+    Record("create", destination, error);
+    return;
+  }
+  if (std::error_code error = out->Append(content.bytes.data(), content.bytes.size())) {
+    Record("write", destination, error);  // dropping `out` unclosed leaves the destination as it was
     return;
   }
   if (std::error_code error = out->Close()) Record("close", destination, error);

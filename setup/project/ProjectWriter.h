@@ -55,6 +55,9 @@ struct ScenarioParams {
   const WorldPosition* exits = nullptr;   // at least exitCount entries
   const WorldPosition* groups = nullptr;  // at least groupCount entries
   std::string floorPath;                  // copied to bProj/Content/Actors/Floor/Floor.xsi
+  // When set, these bytes (already read, checked and measured by the caller) are written as
+  // Floor.xsi and floorPath is not opened again: the floor copied is the floor measured.
+  std::shared_ptr<const FileContent> floor;
   std::string workDir;                    // any length; made the current directory
   int32_t extent = 0;                     // floor extent truncated toward zero
 };
@@ -88,6 +91,7 @@ class CProjectWriter {
   void OpenTextFile(const std::string& path);
   void CloseTextFile();
   void CopyAsset(const std::string& source, const std::string& destination);
+  void WriteContent(const FileContent& content, const std::string& destination);
   void Record(const char* operation, const std::string& path, const std::error_code& error);
 
   void WriteProjectFile(const std::string& path);
@@ -111,6 +115,7 @@ class CProjectWriter {
   WorldPosition m_exits[kMaxExits];
   WorldPosition m_groups[kMaxGroups];
   std::string m_floorPath;
+  std::shared_ptr<const FileContent> m_floor;
   std::string m_workDir;
   std::vector<WriteFailure> m_failures;
 };
