@@ -153,7 +153,11 @@ std::string ProjectPlace(const std::string& workDir) {
 
 }  // namespace
 
-FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& path) {
+FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& floorPath, const std::string& workDir) {
+  std::string path = floorPath;
+  if (!workDir.empty() && !floorPath.empty() && std::filesystem::path(floorPath).is_relative()) {
+    path = (std::filesystem::path(workDir) / floorPath).string();
+  }
   FloorLoad load;
   auto content = std::make_shared<FileContent>();
   const char* step = "open";
@@ -182,7 +186,7 @@ CommandOutcome RunScenarioCommand(const Scenario& given, FileSystem& fileSystem,
   }
   CommandOutcome outcome;
   if (!s.floor) {
-    FloorLoad floor = LoadFloor(fileSystem, s.floorPath);
+    FloorLoad floor = LoadFloor(fileSystem, s.floorPath, s.workDir);
     if (!floor.ok) {
       // Nothing is written: the project already in place stays whole.
       outcome.failures.push_back(floor.failure);

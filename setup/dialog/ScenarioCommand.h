@@ -76,8 +76,9 @@ struct FloorLoad {
 };
 
 // Reads the regular file at `path` through `fileSystem` (at most kMaxFloorBytes) and reads the
-// floor from its bytes with the extent starting at 0.
-FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& path);
+// floor from its bytes with the extent starting at 0. A relative `path` is taken inside
+// `workDir` when that is given, as the writer takes it once it has made workDir current.
+FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& path, const std::string& workDir = {});
 
 // Fills the writer's record from a scenario: the recording flags from `recording`, the counts
 // and arrays (pointing into `s`, which must outlive the record), the paths, and the extent

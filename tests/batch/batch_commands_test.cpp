@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "BatchTestSupport.h"
@@ -395,6 +396,81 @@ TEST(HelpAndVersion, DescribeEveryCommandAndField) {
   run = RunArgs({"--version"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("egressa-batch ", 0), 0u) << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+// A file system that, the first time the floor is opened, replaces it on disk (as a modelling
+// tool saving it again would) by a floor of another extent.
+class FloorSwappingFileSystem : public RefusingFileSystem {
+ public:
+  FloorSwappingFileSystem(fs::path floor, std::string replacement)
+      : m_floor(std::move(floor)), m_replacement(std::move(replacement)) {}
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+    if (!m_swapped && fs::path(path).filename() == m_floor.filename()) {
+      m_swapped = true;
+      WriteFile(m_floor.string() + ".new", m_replacement);
+      fs::rename(m_floor.string() + ".new", m_floor);
+    }
+    return RefusingFileSystem::OpenForReading(path, file);
+  }
+
+ private:
+  fs::path m_floor;
+  std::string m_replacement;
+  bool m_swapped = false;
+};
+
+// The floor checked and measured is the floor copied: a floor replaced on disk while the
+// command runs gives a project whose Floor.xsi and camera both come from one version of it,
+// byte for byte the project of a run that saw only that version.
+TEST(BatchFloorReadOnce, FloorChangedDuringTheRunGivesAConsistentProject) {
+  const std::string first = FloorText({"-5,0,-4,", "5,0,-4,", "5,0,4,", "-5,0,4,"});
+  const std::string second = FloorText({"-90,0,-40,", "90,0,-40,", "90,0,40,", "-90,0,40,"});
+  TempDir swapped, reference;
+  for (const TempDir* dir : {&swapped, &reference}) {
+    MakeWorkDir(dir->path());
+    WriteFile(dir->path() / "s.json", R"({"pairs": 3, "floor": "plan.xsi", "groups": [[0.5, 0.5]]})");
+  }
+  WriteFile(swapped.path() / "plan.xsi", first);
+  WriteFile(reference.path() / "plan.xsi", second);
+
+  RecordingLauncher launcher;
+  std::ostringstream out, err;
+  FloorSwappingFileSystem swapping(swapped.path() / "plan.xsi", second);
+  {
+    CurrentDirectoryGuard guard;
+    ASSERT_EQ(RunBatch({"generate", (swapped.path() / "s.json").string(), "--workdir", swapped.str()}, out, err,
+                       launcher, swapping),
+              0)
+        << err.str();
+    ASSERT_EQ(RunArgs({"generate", (reference.path() / "s.json").string(), "--workdir", reference.str()}).status, 0);
+  }
+  const auto project = Snapshot(swapped.path() / "bProj");
+  const auto expected = Snapshot(reference.path() / "bProj");
+  EXPECT_EQ(project.at("Content/Actors/Floor/Floor.xsi"), second);
+  EXPECT_EQ(project.at("Piccolo/startup.pc"), expected.at("Piccolo/startup.pc"));
+}
+
+// Special files as the floor: refused at once as bad input, never waited on or read for ever.
+TEST(BatchSpecialFiles, FifoOrDeviceAsTheFloorIsBadInput) {
+  TempDir dir;
+  MakeWorkDir(dir.path());
+  ASSERT_EQ(mkfifo((dir.path() / "pipe.xsi").c_str(), 0600), 0);
+  for (const std::string& floor : {(dir.path() / "pipe.xsi").string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(floor);
+    WriteFile(dir.path() / "s.json", R"({"floor": ")" + floor + R"("})");
+    CurrentDirectoryGuard guard;
+    const Outcome generate = RunArgs({"generate", (dir.path() / "s.json").string(), "--workdir", dir.str()});
+    EXPECT_EQ(generate.status, 2);
+    EXPECT_NE(generate.err.find(floor + ": not a regular file"), std::string::npos) << generate.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
+    const Outcome inspect = RunArgs({"inspect", floor});
+    EXPECT_EQ(inspect.status, 2);
+    EXPECT_NE(inspect.err.find("not a regular file"), std::string::npos) << inspect.err;
+  }
 }
 
 }  // namespace

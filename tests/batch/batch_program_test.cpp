@@ -69,6 +69,19 @@ TEST(BatchProgram, BadScenarioExitsTwoWithTheMessageOnStderr) {
   EXPECT_FALSE(fs::exists(temp.path() / "bProj"));
 }
 
+// 60,000 levels of nesting in 120 KB: refused as bad input before anything describes the value
+// (describing it recursively would overflow the stack).
+TEST(BatchProgram, DeeplyNestedScenarioExitsTwo) {
+  TempDir temp;
+  MakeWorkDir(temp.path());
+  WriteFile(temp.path() / "deep.json", "{\"exits\": " + std::string(60000, '[') + std::string(60000, ']') + "}");
+  Result r = RunProgram(temp.path(), {"generate", "deep.json"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("deep.json: invalid JSON at line 1, column 74: nested deeper than 64 levels"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(temp.path() / "bProj"));
+}
+
 TEST(BatchProgram, WriterFailureExitsOne) {
   TempDir temp;
   MakeWorkDir(temp.path());

@@ -2,6 +2,7 @@
 // and names each failure; a written project is followed by one start in the work directory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -84,6 +85,27 @@ TEST_F(CommandProcedure, RelativeWorkDirectoryIsResolvedOnceBeforeTheWriterMoves
   EXPECT_EQ(outcome.message, "The project was written to " + (m_work / "bProj").string() +
                                  ", but the simulator could not be started: cannot start wine: "
                                  "No such file or directory");
+}
+
+}  // namespace
+
+namespace {
+
+// A floor that cannot be read (a FIFO planted where the floor was, /dev/zero) is named in the
+// message at once; nothing is written and nothing started.
+TEST_F(CommandProcedure, FloorThatIsNoRegularFileWritesNothing) {
+  ASSERT_EQ(mkfifo((m_work / "pipe.xsi").c_str(), 0600), 0);
+  for (const std::string& floor : {(m_work / "pipe.xsi").string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(floor);
+    m_scenario.floorPath = floor;
+    const CommandOutcome outcome = RunScenarioCommand(m_scenario, RealFileSystem(), m_launcher);
+    EXPECT_FALSE(outcome.projectWritten);
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0].path, floor);
+    EXPECT_NE(outcome.message.find(floor + ": not a regular file"), std::string::npos) << outcome.message;
+    EXPECT_FALSE(fs::exists(m_work / "bProj"));
+    EXPECT_TRUE(m_launcher.starts.empty());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,333 @@
+// The writer against bad luck and a hostile user of the work directory: files replaced whole
+// (a killed run, a full disk, hard-linked snapshots), one run at a time, no planted link
+// followed, private templates kept private, a FIFO in the tree never opened.
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "FaultyFileSystem.h"
+#include "TestSupport.h"
+#include "project/ProjectWriter.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace egressa;
+
+struct RunResult {
+  std::vector<WriteFailure> failures;
+};
+
+RunResult Generate(const fs::path& workDir, ScenarioParams params, FileSystem& fileSystem = RealFileSystem()) {
+  params.workDir = workDir.string();
+  CurrentDirectoryGuard guard;
+  CProjectWriter writer(params, fileSystem);
+  return RunResult{writer.Failures()};
+}
+
+ScenarioParams Params(const std::string& floorPath, int pairs = 12) {
+  ScenarioParams params;
+  params.floorPath = floorPath;
+  params.pairs = pairs;
+  return params;
+}
+
+bool Recorded(const RunResult& run, const std::string& operation, const std::string& path) {
+  for (const WriteFailure& f : run.failures) {
+    if (f.operation == operation && f.path == path) return true;
+  }
+  return false;
+}
+
+std::uint32_t ModeOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Files below the work directory whose name marks them as the writer's unfinished files.
+std::vector<std::string> Leftovers(const fs::path& root) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name[0] == '.' && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+      found.push_back(entry.path().string());
+    }
+  }
+  return found;
+}
+
+// ---- files replaced whole ----
+
+// A hard-linked snapshot of an earlier project (cp -al) keeps its bytes when the project is
+// written again.
+TEST(SafeWriting, HardLinkedSnapshotKeepsTheEarlierBytes) {
+  TempDir dir;
+  const std::string floor = MakeTemplates(dir.path());
+  ASSERT_TRUE(Generate(dir.path(), Params(floor, 1)).failures.empty());
+  const std::string before = ReadFile(dir.path() / "bProj/Piccolo/startup.pc");
+  fs::create_hard_link(dir.path() / "bProj/Piccolo/startup.pc", dir.path() / "snapshot.pc");
+  ASSERT_TRUE(Generate(dir.path(), Params(floor, 40)).failures.empty());
+  EXPECT_NE(ReadFile(dir.path() / "bProj/Piccolo/startup.pc"), before);
+  EXPECT_EQ(ReadFile(dir.path() / "snapshot.pc"), before);
+}
+
+// A disk that fills up during a second run leaves every file of the first run as it was.
+TEST(SafeWriting, FullDiskKeepsTheEarlierProject) {
+  TempDir dir;
+  const std::string floor = MakeTemplates(dir.path());
+  ASSERT_TRUE(Generate(dir.path(), Params(floor, 1)).failures.empty());
+  const auto before = Snapshot(dir.path() / "bProj");
+  struct NoSpace : FaultyFileSystem {
+    using FaultyFileSystem::FaultyFileSystem;
+    std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
+                                   std::unique_ptr<WritableFile>* file) override {
+      struct Full : WritableFile {
+        explicit Full(std::unique_ptr<WritableFile> inner) : m_inner(std::move(inner)) {}
+        std::error_code Append(const char* data, std::size_t size) override {
+          m_inner->Append(data, size / 2);  // half of it reaches the disk
+          return std::make_error_code(std::errc::no_space_on_device);
+        }
+        std::error_code Close() override { return m_inner->Close(); }
+        std::unique_ptr<WritableFile> m_inner;
+      };
+      std::unique_ptr<WritableFile> inner;
+      if (std::error_code error = FaultyFileSystem::OpenForWriting(path, permissions, &inner)) return error;
+      *file = std::make_unique<Full>(std::move(inner));
+      return {};
+    }
+    std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* side) override {
+      return FileSystem::Transfer(source, destination, side);  // block by block, through Append
+    }
+  } noSpace(RealFileSystem());
+  const RunResult run = Generate(dir.path(), Params(floor, 40), noSpace);
+  EXPECT_FALSE(run.failures.empty());
+  EXPECT_EQ(Snapshot(dir.path() / "bProj"), before);
+  EXPECT_TRUE(Leftovers(dir.path()).empty());
+}
+
+// A run killed (SIGKILL) half-way through copying a large floor leaves Floor.xsi with the
+// earlier run's bytes, all of them and nothing else.
+TEST(SafeWriting, RunKilledWhileCopyingTheFloorLeavesTheEarlierFloor) {
+  TempDir dir;
+  MakeTemplates(dir.path());
+  const std::string oldFloor(4 << 20, 'a');
+  const std::string newFloor(16 << 20, 'b');
+  WriteFile(dir.path() / "old.xsi", oldFloor);
+  WriteFile(dir.path() / "new.xsi", newFloor);
+  ASSERT_TRUE(Generate(dir.path(), Params("old.xsi")).failures.empty());
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Copies the floor in 64 KiB blocks, slowly, and tells the parent once 1 MiB is on its way.
+    struct Slow : FaultyFileSystem {
+      using FaultyFileSystem::FaultyFileSystem;
+      std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* side) override {
+        struct Paced : WritableFile {
+          Paced(WritableFile& inner, int signal) : m_inner(inner), m_signal(signal) {}
+          std::error_code Append(const char* data, std::size_t size) override {
+            m_written += size;
+            if (m_written >= (1u << 20) && m_signal >= 0) {
+              (void)!::write(m_signal, "x", 1);
+              m_signal = -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return m_inner.Append(data, size);
+          }
+          std::error_code Close() override { return m_inner.Close(); }
+          WritableFile& m_inner;
+          int m_signal;
+          std::size_t m_written = 0;
+        } paced(destination, m_signal);
+        return FileSystem::Transfer(source, paced, side);
+      }
+      int m_signal = -1;
+    } slow(RealFileSystem());
+    slow.m_signal = ready[1];
+    ScenarioParams params = Params("new.xsi");
+    params.workDir = dir.str();
+    CProjectWriter writer(params, slow);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child never started copying the floor";
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(ready[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(ReadFile(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi") == oldFloor)
+      << "Floor.xsi is torn: neither the old floor nor the new one";
+}
+
+// ---- one run at a time ----
+
+// While another process holds the work directory's lock, a run fails at once, names the lock
+// and writes nothing.
+TEST(SafeWriting, SecondRunOnTheSameWorkDirectoryFailsAndWritesNothing) {
+  TempDir dir;
+  const std::string floor = MakeTemplates(dir.path());
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The first run: takes the lock as a writer does, then waits to be let go.
+    ::close(ready[0]);
+    ::close(release[1]);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(2);
+    std::unique_ptr<RunLock> lock;
+    if (RealFileSystem().LockRun(kRunLockName, &lock)) ::_exit(3);
+    (void)!::write(ready[1], "x", 1);
+    char byte;
+    (void)!::read(release[0], &byte, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+  const RunResult second = Generate(dir.path(), Params(floor));
+  ASSERT_EQ(second.failures.size(), 1u) << ::testing::PrintToString(Describe(second.failures));
+  EXPECT_EQ(second.failures[0].operation, "lock");
+  EXPECT_EQ(second.failures[0].reason, make_error_code(FileError::kBusy).message());
+  EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
+
+  ::close(release[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(ready[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The lock dies with its holder: the next run writes the project.
+  EXPECT_TRUE(Generate(dir.path(), Params(floor)).failures.empty());
+}
+
+// ---- links and special files ----
+
+// A link planted where a project directory belongs is not entered: its files fail, nothing
+// lands where it points, and the rest of the project is written.
+TEST(SafeWriting, LinkPlantedAsAProjectDirectoryIsRefused) {
+  TempDir dir, elsewhere;
+  const std::string floor = MakeTemplates(dir.path());
+  fs::create_directories(dir.path() / "bProj");
+  fs::create_directory_symlink(elsewhere.path(), dir.path() / "bProj/Piccolo");
+  const RunResult run = Generate(dir.path(), Params(floor));
+  EXPECT_TRUE(Recorded(run, "create directory", "bProj/Piccolo"));
+  EXPECT_TRUE(Recorded(run, "create", "bProj/Piccolo/startup.pc"));
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "bProj/Piccolo"));
+  EXPECT_TRUE(fs::exists(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"));
+  for (const WriteFailure& f : run.failures) {
+    EXPECT_EQ(f.path.rfind("bProj/Piccolo", 0), 0u) << Describe(f);
+    EXPECT_EQ(f.reason, make_error_code(FileError::kLinkRefused).message()) << Describe(f);
+  }
+}
+
+// A link planted where a project file belongs is replaced by the file; its target keeps its bytes.
+// A FIFO there is replaced the same way, never opened (opening it would wait for a reader).
+TEST(SafeWriting, LinkOrFifoPlantedAsAProjectFileIsReplaced) {
+  TempDir dir, elsewhere;
+  const std::string floor = MakeTemplates(dir.path());
+  const std::string secret(256, 's');
+  WriteFile(elsewhere.path() / "secret", secret);
+  fs::create_directories(dir.path() / "bProj/Piccolo");
+  fs::create_symlink(elsewhere.path() / "secret", dir.path() / "bProj/Piccolo/helperdata.pcs");
+  ASSERT_EQ(::mkfifo((dir.path() / "bProj/Piccolo/startup.pc").c_str(), 0666), 0);
+  const RunResult run = Generate(dir.path(), Params(floor));
+  EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
+  EXPECT_EQ(ReadFile(elsewhere.path() / "secret"), secret);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "bProj/Piccolo/helperdata.pcs")));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "bProj/Piccolo/startup.pc")));
+  EXPECT_FALSE(ReadFile(dir.path() / "bProj/Piccolo/startup.pc").empty());
+}
+
+// bProj itself may be a link of the user's own (a project kept on another disk).
+TEST(SafeWriting, ProjectDirectoryMayBeTheUsersOwnLink) {
+  TempDir dir, elsewhere;
+  const std::string floor = MakeTemplates(dir.path());
+  fs::create_directory_symlink(elsewhere.path(), dir.path() / "bProj");
+  const RunResult run = Generate(dir.path(), Params(floor));
+  EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
+  EXPECT_TRUE(fs::exists(elsewhere.path() / "Piccolo/startup.pc"));
+}
+
+// A copy keeps its template's permission bits, also through a link to the template.
+TEST(SafeWriting, PrivateTemplateStaysPrivate) {
+  TempDir dir;
+  const std::string floor = MakeTemplates(dir.path());
+  fs::permissions(dir.path() / "unchanged/rtk.pc", fs::perms::owner_read | fs::perms::owner_write);
+  WriteFile(dir.path() / "private-mocap", "private");
+  fs::permissions(dir.path() / "private-mocap", fs::perms::owner_read | fs::perms::owner_write);
+  fs::remove(dir.path() / "unchanged/mocap.pc");
+  fs::create_symlink(dir.path() / "private-mocap", dir.path() / "unchanged/mocap.pc");
+  ASSERT_TRUE(Generate(dir.path(), Params(floor)).failures.empty());
+  EXPECT_EQ(ModeOf(dir.path() / "bProj/Piccolo/rtk.pc"), 0600u);
+  EXPECT_EQ(ModeOf(dir.path() / "bProj/Piccolo/mocap.pc"), 0600u);
+  EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/mocap.pc"), "private");
+}
+
+// ---- as root, against a second user ----
+
+// Runs `command` through the shell; true when it exited 0.
+bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// The uid of a local user made for these tests (created once with useradd).
+bool IntruderUid(uid_t* uid) {
+  const char* name = "egressa-intruder";
+  if (::getpwnam(name) == nullptr && !Shell(std::string("useradd --system --no-create-home ") + name + " 2>/dev/null")) {
+    return false;
+  }
+  const passwd* entry = ::getpwnam(name);
+  if (entry == nullptr) return false;
+  *uid = entry->pw_uid;
+  return true;
+}
+
+// Run as root: another user who can write to the work directory plants links. A link to a
+// root-only file at a project file's path leaves that file as it was; bProj planted as that
+// user's link to another directory is refused, and nothing lands there.
+TEST(SafeWriting, AsRootLinksPlantedByAnotherUserAreNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: run as root to check links planted by a second user";
+  uid_t intruder = 0;
+  if (!IntruderUid(&intruder)) GTEST_SKIP() << "cannot make a second user with useradd";
+  TempDir dir, target, protectedDir;
+  const std::string floor = MakeTemplates(dir.path());
+  ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);  // anyone may write here, as in /tmp
+  const std::string secret(256, 'r');
+  WriteFile(protectedDir.path() / "shadow", secret);
+  ASSERT_EQ(::chmod((protectedDir.path() / "shadow").c_str(), 0600), 0);
+
+  // A link at a file's path: the project file replaces the link, the root-only file is untouched.
+  fs::create_directories(dir.path() / "bProj/Piccolo");
+  fs::create_symlink(protectedDir.path() / "shadow", dir.path() / "bProj/Piccolo/helperdata.pcs");
+  ASSERT_EQ(::lchown((dir.path() / "bProj/Piccolo/helperdata.pcs").c_str(), intruder, intruder), 0);
+  RunResult run = Generate(dir.path(), Params(floor));
+  EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
+  EXPECT_EQ(ReadFile(protectedDir.path() / "shadow"), secret);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "bProj/Piccolo/helperdata.pcs")));
+
+  // bProj itself as the other user's link: refused, nothing written through it.
+  fs::remove_all(dir.path() / "bProj");
+  fs::create_directory_symlink(target.path(), dir.path() / "bProj");
+  ASSERT_EQ(::lchown((dir.path() / "bProj").c_str(), intruder, intruder), 0);
+  run = Generate(dir.path(), Params(floor));
+  EXPECT_TRUE(Recorded(run, "create directory", "bProj"));
+  EXPECT_TRUE(fs::is_empty(target.path()));
+}
+
+}  // namespace
