@@ -8,9 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scenario/ScenarioFile.h"
-#include "dialog/ScenarioCommand.h"
 #include "project/ProjectWriter.h"
+#include "scenario/ScenarioCommand.h"
+#include "scenario/ScenarioFile.h"
+#include "scenario/ScenarioLimits.h"
+#include "scenario/Summary.h"
 
 #ifndef EGRESSA_VERSION
 #define EGRESSA_VERSION "0.0.0"
@@ -94,23 +96,6 @@ fs::path AbsolutePath(const fs::path& path, std::error_code& ec) {
   return absolute;
 }
 
-// Keeps the caller's current directory across the writer, which changes it for the process.
-class CurrentDirectoryGuard {
- public:
-  CurrentDirectoryGuard() { m_saved = fs::current_path(m_ec); }
-  ~CurrentDirectoryGuard() {
-    if (m_ec) return;
-    std::error_code ignored;
-    fs::current_path(m_saved, ignored);
-  }
-  CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
-  CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
-
- private:
-  fs::path m_saved;
-  std::error_code m_ec;
-};
-
 int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, SimulatorLauncher& launcher,
              FileSystem& fileSystem) {
   // 1. The scenario file, whole, with its floor plan (a relative floor path is relative to the
@@ -132,7 +117,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
   }
   if (ec) return BadInput(err, "work directory " + workDir.string() + ": " + ec.message());
   if (!fs::is_directory(status)) return BadInput(err, "work directory " + workDir.string() + ": not a directory");
-  const fs::path templates = workDir / "unchanged";
+  const fs::path templates = workDir / kTemplateFolder;
   if (!fs::is_directory(templates, ec)) {
     return BadInput(err, "work directory " + workDir.string() + ": it holds no template directory " +
                              templates.string() + " (is --workdir right?)");
@@ -145,7 +130,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
   if (file.hasFloor) {
     floorPath = file.floor;
   } else {
-    floorPath = templates / "floor.xsi";
+    floorPath = workDir / kDefaultFloorPath;
     FloorRead floor = ReadFloorFile(floorPath.string(), 0.0f);
     if (!floor.ok) return BadInput(err, "floor plan: " + floor.error + " (the default floor of the work directory)");
     floorExtent = floor.extent;
@@ -162,20 +147,19 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
   if (!floorLoad.read.ok) return BadInput(err, "floor plan: " + floorLoad.read.error);
   floorExtent = floorLoad.read.extent;
 
-  // 5. The record, built as the dialog's commands build it.
+  // 5. The scenario, with those floor bytes, handed to the command procedure the dialog's
+  //    commands use: it writes the project and starts the simulator only when asked to and
+  //    when every step succeeded.
   Scenario scenario = CommandScenario(file, file.recording, floorPath.string(), floorExtent, workDir.string());
   scenario.floor = floorLoad.content;
-  const ScenarioParams params = MakeScenarioParams(scenario);
+  const CommandOutcome outcome =
+      RunScenarioCommand(scenario, fileSystem, launcher,
+                         line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop);
 
-  // 6. Write.
+  // 6. What was written.
   const fs::path project = workDir / "bProj";
-  std::vector<WriteFailure> failures;
-  {
-    CurrentDirectoryGuard keepDirectory;
-    CProjectWriter writer(params, fileSystem);
-    failures = writer.Failures();
-  }
-  if (!failures.empty()) {
+  if (!outcome.projectWritten) {
+    const std::vector<WriteFailure>& failures = outcome.failures;
     for (const WriteFailure& failure : failures) err << kProgram << ": " << Describe(failure) << "\n";
     err << kProgram << ": the project in " << project.string() << " is incomplete (" << failures.size()
         << (failures.size() == 1 ? " step" : " steps") << " failed; paths are relative to "
@@ -183,14 +167,14 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
     return 1;
   }
 
-  const egressa::ScenarioSummary summary = egressa::Summarize(
-      file.pairs, file.adults, file.children, scenario.groupCount, scenario.exitCount);
+  const ScenarioSummary summary =
+      Summarize(file.pairs, file.adults, file.children, scenario.groupCount, scenario.exitCount);
   out << "Project written to " << project.string() << "\n"
-      << egressa::SummaryLine(summary) << ", recording " << RecordingName(file.recording) << "\n";
+      << SummaryLine(summary) << ", recording " << RecordingName(file.recording) << "\n";
 
   // 7. The simulator, only when asked.
   if (line.startSimulator) {
-    LaunchResult launch = launcher.Start(workDir.string());
+    const LaunchResult& launch = outcome.launch;
     if (!launch.started) {
       err << kProgram << ": cannot start the simulator: "
           << (launch.error.empty() ? std::string("unknown reason") : launch.error) << " (the project stays in "

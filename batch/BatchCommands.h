@@ -6,12 +6,13 @@
 //
 // `generate` checks everything before it writes anything: the scenario file, the work
 // directory (an existing directory holding unchanged/) and the floor plan (read exactly, no
-// fallback to another floor). It then builds the project record the way the dialog's commands
-// do and lets the project writer write DIR/bProj. RunBatch returns the exit status: 0 success,
+// fallback to another floor). It then hands the scenario to the command procedure the dialog's
+// commands use (scenario/ScenarioCommand.h), which writes DIR/bProj and, with
+// --start-simulator, starts the simulator for a complete project. RunBatch returns the exit status: 0 success,
 // 1 failure while writing or starting the simulator (every failed step is printed with its
 // path and reason), 2 bad input (one message naming the file or field and the reason; nothing
-// written). Messages go to `err`, results to `out`; nothing is thrown. The writer changes the
-// process's current directory; RunBatch puts it back before returning.
+// written). Messages go to `err`, results to `out`; nothing is thrown. The caller's current
+// directory is the same after RunBatch as before.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog/SimulatorLauncher.h"
 #include "floorplan/FloorReader.h"
 #include "project/FileSystem.h"
-#include "scenario/Summary.h"
+#include "scenario/SimulatorLauncher.h"
 
 namespace egressa {
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "project/ProjectLayout.h"
 #include "project/ProjectWriter.h"
 
 extern char** environ;
@@ -27,11 +28,6 @@ using namespace egressa;
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kTemplates[] = {"Archer.xsi",  "Proxy.xsi",   "Wall.xsi",     "world.xsi",          "handler.hfsm",
-                                  "handler.chfsm", "cluster.hfsm", "cluster.chfsm", "rtk.pc",           "piccolo.pti",
-                                  "mocap.pc",    "imgcap.pc",   "helper.pc",    "flock.pc",           "drive_typeinfo.pti",
-                                  "drive_constants.pcs", "crowd.pc"};
 
 // Writes `size` bytes of floor-like text in 64 KiB pieces (the benchmark's own memory stays small).
 void WriteFloor(const fs::path& path, std::size_t size) {
@@ -64,8 +60,10 @@ long PeakRssKiB() {
 void BM_ProjectWithLargeFloorVsCp(benchmark::State& state) {
   const std::size_t floorSize = static_cast<std::size_t>(state.range(0)) * 1000 * 1000;
   const fs::path root = fs::temp_directory_path() / ("egressa-bench-" + std::to_string(::getpid()));
-  fs::create_directories(root / "unchanged");
-  for (const char* name : kTemplates) std::ofstream(root / "unchanged" / name, std::ios::binary) << "template " << name << "\r\n";
+  fs::create_directories(root / kTemplateFolder);
+  for (const TemplateFile& file : TemplateFiles()) {
+    std::ofstream(root / file.source, std::ios::binary) << "template " << fs::path(file.source).filename().string() << "\r\n";
+  }
   const fs::path floor = root / "big-floor.xsi";
   WriteFloor(floor, floorSize);
   const fs::path cpTarget = root / "cp-copy.xsi";

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  WorldPosition exits[kMaxExits] = {{0.0f, 65.0f}, {0.0f, -65.0f}};
+  WorldPosition exits[kMaxExits] = {kDefaultFirstExit, kDefaultSecondExit};
   WorldPosition groups[kMaxGroups];
   for (int i = 0; i < kMaxGroups; ++i) groups[i] = {i * 1.5f - 30.0f, 20.0f - i};
 

@@ -19,7 +19,7 @@ void Require(bool condition, const char* what) {
   std::abort();
 }
 
-bool CountInRange(int32_t n) { return n >= 0 && n <= kMaxScenarioCount; }
+bool CountInRange(int32_t n) { return n >= kMinCount && n <= kMaxCount; }
 
 bool PointsFinite(const std::vector<WorldPosition>& points) {
   for (const WorldPosition& p : points)

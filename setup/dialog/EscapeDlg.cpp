@@ -22,17 +22,19 @@
 #include <wx/valtext.h>
 
 #include "dialog/PositionDlg.h"
-#include "dialog/ScenarioCommand.h"
-#include "dialog/SimulatorLauncher.h"
 #include "dialog/UpDownControl.h"
 #include "floorplan/FloorView.h"
+#include "project/ProjectLayout.h"
 #include "project/ProjectWriter.h"
-#include "scenario/Checks.h"
-#include "scenario/Picture.h"
-#include "scenario/Summary.h"
 #include "resources/AppIcon.h"
 #include "resources/DialogTemplate.h"
+#include "scenario/Checks.h"
+#include "scenario/Picture.h"
+#include "scenario/ScenarioCommand.h"
 #include "scenario/ScenarioFile.h"
+#include "scenario/ScenarioLimits.h"
+#include "scenario/SimulatorLauncher.h"
+#include "scenario/Summary.h"
 
 namespace egressa {
 
@@ -40,6 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using dialog_template::Kind;
+using namespace dialog_template;  // the control identifiers
 
 // The note about an unreadable floor sits under the floor path field (dialog units).
 constexpr int kNoteX = 7, kNoteY = 134, kNoteWidth = 168, kNoteHeight = 11;
@@ -47,17 +50,9 @@ constexpr int kNoteX = 7, kNoteY = 134, kNoteWidth = 168, kNoteHeight = 11;
 // summary line across the dialog; the margin the view keeps to the right edge (dialog units).
 constexpr int kLineHeight = 9, kLineGap = 2, kMargin = 7;
 
-// The files the project writer copies from the template folder.
-std::vector<std::string> TemplateNames() {
-  return {"Archer.xsi",     "Proxy.xsi",     "Wall.xsi",          "world.xsi",       "handler.hfsm",
-          "handler.chfsm",  "cluster.hfsm",  "cluster.chfsm",     "rtk.pc",          "piccolo.pti",
-          "mocap.pc",       "imgcap.pc",     "helper.pc",         "flock.pc",        "drive_typeinfo.pti",
-          "drive_constants.pcs", "crowd.pc"};
-}
-
-int WindowId(int templateId) {
-  if (templateId == 2) return wxID_CANCEL;
-  if (templateId == -1) return wxID_ANY;
+int WindowId(ControlId templateId) {
+  if (templateId == kCancel) return wxID_CANCEL;
+  if (templateId == kUnreferenced) return wxID_ANY;
   return templateId;
 }
 
@@ -129,8 +124,8 @@ std::string Shown(WorldPosition p) {
 }
 
 CountField FieldOf(int editId) {
-  if (editId == CEscapeDlg::kPairsEdit) return CountField::kPairs;
-  if (editId == CEscapeDlg::kAdultsEdit) return CountField::kAdults;
+  if (editId == kPairsEdit) return CountField::kPairs;
+  if (editId == kAdultsEdit) return CountField::kAdults;
   return CountField::kChildren;
 }
 
@@ -150,19 +145,19 @@ DialogServices DefaultDialogServices() {
 
 wxBEGIN_EVENT_TABLE(CEscapeDlg, wxDialog)
   EVT_PAINT(CEscapeDlg::OnPaint)
-  EVT_BUTTON(CEscapeDlg::kRunBehavior, CEscapeDlg::OnRunBehavior)
-  EVT_BUTTON(CEscapeDlg::kCreateXSI, CEscapeDlg::OnCreateXSI)
-  EVT_BUTTON(CEscapeDlg::kCreateAVI, CEscapeDlg::OnCreateAVI)
+  EVT_BUTTON(dialog_template::kRunBehavior, CEscapeDlg::OnRunBehavior)
+  EVT_BUTTON(dialog_template::kCreateXSI, CEscapeDlg::OnCreateXSI)
+  EVT_BUTTON(dialog_template::kCreateAVI, CEscapeDlg::OnCreateAVI)
   EVT_BUTTON(wxID_CANCEL, CEscapeDlg::OnCancelButton)
-  EVT_TEXT(CEscapeDlg::kPairsEdit, CEscapeDlg::OnPairsChanged)
-  EVT_TEXT(CEscapeDlg::kChildrenEdit, CEscapeDlg::OnChildrenChanged)
-  EVT_TEXT(CEscapeDlg::kAdultsEdit, CEscapeDlg::OnAdultsChanged)
-  EVT_COMMAND(CEscapeDlg::kPairsSpin, wxEVT_UPDOWN_DELTA, CEscapeDlg::OnPairsSpin)
-  EVT_COMMAND(CEscapeDlg::kAdultsSpin, wxEVT_UPDOWN_DELTA, CEscapeDlg::OnAdultsSpin)
-  EVT_COMMAND(CEscapeDlg::kChildrenSpin, wxEVT_UPDOWN_DELTA, CEscapeDlg::OnChildrenSpin)
-  EVT_RADIOBUTTON(CEscapeDlg::kBasic, CEscapeDlg::OnBasic)
-  EVT_RADIOBUTTON(CEscapeDlg::kUserSelected, CEscapeDlg::OnUserSelected)
-  EVT_BUTTON(CEscapeDlg::kBrowse, CEscapeDlg::OnBrowse)
+  EVT_TEXT(dialog_template::kPairsEdit, CEscapeDlg::OnPairsChanged)
+  EVT_TEXT(dialog_template::kChildrenEdit, CEscapeDlg::OnChildrenChanged)
+  EVT_TEXT(dialog_template::kAdultsEdit, CEscapeDlg::OnAdultsChanged)
+  EVT_COMMAND(dialog_template::kPairsSpin, wxEVT_UPDOWN_DELTA, CEscapeDlg::OnPairsSpin)
+  EVT_COMMAND(dialog_template::kAdultsSpin, wxEVT_UPDOWN_DELTA, CEscapeDlg::OnAdultsSpin)
+  EVT_COMMAND(dialog_template::kChildrenSpin, wxEVT_UPDOWN_DELTA, CEscapeDlg::OnChildrenSpin)
+  EVT_RADIOBUTTON(dialog_template::kBasic, CEscapeDlg::OnBasic)
+  EVT_RADIOBUTTON(dialog_template::kUserSelected, CEscapeDlg::OnUserSelected)
+  EVT_BUTTON(dialog_template::kBrowse, CEscapeDlg::OnBrowse)
 wxEND_EVENT_TABLE()
 
 CEscapeDlg::CEscapeDlg(wxWindow* parent, DialogServices services)
@@ -287,11 +282,13 @@ void CEscapeDlg::OnInitDialog() {
   const wxRect placeholder = FindWindow(kViewPlaceholder)->GetRect();
   for (int id : {kPairsEdit, kAdultsEdit, kChildrenEdit}) Edit(id)->SetValue("5");
   m_startDir = CurrentDirectory();
-  m_floorPath = CFloorView::kDefaultFloorPath;
+  m_floorPath = kDefaultFloorPath;
   Edit(kFloorPathEdit)->SetValue(wxString::FromUTF8(m_floorPath));
 
   m_viewOrigin = placeholder.GetPosition();
   m_floorView = new CFloorView(this, wxID_ANY, placeholder.GetPosition(), placeholder.GetSize());
+  m_floorView->SetPlacingExits(
+      [this] { return static_cast<wxRadioButton*>(FindWindow(kPlaceExits))->GetValue(); });
   ShowLoadReport();
   m_floorView->SetLoadListener([this](const CFloorView::LoadReport&) {
     ShowLoadReport();
@@ -423,7 +420,7 @@ void CEscapeDlg::OnBasic(wxCommandEvent&) {
   // have left; a failure shows as the view's note.
   std::error_code ignored;
   if (!m_startDir.empty()) fs::current_path(m_startDir, ignored);
-  ShowFloor(CFloorView::kDefaultFloorPath);
+  ShowFloor(kDefaultFloorPath);
 }
 
 void CEscapeDlg::OnUserSelected(wxCommandEvent&) { ShowFloor(m_floorPath); }
@@ -543,7 +540,7 @@ void CEscapeDlg::RunCommand(Recording recording) {
 
 bool CEscapeDlg::CheckBeforeWriting(const Scenario& scenario) {
   // Without the templates no complete project can be written: say so before anything is.
-  const std::string missing = MissingTemplates(scenario.workDir, "unchanged", TemplateNames());
+  const std::string missing = MissingTemplates(scenario.workDir, kTemplateFolder, TemplateNames());
   if (!missing.empty()) {
     m_services.showMessage(this, MessageKind::kError, missing);
     return false;
@@ -557,7 +554,7 @@ bool CEscapeDlg::CheckBeforeWriting(const Scenario& scenario) {
   input.summary = Summarize(scenario.pairs, scenario.adults, scenario.children,
                             scenario.groupCount, scenario.exitCount);
   input.userSelected = static_cast<wxRadioButton*>(FindWindow(kUserSelected))->GetValue();
-  input.showingDefaultFloor = m_floorView->FloorPath() == CFloorView::kDefaultFloorPath;
+  input.showingDefaultFloor = m_floorView->FloorPath() == kDefaultFloorPath;
   const std::vector<std::string> warnings = ScenarioWarnings(input);
   return warnings.empty() || m_services.confirm(this, WarningMessage(warnings));
 }
@@ -776,7 +773,7 @@ void CEscapeDlg::OnCharHook(wxKeyEvent& event) {
 ScenarioFile CEscapeDlg::ShownScenario() const {
   ScenarioFile value = m_scenario.Value();
   const std::string& floor = m_floorView->FloorPath();
-  value.hasFloor = floor != CFloorView::kDefaultFloorPath;
+  value.hasFloor = floor != kDefaultFloorPath;
   value.floor = value.hasFloor ? floor : std::string();
   return value;
 }
@@ -834,7 +831,7 @@ bool CEscapeDlg::OpenScenario(const std::string& path, std::string* error) {
     static_cast<wxRadioButton*>(FindWindow(kBasic))->SetValue(true);
     std::error_code ignored;
     if (!m_startDir.empty()) fs::current_path(m_startDir, ignored);
-    ShowFloor(CFloorView::kDefaultFloorPath);
+    ShowFloor(kDefaultFloorPath);
   }
   m_scenario.Reset(std::move(opened.scenario));
   ApplyCounts();

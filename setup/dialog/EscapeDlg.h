@@ -81,31 +81,9 @@ DialogServices DefaultDialogServices();
 
 class CEscapeDlg : public wxDialog {
  public:
-  // Control identifiers (2, Cancel, is wxID_CANCEL here).
+  // The controls' identifiers are those of the layout table (resources/DialogTemplate.h); the
+  // items of the view's menu are the dialog's own.
   enum : int {
-    kViewPlaceholder = 1001,
-    kRunBehavior = 1002,
-    kCreateXSI = 1003,
-    kBasic = 1004,
-    kUserSelected = 1005,
-    kFloorPathEdit = 1006,
-    kCreateAVI = 1007,
-    kBrowse = 1009,
-    kPairsSpin = 1012,
-    kPairsEdit = 1013,
-    kChildrenSpin = 1014,
-    kChildrenEdit = 1015,
-    kAdultsSpin = 1016,
-    kAdultsEdit = 1017,
-    kPlacePeople = 1018,
-    kPlaceExits = 1019,
-    kCountsHeading = 1021,
-    kFloorHeading = 1022,
-    kClickHeading = 1023,
-    kFloorNote = 1024,  // the note shown when the chosen floor could not be read
-    kStatusLine = 1025,   // under the view: the world x, z under the cursor
-    kSummaryLine = 1026,  // what the simulator will get, updated on every change
-    // Items of the view's menu.
     kMenuRemove = 1101,
     kMenuEditPosition,
     kMenuClearGroups,
@@ -203,7 +181,7 @@ class CEscapeDlg : public wxDialog {
   wxPoint m_viewOrigin;  // the view's top-left corner, from the layout's placeholder
   int m_lineHeight = 0, m_lineGap = 0;
   wxSize m_margin;
-  std::string m_floorPath;            // the user-selected floor path, shown in edit 1006
+  std::string m_floorPath;            // the user-selected floor path, shown in its edit
   std::string m_startDir;             // the current directory when the dialog started
   FloorFileRequest m_browse{{}, "floor.xsi"};  // where the next browse starts
   wxFont m_headingFont;

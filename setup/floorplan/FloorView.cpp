@@ -8,8 +8,6 @@
 
 namespace egressa {
 
-const char CFloorView::kDefaultFloorPath[] = "unchanged/floor.xsi";
-
 namespace {
 
 // RGBA, double-buffered, 16-bit depth, no stencil: the view's pixel format.

@@ -16,7 +16,7 @@
 // moved more than kDragThreshold pixels with the button down (a plain right click is left to the owner: its
 // events are skipped); Home fits the floor again. Loading a floor fits it too.
 // Loading reads the floor file at once (extent, path and report are up to date when SetFloorPath returns); when
-// it cannot be read the view falls back, once, to the default floor "unchanged/floor.xsi" below the current
+// it cannot be read the view falls back, once, to the default floor (kDefaultFloorPath) below the current
 // directory, and tells its owner through LastLoad() and the load listener. The GL work (context, initial state,
 // display list) runs as soon as the window can have a current context, i.e. once it is shown.
 // Redraw on demand only: a click, a load, a resize, a picture, a zoom or pan, or the cursor moving over the
@@ -36,13 +36,12 @@
 #include "floorplan/Placements.h"
 #include "floorplan/ScenePicture.h"
 #include "floorplan/ViewTransform.h"
+#include "scenario/ScenarioLimits.h"
 
 namespace egressa {
 
 class CFloorView : public wxGLCanvas {
  public:
-  // The floor file loaded at creation and whenever a chosen floor cannot be read.
-  static const char kDefaultFloorPath[];
   // Pixels a right drag must move before it pans.
   static constexpr int kDragThreshold = 4;
   // Zoom factor of one wheel notch.

@@ -1,7 +1,7 @@
 // Placement model: where the user's clicks on the floor view put exits and people groups.
 //
 // Positions are kept in view coordinates: x to the right, y downward, -1 to 1 across the view's client area.
-// Two fixed rings (2 exits, 40 groups) each keep a count that saturates at the ring's size and a next-slot index
+// Two fixed rings (kMaxExits exits, kMaxGroups groups) each keep a count that saturates at the ring's size and a next-slot index
 // that cycles, so once a ring is full each new placement replaces the oldest one. Clicks never clear a ring; an owner
 // that keeps the placements elsewhere (the dialog's editable scenario) replaces both rings at once with Assign.
 // Pure logic: no windows, no GL.
@@ -10,6 +10,8 @@
 #include <array>
 #include <optional>
 #include <vector>
+
+#include "scenario/ScenarioLimits.h"
 
 namespace egressa {
 
@@ -43,8 +45,8 @@ std::optional<RingSlot> NearestPlacement(const std::vector<ClientPixel>& exits, 
 
 class PlacementRings {
  public:
-  static constexpr int kExitSlots = 2;
-  static constexpr int kGroupSlots = 40;
+  static constexpr int kExitSlots = kMaxExits;
+  static constexpr int kGroupSlots = kMaxGroups;
 
   // Stores p as an exit (exitClick) or as a people group: the count rises unless the ring is full, the slot that
   // the next index names is written, and the next index moves on, cycling.

@@ -6,6 +6,7 @@
 
 #include "project/FixedFiles.h"
 #include "project/NumberFormat.h"
+#include "project/ProjectLayout.h"
 
 namespace egressa {
 
@@ -17,14 +18,11 @@ constexpr char kSeparator = '\\';
 constexpr char kSeparator = '/';
 #endif
 
-// "bProj" + "Piccolo" + "startup.pc" with the platform's separator.
-std::string PathOf(std::initializer_list<const char*> parts) {
-  std::string path;
-  for (const char* part : parts) {
-    if (!path.empty()) path += kSeparator;
-    path += part;
-  }
-  return path;
+// A '/'-separated path of the layout in the platform's form.
+std::string NativePath(std::string_view path) {
+  std::string native(path);
+  std::replace(native.begin(), native.end(), '/', kSeparator);
+  return native;
 }
 
 // Replaces every @NAME@ of `text` by its value; the markers are listed in FixedFiles.h.
@@ -144,7 +142,7 @@ CProjectWriter::CProjectWriter(ScenarioParams params, FileSystem& fileSystem)
 
   // One run at a time per work directory: two writers interleaving would mix their files.
   if (std::error_code error = m_fs.LockRun(kRunLockName, &m_lock)) {
-    Record("lock", m_workDir.empty() ? kRunLockName : PathOf({m_workDir.c_str(), kRunLockName}), error);
+    Record("lock", m_workDir.empty() ? kRunLockName : m_workDir + kSeparator + kRunLockName, error);
     return;
   }
 
@@ -164,34 +162,31 @@ void CProjectWriter::Record(const char* operation, const std::string& path, cons
 }
 
 void CProjectWriter::Build() {
-  CreateDir("bProj");
-  WriteProjectFile(PathOf({"bProj", "something.spj"}));
-  WriteWorkspace(PathOf({"bProj", "something.sws"}));
-  WriteTemplateWorkspace(PathOf({"bProj", "template.sws"}));
-
-  CreateDir(PathOf({"bProj", "StateMachines"}));
-  WriteStateMachines();
-
-  CreateDir(PathOf({"bProj", "Piccolo"}));
-  WriteStartupScript();
-  WritePiccoloAssets();
-
-  CreateDir(PathOf({"bProj", "Content"}));
-  CreateDir(PathOf({"bProj", "Content", "Actors"}));
-  CreateDir(PathOf({"bProj", "Content", "Actors", "Archer"}));
-  CopyAsset(PathOf({"unchanged", "Archer.xsi"}), PathOf({"bProj", "Content", "Actors", "Archer", "Archer.xsi"}));
-  CreateDir(PathOf({"bProj", "Content", "Actors", "Proxy"}));
-  CopyAsset(PathOf({"unchanged", "Proxy.xsi"}), PathOf({"bProj", "Content", "Actors", "Proxy", "Proxy.xsi"}));
-  CreateDir(PathOf({"bProj", "Content", "Actors", "Floor"}));
-  if (m_floor) {
-    WriteContent(*m_floor, PathOf({"bProj", "Content", "Actors", "Floor", "Floor.xsi"}));
-  } else {
-    CopyAsset(m_floorPath, PathOf({"bProj", "Content", "Actors", "Floor", "Floor.xsi"}));
+  for (const ProjectEntry& entry : ProjectLayout()) {
+    const std::string destination = NativePath(entry.destination);
+    switch (entry.kind) {
+      case ProjectEntry::Kind::kDirectory:
+        CreateDir(destination);
+        break;
+      case ProjectEntry::Kind::kText:
+        if (entry.text != nullptr) {
+          WriteTextFile(destination, *entry.text);
+        } else {
+          WriteTextFile(destination, StartupScript());
+        }
+        break;
+      case ProjectEntry::Kind::kTemplate:
+        CopyAsset(NativePath(std::string(kTemplateFolder) + "/" + std::string(entry.source)), destination);
+        break;
+      case ProjectEntry::Kind::kFloor:
+        if (m_floor) {
+          WriteContent(*m_floor, destination);
+        } else {
+          CopyAsset(m_floorPath, destination);
+        }
+        break;
+    }
   }
-  CreateDir(PathOf({"bProj", "Content", "Actors", "Wall"}));
-  CopyAsset(PathOf({"unchanged", "Wall.xsi"}), PathOf({"bProj", "Content", "Actors", "Wall", "Wall.xsi"}));
-  CreateDir(PathOf({"bProj", "Content", "Worlds"}));
-  CopyAsset(PathOf({"unchanged", "world.xsi"}), PathOf({"bProj", "Content", "Worlds", "world.xsi"}));
 }
 
 void CProjectWriter::CreateDir(const std::string& path) {
@@ -240,45 +235,22 @@ void CProjectWriter::WriteContent(const FileContent& content, const std::string&
   if (std::error_code error = out->Close()) Record("close", destination, error);
 }
 
-void CProjectWriter::WriteProjectFile(const std::string& path) {
+void CProjectWriter::WriteTextFile(const std::string& path, std::string_view text) {
   OpenTextFile(path);
-  m_out->Write(fixed_files::kProjectFile);
+  m_out->Write(text);
   CloseTextFile();
 }
 
-void CProjectWriter::WriteWorkspace(const std::string& path) {
-  OpenTextFile(path);
-  m_out->Write(fixed_files::kWorkspace);
-  CloseTextFile();
-}
+std::string CProjectWriter::StartupScript() const {
+  // The sum is kept to 32 bits as the script's integers are.
+  const int32_t totalPeople = static_cast<int32_t>(TotalPeople(m_pairs, m_adults, m_children));
+  const PeopleSplit split = SplitPeople(totalPeople, m_groupCount);
+  const int32_t clusterCount = static_cast<int32_t>(split.clusters);
+  const int64_t nonClustered = split.nonClustered;
 
-void CProjectWriter::WriteTemplateWorkspace(const std::string& path) {
-  OpenTextFile(path);
-  m_out->Write(fixed_files::kTemplateWorkspace);
-  CloseTextFile();
-}
-
-void CProjectWriter::WriteStateMachines() {
-  for (const char* name : {"handler.hfsm", "handler.chfsm", "cluster.hfsm", "cluster.chfsm"}) {
-    CopyAsset(PathOf({"unchanged", name}), PathOf({"bProj", "StateMachines", name}));
-  }
-  OpenTextFile(PathOf({"bProj", "StateMachines", "events.evt"}));
-  m_out->Write(fixed_files::kEventCatalogue);
-  CloseTextFile();
-}
-
-void CProjectWriter::WriteStartupScript() {
-  // The sum is formed in 64 bits and kept to 32 bits as the script's integers are.
-  const int32_t totalPeople = static_cast<int32_t>(2 * static_cast<int64_t>(m_pairs) + m_adults + m_children);
-  int32_t clusterCount = m_groupCount;
-  if (totalPeople < 10 * m_groupCount) clusterCount = totalPeople / 10;
-  const int64_t rest = static_cast<int64_t>(totalPeople) - 10 * static_cast<int64_t>(clusterCount);
-  const int64_t nonClustered = rest > 0 ? rest : 0;
-
-  WorldPosition first = kDefaultFirstExit;
-  WorldPosition second = kDefaultSecondExit;
-  if (m_exitCount >= 1) first = m_exits[0];
-  if (m_exitCount == 2) second = m_exits[1];
+  const ExitsUsed exits = ExitsTheScriptUses(m_exits, m_exitCount);
+  const WorldPosition first = exits.first;
+  const WorldPosition second = exits.second;
   const CameraPosition camera = CameraFromExtent(m_extent);
 
   std::string text = Fill(fixed_files::kStartupHead,
@@ -299,30 +271,7 @@ void CProjectWriter::WriteStartupScript() {
   text += Fill(fixed_files::kStartupTail, {{"CAMX", FormatCoordinate(camera.x)},
                                            {"CAMY", FormatCoordinate(camera.y)},
                                            {"CAMZ", FormatCoordinate(camera.z)}});
-
-  OpenTextFile(PathOf({"bProj", "Piccolo", "startup.pc"}));
-  m_out->Write(text);
-  CloseTextFile();
-}
-
-void CProjectWriter::WritePiccoloAssets() {
-  auto copy = [this](const char* name) { CopyAsset(PathOf({"unchanged", name}), PathOf({"bProj", "Piccolo", name})); };
-  auto write = [this](const char* name, std::string_view text) {
-    OpenTextFile(PathOf({"bProj", "Piccolo", name}));
-    m_out->Write(text);
-    CloseTextFile();
-  };
-  copy("rtk.pc");
-  copy("piccolo.pti");
-  copy("mocap.pc");
-  copy("imgcap.pc");
-  write("helperdata.pcs", fixed_files::kHelperConstants);
-  copy("helper.pc");
-  copy("flock.pc");
-  copy("drive_typeinfo.pti");
-  write("drive_event.pti", fixed_files::kDriveEventTypes);
-  copy("drive_constants.pcs");
-  copy("crowd.pc");
+  return text;
 }
 
 }  // namespace egressa

@@ -3,12 +3,13 @@
 // CProjectWriter does all of its work in its constructor: it makes the work directory the
 // process's current directory, creates bProj and its subdirectories, writes the generated
 // text files (project descriptor, workspaces, state-machine events, startup script, type
-// information, constants) with CR LF line ends, and copies the template assets from
-// "unchanged" plus the chosen floor plan byte for byte. It throws nothing: every step that
+// information, constants) with CR LF line ends, and copies the template assets from the
+// template folder plus the chosen floor plan byte for byte, walking the table of
+// ProjectLayout.h in its order. It throws nothing: every step that
 // fails is recorded as a WriteFailure (operation, path, system reason) and the remaining
 // steps still run, so one failure spoils only its own file. Failures() lists them in order.
 //
-// Counts outside the capacities (2 exits, 40 groups) are clamped into 0..capacity; a null
+// Counts outside the capacities (kMaxExits, kMaxGroups) are clamped into 0..capacity; a null
 // array is treated as empty. An empty workDir means "stay in the current directory"; a
 // workDir that cannot be made current is recorded and nothing else is written, since every
 // path below is relative to it. The change of current directory is process-wide and stays.
@@ -23,26 +24,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "project/FileSystem.h"
+#include "scenario/ScenarioLimits.h"
 
 namespace egressa {
 
-constexpr int kMaxExits = 2;
 // The lock file in the work directory that keeps two runs from writing one project at once.
 constexpr char kRunLockName[] = ".egressa.lock";
-constexpr int kMaxGroups = 40;
-
-struct WorldPosition {
-  float x = 0.0f;
-  float z = 0.0f;
-};
-
-// The exits the startup script takes when fewer than two are placed: with one placed exit the
-// second is kDefaultSecondExit; with none (or a count other than 1 or 2) both are defaults.
-constexpr WorldPosition kDefaultFirstExit{0.0f, 65.0f};
-constexpr WorldPosition kDefaultSecondExit{0.0f, -65.0f};
 
 struct ScenarioParams {
   int32_t pairs = 0;
@@ -94,12 +85,8 @@ class CProjectWriter {
   void WriteContent(const FileContent& content, const std::string& destination);
   void Record(const char* operation, const std::string& path, const std::error_code& error);
 
-  void WriteProjectFile(const std::string& path);
-  void WriteWorkspace(const std::string& path);
-  void WriteTemplateWorkspace(const std::string& path);
-  void WriteStateMachines();
-  void WriteStartupScript();
-  void WritePiccoloAssets();
+  void WriteTextFile(const std::string& path, std::string_view text);
+  std::string StartupScript() const;
 
   FileSystem& m_fs;
   std::unique_ptr<RunLock> m_lock;  // held from the start of the run to the writer's end

@@ -111,7 +111,7 @@ bool EditableScenario::Clear(PlacementKind kind) {
 }
 
 bool EditableScenario::SetCount(CountField field, int32_t value) {
-  value = std::clamp<int32_t>(value, 0, kMaxScenarioCount);
+  value = ClampCount(value);
   if (Count(field) == value) return false;
   Record(static_cast<int>(field));
   switch (field) {

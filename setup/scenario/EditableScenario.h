@@ -48,7 +48,7 @@ class EditableScenario {
   bool Remove(PlacementRef ref);
   bool Move(PlacementRef ref, WorldPosition position);
   bool Clear(PlacementKind kind);
-  bool SetCount(CountField field, int32_t value);  // held within 0..99
+  bool SetCount(CountField field, int32_t value);  // held within kMinCount..kMaxCount
   // Not undoable: the recording and the floor are not placements or counts.
   void SetFloor(bool hasFloor, std::string floor);
   void SetRecording(Recording recording);

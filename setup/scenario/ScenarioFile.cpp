@@ -153,17 +153,17 @@ class Validator {
 
   bool Count(const json& value, const char* field, int32_t* out) {
     const std::string what = "field " + Quoted(field);
-    const std::string range = "0 to " + std::to_string(kMaxScenarioCount);
+    const std::string range = std::to_string(kMinCount) + " to " + std::to_string(kMaxCount);
     if (value.is_number_unsigned()) {
       auto u = value.get<uint64_t>();
-      if (u > static_cast<uint64_t>(kMaxScenarioCount))
+      if (u > static_cast<uint64_t>(kMaxCount))
         return Fail(what, Shown(value) + " is out of range " + range);
       *out = static_cast<int32_t>(u);
       return true;
     }
     if (value.is_number_integer()) {
       auto i = value.get<int64_t>();
-      if (i < 0 || i > kMaxScenarioCount) return Fail(what, Shown(value) + " is out of range " + range);
+      if (i < kMinCount || i > kMaxCount) return Fail(what, Shown(value) + " is out of range " + range);
       *out = static_cast<int32_t>(i);
       return true;
     }
@@ -171,7 +171,7 @@ class Validator {
       double d = value.get<double>();
       if (!std::isfinite(d) || d != std::trunc(d))
         return Fail(what, Shown(value) + " is not an integer (expected " + range + ")");
-      if (d < 0.0 || d > kMaxScenarioCount) return Fail(what, Shown(value) + " is out of range " + range);
+      if (d < kMinCount || d > kMaxCount) return Fail(what, Shown(value) + " is out of range " + range);
       *out = static_cast<int32_t>(d);
       return true;
     }

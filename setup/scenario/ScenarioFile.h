@@ -21,13 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "dialog/ScenarioCommand.h"
 #include "project/FileSystem.h"
-#include "project/ProjectWriter.h"
+#include "scenario/Scenario.h"
 
 namespace egressa {
 
-constexpr int32_t kMaxScenarioCount = 99;  // pairs, adults and children are 0..99
 constexpr std::size_t kMaxScenarioFileBytes = 1 << 20;  // a real scenario is a few hundred bytes
 constexpr int kMaxJsonNesting = 64;  // arrays and objects inside each other; deeper text is refused
 

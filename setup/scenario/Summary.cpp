@@ -5,17 +5,6 @@
 
 namespace egressa {
 
-PeopleSplit SplitPeople(int32_t pairs, int32_t adults, int32_t children, int32_t groupCount) {
-  PeopleSplit split;
-  split.total = 2 * static_cast<int64_t>(pairs) + adults + children;
-  split.clusters = groupCount;
-  if (split.total < kPeoplePerGroup * static_cast<int64_t>(groupCount)) {
-    split.clusters = split.total / kPeoplePerGroup;
-  }
-  split.nonClustered = std::max<int64_t>(0, split.total - kPeoplePerGroup * split.clusters);
-  return split;
-}
-
 ScenarioSummary Summarize(int32_t pairs, int32_t adults, int32_t children, int32_t groupCount,
                           int32_t exitCount) {
   ScenarioSummary summary;
@@ -24,21 +13,6 @@ ScenarioSummary Summarize(int32_t pairs, int32_t adults, int32_t children, int32
   summary.exitsPlaced = exitCount;
   summary.defaultExits = exitCount == 2 ? 0 : exitCount == 1 ? 1 : 2;
   return summary;
-}
-
-ExitsUsed ExitsTheScriptUses(const WorldPosition* exits, int32_t exitCount) {
-  ExitsUsed used;
-  used.first = kDefaultFirstExit;
-  used.second = kDefaultSecondExit;
-  if (exits != nullptr && (exitCount == 1 || exitCount == 2)) {
-    used.first = exits[0];
-    used.firstIsDefault = false;
-  }
-  if (exits != nullptr && exitCount == 2) {
-    used.second = exits[1];
-    used.secondIsDefault = false;
-  }
-  return used;
 }
 
 std::string SummaryLine(const ScenarioSummary& s) {

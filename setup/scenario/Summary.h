@@ -12,13 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "project/ProjectWriter.h"
+#include "scenario/ScenarioLimits.h"
 
 namespace egressa {
 
-// A group becomes ten people on a circle of this radius around its centre (world units), at
-// -180, -144, ... 144 degrees: x = cx + r cos(a), z = cz + r sin(a).
-constexpr int kPeoplePerGroup = 10;
+// A group becomes kPeoplePerGroup people on a circle of this radius around its centre (world
+// units), at -180, -144, ... 144 degrees: x = cx + r cos(a), z = cz + r sin(a).
 constexpr float kGroupRadius = 15.0f;
 // Each exit is a pair of points this far either side of its x, at its z.
 constexpr float kExitHalfWidth = 5.0f;
@@ -26,13 +25,8 @@ constexpr float kExitHalfWidth = 5.0f;
 constexpr float kScatterMin = -60.0f;
 constexpr float kScatterMax = 60.0f;
 
-// How the startup script shares out the people.
-struct PeopleSplit {
-  int64_t total = 0;
-  int64_t clusters = 0;      // groups that get people, the first ones in slot order
-  int64_t nonClustered = 0;  // scattered at random
-};
-PeopleSplit SplitPeople(int32_t pairs, int32_t adults, int32_t children, int32_t groupCount);
+// The people split (SplitPeople) and the exits the script uses (ExitsTheScriptUses) are in
+// ScenarioLimits.h, where the project writer reads them too.
 
 struct ScenarioSummary {
   PeopleSplit people;
@@ -42,13 +36,6 @@ struct ScenarioSummary {
 };
 ScenarioSummary Summarize(int32_t pairs, int32_t adults, int32_t children, int32_t groupCount,
                           int32_t exitCount);
-
-// The two exits the script uses, placed or default, and whether each is a default.
-struct ExitsUsed {
-  WorldPosition first, second;
-  bool firstIsDefault = true, secondIsDefault = true;
-};
-ExitsUsed ExitsTheScriptUses(const WorldPosition* exits, int32_t exitCount);
 
 // "people 15, clusters 1, non-clustered 5, exits 2, groups 3"; when the script supplies
 // exits, ", default exits N" follows the placed exits: "exits 1, default exits 1, groups 2".

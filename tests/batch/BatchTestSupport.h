@@ -14,7 +14,7 @@
 
 #include "DiskSupport.h"
 
-#include "dialog/SimulatorLauncher.h"
+#include "scenario/SimulatorLauncher.h"
 
 namespace batchtest {
 

@@ -163,21 +163,6 @@ TEST_F(BatchCommandsTest, SummaryLineSharesPeopleAsTheStartupScriptDoes) {
                          "\npeople 15, clusters 1, non-clustered 5, exits 2, groups 3, recording xsi\n");
 }
 
-TEST(SplitPeople, FollowsTheClusterRule) {
-  struct Case {
-    int32_t pairs, adults, children, groups;
-    int64_t total, clusters, nonClustered;
-  };
-  for (const Case& c : {Case{5, 3, 2, 3, 15, 1, 5}, Case{99, 99, 99, 40, 396, 39, 6}, Case{0, 0, 0, 0, 0, 0, 0},
-                        Case{10, 0, 0, 2, 20, 2, 0}, Case{0, 9, 0, 5, 9, 0, 9}, Case{0, 25, 0, 0, 25, 0, 25}}) {
-    SCOPED_TRACE(::testing::Message() << c.pairs << "/" << c.adults << "/" << c.children << " groups " << c.groups);
-    PeopleSplit split = SplitPeople(c.pairs, c.adults, c.children, c.groups);
-    EXPECT_EQ(split.total, c.total);
-    EXPECT_EQ(split.clusters, c.clusters);
-    EXPECT_EQ(split.nonClustered, c.nonClustered);
-  }
-}
-
 TEST_F(BatchCommandsTest, WorkDirDefaultsToTheCurrentDirectoryAndMayBeRelative) {
   const std::string scenario = Scenario("s.json", R"({"pairs": 2})");
   fs::current_path(work());

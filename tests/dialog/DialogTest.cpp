@@ -30,13 +30,14 @@
 #include "BatchCommands.h"
 #include "TestDoubles.h"
 #include "dialog/EscapeDlg.h"
-#include "dialog/ScenarioCommand.h"
-#include "dialog/SimulatorLauncher.h"
+#include "scenario/ScenarioCommand.h"
+#include "scenario/SimulatorLauncher.h"
 #include "dialog/UpDownControl.h"
 #include "floorplan/FloorView.h"
 #include "project/FileSystem.h"
 #include "project/ProjectWriter.h"
 #include "scenario/ScenarioFile.h"
+#include "resources/DialogTemplate.h"
 
 using namespace egressa;
 
@@ -383,7 +384,7 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
   EXPECT_EQ(m_dlg->FloorView()->GetRect(), Win(1001)->GetRect());
   EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
   EXPECT_GT(m_dlg->FloorView()->Extent(), 0.0f);
-  EXPECT_FALSE(Win(CEscapeDlg::kFloorNote)->IsShown());
+  EXPECT_FALSE(Win(dialog_template::kFloorNote)->IsShown());
   EXPECT_EQ(fs::canonical(m_dlg->StartDir()), fs::canonical(m_work));
 
   // The first tab stop is "Run Behavior".
@@ -401,7 +402,7 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
 
 TEST_F(DialogTest, TheSummaryLineFollowsEveryChange) {
   Open();
-  wxWindow* summary = Win(CEscapeDlg::kSummaryLine);
+  wxWindow* summary = Win(dialog_template::kSummaryLine);
   EXPECT_EQ(summary->GetLabel(),
             "people 20, clusters 0, non-clustered 20, exits 0, default exits 2, groups 0");
   ClickView(0.5, 0.5);
@@ -476,9 +477,9 @@ TEST_F(DialogTest, AResizedDialogGivesTheViewTheNewRoom) {
   EXPECT_EQ(after.GetTopLeft(), before.GetTopLeft());
   EXPECT_EQ(after.GetSize(), before.GetSize() + wxSize(200, 120));
   EXPECT_EQ(view->Transform().Width(), view->GetClientSize().x);
-  wxWindow* status = Win(CEscapeDlg::kStatusLine);
+  wxWindow* status = Win(dialog_template::kStatusLine);
   EXPECT_GT(status->GetPosition().y, after.GetBottom());
-  EXPECT_LT(Win(CEscapeDlg::kSummaryLine)->GetRect().GetBottom(), m_dlg->GetClientSize().y);
+  EXPECT_LT(Win(dialog_template::kSummaryLine)->GetRect().GetBottom(), m_dlg->GetClientSize().y);
   // Never smaller than the layout.
   m_dlg->SetClientSize(wxSize(100, 100));
   Pump();
@@ -525,14 +526,14 @@ TEST_F(DialogTest, UpAndDownKeysStepACountAndTextThatIsNotANumberIsMarked) {
   Type(1013, "7 people");  // pasted: the digits-only filter sees no keys
   EXPECT_NE(Edit(1013)->GetBackgroundColour(), plain);
   EXPECT_NE(Edit(1013)->GetToolTipText().Find("counts as 7"), wxNOT_FOUND);
-  const wxString summary = Win(CEscapeDlg::kSummaryLine)->GetLabel();
+  const wxString summary = Win(dialog_template::kSummaryLine)->GetLabel();
   EXPECT_EQ(summary, "people 21, clusters 0, non-clustered 21, exits 0, default exits 2, groups 0; "
                      "pairs \"7 people\" counts as 7");
   Type(1017, "abc");
-  EXPECT_NE(Win(CEscapeDlg::kSummaryLine)->GetLabel().Find("adults \"abc\" counts as 0"), wxNOT_FOUND);
+  EXPECT_NE(Win(dialog_template::kSummaryLine)->GetLabel().Find("adults \"abc\" counts as 0"), wxNOT_FOUND);
   Type(1013, "7");
   EXPECT_EQ(Edit(1013)->GetBackgroundColour(), plain);
-  EXPECT_EQ(Win(CEscapeDlg::kSummaryLine)->GetLabel().Find("pairs"), wxNOT_FOUND);
+  EXPECT_EQ(Win(dialog_template::kSummaryLine)->GetLabel().Find("pairs"), wxNOT_FOUND);
 }
 
 TEST_F(DialogTest, ArrowsStepTheirOwnCountWithinZeroToNinetyNine) {
@@ -603,7 +604,7 @@ TEST_F(DialogTest, BrowseBasicAndUserSelectedSwitchTheFloor) {
   EXPECT_TRUE(Radio(1005)->GetValue());
   EXPECT_EQ(m_dlg->FloorView()->FloorPath(), square.string());
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
-  EXPECT_FALSE(Win(CEscapeDlg::kFloorNote)->IsShown());
+  EXPECT_FALSE(Win(dialog_template::kFloorNote)->IsShown());
 
   // The next browse starts where this one ended.
   m_nextChoice.reset();
@@ -631,7 +632,7 @@ TEST_F(DialogTest, AnUnreadableChosenFloorIsNotedUnderTheFloorChoice) {
   m_nextChoice = missing.string();
   Press(1009);
   ASSERT_TRUE(m_dlg->FloorView()->LastLoad().fellBack);
-  wxWindow* note = Win(CEscapeDlg::kFloorNote);
+  wxWindow* note = Win(dialog_template::kFloorNote);
   EXPECT_TRUE(note->IsShown());
   EXPECT_NE(note->GetLabel().Find("default floor"), wxNOT_FOUND) << note->GetLabel();
   EXPECT_NE(note->GetToolTipText().Find(wxString::FromUTF8(missing.string())), wxNOT_FOUND)
@@ -651,7 +652,7 @@ TEST_F(DialogTest, AFloorThatDoesNotLieFlatIsShownWithItsWarningNoted) {
   Press(1009);
   ASSERT_FALSE(m_dlg->FloorView()->LastLoad().fellBack) << m_dlg->FloorView()->LastLoad().reason;
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 10.0f);
-  wxWindow* note = Win(CEscapeDlg::kFloorNote);
+  wxWindow* note = Win(dialog_template::kFloorNote);
   EXPECT_TRUE(note->IsShown());
   EXPECT_NE(note->GetLabel().Find("does not lie flat"), wxNOT_FOUND) << note->GetLabel();
   EXPECT_NE(note->GetToolTipText().Find("standing upright"), wxNOT_FOUND) << note->GetToolTipText();

@@ -68,7 +68,7 @@ class FloorViewGui : public testing::Test {
 
     m_frame = new wxFrame(nullptr, wxID_ANY, "floor view");
     m_panel = new wxPanel(m_frame);
-    m_people = new wxRadioButton(m_panel, 1018, "people", wxPoint(250, 0), wxDefaultSize, wxRB_GROUP);
+    m_people = new wxRadioButton(m_panel, wxID_ANY, "people", wxPoint(250, 0), wxDefaultSize, wxRB_GROUP);
     m_exits = new wxRadioButton(m_panel, wxID_ANY, "exits", wxPoint(250, 30));
     m_people->SetValue(true);
     m_view = new CFloorView(m_panel, wxID_ANY, wxPoint(0, 0), wxSize(242, 200));

@@ -9,7 +9,7 @@
 #include "FaultyFileSystem.h"
 #include "TestDoubles.h"
 #include "TestSupport.h"
-#include "dialog/ScenarioCommand.h"
+#include "scenario/ScenarioCommand.h"
 #include "project/ProjectWriter.h"
 
 using namespace egressa;

@@ -356,15 +356,15 @@ TEST(ProjectTree, HoldsExactlyTheExpectedFilesAndCopies) {
                                     "bProj/template.sws",           "bProj/StateMachines/events.evt",
                                     "bProj/Piccolo/startup.pc",     "bProj/Piccolo/helperdata.pcs",
                                     "bProj/Piccolo/drive_event.pti", "bProj/Content/Actors/Floor/Floor.xsi"};
-  for (const std::string& name : TemplateNames()) expected.insert(DestinationOf(name));
+  for (const TemplateFile& file : TemplateFiles()) expected.insert(file.destination);
   std::set<std::string> actual;
   for (const auto& [path, bytes] : Snapshot(work.path() / "bProj")) actual.insert("bProj/" + path);
   EXPECT_EQ(actual, expected);
   EXPECT_TRUE(fs::is_directory(work.path() / "bProj/Content/Worlds"));
 
-  for (const std::string& name : TemplateNames()) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(ReadFile(work.path() / DestinationOf(name)), ReadFile(work.path() / "unchanged" / name));
+  for (const TemplateFile& file : TemplateFiles()) {
+    SCOPED_TRACE(file.source);
+    EXPECT_EQ(ReadFile(work.path() / file.destination), ReadFile(work.path() / file.source));
   }
   EXPECT_EQ(ReadFile(work.path() / "bProj/Content/Actors/Floor/Floor.xsi"), floorBytes);
 }
@@ -398,10 +398,10 @@ TEST(ProjectTree, RepositoryTemplatesAreCompleteAndCopied) {
   const fs::path unchanged = SourceDir() / "unchanged";
   TempDir dir;
   fs::create_directories(dir.path() / "unchanged");
-  for (const std::string& name : TemplateNames()) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(fs::is_regular_file(unchanged / name));
-    fs::copy_file(unchanged / name, dir.path() / "unchanged" / name, fs::copy_options::none);
+  for (const TemplateFile& file : TemplateFiles()) {
+    SCOPED_TRACE(file.source);
+    ASSERT_TRUE(fs::is_regular_file(SourceDir() / file.source));
+    fs::copy_file(SourceDir() / file.source, dir.path() / file.source, fs::copy_options::none);
   }
   for (const char* scene : {"Archer.xsi", "Proxy.xsi", "Wall.xsi", "world.xsi", "floor.xsi"}) {
     EXPECT_EQ(ReadFile(unchanged / scene).substr(0, 17), "xsi 0300txt 0032\n") << scene;

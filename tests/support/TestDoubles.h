@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "dialog/SimulatorLauncher.h"
+#include "scenario/SimulatorLauncher.h"
 #include "project/FileSystem.h"
 
 namespace egressa {

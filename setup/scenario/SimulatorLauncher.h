@@ -1,5 +1,6 @@
-// Starting the outside simulator. The simulator is a Windows program at a fixed path; on
-// Windows it is started directly, elsewhere through `wine` with the path as its one argument.
+// Starting the outside simulator. The simulator is a Windows program at a fixed path
+// (kSimulatorPath); on Windows it is started directly, elsewhere through `wine` with the path
+// as its one argument.
 // The process is started from an argument vector (never a shell line) in the given work
 // directory with the null device as its standard streams (it never holds the caller's
 // terminal or pipes), and nobody waits for it. A failure to start is returned as a value naming what
@@ -8,9 +9,9 @@
 
 #include <string>
 
-namespace egressa {
+#include "scenario/ScenarioLimits.h"  // kSimulatorPath
 
-extern const char kSimulatorPath[];  // the simulator's executable path, Windows form
+namespace egressa {
 
 struct LaunchResult {
   bool started = false;

@@ -7,7 +7,7 @@
 // simulator; a detached thread per start collects its exit status with waitpid so it never
 // lingers as a zombie while this program runs, without touching the process-wide SIGCHLD
 // disposition that the toolkit and other child processes rely on.
-#include "SimulatorLauncher.h"
+#include "scenario/SimulatorLauncher.h"
 
 #include <cstring>
 
@@ -27,8 +27,6 @@ extern char** environ;
 #endif
 
 namespace egressa {
-
-const char kSimulatorPath[] = "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe";
 
 namespace {
 

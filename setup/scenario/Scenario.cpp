@@ -1,5 +1,5 @@
-// Scenario commands without a window: count reading, placement conversion, record filling.
-#include "ScenarioCommand.h"
+// The scenario model: count reading, placement conversion, record filling.
+#include "scenario/Scenario.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,12 +49,12 @@ int32_t ReadCount(std::string_view text) {
   return static_cast<int32_t>(std::min<int64_t>(magnitude, kLimit - 1));
 }
 
-int32_t ClampCount(int32_t value) { return std::clamp<int32_t>(value, 0, 99); }
+int32_t ClampCount(int32_t value) { return std::clamp<int32_t>(value, kMinCount, kMaxCount); }
 
 int32_t StepCount(int32_t current, int32_t delta) {
   if (delta == 0) return current;
   const int64_t next = static_cast<int64_t>(current) - delta;
-  return static_cast<int32_t>(std::clamp<int64_t>(next, 0, 99));
+  return static_cast<int32_t>(std::clamp<int64_t>(next, kMinCount, kMaxCount));
 }
 
 WorldPosition ExitToWorld(ViewPoint p, float extent) {
@@ -139,20 +139,6 @@ Scenario BuildScenario(std::string_view pairsText, std::string_view adultsText,
   return s;
 }
 
-namespace {
-
-// Where the project goes: bProj below the work directory (or the current one).
-std::string ProjectPlace(const std::string& workDir) {
-  std::filesystem::path base(workDir);
-  if (workDir.empty()) {
-    std::error_code error;
-    base = std::filesystem::current_path(error);
-  }
-  return (base / "bProj").string();
-}
-
-}  // namespace
-
 FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& floorPath, const std::string& workDir) {
   std::string path = floorPath;
   if (!workDir.empty() && !floorPath.empty() && std::filesystem::path(floorPath).is_relative()) {
@@ -171,50 +157,6 @@ FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& floorPath, const 
   load.content = std::move(content);
   load.ok = true;
   return load;
-}
-
-CommandOutcome RunScenarioCommand(const Scenario& given, FileSystem& fileSystem,
-                                  SimulatorLauncher& launcher) {
-  // The writer makes the work directory current before it writes anything, so a relative
-  // work directory would name a different place for the simulator start that follows. It is
-  // resolved against the current directory once, here, and used in that form throughout.
-  Scenario s = given;
-  if (!s.workDir.empty()) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(s.workDir, error);
-    if (!error) s.workDir = absolute.string();
-  }
-  CommandOutcome outcome;
-  if (!s.floor) {
-    FloorLoad floor = LoadFloor(fileSystem, s.floorPath, s.workDir);
-    if (!floor.ok) {
-      // Nothing is written: the project already in place stays whole.
-      outcome.failures.push_back(floor.failure);
-      outcome.message = "The floor plan could not be read, so the project in " + ProjectPlace(s.workDir) +
-                        " was not written and the simulator was not started:\n\n" + Describe(floor.failure);
-      return outcome;
-    }
-    s.floor = std::move(floor.content);
-  }
-  {
-    const CProjectWriter writer(MakeScenarioParams(s), fileSystem);
-    outcome.failures = writer.Failures();
-  }
-  if (!outcome.failures.empty()) {
-    outcome.message = "The project in " + ProjectPlace(s.workDir) +
-                      " could not be written completely, so the simulator was not started:\n";
-    for (const WriteFailure& failure : outcome.failures) {
-      outcome.message += "\n" + Describe(failure);
-    }
-    return outcome;
-  }
-  outcome.projectWritten = true;
-  outcome.launch = launcher.Start(s.workDir);
-  if (!outcome.launch.started) {
-    outcome.message = "The project was written to " + ProjectPlace(s.workDir) +
-                      ", but the simulator could not be started: " + outcome.launch.error;
-  }
-  return outcome;
 }
 
 }  // namespace egressa

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "dialog/SimulatorLauncher.h"
+#include "scenario/SimulatorLauncher.h"
 
 using namespace egressa;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestDoubles.h"
-#include "dialog/ScenarioCommand.h"
+#include "scenario/ScenarioCommand.h"
 
 using namespace egressa;
 
@@ -85,6 +85,20 @@ TEST_F(CommandProcedure, RelativeWorkDirectoryIsResolvedOnceBeforeTheWriterMoves
   EXPECT_EQ(outcome.message, "The project was written to " + (m_work / "bProj").string() +
                                  ", but the simulator could not be started: cannot start wine: "
                                  "No such file or directory");
+}
+
+// egressa-batch writes without starting unless asked; either way the caller's current directory
+// is where it was, although the writer made the work directory current.
+TEST_F(CommandProcedure, WritingWithoutStartKeepsTheCallersDirectory) {
+  const fs::path caller = m_work.parent_path();
+  fs::current_path(caller);
+  const CommandOutcome outcome =
+      RunScenarioCommand(m_scenario, RealFileSystem(), m_launcher, AfterWriting::kStop);
+  EXPECT_TRUE(outcome.projectWritten);
+  EXPECT_TRUE(outcome.message.empty()) << outcome.message;
+  EXPECT_TRUE(m_launcher.starts.empty());
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+  EXPECT_EQ(fs::current_path(), caller);
 }
 
 }  // namespace

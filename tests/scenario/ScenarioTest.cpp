@@ -1,11 +1,12 @@
-// Count reading, count stepping, placement conversion and record filling, without a window.
+// Count reading, count stepping, placement conversion, record filling and the people split,
+// without a window.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "dialog/ScenarioCommand.h"
+#include "scenario/Scenario.h"
 
 using namespace egressa;
 
@@ -217,6 +218,21 @@ TEST(BuildScenario, ReadsTheEditsAndConvertsEverySlot) {
   EXPECT_EQ(s.floorPath, "floors/a.xsi");
   EXPECT_EQ(s.workDir, "/work");
   EXPECT_EQ(s.floorExtent, 40.0f);
+}
+
+TEST(SplitPeople, FollowsTheClusterRule) {
+  struct Case {
+    int32_t pairs, adults, children, groups;
+    int64_t total, clusters, nonClustered;
+  };
+  for (const Case& c : {Case{5, 3, 2, 3, 15, 1, 5}, Case{99, 99, 99, 40, 396, 39, 6}, Case{0, 0, 0, 0, 0, 0, 0},
+                        Case{10, 0, 0, 2, 20, 2, 0}, Case{0, 9, 0, 5, 9, 0, 9}, Case{0, 25, 0, 0, 25, 0, 25}}) {
+    SCOPED_TRACE(::testing::Message() << c.pairs << "/" << c.adults << "/" << c.children << " groups " << c.groups);
+    PeopleSplit split = SplitPeople(c.pairs, c.adults, c.children, c.groups);
+    EXPECT_EQ(split.total, c.total);
+    EXPECT_EQ(split.clusters, c.clusters);
+    EXPECT_EQ(split.nonClustered, c.nonClustered);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Scenario commands without a window: reading the head counts typed into the dialog,
-// converting placements from view coordinates into world units, and filling the record the
-// project writer is constructed from. Everything here is pure and runs in tests without a
-// display; the dialog only gathers the inputs and calls these functions.
+// The scenario model without a window: what one scenario holds (head counts, recording,
+// placed exits and groups in world units, floor, work directory), reading the head counts
+// typed into the dialog, converting placements from view coordinates into world units, and
+// filling the record the project writer is constructed from. Everything here is pure and runs
+// in tests without a display; the dialog and egressa-batch build a Scenario and hand it to the
+// command procedure (ScenarioCommand.h). The limits come from ScenarioLimits.h.
 #pragma once
 
 #include <array>
@@ -9,13 +11,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "floorplan/FloorReader.h"
 #include "floorplan/Placements.h"
-#include "dialog/SimulatorLauncher.h"
-#include "project/FileSystem.h"
 #include "project/ProjectWriter.h"
+#include "scenario/ScenarioLimits.h"
 
 namespace egressa {
 
@@ -24,11 +24,11 @@ namespace egressa {
 // held at INT32_MAX (or INT32_MIN when negative) rather than wrapping.
 int32_t ReadCount(std::string_view text);
 
-// Holds a count within 0..99, the range the dialog keeps in its count edits.
+// Holds a count within kMinCount..kMaxCount, the range the dialog keeps in its count edits.
 int32_t ClampCount(int32_t value);
 
 // The value an up/down control step gives: the current value minus the notification's delta
-// (negative delta = upper arrow), held within 0..99. A delta of 0 leaves the value unchanged.
+// (negative delta = upper arrow), held within kMinCount..kMaxCount. A delta of 0 leaves the value unchanged.
 int32_t StepCount(int32_t current, int32_t delta);
 
 // View coordinates to world units. Each product of the three single-precision values
@@ -54,9 +54,9 @@ enum class Recording { kNone, kXSI, kAVI };
 struct Scenario {
   int32_t pairs = 0, adults = 0, children = 0;
   Recording recording = Recording::kNone;
-  std::array<WorldPosition, 2> exits{};
+  std::array<WorldPosition, kMaxExits> exits{};
   int32_t exitCount = 0;
-  std::array<WorldPosition, 40> groups{};
+  std::array<WorldPosition, kMaxGroups> groups{};
   int32_t groupCount = 0;
   std::string floorPath;
   std::string workDir;
@@ -91,25 +91,5 @@ Scenario BuildScenario(std::string_view pairsText, std::string_view adultsText,
                        std::string_view childrenText, Recording recording,
                        const PlacementRings& rings, float extent, std::string floorPath,
                        std::string workDir);
-
-// What one command did. When the writer recorded failures nothing was started and the
-// caller keeps the scenario on the screen; otherwise the simulator start was attempted.
-struct CommandOutcome {
-  std::vector<WriteFailure> failures;  // every failed step of the writer, in order
-  bool projectWritten = false;         // failures is empty
-  LaunchResult launch;                 // the start, when projectWritten
-  std::string message;                 // what to tell the user; empty when all went well
-};
-
-// The command procedure: reads the floor (unless s.floor holds it already; a floor that cannot
-// be read is the one failure and nothing is written), writes the project for `s` through
-// `fileSystem` with those very floor bytes (the writer makes
-// s.workDir current first), then, only if every step succeeded, starts the simulator in
-// s.workDir. A relative s.workDir is made absolute against the current directory once, before
-// anything else, so the writer, the start and the message all name the same place; an empty
-// one means the current directory. The message lists each failure (file and reason), or says
-// where the project was written and why the simulator did not start.
-CommandOutcome RunScenarioCommand(const Scenario& s, FileSystem& fileSystem,
-                                  SimulatorLauncher& launcher);
 
 }  // namespace egressa
