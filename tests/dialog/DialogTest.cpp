@@ -30,6 +30,7 @@
 #include "BatchCommands.h"
 #include "TestDoubles.h"
 #include "dialog/EscapeDlg.h"
+#include "dialog/PositionDlg.h"
 #include "scenario/ScenarioCommand.h"
 #include "scenario/SimulatorLauncher.h"
 #include "dialog/UpDownControl.h"
@@ -1223,6 +1224,28 @@ TEST_F(DialogTest, AfterASaveNothingIsAsked) {
   Press(wxID_CANCEL);
   EXPECT_TRUE(m_questions.empty());
   EXPECT_FALSE(m_dlg->IsShown());
+}
+
+TEST_F(DialogTest, ThePositionDialogTakesOnlyNumbersAndKeepsWhatWasTyped) {
+  Open();
+  CPositionDlg dialog(m_dlg, "Exit 2", WorldPosition{12.3f, -0.5f});
+  EXPECT_EQ(dialog.GetTitle(), "Exit 2 position");
+  auto* x = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CPositionDlg::kXEdit));
+  auto* z = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CPositionDlg::kZEdit));
+  wxWindow* reason = dialog.FindWindow(CPositionDlg::kReason);
+  ASSERT_TRUE(x != nullptr && z != nullptr && reason != nullptr);
+  EXPECT_EQ(x->GetValue(), "12.3");
+  EXPECT_EQ(z->GetValue(), "-0.5");
+
+  z->SetValue("7 m");
+  EXPECT_FALSE(dialog.Accept());
+  EXPECT_EQ(reason->GetLabel(), "z: \"7 m\" is not a number");
+  EXPECT_EQ(z->GetValue(), "7 m") << "what was typed stays to be mended";
+  z->SetValue(" 7.25");
+  x->SetValue("-59");
+  ASSERT_TRUE(dialog.Accept());
+  EXPECT_EQ(dialog.Position().x, -59.0f);
+  EXPECT_EQ(dialog.Position().z, 7.25f);
 }
 
 }  // namespace
