@@ -2,6 +2,29 @@
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 
+if(CMAKE_CROSSCOMPILING)
+  # Header-only nlohmann_json from the host: its own CMake package points at /usr/include, which
+  # also holds the host's C library headers, so the cross build gets a package of its own over
+  # a copy of the library's folder.
+  find_path(EGRESSA_NLOHMANN_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(EGRESSA_NLOHMANN_JSON_INCLUDE)
+    file(COPY ${EGRESSA_NLOHMANN_JSON_INCLUDE}/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/host-headers)
+    file(WRITE ${CMAKE_BINARY_DIR}/host-packages/nlohmann_json/nlohmann_jsonConfig.cmake
+      "if(NOT TARGET nlohmann_json::nlohmann_json)\n"
+      "  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\n"
+      "  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES\n"
+      "    INTERFACE_INCLUDE_DIRECTORIES \"${CMAKE_BINARY_DIR}/host-headers\")\n"
+      "endif()\n")
+    set(nlohmann_json_DIR ${CMAKE_BINARY_DIR}/host-packages/nlohmann_json CACHE PATH "" FORCE)
+  endif()
+endif()
+
+if(WIN32)
+  # Self-contained programs: the C and C++ runtimes and winpthread linked in, so they import
+  # only DLLs that Windows itself ships.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()
+
 if(EGRESSA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -26,6 +49,16 @@ function(egressa_add_test name)
   set(labels unit)
   if(T_GUI)
     set(labels gui)
+  endif()
+  if(WIN32)
+    # The shared disk helpers ask the system for its own error messages.
+    target_link_libraries(${name} PRIVATE egressa_win32)
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    # One CTest entry per suite: each run starts the program once under the emulator (wine).
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "EGRESSA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    return()
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

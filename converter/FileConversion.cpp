@@ -11,14 +11,8 @@
 namespace strander {
 namespace {
 
-ConvertFailure Failure(std::string operation, std::string path, int error, bool badInput) {
-  std::string reason = error == kNotRegularFile ? "not a regular file (a FIFO, device or socket is never read)"
-                                                : std::strerror(error);
-  return ConvertFailure{std::move(operation), std::move(path), std::move(reason), badInput};
-}
-
 std::string DirectoryOf(const std::string& path) {
-#if defined(_WIN32)
+#ifdef _WIN32
   const std::size_t slash = path.find_last_of("/\\");
 #else
   const std::size_t slash = path.rfind('/');
@@ -63,6 +57,10 @@ ConvertResult ConvertFile(const std::string& inputName, FileSystem& fileSystem) 
     return result;
   };
 
+  auto Failure = [&fileSystem](std::string operation, std::string path, int error, bool badInput) {
+    return ConvertFailure{std::move(operation), std::move(path), fileSystem.Reason(error), badInput};
+  };
+
   Cleanup files(fileSystem);
   if (int error = fileSystem.OpenForReading(inputName, &files.m_input))
     return fail(Failure("open", inputName, error, true));
@@ -105,10 +103,7 @@ ConvertResult ConvertFile(const std::string& inputName, FileSystem& fileSystem) 
   return result;
 }
 
-ConvertResult ConvertFile(const std::string& inputName) {
-  PosixFileSystem fileSystem;
-  return ConvertFile(inputName, fileSystem);
-}
+ConvertResult ConvertFile(const std::string& inputName) { return ConvertFile(inputName, SystemFileSystem()); }
 
 NameRead ReadFileName(std::istream& in) {
   NameRead read;

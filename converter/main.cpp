@@ -5,7 +5,15 @@
 
 #include "FileConversion.h"
 
+#ifdef _WIN32
+#include "win32/Win32Text.h"
+#endif
+
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // A name typed at the console arrives as UTF-8, the form the file system takes.
+  win32::UseUtf8Console();
+#endif
   if (argc > 1) {
     std::cerr << "usage: " << (argv[0] ? argv[0] : "strander")
               << " (no arguments; the file name is read from standard input)\n";

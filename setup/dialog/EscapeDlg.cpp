@@ -22,6 +22,7 @@
 #include <wx/valtext.h>
 
 #include "dialog/PositionDlg.h"
+#include "dialog/UpDownArrows.h"
 #include "dialog/UpDownControl.h"
 #include "floorplan/FloorView.h"
 #include "project/ProjectLayout.h"
@@ -260,7 +261,7 @@ void CEscapeDlg::CreateControls() {
         break;
       }
       case Kind::kUpDown:
-        new CUpDownControl(this, id, pos, size);
+        CreateUpDownArrows(this, id, pos, size);
         break;
     }
   }

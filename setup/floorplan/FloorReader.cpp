@@ -21,6 +21,10 @@
 
 namespace egressa {
 
+#ifdef _WIN32
+#include "win32/Win32Text.h"
+#endif
+
 namespace {
 
 // The opening line of the floor mesh: three TABs, then the mesh template and the start of its instance name.
@@ -560,6 +564,14 @@ std::vector<FloorEdge> OutlineEdges(const FloorRead& read) {
 FloorRead ReadFloorFile(const std::string& path, float extent) {
   FloorRead failed;
   failed.extent = extent;
+#ifdef _WIN32
+  // Opened through its wide-character name; the runtime keeps the system's reason.
+  std::string reason;
+  std::unique_ptr<std::FILE, FileCloser> file(win32::OpenFile(path, "rb", &reason));
+  if (!file) {
+    failed.error = "cannot open " + path + ": " + reason;
+    return failed;
+#else
   // Opened without blocking and checked before a byte is read: a FIFO would wait for a writer
   // for ever, a device such as /dev/zero never ends.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -589,6 +601,7 @@ FloorRead ReadFloorFile(const std::string& path, float extent) {
     ::close(fd);
     failed.error = "cannot open " + path + ": " + std::strerror(errno);
     return failed;
+#endif
   }
   FileSource source(file.get(), path);
   return ReadFloorFrom(source, extent, path, kFileBlock);

@@ -1,6 +1,7 @@
-// Starting the outside simulator: directly on Windows, through `wine` elsewhere.
+// Starting the outside simulator through `wine` (the Windows build has its own launcher in
+// SimulatorLauncherWin32.cpp).
 //
-// Elsewhere the child is started with posix_spawnp from an argument vector, in the work
+// The child is started with posix_spawnp from an argument vector, in the work
 // directory (a spawn file action), with the program's environment and the null device as its
 // standard input, output and error: a caller that reads this program's output through a pipe
 // (`out=$(egressa-batch ...)`) is never held open by the simulator. Nobody waits for the
@@ -11,9 +12,6 @@
 
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -24,39 +22,10 @@
 #include <thread>
 
 extern char** environ;
-#endif
 
 namespace egressa {
 
 namespace {
-
-#ifdef _WIN32
-
-class WindowsLauncher final : public SimulatorLauncher {
- public:
-  LaunchResult Start(const std::string& workDir) override {
-    std::string commandLine = std::string("\"") + kSimulatorPath + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(kSimulatorPath, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workDir.empty() ? nullptr : workDir.c_str(), &startup, &process)) {
-      char message[512] = {};
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     GetLastError(), 0, message, sizeof message, nullptr);
-      std::string reason = message;
-      while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-      return {false, std::string("cannot start ") + kSimulatorPath + ": " + reason};
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return {true, {}};
-  }
-};
-
-#else
 
 class WineLauncher final : public SimulatorLauncher {
  public:
@@ -98,16 +67,10 @@ class WineLauncher final : public SimulatorLauncher {
   }
 };
 
-#endif
-
 }  // namespace
 
 SimulatorLauncher& SystemSimulatorLauncher() {
-#ifdef _WIN32
-  static WindowsLauncher launcher;
-#else
   static WineLauncher launcher;
-#endif
   return launcher;
 }
 

@@ -1,0 +1,60 @@
+// Starting the simulator on Windows: CreateProcessW on the fixed program path, with the work
+// directory as its current directory. No shell is involved and no handle is inherited; both
+// handles of the new process are closed at once, since nobody waits for it.
+#include "SimulatorLauncher.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <string>
+
+#include "win32/Win32Text.h"
+
+const char kSimulatorPath[] = "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe";
+
+namespace {
+
+class WindowsLauncher final : public SimulatorLauncher {
+ public:
+  LaunchResult Start(const std::string& workDir) override {
+    // Checked first so a missing work directory is not reported as a fault of the simulator:
+    // CreateProcessW answers both with the same kind of error.
+    std::wstring directory;
+    if (!workDir.empty()) {
+      directory = win32::Widen(workDir);
+      for (wchar_t& c : directory) {
+        if (c == L'/') c = L'\\';
+      }
+      const DWORD attributes = GetFileAttributesW(directory.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return {false, "cannot enter work directory " + workDir + ": " + win32::SystemReason(GetLastError())};
+      }
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return {false, "cannot enter work directory " + workDir + ": " + win32::SystemReason(ERROR_DIRECTORY)};
+      }
+    }
+
+    const std::wstring program = win32::Widen(kSimulatorPath);
+    // The command line the program sees: its own path, quoted, and nothing else.
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        directory.empty() ? nullptr : directory.c_str(), &startup, &process)) {
+      return {false, std::string("cannot start ") + kSimulatorPath + ": " + win32::SystemReason(GetLastError())};
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return {true, {}};
+  }
+};
+
+}  // namespace
+
+SimulatorLauncher& SystemSimulatorLauncher() {
+  static WindowsLauncher launcher;
+  return launcher;
+}
