@@ -228,20 +228,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"CoordinateNotFinite", R"({"groups": [[0, 1e400]]})", {}, {"\"groups\"[0][1]", "not a finite number"}},
         BadRun{"UnknownField", R"({"recordng": "avi"})", {}, {"unknown field \"recordng\""}},
         BadRun{"UnknownRecording", R"({"recording": "mp4"})", {}, {"\"recording\"", "\"mp4\""}},
-        BadRun{"FloorMissing", R"({"floor": "nowhere.xsi"})", {}, {"nowhere.xsi", "No such file or directory"}},
+        BadRun{"FloorMissing", R"({"floor": "nowhere.xsi"})", {}, {"nowhere.xsi", testing_support::MissingFileReason()}},
         BadRun{"FloorWithoutMesh", R"({"floor": "empty.xsi"})", {}, {"empty.xsi"}},
         BadRun{"FloorWithoutVertices", R"({"floor": "nocount.xsi"})", {}, {"nocount.xsi"}},
         BadRun{"WorkDirMissing", "{}", {"--workdir", "missing"}, {"work directory", "missing", "No such file"}},
         BadRun{"WorkDirWithoutTemplates", "{}", {"--workdir", "bare"}, {"bare", "unchanged"}},
         BadRun{"WorkDirIsAFile", "{}", {"--workdir", "empty.xsi"}, {"empty.xsi", "not a directory"}},
-        BadRun{"ScenarioMissing", "", {"generate", "absent.json", "--workdir", "@W"}, {"absent.json", "No such file"}, true},
+        BadRun{"ScenarioMissing", "", {"generate", "absent.json", "--workdir", "@W"}, {"absent.json", testing_support::MissingFileReason()}, true},
         BadRun{"NoCommand", "", {}, {"no command", "--help"}, true},
         BadRun{"UnknownCommand", "", {"make", "x.json"}, {"unknown command 'make'"}, true},
         BadRun{"UnknownOption", "", {"generate", "x.json", "--force"}, {"unknown option '--force'"}, true},
         BadRun{"TwoScenarios", "", {"generate", "a.json", "b.json"}, {"one scenario file, got 2"}, true},
         BadRun{"WorkDirWithoutValue", "", {"generate", "a.json", "--workdir"}, {"--workdir needs a directory"}, true},
         BadRun{"InspectWithoutFile", "", {"inspect"}, {"one floor file, got 0"}, true},
-        BadRun{"InspectMissingFloor", "", {"inspect", "gone.xsi"}, {"gone.xsi", "No such file"}, true},
+        BadRun{"InspectMissingFloor", "", {"inspect", "gone.xsi"}, {"gone.xsi", testing_support::MissingFileReason()}, true},
         BadRun{"InspectFloorWithoutMesh", "", {"inspect", "empty.xsi"}, {"empty.xsi"}, true}),
     [](const ::testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
 
@@ -275,7 +275,7 @@ TEST_F(BatchCommandsTest, MissingTemplateIsAWriterFailure) {
   Outcome run = RunArgs({"generate", Scenario("s.json", "{}"), "--workdir", work().string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Proxy.xsi"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(testing_support::MissingFileReason()), std::string::npos) << run.err;
   // Everything else is still written.
   EXPECT_TRUE(fs::is_regular_file(work() / "bProj" / "Piccolo" / "startup.pc"));
   EXPECT_TRUE(fs::is_regular_file(work() / "bProj" / "Content" / "Worlds" / "world.xsi"));

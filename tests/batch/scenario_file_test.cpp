@@ -161,12 +161,19 @@ TEST(ScenarioFile, NamesAFileThatCannotBeRead) {
     std::string mentions;
   };
   WriteFile(dir.path() / "big.json", "{\"pairs\": 1}" + std::string(kMaxScenarioFileBytes, ' '));
+#ifndef _WIN32
   ASSERT_EQ(mkfifo((dir.path() / "pipe.json").c_str(), 0600), 0);  // no writer: opening it must not wait
-  for (const Case& c : {Case{"missing", (dir.path() / "none.json").string(), "No such file or directory"},
-                        Case{"directory", dir.path().string(), "Is a directory"},
-                        Case{"too large", (dir.path() / "big.json").string(), "larger than"},
-                        Case{"fifo", (dir.path() / "pipe.json").string(), "not a regular file"},
-                        Case{"device", "/dev/zero", "not a regular file"}}) {
+#endif
+  std::vector<Case> cases = {Case{"missing", (dir.path() / "none.json").string(), testing_support::MissingFileReason()},
+                             Case{"directory", dir.path().string(), "Is a directory"},
+                             Case{"too large", (dir.path() / "big.json").string(), "larger than"}};
+#ifdef _WIN32
+  cases.push_back(Case{"device", "NUL", "not a regular file"});
+#else
+  cases.push_back(Case{"fifo", (dir.path() / "pipe.json").string(), "not a regular file"});
+  cases.push_back(Case{"device", "/dev/zero", "not a regular file"});
+#endif
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScenarioRead read = ReadScenarioFile(c.path);
     ASSERT_FALSE(read.ok);

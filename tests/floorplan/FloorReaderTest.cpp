@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DiskSupport.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorSource.h"
 
@@ -241,12 +242,17 @@ TEST_F(FloorFileTest, ErrorsNameTheFileAndTheReason) {
   const std::string missing = (m_dir / "missing.xsi").string();
   FloorRead read = ReadFloorFile(missing, 2.0f);
   EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.error, "cannot open " + missing + ": No such file or directory");
+  EXPECT_EQ(read.error, "cannot open " + missing + ": " + testing_support::MissingFileReason());
   EXPECT_EQ(read.extent, 2.0f);
 
   read = ReadFloorFile(m_dir.string());
   EXPECT_FALSE(read.ok);
+#ifdef _WIN32
+  // Windows refuses to open a directory as a file at all.
+  EXPECT_EQ(read.error, "cannot open " + m_dir.string() + ": " + testing_support::DirectoryAsFileReason());
+#else
   EXPECT_EQ(read.error, "cannot read " + m_dir.string() + ": Is a directory");
+#endif
 
   const std::string empty = Write("empty.xsi", "");
   read = ReadFloorFile(empty);

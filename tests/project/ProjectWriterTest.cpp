@@ -1,8 +1,6 @@
 // The generated project: fixed files byte for byte, the startup script's rules, copies,
 // second runs and failures on real temporary directories.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <clocale>
@@ -469,9 +467,10 @@ TEST(ProjectTree, EmptyWorkDirectoryMeansTheCurrentOne) {
 // ---------------------------------------------------------------------------------------------
 // Failures
 
+// `path` with '/'; the writer reports paths with the platform's separator.
 bool Recorded(const RunResult& run, const std::string& operation, const std::string& path) {
   for (const WriteFailure& f : run.failures) {
-    if (f.operation == operation && f.path == path && !f.reason.empty()) return true;
+    if (f.operation == operation && fs::path(f.path).generic_string() == path && !f.reason.empty()) return true;
   }
   return false;
 }
@@ -513,7 +512,7 @@ TEST(Failures, MissingFloorPlanIsNamed) {
   RunResult run = Generate(dir.path(), DefaultParams("no-such-plan.xsi"));
   ASSERT_EQ(run.failures.size(), 1u);
   EXPECT_TRUE(Recorded(run, "open", "no-such-plan.xsi"));
-  EXPECT_EQ(Describe(run.failures[0]), "cannot open no-such-plan.xsi: No such file or directory");
+  EXPECT_EQ(Describe(run.failures[0]), "cannot open no-such-plan.xsi: " + MissingFileReason());
   EXPECT_FALSE(fs::exists(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"));
 }
 
@@ -559,7 +558,7 @@ TEST(Failures, ProjectDirectoryThatCannotBeCreated) {
   ASSERT_FALSE(run.failures.empty());
   EXPECT_TRUE(Recorded(run, "create directory", "bProj"));
   EXPECT_EQ(run.failures.front().operation, "create directory");
-  EXPECT_EQ(run.failures.front().path, "bProj");
+  EXPECT_EQ(fs::path(run.failures.front().path).generic_string(), "bProj");
   EXPECT_TRUE(Recorded(run, "create", "bProj/Piccolo/startup.pc"));
   EXPECT_TRUE(Recorded(run, "create", "bProj/Content/Actors/Floor/Floor.xsi"));
   EXPECT_TRUE(fs::is_regular_file(dir.path() / "bProj"));
@@ -589,7 +588,7 @@ TEST(Failures, UnwritableWorkDirectory) {
   MakeWritable(dir.path());
   ASSERT_FALSE(run.failures.empty());
   EXPECT_EQ(run.failures.front().operation, "create directory");
-  EXPECT_EQ(run.failures.front().path, "bProj");
+  EXPECT_EQ(fs::path(run.failures.front().path).generic_string(), "bProj");
   EXPECT_TRUE(Recorded(run, "create", "bProj/Piccolo/startup.pc"));
   EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
 }

@@ -1,14 +1,23 @@
 // Helpers for tests that reach the disk: a fresh temporary directory removed with everything
 // in it (even what a test made unwritable), a guard that puts the current directory back,
 // whole-file reads and writes, and taking write permission away from a path, even for root.
+// On Windows a file is made unwritable by its read-only attribute; a directory cannot be.
 #pragma once
 
+#ifdef _WIN32
+#include <random>
+
+#include "win32/Win32Text.h"
+#else
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +30,44 @@
 namespace testing_support {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+
+// The read-only attribute stops writes to a file; on a directory it stops nothing. (Under wine
+// run as root the attribute is a mode bit that root ignores: false then too.)
+inline bool MakeUnwritable(const fs::path& path) {
+  if (fs::is_directory(path)) return false;
+  std::error_code error;
+  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove, error);
+  if (error) return false;
+  std::FILE* probe = _wfopen(path.wstring().c_str(), L"r+b");
+  if (probe == nullptr) return true;
+  std::fclose(probe);
+  return false;
+}
+
+// The system's own words for a file that does not exist and for a directory opened as a file.
+inline std::string MissingFileReason() { return win32::SystemReason(2 /* ERROR_FILE_NOT_FOUND */); }
+inline std::string DirectoryAsFileReason() { return win32::SystemReason(5 /* ERROR_ACCESS_DENIED */); }
+
+inline void MakeWritable(const fs::path& path) {
+  std::error_code ignored;
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
+}
+
+inline std::string MakeTemporaryDirectory(const std::string& stem) {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (;;) {
+    fs::path candidate = fs::temp_directory_path() / (stem + "-" + std::to_string(random() % 1000000000));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) return candidate.string();
+    if (error) std::abort();
+  }
+}
+
+#else
 
 // Sets or clears the immutable attribute (which stops even root from writing); false when the
 // file system does not support it.
@@ -49,16 +96,23 @@ inline void MakeWritable(const fs::path& path) {
   ::chmod(path.c_str(), fs::is_directory(path) ? 0755 : 0644);
 }
 
+inline std::string MissingFileReason() { return "No such file or directory"; }
+inline std::string DirectoryAsFileReason() { return "Is a directory"; }
+
+inline std::string MakeTemporaryDirectory(const std::string& stem) {
+  std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (::mkdtemp(buffer.data()) == nullptr) std::abort();
+  return buffer.data();
+}
+
+#endif
+
 // A fresh directory below the system's temporary directory, removed with everything in it.
 class TempDir {
  public:
-  explicit TempDir(const std::string& stem = "egressa-test") {
-    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) std::abort();
-    m_path = buffer.data();
-  }
+  explicit TempDir(const std::string& stem = "egressa-test") : m_path(MakeTemporaryDirectory(stem)) {}
   ~TempDir() {
     std::error_code ignored;
     // Give back write permission a test may have taken away, so everything can go.
