@@ -42,6 +42,9 @@ Outcome RunWithFault(int failAt) {
   }
   outcome.log = faulty.Log();
   outcome.tree = Snapshot(dir.path() / "bProj");
+  // Paths with '/' throughout, whatever separator the platform's writer uses.
+  for (WriteFailure& f : outcome.failures) f.path = fs::path(f.path).generic_string();
+  for (FaultyFileSystem::Operation& op : outcome.log) op.path = fs::path(op.path).generic_string();
   return outcome;
 }
 
