@@ -3,6 +3,10 @@
 
 #include "dialog/UpDownControl.h"
 
+namespace egressa {
+
 wxWindow* CreateUpDownArrows(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
   return new CUpDownControl(parent, id, pos, size);
 }
+
+}  // namespace egressa

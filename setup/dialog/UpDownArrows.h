@@ -7,4 +7,8 @@
 
 #include <wx/window.h>
 
+namespace egressa {
+
 wxWindow* CreateUpDownArrows(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+
+}  // namespace egressa

@@ -7,6 +7,8 @@
 
 #include "dialog/UpDownControl.h"
 
+namespace egressa {
+
 namespace {
 
 class CNativeUpDown : public wxSpinButton {
@@ -36,3 +38,5 @@ class CNativeUpDown : public wxSpinButton {
 wxWindow* CreateUpDownArrows(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
   return new CNativeUpDown(parent, id, pos, size);
 }
+
+}  // namespace egressa

@@ -19,11 +19,11 @@
 #include "floorplan/HugePages.h"
 #include "floorplan/PlainDecimal.h"
 
-namespace egressa {
-
 #ifdef _WIN32
 #include "win32/Win32Text.h"
 #endif
+
+namespace egressa {
 
 namespace {
 

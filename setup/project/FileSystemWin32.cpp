@@ -1,169 +1,369 @@
-// Win32 implementation of the project writer's file-system seam: wide-character calls on
-// UTF-8 paths, long paths through the \\?\ form, the system's own messages for failures.
-// Files are opened as raw handles, so the bytes written are exactly the bytes given.
+// Win32 implementation of the file-system seam: wide-character calls on UTF-8 paths (the
+// \\?\ form for long ones), raw handles so the bytes written are exactly the bytes given,
+// and the system's own messages for failures.
+//
+// Writing paths are walked one directory at a time: each directory is opened without
+// following a reparse point (FILE_FLAG_OPEN_REPARSE_POINT) and held open without
+// FILE_SHARE_DELETE until the operation is over, so it can be neither a link nor swapped for
+// one while the writer works in it. Files are written to "<dir>\.<name>.<random>.tmp",
+// flushed, and moved over <name> at Close with MoveFileExW(MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_WRITE_THROUGH). The run lock is LockFileEx on the lock file.
 #include "project/FileSystem.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <aclapi.h>
 // <windows.h> maps CreateDirectory to CreateDirectoryA; the seam's method has that name.
 #undef CreateDirectory
 
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "win32/Win32Text.h"
 
+namespace egressa {
+
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
-// One WriteFile/ReadFile call moves at most this much (their sizes are 32-bit).
+// One ReadFile/WriteFile call moves at most this much (their sizes are 32-bit).
 constexpr std::size_t kMaxCall = 1u << 30;
+
+// An owned handle.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE handle) : m_handle(handle) {}
+  Handle(Handle&& other) noexcept : m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE)) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      m_handle = std::exchange(other.m_handle, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
+  ~Handle() { Reset(); }
+  HANDLE get() const { return m_handle; }
+  bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
+  HANDLE release() { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
+  void Reset() {
+    if (valid()) CloseHandle(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Whether the entry behind `handle` belongs to the user running the program.
+bool OwnedByUser(HANDLE handle) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                      &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  bool owned = false;
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+      owned = EqualSid(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, owner) != 0;
+    }
+    CloseHandle(token);
+  }
+  LocalFree(descriptor);
+  return owned;
+}
+
+// Opens an existing entry for its attributes only, the link itself when it is one; the
+// handle keeps it from being deleted or renamed.
+Handle OpenEntry(const std::string& path, bool follow) {
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  return Handle(CreateFileW(win32::ApiPath(path).c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags, nullptr));
+}
+
+DWORD AttributesOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileInformationByHandle(handle, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
+
+// The directories of a writing path, held open, and its last component.
+struct Parent {
+  std::vector<Handle> held;  // every directory walked through, outermost first
+  std::string dir;           // the path of the directory that holds `leaf` ("" = current)
+  std::string leaf;
+  bool first = true;         // the leaf is the path's first component
+  std::string Join(const std::string& name) const { return dir.empty() ? name : dir + "\\" + name; }
+};
+
+bool IsAbsolute(const std::string& path) {
+  return (path.size() >= 2 && path[1] == ':') || (!path.empty() && IsSeparator(path[0]));
+}
+
+// Walks `path` down to the directory of its last component without following a reparse
+// point (the user's own one as the first component excepted, see the header).
+std::error_code WalkToParent(const std::string& path, Parent* parent) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  if (IsAbsolute(path)) {
+    // A drive or share root is the user's choice; the walk checks from below it.
+    std::size_t rootEnd = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    if (rootEnd == 0) {
+      std::size_t i = 0;
+      while (i < path.size() && IsSeparator(path[i])) ++i;
+      rootEnd = i;
+    }
+    parent->dir = path.substr(0, rootEnd);
+    parent->first = false;
+    start = rootEnd;
+  }
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  if (parts.empty()) return win32::Win32Error(ERROR_PATH_NOT_FOUND);
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    const std::string next = parent->dir.empty() ? parts[i]
+                             : IsSeparator(parent->dir.back()) || parent->dir.back() == ':' ? parent->dir + parts[i]
+                                                                                             : parent->dir + "\\" + parts[i];
+    Handle entry = OpenEntry(next, false);
+    if (!entry.valid()) return win32::LastError();
+    const DWORD attributes = AttributesOf(entry.get());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return win32::LastError();
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      if (!parent->first || !OwnedByUser(entry.get())) return make_error_code(FileError::kLinkRefused);
+      entry = OpenEntry(next, true);  // the user's own link: hold its target instead
+      if (!entry.valid()) return win32::LastError();
+      if (!(AttributesOf(entry.get()) & FILE_ATTRIBUTE_DIRECTORY)) return win32::Win32Error(ERROR_DIRECTORY);
+    } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return win32::Win32Error(ERROR_DIRECTORY);
+    }
+    parent->held.push_back(std::move(entry));
+    parent->dir = next;
+    parent->first = false;
+  }
+  parent->leaf = parts.back();
+  return {};
+}
+
+std::string TemporaryName(const std::string& leaf) {
+  static thread_local std::mt19937_64 random{std::random_device{}() ^
+                                             (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32)};
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string name = "." + leaf + ".";
+  std::uint64_t bits = random();
+  for (int i = 0; i < 10; ++i, bits /= 36) name += kDigits[bits % 36];
+  return name + ".tmp";
+}
 
 class Win32ReadableFile final : public ReadableFile {
  public:
-  explicit Win32ReadableFile(HANDLE handle) : m_handle(handle) {}
-  ~Win32ReadableFile() override { CloseHandle(m_handle); }
+  Win32ReadableFile(Handle handle, std::uint32_t permissions)
+      : m_handle(std::move(handle)), m_permissions(permissions) {}
   std::error_code Read(char* buffer, std::size_t capacity, std::size_t* delivered) override {
     *delivered = 0;
     DWORD got = 0;
     const DWORD ask = static_cast<DWORD>(capacity < kMaxCall ? capacity : kMaxCall);
-    if (!ReadFile(m_handle, buffer, ask, &got, nullptr)) return win32::LastError();
+    if (!ReadFile(m_handle.get(), buffer, ask, &got, nullptr)) return win32::LastError();
     *delivered = got;
     return {};
   }
+  std::uint32_t Permissions() const override { return m_permissions; }
 
  private:
-  HANDLE m_handle;
+  Handle m_handle;
+  std::uint32_t m_permissions;
 };
 
-// Writes from the start of the file over whatever it held and cuts it to the written length
-// when it is closed (or destroyed), so the result is the same as truncating first.
+// Writes a temporary file beside its destination and moves it over the destination at
+// Close; anything short of a successful Close removes the temporary file.
 class Win32WritableFile final : public WritableFile {
  public:
-  explicit Win32WritableFile(HANDLE handle) : m_handle(handle) {}
+  Win32WritableFile(Parent parent, Handle file, std::string temporary, bool readOnly)
+      : m_parent(std::move(parent)), m_file(std::move(file)), m_temporary(std::move(temporary)),
+        m_readOnly(readOnly) {}
   ~Win32WritableFile() override {
-    if (m_handle != INVALID_HANDLE_VALUE) {
-      CutToLength();
-      CloseHandle(m_handle);
+    if (m_file.valid()) {
+      m_file.Reset();
+      DeleteFileW(win32::ApiPath(m_temporary).c_str());
     }
   }
   std::error_code Append(const char* data, std::size_t size) override {
-    if (m_handle == INVALID_HANDLE_VALUE) return win32::Win32Error(ERROR_INVALID_HANDLE);
+    if (!m_file.valid()) return win32::Win32Error(ERROR_INVALID_HANDLE);
     while (size > 0) {
       DWORD wrote = 0;
       const DWORD ask = static_cast<DWORD>(size < kMaxCall ? size : kMaxCall);
-      if (!WriteFile(m_handle, data, ask, &wrote, nullptr)) return win32::LastError();
+      if (!WriteFile(m_file.get(), data, ask, &wrote, nullptr)) return win32::LastError();
       if (wrote == 0) return win32::Win32Error(ERROR_WRITE_FAULT);
       data += wrote;
       size -= wrote;
-      m_written += wrote;
     }
     return {};
   }
   std::error_code Close() override {
-    if (m_handle == INVALID_HANDLE_VALUE) return win32::Win32Error(ERROR_INVALID_HANDLE);
-    HANDLE handle = m_handle;
+    if (!m_file.valid()) return win32::Win32Error(ERROR_INVALID_HANDLE);
     std::error_code error;
-    if (!CutToLength()) error = win32::LastError();
-    m_handle = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(handle) && !error) error = win32::LastError();
+    if (!FlushFileBuffers(m_file.get())) error = win32::LastError();
+    if (!CloseHandle(m_file.release()) && !error) error = win32::LastError();
+    const std::wstring temporary = win32::ApiPath(m_temporary);
+    if (!error && m_readOnly) SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_READONLY);
+    if (!error && !MoveFileExW(temporary.c_str(), win32::ApiPath(m_parent.Join(m_parent.leaf)).c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      error = win32::LastError();
+    }
+    if (error) {
+      SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(temporary.c_str());
+    }
     return error;
   }
 
  private:
-  bool CutToLength() {
-    LARGE_INTEGER end;
-    end.QuadPart = m_written;
-    return SetFilePointerEx(m_handle, end, nullptr, FILE_BEGIN) && SetEndOfFile(m_handle);
-  }
-
-  HANDLE m_handle;
-  LONGLONG m_written = 0;
+  Parent m_parent;  // holds the directories until the file is in place
+  Handle m_file;
+  std::string m_temporary;
+  bool m_readOnly;
 };
 
-bool IsDirectory(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
+class Win32RunLock final : public RunLock {
+ public:
+  explicit Win32RunLock(Handle handle) : m_handle(std::move(handle)) {}
 
-bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
-  HANDLE handle = CreateFileW(win32::ApiPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool ok = GetFileInformationByHandle(handle, info) != 0;
-  CloseHandle(handle);
-  return ok;
-}
+ private:
+  Handle m_handle;  // closing it releases the lock
+};
 
 class Win32FileSystem final : public FileSystem {
  public:
   std::error_code ChangeDirectory(const std::string& path) override {
     // The current directory cannot take the \\?\ form; the plain wide path it is.
-    std::wstring wide = win32::Widen(path);
-    if (!SetCurrentDirectoryW(wide.c_str())) return win32::LastError();
+    if (!SetCurrentDirectoryW(win32::Widen(path).c_str())) return win32::LastError();
     return {};
   }
+
+  std::error_code LockRun(const std::string& name, std::unique_ptr<RunLock>* lock) override {
+    lock->reset();
+    Parent parent;
+    if (std::error_code error = WalkToParent(name, &parent)) return error;
+    const std::wstring path = win32::ApiPath(parent.Join(parent.leaf));
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid()) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) {
+        // No lock file can be made where the user may not write: no run can write a new
+        // project there either, so there is nothing to keep apart.
+        *lock = std::make_unique<Win32RunLock>(Handle());
+        return {};
+      }
+      return win32::Win32Error(error);
+    }
+    const DWORD attributes = AttributesOf(file.get());
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return make_error_code(FileError::kLinkRefused);
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return make_error_code(FileError::kNotRegularFile);
+    OVERLAPPED whole{};
+    if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return make_error_code(FileError::kBusy);
+      return win32::Win32Error(error);
+    }
+    *lock = std::make_unique<Win32RunLock>(std::move(file));
+    return {};
+  }
+
   std::error_code CreateDirectory(const std::string& path) override {
-    const std::wstring wide = win32::ApiPath(path);
-    if (CreateDirectoryW(wide.c_str(), nullptr)) return {};
+    Parent parent;
+    if (std::error_code error = WalkToParent(path, &parent)) return error;
+    const std::string full = parent.Join(parent.leaf);
+    if (CreateDirectoryW(win32::ApiPath(full).c_str(), nullptr)) return {};
     const DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS && IsDirectory(wide)) return {};
+    if (error != ERROR_ALREADY_EXISTS) return win32::Win32Error(error);
+    Handle entry = OpenEntry(full, false);
+    if (!entry.valid()) return win32::Win32Error(error);
+    const DWORD attributes = AttributesOf(entry.get());
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      // The user's own link to a directory is accepted as the first component.
+      if (!parent.first || !OwnedByUser(entry.get())) return make_error_code(FileError::kLinkRefused);
+      Handle target = OpenEntry(full, true);
+      if (!target.valid()) return win32::LastError();
+      return (AttributesOf(target.get()) & FILE_ATTRIBUTE_DIRECTORY) ? std::error_code()
+                                                                     : win32::Win32Error(ERROR_DIRECTORY);
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {};
     return win32::Win32Error(error);
   }
-  std::error_code OpenForWriting(const std::string& path, std::unique_ptr<WritableFile>* file) override {
+
+  std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
+                                 std::unique_ptr<WritableFile>* file) override {
     file->reset();
-    HANDLE handle = CreateFileW(win32::ApiPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return win32::LastError();
-    *file = std::make_unique<Win32WritableFile>(handle);
-    return {};
+    Parent parent;
+    if (std::error_code error = WalkToParent(path, &parent)) return error;
+    Handle existing = OpenEntry(parent.Join(parent.leaf), false);
+    if (existing.valid()) {
+      const DWORD attributes = AttributesOf(existing.get());
+      if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return std::make_error_code(std::errc::is_a_directory);
+        // A read-only file keeps its content, as it would when written in place.
+        if (attributes & FILE_ATTRIBUTE_READONLY) return win32::Win32Error(ERROR_ACCESS_DENIED);
+      }
+    }
+    existing.Reset();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string temporary = parent.Join(TemporaryName(parent.leaf));
+      HANDLE handle = CreateFileW(win32::ApiPath(temporary).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
+      if (handle == INVALID_HANDLE_VALUE) return win32::LastError();
+      const bool readOnly = (permissions & 0200) == 0;
+      *file = std::make_unique<Win32WritableFile>(std::move(parent), Handle(handle), std::move(temporary), readOnly);
+      return {};
+    }
+    return win32::Win32Error(ERROR_FILE_EXISTS);
   }
+
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
     file->reset();
     const std::wstring wide = win32::ApiPath(path);
-    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    Handle handle(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!handle.valid()) {
       const DWORD error = GetLastError();
       // Opening a directory as a file is refused as "access denied"; say what it really is.
-      if (error == ERROR_ACCESS_DENIED && IsDirectory(wide)) return std::make_error_code(std::errc::is_a_directory);
+      const DWORD attributes = GetFileAttributesW(wide.c_str());
+      if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::make_error_code(std::errc::is_a_directory);
+      }
       return win32::Win32Error(error);
     }
-    *file = std::make_unique<Win32ReadableFile>(handle);
+    // A pipe or a device (CON, NUL, COM1, ...) is never read: only files on a disk.
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK) return make_error_code(FileError::kNotRegularFile);
+    const DWORD attributes = AttributesOf(handle.get());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return std::make_error_code(std::errc::is_a_directory);
+    }
+    const std::uint32_t permissions =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    *file = std::make_unique<Win32ReadableFile>(std::move(handle), permissions);
     return {};
-  }
-  bool SameFile(const std::string& first, const std::string& second) override {
-    BY_HANDLE_FILE_INFORMATION a;
-    BY_HANDLE_FILE_INFORMATION b;
-    return Identify(first, &a) && Identify(second, &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
   }
 };
 
 }  // namespace
 
-// The block copy every file system falls back to (the same loop as on other systems).
-std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide) {
-  *failedSide = TransferSide::kNone;
-  std::vector<char> block(kBlockSize);
-  for (;;) {
-    std::size_t delivered = 0;
-    if (std::error_code error = source.Read(block.data(), block.size(), &delivered)) {
-      *failedSide = TransferSide::kSource;
-      return error;
-    }
-    if (delivered == 0) return {};
-    if (std::error_code error = destination.Append(block.data(), delivered)) {
-      *failedSide = TransferSide::kDestination;
-      return error;
-    }
-  }
-}
-
-bool FileSystem::SameFile(const std::string&, const std::string&) { return false; }
-
 FileSystem& RealFileSystem() {
   static Win32FileSystem fileSystem;
   return fileSystem;
 }
+
+}  // namespace egressa

@@ -12,6 +12,8 @@
 
 #include "win32/Win32Text.h"
 
+namespace egressa {
+
 const char kSimulatorPath[] = "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe";
 
 namespace {
@@ -58,3 +60,5 @@ SimulatorLauncher& SystemSimulatorLauncher() {
   static WindowsLauncher launcher;
   return launcher;
 }
+
+}  // namespace egressa

@@ -1,6 +1,7 @@
 // The Win32 implementations of the platform seams, on the real file system: UTF-8 names and
-// paths beyond MAX_PATH reach the disk, bytes (CR LF included) arrive unchanged, failures
-// carry the system's own message, and the simulator start names a bad work directory.
+// paths beyond MAX_PATH reach the disk, bytes (CR LF included) arrive unchanged, a file is
+// replaced only when complete, the run lock keeps a second run out, failures carry the
+// system's own message, and the simulator start names a bad work directory.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +21,7 @@
 
 namespace {
 
+using namespace egressa;
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
@@ -36,7 +38,7 @@ std::string Bytes(const std::string& path) {
 
 void Put(const std::string& path, const std::string& bytes) {
   std::unique_ptr<WritableFile> out;
-  ASSERT_FALSE(RealFileSystem().OpenForWriting(path, &out));
+  ASSERT_FALSE(RealFileSystem().OpenForWriting(path, kNewFilePermissions, &out));
   ASSERT_FALSE(out->Append(bytes.data(), bytes.size()));
   ASSERT_FALSE(out->Close());
 }
@@ -88,8 +90,7 @@ TEST(ProjectFileSystem, WritesExactBytesUnderUtf8AndLongPaths) {
     // Written again, shorter: nothing of the old content stays.
     Put(path, "short\r\n");
     EXPECT_EQ(Bytes(path), "short\r\n");
-    EXPECT_TRUE(RealFileSystem().SameFile(path, directory + "/gr\xC3\xBC\xC3\x9F \xE2\x82\xAC.pc"));
-    EXPECT_FALSE(RealFileSystem().SameFile(path, directory + "\\other.pc"));
+    EXPECT_EQ(Bytes(directory + "/gr\xC3\xBC\xC3\x9F \xE2\x82\xAC.pc"), "short\r\n");
   }
 }
 
@@ -102,8 +103,50 @@ TEST(ProjectFileSystem, FailuresCarryTheSystemMessage) {
   EXPECT_EQ(RealFileSystem().OpenForReading(dir.str(), &in), std::errc::is_a_directory);
   EXPECT_FALSE(RealFileSystem().CreateDirectory(dir.str()));  // an existing directory is fine
   std::unique_ptr<WritableFile> out;
-  EXPECT_EQ(RealFileSystem().OpenForWriting(dir.str() + "\\no\\such\\dir\\x.pc", &out),
+  EXPECT_EQ(RealFileSystem().OpenForWriting(dir.str() + "\\no\\such\\dir\\x.pc", kNewFilePermissions, &out),
             std::errc::no_such_file_or_directory);
+  EXPECT_EQ(RealFileSystem().OpenForReading("NUL", &in), FileError::kNotRegularFile);
+}
+
+TEST(ProjectFileSystem, ReplacesOnlyAtCloseAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir.str() + "\\startup.pc";
+  Put(path, "old\r\n");
+  std::unique_ptr<WritableFile> out;
+  ASSERT_FALSE(RealFileSystem().OpenForWriting(path, kNewFilePermissions, &out));
+  ASSERT_FALSE(out->Append("new\r\n", 5));
+  EXPECT_EQ(Bytes(path), "old\r\n") << "replaced before Close";
+  ASSERT_FALSE(out->Close());
+  EXPECT_EQ(Bytes(path), "new\r\n");
+
+  // Dropped without Close: the old file stays and the temporary file goes.
+  ASSERT_FALSE(RealFileSystem().OpenForWriting(path, kNewFilePermissions, &out));
+  ASSERT_FALSE(out->Append("lost", 4));
+  out.reset();
+  EXPECT_EQ(Bytes(path), "new\r\n");
+  std::size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+
+  // A directory where the file belongs is refused.
+  ASSERT_FALSE(RealFileSystem().CreateDirectory(dir.str() + "\\taken"));
+  EXPECT_EQ(RealFileSystem().OpenForWriting(dir.str() + "\\taken", kNewFilePermissions, &out),
+            std::errc::is_a_directory);
+}
+
+TEST(ProjectFileSystem, RunLockKeepsASecondRunOut) {
+  TempDir dir;
+  testing_support::CurrentDirectoryGuard guard;
+  ASSERT_FALSE(RealFileSystem().ChangeDirectory(dir.str()));
+  std::unique_ptr<RunLock> first;
+  ASSERT_FALSE(RealFileSystem().LockRun(".egressa.lock", &first));
+  std::unique_ptr<RunLock> second;
+  EXPECT_EQ(RealFileSystem().LockRun(".egressa.lock", &second), FileError::kBusy);
+  first.reset();
+  EXPECT_FALSE(RealFileSystem().LockRun(".egressa.lock", &second));
 }
 
 TEST(StranderFileSystem, ReplacesTheOutputInOneStepOnLongPaths) {
