@@ -1,4 +1,5 @@
 // The floor view window: loading and its report, clicks into the rings, and redraw on demand. Needs a display.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -196,6 +197,26 @@ TEST_F(FloorViewGui, ClicksGoToTheRingTheRadioButtonChooses) {
 }
 
 // The screen's pixels of the view's client area, top row first.
+#ifdef _WIN32
+// Under wine, pictures of the screen show GL child windows black, so the drawing is read back
+// from the GL context itself: the view is painted at once, and its context, current after the
+// paint, gives the front buffer it has just shown.
+wxImage Grab(wxWindow* window) {
+  const wxSize size = window->GetClientSize();
+  window->Refresh();
+  window->Update();
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_FRONT);
+  glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  wxImage image(size.x, size.y);
+  for (int y = 0; y < size.y; ++y) {  // GL rows run bottom up
+    std::copy_n(&rgb[static_cast<std::size_t>(size.y - 1 - y) * size.x * 3], size.x * 3,
+                image.GetData() + static_cast<std::size_t>(y) * size.x * 3);
+  }
+  return image;
+}
+#else
 wxImage Grab(wxWindow* window) {
   const wxSize size = window->GetClientSize();
   const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
@@ -206,6 +227,7 @@ wxImage Grab(wxWindow* window) {
   memory.SelectObject(wxNullBitmap);
   return bitmap.ConvertToImage();
 }
+#endif
 
 TEST_F(FloorViewGui, ShowsTheOutlineAndTheMarkers) {
   ShowAt(860, 580);
