@@ -7,7 +7,8 @@
 // FILE_SHARE_DELETE until the operation is over, so it can be neither a link nor swapped for
 // one while the writer works in it. Files are written to "<dir>\.<name>.<random>.tmp",
 // flushed, and moved over <name> at Close with MoveFileExW(MOVEFILE_REPLACE_EXISTING |
-// MOVEFILE_WRITE_THROUGH). The run lock is LockFileEx on the lock file.
+// MOVEFILE_WRITE_THROUGH) (see MoveInPlace for a <name> that is open). Every file is read
+// with delete sharing. The run lock is LockFileEx on the lock file.
 #include "project/FileSystem.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -187,6 +188,30 @@ class Win32ReadableFile final : public ReadableFile {
 
 // Writes a temporary file beside its destination and moves it over the destination at
 // Close; anything short of a successful Close removes the temporary file.
+// Puts `temporary` in place of `destination` in one step. A destination that is open (a floor
+// plan copied onto itself is still being read) cannot be replaced while open; it can be
+// renamed, though, since every reader here shares delete: it is moved aside first and
+// removed once the new file is in place (it goes when its last reader closes).
+std::error_code MoveInPlace(const std::wstring& temporary, const std::wstring& destination) {
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (MoveFileExW(temporary.c_str(), destination.c_str(), flags)) return {};
+  const DWORD error = GetLastError();
+  if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return win32::Win32Error(error);
+  const DWORD attributes = GetFileAttributesW(destination.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    return win32::Win32Error(error);
+  }
+  const std::wstring aside = temporary + L".old";
+  if (!MoveFileExW(destination.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return win32::Win32Error(error);
+  if (!MoveFileExW(temporary.c_str(), destination.c_str(), flags)) {
+    const std::error_code failed = win32::LastError();
+    MoveFileExW(aside.c_str(), destination.c_str(), MOVEFILE_WRITE_THROUGH);  // put the old one back
+    return failed;
+  }
+  DeleteFileW(aside.c_str());
+  return {};
+}
+
 class Win32WritableFile final : public WritableFile {
  public:
   Win32WritableFile(Parent parent, Handle file, std::string temporary, bool readOnly)
@@ -217,10 +242,7 @@ class Win32WritableFile final : public WritableFile {
     if (!CloseHandle(m_file.release()) && !error) error = win32::LastError();
     const std::wstring temporary = win32::ApiPath(m_temporary);
     if (!error && m_readOnly) SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_READONLY);
-    if (!error && !MoveFileExW(temporary.c_str(), win32::ApiPath(m_parent.Join(m_parent.leaf)).c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      error = win32::LastError();
-    }
+    if (!error) error = MoveInPlace(temporary, win32::ApiPath(m_parent.Join(m_parent.leaf)));
     if (error) {
       SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileW(temporary.c_str());
@@ -334,8 +356,10 @@ class Win32FileSystem final : public FileSystem {
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
     file->reset();
     const std::wstring wide = win32::ApiPath(path);
-    Handle handle(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // Delete sharing lets a file being read be replaced meanwhile (a floor plan copied onto
+    // itself), as a rename over an open file does elsewhere; the reader keeps the old bytes.
+    Handle handle(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!handle.valid()) {
       const DWORD error = GetLastError();
       // Opening a directory as a file is refused as "access denied"; say what it really is.
