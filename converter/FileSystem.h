@@ -35,7 +35,7 @@ class FileSystem {
   // Gives the file open as `handle` the permission bits of the regular file at `path`, when
   // there is one (a replaced output keeps its permissions); nothing else is success too.
   // Default: success without a change (for fakes).
-  virtual int KeepPermissions(int handle, const std::string& path);
+  virtual int KeepPermissions(int, const std::string&) { return 0; }
   virtual int Write(int handle, const char* data, std::size_t size) = 0;
   virtual int Close(int handle) = 0;
   // Replaces `to` by `from` in one step.

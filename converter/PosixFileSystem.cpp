@@ -11,8 +11,6 @@
 
 namespace strander {
 
-int FileSystem::KeepPermissions(int, const std::string&) { return 0; }
-
 int PosixFileSystem::OpenForReading(const std::string& path, int* handle) {
   // O_NONBLOCK: a FIFO without a writer would otherwise hold the open for ever.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
