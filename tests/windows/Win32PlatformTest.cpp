@@ -9,7 +9,7 @@
 
 #include "DiskSupport.h"
 #include "FileSystem.h"  // Strander's
-#include "dialog/SimulatorLauncher.h"
+#include "scenario/SimulatorLauncher.h"
 #include "project/FileSystem.h"
 #include "win32/Win32Text.h"
 
