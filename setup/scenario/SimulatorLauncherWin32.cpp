@@ -14,7 +14,6 @@
 
 namespace egressa {
 
-const char kSimulatorPath[] = "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe";
 
 namespace {
 
