@@ -311,7 +311,7 @@ void CEscapeDlg::OnInitDialog() {
       [this](ViewPoint point, bool exitClick, wxPoint pixel) { PlaceAt(point, exitClick, pixel); });
   m_floorView->SetMenuHandler([this](wxPoint pixel) { ShowViewMenu(pixel); });
   m_floorView->SetDoubleClickHandler([this](wxPoint pixel) {
-    if (const std::optional<PlacementRef> near = PlacementNear(pixel)) EditPlacement(*near);
+    if (const std::optional<PlacementRef> nearest = PlacementNear(pixel)) EditPlacement(*nearest);
   });
   Bind(wxEVT_CHAR_HOOK, &CEscapeDlg::OnCharHook, this);
 
@@ -643,9 +643,9 @@ std::optional<PlacementRef> CEscapeDlg::PlacementNear(wxPoint pixel, std::option
 void CEscapeDlg::PlaceAt(ViewPoint point, bool exitClick, wxPoint pixel) {
   // A click on a placement of the kind being placed picks it rather than stacking another on it,
   // so a double click edits the placement instead of adding two.
-  if (const std::optional<PlacementRef> near = PlacementNear(pixel, exitClick)) {
-    const WorldPosition& at = (exitClick ? m_scenario.Value().exits : m_scenario.Value().groups)[near->index];
-    ShowStatus(Name(*near) + " is at " + Shown(at) +
+  if (const std::optional<PlacementRef> nearest = PlacementNear(pixel, exitClick)) {
+    const WorldPosition& at = (exitClick ? m_scenario.Value().exits : m_scenario.Value().groups)[nearest->index];
+    ShowStatus(Name(*nearest) + " is at " + Shown(at) +
                ": double-click to type its position, right-click to remove it");
     return;
   }
@@ -684,12 +684,12 @@ void CEscapeDlg::Redo() {
 }
 
 void CEscapeDlg::ShowViewMenu(wxPoint pixel) {
-  const std::optional<PlacementRef> near = PlacementNear(pixel);
+  const std::optional<PlacementRef> nearest = PlacementNear(pixel);
   wxMenu menu;
-  menu.Append(kMenuRemove, near ? wxString::FromUTF8("Remove " + Name(*near)) : wxString("Remove"));
+  menu.Append(kMenuRemove, nearest ? wxString::FromUTF8("Remove " + Name(*nearest)) : wxString("Remove"));
   menu.Append(kMenuEditPosition, "Edit position...");
-  menu.Enable(kMenuRemove, near.has_value());
-  menu.Enable(kMenuEditPosition, near.has_value());
+  menu.Enable(kMenuRemove, nearest.has_value());
+  menu.Enable(kMenuEditPosition, nearest.has_value());
   menu.AppendSeparator();
   menu.Append(kMenuClearGroups, "Clear groups");
   menu.Append(kMenuClearExits, "Clear exits");
@@ -707,19 +707,19 @@ void CEscapeDlg::ShowViewMenu(wxPoint pixel) {
   const int chosen = m_services.chooseFromMenu(m_floorView, menu, pixel);
   // Only an item that was offered and enabled does anything.
   const wxMenuItem* item = chosen == wxID_NONE ? nullptr : menu.FindItem(chosen);
-  if (item != nullptr && item->IsEnabled()) RunMenuItem(chosen, near);
+  if (item != nullptr && item->IsEnabled()) RunMenuItem(chosen, nearest);
 }
 
-void CEscapeDlg::RunMenuItem(int id, std::optional<PlacementRef> near) {
+void CEscapeDlg::RunMenuItem(int id, std::optional<PlacementRef> nearest) {
   switch (id) {
     case kMenuRemove:
-      if (near && m_scenario.Remove(*near)) {
-        ShowStatus(Name(*near) + " removed");
+      if (nearest && m_scenario.Remove(*nearest)) {
+        ShowStatus(Name(*nearest) + " removed");
         SyncView();
       }
       break;
     case kMenuEditPosition:
-      if (near) EditPlacement(*near);
+      if (nearest) EditPlacement(*nearest);
       break;
     case kMenuClearGroups:
     case kMenuClearExits: {

@@ -144,7 +144,7 @@ class CEscapeDlg : public wxDialog {
 
  private:
   void PlaceAt(ViewPoint point, bool exitClick, wxPoint pixel);
-  void RunMenuItem(int id, std::optional<PlacementRef> near);
+  void RunMenuItem(int id, std::optional<PlacementRef> nearest);
   void AskAndOpen();
   void AskAndSave(bool choosePath);
   std::optional<PlacementRef> PlacementNear(wxPoint pixel, std::optional<bool> exits = std::nullopt) const;

@@ -20,6 +20,12 @@
 #include "floorplan/PlainDecimal.h"
 
 #ifdef _WIN32
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
 #include "win32/Win32Text.h"
 #endif
 
@@ -570,6 +576,18 @@ FloorRead ReadFloorFile(const std::string& path, float extent) {
   std::unique_ptr<std::FILE, FileCloser> file(win32::OpenFile(path, "rb", &reason));
   if (!file) {
     failed.error = "cannot open " + path + ": " + reason;
+    return failed;
+  }
+  // Only a file on a disk is read: a console, a pipe or a device such as CON would wait for
+  // input or never end.
+  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file.get())));
+  LARGE_INTEGER size{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    failed.error = "cannot open " + path + ": not a regular file (a pipe, console or device is never read)";
+    return failed;
+  }
+  if (::GetFileSizeEx(handle, &size) && static_cast<std::uint64_t>(size.QuadPart) > kMaxFloorBytes) {
+    failed.error = "cannot read " + path + ": " + FileSource::kTooLarge;
     return failed;
 #else
   // Opened without blocking and checked before a byte is read: a FIFO would wait for a writer
