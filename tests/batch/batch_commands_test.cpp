@@ -439,6 +439,7 @@ TEST(BatchFloorReadOnce, FloorChangedDuringTheRunGivesAConsistentProject) {
   EXPECT_EQ(project.at("Piccolo/startup.pc"), expected.at("Piccolo/startup.pc"));
 }
 
+#ifndef _WIN32
 // Special files as the floor: refused at once as bad input, never waited on or read for ever.
 TEST(BatchSpecialFiles, FifoOrDeviceAsTheFloorIsBadInput) {
   TempDir dir;
@@ -457,5 +458,6 @@ TEST(BatchSpecialFiles, FifoOrDeviceAsTheFloorIsBadInput) {
     EXPECT_NE(inspect.err.find("not a regular file"), std::string::npos) << inspect.err;
   }
 }
+#endif  // _WIN32: FIFOs and /dev are POSIX; the Windows checks give a device name instead
 
 }  // namespace
