@@ -130,7 +130,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, Simu
   if (file.hasFloor) {
     floorPath = file.floor;
   } else {
-    floorPath = workDir / kDefaultFloorPath;
+    floorPath = (workDir / kDefaultFloorPath).make_preferred();  // native separators throughout
     FloorRead floor = ReadFloorFile(floorPath.string(), 0.0f);
     if (!floor.ok) return BadInput(err, "floor plan: " + floor.error + " (the default floor of the work directory)");
     floorExtent = floor.extent;
