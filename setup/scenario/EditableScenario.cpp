@@ -136,31 +136,22 @@ void EditableScenario::SetFloor(bool hasFloor, std::string floor) {
 void EditableScenario::SetRecording(Recording recording) { m_state.value.recording = recording; }
 
 // Undo and redo swap placements and counts only; the floor and recording stay as they are now.
-bool EditableScenario::Undo() {
-  if (m_undo.empty()) return false;
-  State previous = std::move(m_undo.back());
-  m_undo.pop_back();
-  previous.value.recording = m_state.value.recording;
-  previous.value.hasFloor = m_state.value.hasFloor;
-  previous.value.floor = m_state.value.floor;
-  m_redo.push_back(std::move(m_state));
-  m_state = std::move(previous);
+bool EditableScenario::Travel(std::vector<State>& from, std::vector<State>& to) {
+  if (from.empty()) return false;
+  State other = std::move(from.back());
+  from.pop_back();
+  other.value.recording = m_state.value.recording;
+  other.value.hasFloor = m_state.value.hasFloor;
+  other.value.floor = m_state.value.floor;
+  to.push_back(std::move(m_state));
+  m_state = std::move(other);
   m_lastMerge = kNoMerge;
   return true;
 }
 
-bool EditableScenario::Redo() {
-  if (m_redo.empty()) return false;
-  State next = std::move(m_redo.back());
-  m_redo.pop_back();
-  next.value.recording = m_state.value.recording;
-  next.value.hasFloor = m_state.value.hasFloor;
-  next.value.floor = m_state.value.floor;
-  m_undo.push_back(std::move(m_state));
-  m_state = std::move(next);
-  m_lastMerge = kNoMerge;
-  return true;
-}
+bool EditableScenario::Undo() { return Travel(m_undo, m_redo); }
+
+bool EditableScenario::Redo() { return Travel(m_redo, m_undo); }
 
 bool EditableScenario::Modified() const { return !SameEdits(m_state.value, m_saved); }
 

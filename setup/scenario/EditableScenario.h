@@ -71,6 +71,8 @@ class EditableScenario {
     std::vector<uint64_t> exitAges, groupAges;
   };
   void Record(int mergeKey = kNoMerge);
+  // Takes the newest state of `from` as the current one and keeps the current one on `to`.
+  bool Travel(std::vector<State>& from, std::vector<State>& to);
   std::vector<WorldPosition>& Points(PlacementKind kind);
   std::vector<uint64_t>& Ages(PlacementKind kind);
   bool Valid(PlacementRef ref) const;
