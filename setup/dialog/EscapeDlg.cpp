@@ -814,7 +814,7 @@ void CEscapeDlg::AskAndOpen() {
 
 bool CEscapeDlg::OpenScenario(const std::string& path, std::string* error) {
   // Everything is checked before anything on the screen changes.
-  OpenedScenario opened = OpenScenarioFile(path);
+  OpenedScenario opened = OpenScenarioFile(path, *m_services.fileSystem);
   if (!opened.ok) {
     if (error != nullptr) *error = opened.error;
     m_services.showMessage(this, MessageKind::kError, opened.error);

@@ -1,26 +1,21 @@
 #include "floorplan/FloorReader.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <type_traits>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "floorplan/FloorSource.h"
 #include "floorplan/FloorStructure.h"
 #include "floorplan/HugePages.h"
 #include "floorplan/PlainDecimal.h"
+#include "project/FileSystem.h"
 
 #ifdef _WIN32
-#include <io.h>
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -499,39 +494,55 @@ FloorRead ReadEither(Input& in, std::string_view whole, float extent, std::strin
   return fixed;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
+// A file opened through the file-system seam, as the reader's byte source.
 class FileSource : public FloorByteSource {
  public:
-  FileSource(std::FILE* file, const std::string& path) : m_file(file), m_path(path) {}
+  FileSource(ReadableFile& file, const std::string& path) : m_file(file), m_path(path) {}
   std::size_t SizeHint() const override {
-    struct stat info;
-    return ::fstat(::fileno(m_file), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+    const std::uint64_t size = m_file.Size();
+    return size <= kMaxFloorBytes ? static_cast<std::size_t>(size) : 0;
   }
   std::size_t Read(char* buffer, std::size_t capacity, std::string& error) override {
     // A file that grows while it is read still ends at the size limit.
     if (m_total >= kMaxFloorBytes) {
-      if (std::fgetc(m_file) != EOF) error = "cannot read " + m_path + ": " + kTooLarge;
+      char probe = 0;
+      std::size_t more = 0;
+      if (!m_file.Read(&probe, 1, &more) && more != 0) {
+        error = "cannot read " + m_path + ": " + std::string(kFloorTooLarge);
+      }
       return 0;
     }
     capacity = std::min(capacity, kMaxFloorBytes - m_total);
-    const std::size_t got = std::fread(buffer, 1, capacity, m_file);
-    if (got == 0 && std::ferror(m_file)) {
-      error = "cannot read " + m_path + ": " + std::strerror(errno);
+    std::size_t got = 0;
+    if (std::error_code failure = m_file.Read(buffer, capacity, &got)) {
+      error = "cannot read " + m_path + ": " + failure.message();
+      return 0;
     }
     m_total += got;
     return got;
   }
 
-  static constexpr const char* kTooLarge = "larger than the 1 GiB a floor plan may have";
-
  private:
-  std::FILE* m_file;
+  ReadableFile& m_file;
   const std::string& m_path;
   std::size_t m_total = 0;
 };
+
+// The message for a file the seam would not open. A directory is named as a failed read, as reading it
+// fails on POSIX systems.
+std::string OpenFailure(const std::string& path, std::error_code error) {
+#ifdef _WIN32
+  // Windows itself refuses to open a directory as a file, and the reader gives the system's words for it; a
+  // device or pipe is named in Windows terms.
+  if (error == std::errc::is_a_directory) return "cannot open " + path + ": " + win32::SystemReason(ERROR_ACCESS_DENIED);
+  if (error == FileError::kNotRegularFile) {
+    return "cannot open " + path + ": not a regular file (a pipe, console or device is never read)";
+  }
+#else
+  if (error == std::errc::is_a_directory) return "cannot read " + path + ": " + error.message();
+#endif
+  return "cannot open " + path + ": " + error.message();
+}
 
 }  // namespace
 
@@ -567,62 +578,22 @@ std::vector<FloorEdge> OutlineEdges(const FloorRead& read) {
   return edges;
 }
 
-FloorRead ReadFloorFile(const std::string& path, float extent) {
+FloorRead ReadFloorFile(FileSystem& fileSystem, const std::string& path, float extent) {
   FloorRead failed;
   failed.extent = extent;
-#ifdef _WIN32
-  // Opened through its wide-character name; the runtime keeps the system's reason.
-  std::string reason;
-  std::unique_ptr<std::FILE, FileCloser> file(win32::OpenFile(path, "rb", &reason));
-  if (!file) {
-    failed.error = "cannot open " + path + ": " + reason;
+  std::unique_ptr<ReadableFile> file;
+  if (std::error_code error = fileSystem.OpenForReading(path, &file)) {
+    failed.error = OpenFailure(path, error);
     return failed;
   }
-  // Only a file on a disk is read: a console, a pipe or a device such as CON would wait for
-  // input or never end.
-  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file.get())));
-  LARGE_INTEGER size{};
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
-    failed.error = "cannot open " + path + ": not a regular file (a pipe, console or device is never read)";
+  if (file->Size() > kMaxFloorBytes) {
+    failed.error = "cannot read " + path + ": " + std::string(kFloorTooLarge);
     return failed;
   }
-  if (::GetFileSizeEx(handle, &size) && static_cast<std::uint64_t>(size.QuadPart) > kMaxFloorBytes) {
-    failed.error = "cannot read " + path + ": " + FileSource::kTooLarge;
-    return failed;
-#else
-  // Opened without blocking and checked before a byte is read: a FIFO would wait for a writer
-  // for ever, a device such as /dev/zero never ends.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    failed.error = "cannot open " + path + ": " + std::strerror(errno);
-    return failed;
-  }
-  struct stat info {};
-  std::string refusal;
-  if (::fstat(fd, &info) != 0) {
-    refusal = "cannot open " + path + ": " + std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    refusal = "cannot read " + path + ": " + std::strerror(EISDIR);
-  } else if (!S_ISREG(info.st_mode)) {
-    refusal = "cannot open " + path + ": not a regular file (a FIFO, device or socket is never read)";
-  } else if (static_cast<std::uint64_t>(info.st_size) > kMaxFloorBytes) {
-    refusal = "cannot read " + path + ": " + FileSource::kTooLarge;
-  }
-  if (!refusal.empty()) {
-    ::close(fd);
-    failed.error = refusal;
-    return failed;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
-  if (!file) {
-    ::close(fd);
-    failed.error = "cannot open " + path + ": " + std::strerror(errno);
-    return failed;
-#endif
-  }
-  FileSource source(file.get(), path);
+  FileSource source(*file, path);
   return ReadFloorFrom(source, extent, path, kFileBlock);
 }
+
+FloorRead ReadFloorFile(const std::string& path, float extent) { return ReadFloorFile(RealFileSystem(), path, extent); }
 
 }  // namespace egressa

@@ -132,7 +132,8 @@ std::error_code WalkToParent(const std::string& path, Parent* parent) {
 
 class PosixReadableFile final : public ReadableFile {
  public:
-  PosixReadableFile(int fd, std::uint32_t permissions) : m_fd(fd), m_permissions(permissions) {}
+  PosixReadableFile(int fd, std::uint32_t permissions, std::uint64_t size)
+      : m_fd(fd), m_permissions(permissions), m_size(size) {}
   ~PosixReadableFile() override { ::close(m_fd); }
   std::error_code Read(char* buffer, std::size_t capacity, std::size_t* delivered) override {
     *delivered = 0;
@@ -146,11 +147,13 @@ class PosixReadableFile final : public ReadableFile {
     }
   }
   std::uint32_t Permissions() const override { return m_permissions; }
+  std::uint64_t Size() const override { return m_size; }
   int fd() const { return m_fd; }
 
  private:
   int m_fd;
   std::uint32_t m_permissions;
+  std::uint64_t m_size;
 };
 
 // Writes a temporary file beside its destination and renames it over the destination at
@@ -303,7 +306,8 @@ class PosixFileSystem final : public FileSystem {
     if (!S_ISREG(st.st_mode)) return make_error_code(FileError::kNotRegularFile);
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    *file = std::make_unique<PosixReadableFile>(owned.release(), static_cast<std::uint32_t>(st.st_mode & 0777));
+    *file = std::make_unique<PosixReadableFile>(owned.release(), static_cast<std::uint32_t>(st.st_mode & 0777),
+                                                static_cast<std::uint64_t>(st.st_size));
     return {};
   }
 

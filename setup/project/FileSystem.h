@@ -45,7 +45,9 @@
 //  - ReadableFile::Read delivers up to `capacity` bytes; *delivered == 0 with no error means
 //    end of file. ReadableFile::Permissions gives the file's POSIX permission bits (0777
 //    mask; Windows maps its read-only attribute), which copies pass to OpenForWriting so a
-//    private source stays private.
+//    private source stays private. ReadableFile::Size gives the file's size when it was opened
+//    (0 when not known), so a reader can refuse a file too large for it before reading a byte;
+//    it is a hint, never a promise: the reader still stops at its own limit.
 //  - Transfer moves everything left in `source` to the end of `destination` in blocks
 //    (the real file system may use the kernel's copy call); `failedSide` tells which
 //    file the error belongs to.
@@ -86,6 +88,8 @@ class ReadableFile {
   virtual std::error_code Read(char* buffer, std::size_t capacity, std::size_t* delivered) = 0;
   // Default: kNewFilePermissions (a fake that does not override it reads like a new file).
   virtual std::uint32_t Permissions() const { return kNewFilePermissions; }
+  // Default: 0, not known (a fake that does not override it gives no size).
+  virtual std::uint64_t Size() const { return 0; }
 };
 
 class WritableFile {

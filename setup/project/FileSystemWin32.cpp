@@ -169,8 +169,8 @@ std::string TemporaryName(const std::string& leaf) {
 
 class Win32ReadableFile final : public ReadableFile {
  public:
-  Win32ReadableFile(Handle handle, std::uint32_t permissions)
-      : m_handle(std::move(handle)), m_permissions(permissions) {}
+  Win32ReadableFile(Handle handle, std::uint32_t permissions, std::uint64_t size)
+      : m_handle(std::move(handle)), m_permissions(permissions), m_size(size) {}
   std::error_code Read(char* buffer, std::size_t capacity, std::size_t* delivered) override {
     *delivered = 0;
     DWORD got = 0;
@@ -180,10 +180,12 @@ class Win32ReadableFile final : public ReadableFile {
     return {};
   }
   std::uint32_t Permissions() const override { return m_permissions; }
+  std::uint64_t Size() const override { return m_size; }
 
  private:
   Handle m_handle;
   std::uint32_t m_permissions;
+  std::uint64_t m_size;
 };
 
 // Writes a temporary file beside its destination and moves it over the destination at
@@ -378,7 +380,10 @@ class Win32FileSystem final : public FileSystem {
     }
     const std::uint32_t permissions =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    *file = std::make_unique<Win32ReadableFile>(std::move(handle), permissions);
+    LARGE_INTEGER size{};
+    const std::uint64_t bytes =
+        GetFileSizeEx(handle.get(), &size) && size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    *file = std::make_unique<Win32ReadableFile>(std::move(handle), permissions, bytes);
     return {};
   }
 };

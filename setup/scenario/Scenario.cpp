@@ -148,9 +148,8 @@ FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& floorPath, const 
   auto content = std::make_shared<FileContent>();
   const char* step = "open";
   if (std::error_code error = ReadWholeFile(fileSystem, path, kMaxFloorBytes, content.get(), &step)) {
-    load.failure = WriteFailure{step, path,
-                                error == FileError::kTooLarge ? "larger than the 1 GiB a floor plan may have"
-                                                              : error.message()};
+    load.failure =
+        WriteFailure{step, path, error == FileError::kTooLarge ? std::string(kFloorTooLarge) : error.message()};
     return load;
   }
   load.read = ReadFloor(content->bytes, 0.0f, path);

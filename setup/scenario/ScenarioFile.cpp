@@ -533,9 +533,9 @@ std::string SaveScenarioFile(const std::string& path, const ScenarioFile& s) {
   return {};
 }
 
-OpenedScenario OpenScenarioFile(const std::string& path) {
+OpenedScenario OpenScenarioFile(const std::string& path, FileSystem& fileSystem) {
   OpenedScenario opened;
-  ScenarioRead read = ReadScenarioFile(path);
+  ScenarioRead read = ReadScenarioFile(path, fileSystem);
   if (!read.ok) {
     opened.error = std::move(read.error);
     return opened;
@@ -543,7 +543,7 @@ OpenedScenario OpenScenarioFile(const std::string& path) {
   opened.scenario = std::move(read.scenario);
   if (opened.scenario.hasFloor) {
     opened.scenario.floor = ResolveFloorPath(opened.scenario.floor, path);
-    const FloorRead floor = ReadFloorFile(opened.scenario.floor, 0.0f);
+    const FloorRead floor = ReadFloorFile(fileSystem, opened.scenario.floor, 0.0f);
     if (!floor.ok) {
       opened.error = "floor plan: " + floor.error;
       return opened;

@@ -10,7 +10,8 @@
 // kMaxJsonNesting levels is invalid before any of it is parsed). Writing gives text that reads
 // back as the same value, every coordinate bit for bit. A relative floor path in a file is
 // relative to the file's own folder; OpenScenarioFile resolves it. Nothing is thrown and
-// nothing touches the disk except the read and the write of the scenario file itself. It
+// nothing touches the disk except the read and the write of the scenario file itself and the
+// check of its floor; the reads go through the file-system seam (project/FileSystem.h). It
 // shares the project's value types (WorldPosition, Recording and the capacities) and calls
 // nothing else of Egressa but the floor reader, so it can be fuzzed on its own.
 #pragma once
@@ -60,16 +61,16 @@ ScenarioRead ParseScenario(std::string_view text, std::string_view name = "scena
 ScenarioRead ReadScenarioFile(const std::string& path, FileSystem& fileSystem = RealFileSystem());
 
 // Reads and validates the file at `path` as ReadScenarioFile does, then makes a relative floor
-// path absolute against the file's folder and checks that the floor can be read: a floor that
-// cannot gives "floor plan: " and the reader's reason. On success `floorExtent` is the floor's
-// extent (0 when the file names no floor).
+// path absolute against the file's folder and checks that the floor can be read (through the
+// same `fileSystem`): a floor that cannot gives "floor plan: " and the reader's reason. On
+// success `floorExtent` is the floor's extent (0 when the file names no floor).
 struct OpenedScenario {
   bool ok = false;
   ScenarioFile scenario;  // floor absolute when hasFloor
   float floorExtent = 0.0f;
   std::string error;  // when !ok, never empty
 };
-OpenedScenario OpenScenarioFile(const std::string& path);
+OpenedScenario OpenScenarioFile(const std::string& path, FileSystem& fileSystem = RealFileSystem());
 
 // The text of a scenario file for `s`, fields in the order pairs, adults, children, recording,
 // floor (only when hasFloor), exits, groups; coordinates in their shortest form that reads back

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "DiskSupport.h"
+#include "ForwardingFileSystem.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorSource.h"
 
@@ -258,6 +259,81 @@ TEST_F(FloorFileTest, ErrorsNameTheFileAndTheReason) {
   read = ReadFloorFile(empty);
   EXPECT_FALSE(read.ok);
   EXPECT_EQ(read.error.rfind(empty + ": no floor mesh", 0), 0u) << read.error;
+}
+
+// The real file system, except that the file named `path` fails as told: its opening, every read after the
+// first `goodReads`, or its size given as `claimedSize` (0: the real one). It counts the reads asked of it.
+class FailingFloorFileSystem : public ForwardingFileSystem {
+ public:
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+    if (path == failing && openError) return openError;
+    std::error_code error = ForwardingFileSystem::OpenForReading(path, file);
+    if (!error && path == failing) *file = std::make_unique<Failing>(*this, std::move(*file));
+    return error;
+  }
+
+  std::string failing;
+  std::error_code openError;
+  int goodReads = 1 << 30;
+  std::uint64_t claimedSize = 0;
+  int reads = 0;
+
+ private:
+  class Failing : public ForwardingReadableFile {
+   public:
+    Failing(FailingFloorFileSystem& fs, std::unique_ptr<ReadableFile> inner)
+        : ForwardingReadableFile(std::move(inner)), m_fs(fs) {}
+    std::error_code Read(char* buffer, std::size_t capacity, std::size_t* delivered) override {
+      *delivered = 0;
+      if (m_fs.reads++ >= m_fs.goodReads) return std::make_error_code(std::errc::io_error);
+      return ForwardingReadableFile::Read(buffer, capacity, delivered);
+    }
+    std::uint64_t Size() const override {
+      return m_fs.claimedSize != 0 ? m_fs.claimedSize : ForwardingReadableFile::Size();
+    }
+
+   private:
+    FailingFloorFileSystem& m_fs;
+  };
+};
+
+// Every failure of the file system reaches the result with the file's path and the system's reason; nothing
+// read before a failed read is kept, and the extent passed in stands.
+TEST_F(FloorFileTest, FailuresOfTheFileSystemNameTheFileAndTheReason) {
+  std::vector<std::string> lines(80000, "1.5,0.25,-2.5,");  // more than the reader's 1 MiB block
+  const std::string path = Write("plan.xsi", Scene("80000,", lines));
+  FailingFloorFileSystem fileSystem;
+  fileSystem.failing = path;
+
+  fileSystem.openError = std::make_error_code(std::errc::permission_denied);
+  FloorRead read = ReadFloorFile(fileSystem, path, 3.0f);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.error, "cannot open " + path + ": " + fileSystem.openError.message());
+  EXPECT_EQ(read.extent, 3.0f);
+
+  fileSystem.openError = {};
+  fileSystem.goodReads = 1;
+  read = ReadFloorFile(fileSystem, path, 3.0f);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.error, "cannot read " + path + ": " + std::make_error_code(std::errc::io_error).message());
+  EXPECT_TRUE(read.vertices.empty());
+  EXPECT_EQ(read.extent, 3.0f);
+  EXPECT_GE(fileSystem.reads, 2);  // the failure came after the first block
+
+  // A file known to be too large is refused before a byte of it is read.
+  fileSystem.goodReads = 1 << 30;
+  fileSystem.reads = 0;
+  fileSystem.claimedSize = kMaxFloorBytes + 1;
+  read = ReadFloorFile(fileSystem, path, 3.0f);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.error, "cannot read " + path + ": larger than the 1 GiB a floor plan may have");
+  EXPECT_EQ(fileSystem.reads, 0);
+
+  // Through the file system that does not fail, the same file reads whole.
+  fileSystem.failing.clear();
+  read = ReadFloorFile(fileSystem, path, 3.0f);
+  EXPECT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.vertices.size(), lines.size());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DiskSupport.h"
+#include "ForwardingFileSystem.h"
 #include "scenario/ScenarioFile.h"
 
 using namespace egressa;
@@ -175,6 +176,62 @@ TEST(ScenarioFileWrite, OpenNamesTheFileOrTheFloorThatIsBad) {
   EXPECT_FALSE(lost.ok);
   EXPECT_EQ(lost.error.rfind("floor plan: ", 0), 0u) << lost.error;
   EXPECT_NE(lost.error.find((temp.path() / "gone.xsi").string()), std::string::npos) << lost.error;
+}
+
+// The real file system, except that opening `refusedOpen` is refused and reading `failedRead`
+// fails, each with its own reason.
+class FailingReadsFileSystem : public ForwardingFileSystem {
+ public:
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+    if (path == refusedOpen) return std::make_error_code(std::errc::permission_denied);
+    std::error_code error = ForwardingFileSystem::OpenForReading(path, file);
+    if (!error && path == failedRead) *file = std::make_unique<FailingRead>(std::move(*file));
+    return error;
+  }
+  std::string refusedOpen, failedRead;
+
+ private:
+  struct FailingRead : ForwardingReadableFile {
+    using ForwardingReadableFile::ForwardingReadableFile;
+    std::error_code Read(char*, std::size_t, std::size_t* delivered) override {
+      *delivered = 0;
+      return std::make_error_code(std::errc::io_error);
+    }
+  };
+};
+
+// Opening reads the scenario file and checks its floor through the file system it is given: a
+// failure of either names the file and the system's reason.
+TEST(ScenarioFileWrite, OpenReadsTheFileAndItsFloorThroughTheFileSystem) {
+  TempDir temp;
+  WriteFile(temp.path() / "square.xsi", kSquareFloor);
+  WriteFile(temp.path() / "s.json", R"({"floor": "square.xsi"})");
+  const std::string scenario = (temp.path() / "s.json").string();
+  const std::string floor = (temp.path() / "square.xsi").lexically_normal().string();
+  const std::string ioError = std::make_error_code(std::errc::io_error).message();
+  const std::string denied = std::make_error_code(std::errc::permission_denied).message();
+
+  FailingReadsFileSystem failing;
+  failing.failedRead = scenario;
+  OpenedScenario opened = OpenScenarioFile(scenario, failing);
+  EXPECT_FALSE(opened.ok);
+  EXPECT_EQ(opened.error, "cannot read scenario file " + scenario + ": " + ioError);
+
+  failing.failedRead = floor;
+  opened = OpenScenarioFile(scenario, failing);
+  EXPECT_FALSE(opened.ok);
+  EXPECT_EQ(opened.error, "floor plan: cannot read " + floor + ": " + ioError);
+
+  failing.failedRead.clear();
+  failing.refusedOpen = floor;
+  opened = OpenScenarioFile(scenario, failing);
+  EXPECT_FALSE(opened.ok);
+  EXPECT_EQ(opened.error, "floor plan: cannot open " + floor + ": " + denied);
+
+  failing.refusedOpen.clear();
+  opened = OpenScenarioFile(scenario, failing);
+  ASSERT_TRUE(opened.ok) << opened.error;
+  EXPECT_EQ(opened.floorExtent, 8.0f);
 }
 
 TEST(ScenarioFileWrite, AFailedSaveLeavesTheEarlierFileWhole) {
