@@ -389,7 +389,7 @@ namespace {
 
 // A file system that, the first time the floor is opened, replaces it on disk (as a modelling
 // tool saving it again would) by a floor of another extent.
-class FloorSwappingFileSystem : public RefusingFileSystem {
+class FloorSwappingFileSystem : public ForwardingFileSystem {
  public:
   FloorSwappingFileSystem(fs::path floor, std::string replacement)
       : m_floor(std::move(floor)), m_replacement(std::move(replacement)) {}
@@ -399,7 +399,7 @@ class FloorSwappingFileSystem : public RefusingFileSystem {
       WriteFile(m_floor.string() + ".new", m_replacement);
       fs::rename(m_floor.string() + ".new", m_floor);
     }
-    return RefusingFileSystem::OpenForReading(path, file);
+    return ForwardingFileSystem::OpenForReading(path, file);
   }
 
  private:

@@ -127,15 +127,7 @@ TEST(FaultInjection, EveryWriteFailingNamesEachFileOnce) {
   ScenarioParams params;
   params.floorPath = MakeTemplates(dir.path());
   params.workDir = dir.str();
-  struct NoSpace : FileSystem {
-    std::error_code ChangeDirectory(const std::string& p) override { return RealFileSystem().ChangeDirectory(p); }
-    std::error_code CreateDirectory(const std::string& p) override { return RealFileSystem().CreateDirectory(p); }
-    std::error_code OpenForReading(const std::string& p, std::unique_ptr<ReadableFile>* f) override {
-      return RealFileSystem().OpenForReading(p, f);
-    }
-    std::error_code LockRun(const std::string& n, std::unique_ptr<RunLock>* l) override {
-      return RealFileSystem().LockRun(n, l);
-    }
+  struct NoSpace : ForwardingFileSystem {
     std::error_code OpenForWriting(const std::string&, std::uint32_t, std::unique_ptr<WritableFile>* f) override {
       struct Full : WritableFile {
         std::error_code Append(const char*, std::size_t) override { return std::make_error_code(std::errc::no_space_on_device); }

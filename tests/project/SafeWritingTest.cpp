@@ -90,14 +90,12 @@ TEST(SafeWriting, FullDiskKeepsTheEarlierProject) {
     using FaultyFileSystem::FaultyFileSystem;
     std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
                                    std::unique_ptr<WritableFile>* file) override {
-      struct Full : WritableFile {
-        explicit Full(std::unique_ptr<WritableFile> inner) : m_inner(std::move(inner)) {}
+      struct Full : ForwardingWritableFile {
+        using ForwardingWritableFile::ForwardingWritableFile;
         std::error_code Append(const char* data, std::size_t size) override {
-          m_inner->Append(data, size / 2);  // half of it reaches the disk
+          Inner().Append(data, size / 2);  // half of it reaches the disk
           return std::make_error_code(std::errc::no_space_on_device);
         }
-        std::error_code Close() override { return m_inner->Close(); }
-        std::unique_ptr<WritableFile> m_inner;
       };
       std::unique_ptr<WritableFile> inner;
       if (std::error_code error = FaultyFileSystem::OpenForWriting(path, permissions, &inner)) return error;

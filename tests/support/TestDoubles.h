@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "ForwardingFileSystem.h"
 #include "scenario/SimulatorLauncher.h"
-#include "project/FileSystem.h"
 
 namespace egressa {
 
@@ -24,25 +24,16 @@ class RecordingLauncher : public SimulatorLauncher {
 
 // The real file system, except that creating a directory or a file whose path contains
 // `refuse` fails with "Permission denied". An empty `refuse` refuses nothing.
-class RefusingFileSystem : public FileSystem {
+class RefusingFileSystem : public ForwardingFileSystem {
  public:
-  std::error_code ChangeDirectory(const std::string& path) override {
-    return RealFileSystem().ChangeDirectory(path);
-  }
   std::error_code CreateDirectory(const std::string& path) override {
     if (Refuses(path)) return std::make_error_code(std::errc::permission_denied);
-    return RealFileSystem().CreateDirectory(path);
-  }
-  std::error_code LockRun(const std::string& name, std::unique_ptr<RunLock>* lock) override {
-    return RealFileSystem().LockRun(name, lock);
+    return ForwardingFileSystem::CreateDirectory(path);
   }
   std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
                                  std::unique_ptr<WritableFile>* file) override {
     if (Refuses(path)) return std::make_error_code(std::errc::permission_denied);
-    return RealFileSystem().OpenForWriting(path, permissions, file);
-  }
-  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
-    return RealFileSystem().OpenForReading(path, file);
+    return ForwardingFileSystem::OpenForWriting(path, permissions, file);
   }
 
   std::string refuse;
