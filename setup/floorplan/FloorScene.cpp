@@ -239,4 +239,19 @@ void DrawFloorScene(const FloorScene& scene) {
   DrawScaleBar(scene.view);
 }
 
+std::vector<unsigned char> ReadBackBuffer(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const std::size_t row = static_cast<std::size_t>(width) * 3;
+  std::vector<unsigned char> bottomUp(row * static_cast<std::size_t>(height));
+  glFinish();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+  std::vector<unsigned char> topDown(bottomUp.size());
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    std::copy_n(&bottomUp[(static_cast<std::size_t>(height) - 1 - y) * row], row, &topDown[y * row]);
+  }
+  return topDown;
+}
+
 }  // namespace egressa

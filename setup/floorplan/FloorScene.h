@@ -51,4 +51,8 @@ FloorListName CompileFloorOutline(const std::vector<FloorEdge>& outline, FloorLi
 // Clears the colour and depth buffers and draws one frame of the scene. The caller shows it (swaps buffers).
 void DrawFloorScene(const FloorScene& scene);
 
+// The back buffer of the current context, `width` x `height` pixels from the bottom-left corner, as RGB bytes
+// with the top row first (the order of images on screen): the frame DrawFloorScene drew, before it is shown.
+std::vector<unsigned char> ReadBackBuffer(int width, int height);
+
 }  // namespace egressa

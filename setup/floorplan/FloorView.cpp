@@ -1,5 +1,6 @@
 #include "floorplan/FloorView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -109,7 +110,9 @@ bool CFloorView::InitGL() {
   return true;
 }
 
-void CFloorView::DrawScene() {
+bool CFloorView::MakeCurrent() { return m_glReady ? m_glContext.MakeCurrent() : InitGL(); }
+
+void CFloorView::RenderScene() {
   if (m_viewportDirty) {
     const wxSize size = GetClientSize() * GetContentScaleFactor();
     SetFloorViewport(size.x, size.y);
@@ -125,7 +128,22 @@ void CFloorView::DrawScene() {
   scene.picture = &m_picture;
   scene.preview = m_preview;
   DrawFloorScene(scene);
+}
+
+void CFloorView::DrawScene() {
+  RenderScene();
   SwapBuffers();
+}
+
+wxImage CFloorView::RenderedImage() {
+  if (!MakeCurrent()) return wxImage();
+  RenderScene();
+  const wxSize size = GetClientSize() * GetContentScaleFactor();
+  std::vector<unsigned char> rgb = ReadBackBuffer(size.x, size.y);
+  if (rgb.empty()) return wxImage();
+  wxImage image(size.x, size.y, false);
+  std::copy(rgb.begin(), rgb.end(), image.GetData());
+  return image;
 }
 
 bool CFloorView::IsExitMode() const { return m_placingExits && m_placingExits(); }
@@ -185,12 +203,7 @@ void CFloorView::Place(int px, int py) {
 
 void CFloorView::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);  // the paint cycle must be ended even though all drawing is GL
-  if (!m_glReady) {
-    if (!InitGL()) return;
-  } else if (!m_glContext.MakeCurrent()) {
-    return;
-  }
-  DrawScene();
+  if (MakeCurrent()) DrawScene();
 }
 
 void CFloorView::OnSize(wxSizeEvent& event) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <wx/glcanvas.h>
+#include <wx/image.h>
 
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorScene.h"
@@ -99,6 +100,11 @@ class CFloorView : public wxGLCanvas {
   void PanBy(int dx, int dy);
   void FitFloor();
 
+  // Draws the frame the next paint would show into the back buffer and reads it back without showing it;
+  // an empty image while the view cannot have a current context (before it is first shown). For checking
+  // the drawing where the screen's copy of a GL window cannot be read.
+  wxImage RenderedImage();
+
  protected:
   // Keeps the transform's size in step at once, before the toolkit's size event arrives.
   void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
@@ -106,7 +112,9 @@ class CFloorView : public wxGLCanvas {
  private:
   void LoadFloor();
   bool InitGL();
-  void DrawScene();
+  bool MakeCurrent();  // InitGL the first time
+  void RenderScene();  // into the back buffer
+  void DrawScene();    // render, then show
   bool IsExitMode() const;
   void UpdateHover(int px, int py);
   void Place(int px, int py);

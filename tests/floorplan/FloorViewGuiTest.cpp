@@ -12,15 +12,18 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 
+#include "DiskSupport.h"
 #include "floorplan/FloorView.h"
 
 using namespace egressa;
+using testing_support::MissingFileReason;
 
 namespace {
 
@@ -50,12 +53,20 @@ class FloorViewGui : public testing::Test {
     ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display";
     s_started = true;
     ASSERT_TRUE(wxTheApp->CallOnInit());
+    // Yielding dispatches messages only through an active loop on Windows (GTK iterates its own
+    // main loop either way), so the tests run inside one, as the program's windows do.
+    s_loop = new wxGUIEventLoop();
+    wxEventLoopBase::SetActive(s_loop);
   }
   static void TearDownTestSuite() {
+    wxEventLoopBase::SetActive(nullptr);
+    delete s_loop;
+    s_loop = nullptr;
     if (s_started) wxEntryCleanup();  // nothing to take down when the toolkit never came up
     s_started = false;
   }
   static inline bool s_started = false;
+  static inline wxGUIEventLoop* s_loop = nullptr;
 
   void SetUp() override {
     m_previous = std::filesystem::current_path();
@@ -154,7 +165,7 @@ TEST_F(FloorViewGui, LoadsTheDefaultFloorAndReportsEachFallback) {
   EXPECT_EQ(report.requestedPath, "missing.xsi");
   EXPECT_TRUE(report.fellBack);
   EXPECT_TRUE(report.hasOutline);
-  EXPECT_EQ(report.reason, "cannot open missing.xsi: No such file or directory");
+  EXPECT_EQ(report.reason, "cannot open missing.xsi: " + MissingFileReason());
   EXPECT_EQ(m_view->FloorPath(), "unchanged/floor.xsi");
   EXPECT_EQ(m_view->Extent(), 5.0f);
 
@@ -166,8 +177,7 @@ TEST_F(FloorViewGui, LoadsTheDefaultFloorAndReportsEachFallback) {
   EXPECT_TRUE(m_view->LastLoad().fellBack);
   EXPECT_FALSE(m_view->LastLoad().hasOutline);
   EXPECT_EQ(m_view->LastLoad().reason,
-            "cannot open missing.xsi: No such file or directory; "
-            "cannot open unchanged/floor.xsi: No such file or directory");
+            "cannot open missing.xsi: " + MissingFileReason() + "; cannot open unchanged/floor.xsi: " + MissingFileReason());
   EXPECT_EQ(m_view->Extent(), 0.0f);
 }
 
@@ -196,26 +206,10 @@ TEST_F(FloorViewGui, ClicksGoToTheRingTheRadioButtonChooses) {
   }
 }
 
-// The screen's pixels of the view's client area, top row first.
+// The view's pixels, top row first. Under wine, pictures of the screen show GL child windows black, so there
+// the drawing is read back from the view's own context; elsewhere the screen's copy is checked, as shown.
 #ifdef _WIN32
-// Under wine, pictures of the screen show GL child windows black, so the drawing is read back
-// from the GL context itself: the view is painted at once, and its context, current after the
-// paint, gives the front buffer it has just shown.
-wxImage Grab(wxWindow* window) {
-  const wxSize size = window->GetClientSize();
-  window->Refresh();
-  window->Update();
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_FRONT);
-  glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  wxImage image(size.x, size.y);
-  for (int y = 0; y < size.y; ++y) {  // GL rows run bottom up
-    std::copy_n(&rgb[static_cast<std::size_t>(size.y - 1 - y) * size.x * 3], size.x * 3,
-                image.GetData() + static_cast<std::size_t>(y) * size.x * 3);
-  }
-  return image;
-}
+wxImage Grab(CFloorView* view) { return view->RenderedImage(); }
 #else
 wxImage Grab(wxWindow* window) {
   const wxSize size = window->GetClientSize();
@@ -255,6 +249,28 @@ TEST_F(FloorViewGui, ShowsTheOutlineAndTheMarkers) {
   EXPECT_GT(blue, 20);  // the exit placed at the click, a bar of its width
   EXPECT_GT(image.GetBlue(60, 50), 200);
 }
+
+#ifndef _WIN32
+// What Windows checks through the read-back is what the screen shows here.
+TEST_F(FloorViewGui, TheFrameReadBackIsTheFrameShown) {
+  ShowAt(860, 580);
+  m_exits->SetValue(true);
+  Click(60, 50);
+  ASSERT_TRUE(Settles());
+  const wxImage shown = Grab(m_view);
+  const wxImage readBack = m_view->RenderedImage();
+  ASSERT_EQ(readBack.GetSize(), shown.GetSize());
+  int differing = 0;
+  for (int y = 0; y < shown.GetHeight(); ++y) {
+    for (int x = 0; x < shown.GetWidth(); ++x) {
+      differing += std::abs(shown.GetRed(x, y) - readBack.GetRed(x, y)) > 8 ||
+                   std::abs(shown.GetGreen(x, y) - readBack.GetGreen(x, y)) > 8 ||
+                   std::abs(shown.GetBlue(x, y) - readBack.GetBlue(x, y)) > 8;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+#endif
 
 TEST_F(FloorViewGui, WheelZoomsAboutTheCursorDragsPanAndHomeFits) {
   ShowAt(440, 180);
