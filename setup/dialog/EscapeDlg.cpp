@@ -271,7 +271,7 @@ void CEscapeDlg::CreateControls() {
   m_floorNote->SetForegroundColour(wxColour(176, 0, 0));
   m_floorNote->Hide();
   m_statusLine = new wxStaticText(this, kStatusLine, wxEmptyString, wxDefaultPosition,
-                                  wxDefaultSize, wxALIGN_LEFT | wxST_NO_AUTORESIZE);
+                                  wxDefaultSize, wxALIGN_LEFT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
   m_summaryLine = new wxStaticText(this, kSummaryLine, wxEmptyString, wxDefaultPosition,
                                    wxDefaultSize,
                                    wxALIGN_LEFT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);

@@ -21,7 +21,7 @@ wxGLAttributes ViewAttributes() {
 }  // namespace
 
 CFloorView::CFloorView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxGLCanvas(parent, ViewAttributes(), id, pos, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, "OpenGL"),
+    : wxGLCanvas(parent, ViewAttributes(), id, pos, size, wxFULL_REPAINT_ON_RESIZE, "OpenGL"),
       m_floorPath(kDefaultFloorPath) {
   m_created = GetHandle() != nullptr;
   const wxSize client = GetClientSize();
