@@ -44,8 +44,10 @@ function(egressa_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  # Disk helpers and test doubles shared by the suites.
+  # Helpers and test doubles shared by the suites (tests/support); they find the repository's
+  # files through $EGRESSA_SOURCE_DIR, or else the folder the tests were built from.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_definitions(${name} PRIVATE EGRESSA_SOURCE_DIR_FALLBACK="${PROJECT_SOURCE_DIR}")
   set(labels unit)
   if(T_GUI)
     set(labels gui)

@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
-#include "BatchTestSupport.h"
+#include "DiskSupport.h"
+#include "Fixtures.h"
+#include "TreeSupport.h"
 #include "TestDoubles.h"
 #include "scenario/ScenarioFile.h"
 #include "project/ProjectWriter.h"
@@ -25,15 +27,15 @@ using namespace egressa;
 namespace {
 
 namespace fs = std::filesystem;
-using batchtest::FloorText;
-using batchtest::CurrentDirectoryGuard;
-using batchtest::MakeWorkDir;
-using batchtest::ReadFile;
-using batchtest::Snapshot;
-using batchtest::SourceDir;
-using batchtest::TempDir;
-using batchtest::TreeDifference;
-using batchtest::WriteFile;
+using testing_support::FloorText;
+using testing_support::CurrentDirectoryGuard;
+using testing_support::MakeWorkDir;
+using testing_support::ReadFile;
+using testing_support::TreeSnapshot;
+using testing_support::SourceDir;
+using testing_support::TempDir;
+using testing_support::TreeDifference;
+using testing_support::WriteFile;
 
 struct Outcome {
   int status = -1;
@@ -81,7 +83,7 @@ class BatchCommandsTest : public ::testing::Test {
     params.workDir = reference().string();
     CProjectWriter writer(params);
     EXPECT_TRUE(writer.Succeeded());
-    return Snapshot(reference() / "bProj");
+    return TreeSnapshot(reference() / "bProj");
   }
 
   CurrentDirectoryGuard m_keepDirectory;
@@ -134,7 +136,7 @@ TEST_F(BatchCommandsTest, ExamplesWriteTheSameTreeAsTheWriter) {
     ExpectedRecord expected = RecordFromJson(nlohmann::json::parse(ReadFile(example)),
                                              (reference() / "unchanged" / "floor.xsi").string(), 65);
     auto want = ReferenceTree(expected.params);
-    auto got = Snapshot(work() / "bProj");
+    auto got = TreeSnapshot(work() / "bProj");
     EXPECT_TRUE(want == got) << TreeDifference(want, got);
   }
 }
@@ -151,7 +153,7 @@ TEST_F(BatchCommandsTest, GivenFloorIsReadAndItsExtentTruncated) {
   EXPECT_EQ(ReadFile(work() / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"), kFixtureFloor);
   ExpectedRecord expected = RecordFromJson(nlohmann::json::parse(text), (temp() / "plans" / "hall.xsi").string(), 10);
   auto want = ReferenceTree(expected.params);
-  auto got = Snapshot(work() / "bProj");
+  auto got = TreeSnapshot(work() / "bProj");
   EXPECT_TRUE(want == got) << TreeDifference(want, got);
 }
 
@@ -204,14 +206,14 @@ TEST_P(BadInputTest, ExitsTwoNamingTheInputAndWritesNothing) {
     args.push_back(a);
   }
   fs::current_path(temp());
-  const auto before = Snapshot(temp());
+  const auto before = TreeSnapshot(temp());
   RecordingLauncher launcher;
   Outcome run = RunArgs(args, launcher);
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind("egressa-batch: ", 0), 0u) << run.err;
   for (const std::string& part : c.mentions) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
-  EXPECT_TRUE(before == Snapshot(temp())) << "something was written: " << TreeDifference(before, Snapshot(temp()));
+  EXPECT_TRUE(before == TreeSnapshot(temp())) << "something was written: " << TreeDifference(before, TreeSnapshot(temp()));
   EXPECT_TRUE(launcher.starts.empty());
 }
 
@@ -433,8 +435,8 @@ TEST(BatchFloorReadOnce, FloorChangedDuringTheRunGivesAConsistentProject) {
         << err.str();
     ASSERT_EQ(RunArgs({"generate", (reference.path() / "s.json").string(), "--workdir", reference.str()}).status, 0);
   }
-  const auto project = Snapshot(swapped.path() / "bProj");
-  const auto expected = Snapshot(reference.path() / "bProj");
+  const auto project = TreeSnapshot(swapped.path() / "bProj");
+  const auto expected = TreeSnapshot(reference.path() / "bProj");
   EXPECT_EQ(project.at("Content/Actors/Floor/Floor.xsi"), second);
   EXPECT_EQ(project.at("Piccolo/startup.pc"), expected.at("Piccolo/startup.pc"));
 }

@@ -7,18 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include "BatchTestSupport.h"
-
-using namespace egressa;
+#include "DiskSupport.h"
+#include "Fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using batchtest::MakeWorkDir;
-using batchtest::ReadFile;
-using batchtest::SourceDir;
-using batchtest::TempDir;
-using batchtest::WriteFile;
+using testing_support::MakeWorkDir;
+using testing_support::ReadFile;
+using testing_support::SourceDir;
+using testing_support::TempDir;
+using testing_support::WriteFile;
 
 std::string Quote(const std::string& s) {
   std::string q = "'";

@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "BatchTestSupport.h"
+#include "DiskSupport.h"
 
 using namespace egressa;
 
 namespace {
 
-using batchtest::TempDir;
-using batchtest::WriteFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
 
 TEST(ScenarioFile, ReadsEveryField) {
   ScenarioRead read = ParseScenario(R"({

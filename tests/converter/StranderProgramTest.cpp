@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "DiskSupport.h"
 #include "StatementConverter.h"
 
 namespace {
@@ -26,35 +27,21 @@ using namespace std::string_literals;
 
 const std::string kPrompt = "Enter the name of the file to be converted (must be in this directory):";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-class TempDir {
+// A fresh temporary directory whose names a test lists.
+class TempDir : public testing_support::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "strander-test-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(m_path); }
-  const fs::path& path() const { return m_path; }
-  fs::path operator/(const std::string& name) const { return m_path / name; }
+  TempDir() : testing_support::TempDir("strander-test") {}
+  fs::path operator/(const std::string& name) const { return path() / name; }
   // Names in the directory, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_path)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(path())) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
-
- private:
-  fs::path m_path;
 };
 
 struct ProgramRun {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,7 +29,12 @@
 #include <wx/textctrl.h>
 
 #include "BatchCommands.h"
+#include "DiskSupport.h"
+#include "Fixtures.h"
+#include "StandInWine.h"
 #include "TestDoubles.h"
+#include "ToolkitSupport.h"
+#include "TreeSupport.h"
 #include "dialog/EscapeDlg.h"
 #include "dialog/PositionDlg.h"
 #include "scenario/ScenarioCommand.h"
@@ -48,42 +54,10 @@ namespace {
 
 // ---- one toolkit instance for the executable ----
 
-class WxEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "dialog_gui_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display";
-    m_started = true;
-    ASSERT_TRUE(wxTheApp->CallOnInit());
-    m_loop = new wxEventLoop();
-    wxEventLoopBase::SetActive(m_loop);
-  }
-  void TearDown() override {
-    if (!m_started) return;  // the toolkit never came up: nothing to take down
-    wxEventLoopBase::SetActive(nullptr);
-    delete m_loop;
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-  }
-
- private:
-  wxEventLoop* m_loop = nullptr;
-  bool m_started = false;
-};
-
 [[maybe_unused]] ::testing::Environment* const g_wx =
-    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+    ::testing::AddGlobalTestEnvironment(new testing_support::ToolkitEnvironment("dialog_gui_test"));
 
-void Pump(int milliseconds = 0) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  do {
-    wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  } while (std::chrono::steady_clock::now() < end);
-}
+using testing_support::Pump;
 
 // ---- test doubles ----
 
@@ -94,39 +68,13 @@ struct Message {
 
 // ---- files ----
 
-fs::path MakeTempDir(const char* stem) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-  return fs::path(mkdtemp(pattern.data()));
-}
-
-fs::path SourceDir() {
-  const char* dir = std::getenv("EGRESSA_SOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path(EGRESSA_SOURCE_DIR_FALLBACK);
-}
-
-void CopyTemplates(const fs::path& workDir) {
-  fs::copy(SourceDir() / "unchanged", workDir / "unchanged", fs::copy_options::recursive);
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(root)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).generic_string();
-    files[name] = entry.is_directory() ? std::string("<dir>") : ReadAll(entry.path());
-  }
-  return files;
-}
+using testing_support::MakeWorkDir;
+using testing_support::ReadFile;
+using testing_support::SourceDir;
+using testing_support::TreeSnapshot;
 
 void ExpectSameTree(const fs::path& actual, const fs::path& expected) {
-  const auto a = Tree(actual), e = Tree(expected);
+  const auto a = TreeSnapshot(actual), e = TreeSnapshot(expected);
   ASSERT_FALSE(e.empty()) << expected;
   std::vector<std::string> namesA, namesE;
   for (const auto& f : a) namesA.push_back(f.first);
@@ -139,23 +87,7 @@ void ExpectSameTree(const fs::path& actual, const fs::path& expected) {
 }
 
 // A floor with one square outline whose largest coordinate is 8.
-void WriteSquareFloor(const fs::path& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << "xsi 0300txt 0032\r\n\r\n"
-         "\t\t\tSI_Mesh MSH-Floor {\r\n"
-         "\t\t\t\tSI_Shape SHP-Floor-ORG {\r\n"
-         "\t\t\t\t\t2,\r\n"
-         "\t\t\t\t\t\"ORDERED\",\r\n"
-         "\r\n"
-         "\t\t\t\t\t4,\r\n"
-         "\t\t\t\t\t\"POSITION\",\r\n"
-         "\t\t\t\t\t-8.000000,0.000000,-6.000000,\r\n"
-         "\t\t\t\t\t8.000000,0.000000,-6.000000,\r\n"
-         "\t\t\t\t\t8.000000,0.000000,6.000000,\r\n"
-         "\t\t\t\t\t-8.000000,0.000000,6.000000,\r\n"
-         "\t\t\t\t}\r\n"
-         "\t\t\t}\r\n";
-}
+void WriteSquareFloor(const fs::path& path) { testing_support::WriteFile(path, testing_support::kSquareFloor); }
 
 // ---- the fixture ----
 
@@ -163,7 +95,8 @@ class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_oldCwd = fs::current_path();
-    m_root = MakeTempDir("egressa-dialog");
+    m_temp.emplace("egressa-dialog");
+    m_root = m_temp->path();
     m_work = m_root / "work";
     fs::create_directory(m_work);
   }
@@ -174,13 +107,12 @@ class DialogTest : public ::testing::Test {
       Pump();
     }
     fs::current_path(m_oldCwd);
-    std::error_code ignored;
-    fs::remove_all(m_root, ignored);
+    m_temp.reset();
   }
 
   // Starts the dialog in m_work (which gets the templates) with the test's services.
   void Open(bool fakeLauncher = true) {
-    CopyTemplates(m_work);
+    MakeWorkDir(m_work);
     fs::current_path(m_work);
     DialogServices services;
     services.chooseFloorFile = [this](wxWindow*, const FloorFileRequest& request) {
@@ -313,6 +245,7 @@ class DialogTest : public ::testing::Test {
   }
   const ScenarioFile& Edited() const { return m_dlg->Edited().Value(); }
 
+  std::optional<testing_support::TempDir> m_temp;
   fs::path m_oldCwd, m_root, m_work;
   CEscapeDlg* m_dlg = nullptr;
   std::optional<std::string> m_nextScenario;
@@ -697,7 +630,7 @@ TEST_P(CommandTest, WritesTheProjectTheWriterWritesForTheSameScenario) {
   // The same scenario handed to the writer directly, in a directory of its own.
   const fs::path reference = m_root / "reference";
   fs::create_directory(reference);
-  CopyTemplates(reference);
+  MakeWorkDir(reference);
   // Each click stores the view coordinates of the world point under it (true scale).
   WorldPosition exits[2] = {ExitToWorld(view->ViewPointAt(exit.x, exit.y), extent)};
   WorldPosition groups[2] = {GroupToWorld(view->ViewPointAt(group1.x, group1.y), extent),
@@ -794,38 +727,21 @@ TEST_F(DialogTest, AStartDirectoryLongerThan255CharactersWorks) {
 }
 
 TEST_F(DialogTest, RunsAStandInWineWithTheSimulatorPathInTheStartDirectory) {
-  const fs::path bin = m_root / "bin";
-  fs::create_directory(bin);
-  const fs::path record = m_root / "wine-record";
+  testing_support::StandInWine wine(m_root / "bin", m_root / "wine-record");
+  testing_support::WineRecord record;
   {
-    std::ofstream script(bin / "wine");
-    script << "#!/bin/sh\n"
-           << "{ printf '%s\\n' \"$#\" \"$1\"; pwd; } > '" << record.string() << ".tmp'\n"
-           << "mv '" << record.string() << ".tmp' '" << record.string() << "'\n";
+    testing_support::ScopedPath path(wine.Bin().string() + ":/usr/bin:/bin");
+    Open(/*fakeLauncher=*/false);
+    Press(1002);
+    record = wine.Wait();
   }
-  fs::permissions(bin / "wine", fs::perms::owner_all);
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
-
-  Open(/*fakeLauncher=*/false);
-  Press(1002);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  setenv("PATH", oldPath.c_str(), 1);
 
   EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
   EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
-  ASSERT_TRUE(fs::exists(record));
-  std::istringstream lines(ReadAll(record));
-  std::string argc, argument, cwd;
-  std::getline(lines, argc);
-  std::getline(lines, argument);
-  std::getline(lines, cwd);
-  EXPECT_EQ(argc, "1");
-  EXPECT_EQ(argument, "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe");
-  EXPECT_EQ(fs::canonical(cwd), fs::canonical(m_work));
+  ASSERT_TRUE(record.found);
+  EXPECT_EQ(record.argc, "1");
+  EXPECT_EQ(record.argument, "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe");
+  EXPECT_EQ(fs::canonical(record.cwd), fs::canonical(m_work));
 }
 
 // ---- leaving without a command ----
@@ -983,11 +899,11 @@ TEST_F(DialogTest, ADoubleClickOnAPlacementTakesAnExactWorldPosition) {
   EXPECT_EQ(Edited().exits[0].x, ExitToWorld({0, 0}, extent).x);
   Ctrl('Y');
   Press(1002);
-  const std::string startup = ReadAll(m_work / "bProj" / "Piccolo" / "startup.pc");
+  const std::string startup = ReadFile(m_work / "bProj" / "Piccolo" / "startup.pc");
   ASSERT_FALSE(startup.empty());
   const fs::path reference = m_root / "reference";
   fs::create_directory(reference);
-  CopyTemplates(reference);
+  MakeWorkDir(reference);
   WorldPosition exits[1] = {{59.0f, 0.1f}};
   WorldPosition groups[1] = {{12.3f, -40.5f}};
   ScenarioParams params;
@@ -1077,9 +993,9 @@ TEST_F(DialogTest, SaveWritesWhatEgressaBatchReadsAndOpenBringsItBack) {
   EXPECT_FALSE(m_dlg->Edited().CanUndo());
 
   // Saved again unchanged: the same bytes.
-  const std::string before = ReadAll(file);
+  const std::string before = ReadFile(file);
   Ctrl('S');
-  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_EQ(ReadFile(file), before);
 }
 
 TEST_F(DialogTest, ABadScenarioFileGetsEgressaBatchsMessageAndChangesNothing) {
@@ -1131,7 +1047,7 @@ TEST_F(DialogTest, AFailedSaveIsShownAndTheScenarioStaysChanged) {
 TEST_F(DialogTest, EveryExampleOpenedWritesTheProjectEgressaBatchWrites) {
   const fs::path batchWork = m_root / "batch";
   fs::create_directory(batchWork);
-  CopyTemplates(batchWork);
+  MakeWorkDir(batchWork);
   std::vector<fs::path> examples;
   for (const auto& entry : fs::directory_iterator(SourceDir() / "examples")) {
     if (entry.path().extension() == ".json") examples.push_back(entry.path());

@@ -20,51 +20,28 @@
 #include <thread>
 #include <vector>
 
+#include "DiskSupport.h"
+#include "Fixtures.h"
+#include "StandInWine.h"
+#include "TreeSupport.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path MakeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "egressa-program-XXXXXX").string();
-  return fs::path(mkdtemp(pattern.data()));
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(root)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    files[fs::relative(entry.path(), root).generic_string()] =
-        entry.is_directory() ? std::string("<dir>") : ReadAll(entry.path());
-  }
-  return files;
-}
+using testing_support::ReadFile;
+using testing_support::TreeSnapshot;
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_root = MakeTempDir();
-    m_work = m_root / "work";
-    fs::create_directories(m_work);
-    const char* source = std::getenv("EGRESSA_SOURCE_DIR");
-    fs::copy(fs::path(source ? source : EGRESSA_SOURCE_DIR_FALLBACK) / "unchanged",
-             m_work / "unchanged", fs::copy_options::recursive);
-  }
+  void SetUp() override { testing_support::MakeWorkDir(m_work); }
   void TearDown() override {
     if (m_pid > 0) {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, nullptr, 0);
     }
-    std::error_code ignored;
-    fs::remove_all(m_root, ignored);
   }
 
   // Starts egressa in the work directory with stderr going to a file.
@@ -141,13 +118,15 @@ class ProgramTest : public ::testing::Test {
   }
 
   void ExpectNoToolkitWarnings() {
-    const std::string errors = ReadAll(m_root / "stderr");
+    const std::string errors = ReadFile(m_root / "stderr");
     EXPECT_EQ(errors.find("Gtk-"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("GLib-"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
   }
 
-  fs::path m_root, m_work;
+  testing_support::TempDir m_temp{"egressa-program"};
+  const fs::path m_root = m_temp.path();
+  const fs::path m_work = m_root / "work";
   pid_t m_pid = -1;
   std::string m_window;  // the dialog's window, as SendKey found it
 };
@@ -164,33 +143,21 @@ TEST_F(ProgramTest, EscapeClosesItAndEnterRunsTheDefaultCommand) {
   }
   {
     SCOPED_TRACE("Enter");
-    const fs::path bin = m_root / "bin";
-    fs::create_directory(bin);
+    testing_support::StandInWine wine(m_root / "bin", m_root / "wine-ran");
     {
-      std::ofstream script(bin / "wine");
-      script << "#!/bin/sh\npwd > '" << (m_root / "wine-ran").string() << "'\n";
+      testing_support::ScopedPath path(testing_support::PathWith(wine.Bin()));
+      Start();
     }
-    fs::permissions(bin / "wine", fs::perms::owner_all);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
-    Start();
-    setenv("PATH", oldPath.c_str(), 1);
     SendKey("Return");
     GoOn();  // the 20 people no group takes are named first
     EXPECT_EQ(Wait(), 0);
     EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(m_root / "wine-ran") && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(fs::exists(m_root / "wine-ran"));
+    EXPECT_TRUE(wine.Wait().found);
     ExpectNoToolkitWarnings();
   }
   {
     SCOPED_TRACE("Enter with a scenario file given");
-    const fs::path source(std::getenv("EGRESSA_SOURCE_DIR") ? std::getenv("EGRESSA_SOURCE_DIR")
-                                                            : EGRESSA_SOURCE_DIR_FALLBACK);
-    const fs::path example = source / "examples" / "run-behavior.json";
+    const fs::path example = testing_support::SourceDir() / "examples" / "run-behavior.json";
     const fs::path batch = m_root / "batch";
     fs::create_directories(batch);
     fs::copy(m_work / "unchanged", batch / "unchanged", fs::copy_options::recursive);
@@ -199,15 +166,15 @@ TEST_F(ProgramTest, EscapeClosesItAndEnterRunsTheDefaultCommand) {
                               .c_str()),
               0);
     fs::remove_all(m_work / "bProj");
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", ((m_root / "bin").string() + ":" + oldPath).c_str(), 1);
-    Start({example.string()});
-    setenv("PATH", oldPath.c_str(), 1);
+    {
+      testing_support::ScopedPath path(testing_support::PathWith(m_root / "bin"));
+      Start({example.string()});
+    }
     SendKey("Return");
     GoOn();  // 6 of its 16 people are in no placed group
     EXPECT_EQ(Wait(), 0);
-    EXPECT_TRUE(Tree(m_work / "bProj") == Tree(batch / "bProj")) << "the two projects differ";
-    EXPECT_FALSE(Tree(batch / "bProj").empty());
+    EXPECT_TRUE(TreeSnapshot(m_work / "bProj") == TreeSnapshot(batch / "bProj")) << "the two projects differ";
+    EXPECT_FALSE(TreeSnapshot(batch / "bProj").empty());
     ExpectNoToolkitWarnings();
   }
 }
@@ -215,8 +182,8 @@ TEST_F(ProgramTest, EscapeClosesItAndEnterRunsTheDefaultCommand) {
 TEST_F(ProgramTest, MoreThanOneArgumentIsAUsageError) {
   Start({"a.json", "b.json"});
   EXPECT_EQ(Wait(), 2);
-  EXPECT_NE(ReadAll(m_root / "stderr").find("usage: egressa [SCENARIO.json]"), std::string::npos)
-      << ReadAll(m_root / "stderr");
+  EXPECT_NE(ReadFile(m_root / "stderr").find("usage: egressa [SCENARIO.json]"), std::string::npos)
+      << ReadFile(m_root / "stderr");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "DiskSupport.h"
 #include "ForwardingFileSystem.h"
+#include "PieceSource.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorSource.h"
 
@@ -122,21 +123,9 @@ std::vector<Case> Cases() {
   };
 }
 
-// Feeds the bytes in pieces of 1 to 7 bytes, to cross every block boundary.
-class PieceSource : public FloorByteSource {
- public:
-  explicit PieceSource(std::string_view bytes) : m_bytes(bytes) {}
-  std::size_t Read(char* buffer, std::size_t capacity, std::string&) override {
-    const std::size_t n = std::min({capacity, m_bytes.size() - m_at, 1 + m_at % 7});
-    std::copy_n(m_bytes.data() + m_at, n, buffer);
-    m_at += n;
-    return n;
-  }
-
- private:
-  std::string_view m_bytes;
-  std::size_t m_at = 0;
-};
+// Pieces of 1 to 7 bytes, to cross every block boundary.
+using testing_support::PieceSource;
+constexpr std::size_t kLargestPiece = 7;
 
 void ExpectOutline(const FloorRead& read, const std::vector<FloorVertex>& outline) {
   ASSERT_EQ(read.vertices.size(), outline.size());
@@ -153,7 +142,7 @@ class FloorReaderTable : public testing::TestWithParam<Case> {};
 TEST_P(FloorReaderTable, ReadsWholeAndInPieces) {
   const Case& c = GetParam();
   const FloorRead whole = ReadFloor(c.bytes, c.extentIn);
-  PieceSource source(c.bytes);
+  PieceSource source(c.bytes, kLargestPiece);
   const FloorRead pieces = ReadFloorFrom(source, c.extentIn, "floor", 16);
   for (const FloorRead* read : {&whole, &pieces}) {
     SCOPED_TRACE(read == &whole ? "whole" : "in pieces");
@@ -208,20 +197,13 @@ TEST(FloorReaderNumbers, CoordinatesAreCorrectlyRounded) {
 
 class FloorFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = std::filesystem::temp_directory_path() /
-            ("floor-reader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(m_dir);
-    std::filesystem::create_directories(m_dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = (m_dir / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
+    testing_support::WriteFile(path, bytes);
     return path;
   }
-  std::filesystem::path m_dir;
+  testing_support::TempDir m_temp{"floor-reader"};
+  const std::filesystem::path m_dir = m_temp.path();
 };
 
 TEST_F(FloorFileTest, ReadsAFileInBlocksLikeTheBytes) {

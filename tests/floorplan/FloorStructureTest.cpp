@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PieceSource.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorSource.h"
 
@@ -50,20 +51,9 @@ std::vector<std::string> Lines(const FloorRead& read) {
 const std::vector<std::string> kSquareSides = {"(-5,0,-5)-(-5,0,5)", "(-5,0,-5)-(5,0,-5)", "(-5,0,5)-(5,0,5)",
                                                "(5,0,-5)-(5,0,5)"};
 
-class PieceSource : public FloorByteSource {
- public:
-  explicit PieceSource(std::string_view bytes) : m_bytes(bytes) {}
-  std::size_t Read(char* buffer, std::size_t capacity, std::string&) override {
-    const std::size_t n = std::min({capacity, m_bytes.size() - m_at, 1 + m_at % 5});
-    std::copy_n(m_bytes.data() + m_at, n, buffer);
-    m_at += n;
-    return n;
-  }
-
- private:
-  std::string_view m_bytes;
-  std::size_t m_at = 0;
-};
+// Pieces of 1 to 5 bytes, to cross every block boundary.
+using testing_support::PieceSource;
+constexpr std::size_t kLargestPiece = 5;
 
 struct Layout {
   const char* name;
@@ -376,7 +366,7 @@ class FloorLayouts : public testing::TestWithParam<Layout> {};
 TEST_P(FloorLayouts, ReadsTheRightMeshWholeAndInPieces) {
   const Layout& c = GetParam();
   const FloorRead whole = ReadFloor(c.bytes, 0.0f, "plan.xsi");
-  PieceSource source(c.bytes);
+  PieceSource source(c.bytes, kLargestPiece);
   const FloorRead pieces = ReadFloorFrom(source, 0.0f, "plan.xsi", 16);
   for (const FloorRead* read : {&whole, &pieces}) {
     SCOPED_TRACE(read == &whole ? "whole" : "in pieces");

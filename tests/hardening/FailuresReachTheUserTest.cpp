@@ -8,7 +8,7 @@
 #include "BatchCommands.h"
 #include "FaultyFileSystem.h"
 #include "TestDoubles.h"
-#include "TestSupport.h"
+#include "Fixtures.h"
 #include "scenario/ScenarioCommand.h"
 #include "project/ProjectWriter.h"
 
@@ -17,11 +17,6 @@ using namespace egressa;
 namespace {
 
 using namespace testing_support;
-
-// A work directory holding the repository's templates and default floor.
-void CopyTemplates(const fs::path& workDir) {
-  fs::copy(fs::path(EGRESSA_TEST_SOURCE_DIR) / "unchanged", workDir / "unchanged", fs::copy_options::recursive);
-}
 
 Scenario DialogScenario(const fs::path& workDir) {
   Scenario s;
@@ -54,7 +49,7 @@ struct CleanRunLog {
 
 CleanRunLog CleanRun() {
   TempDir dir;
-  CopyTemplates(dir.path());
+  MakeWorkDir(dir.path());
   FaultyFileSystem logging(RealFileSystem());
   RecordingLauncher launcher;
   CurrentDirectoryGuard guard;
@@ -74,7 +69,7 @@ void ForEachFailedOperation(Check check) {
     const FaultyFileSystem::Operation& op = clean.operations[n - 1];
     SCOPED_TRACE("operation " + std::to_string(n) + ": " + op.kind + " " + op.path);
     TempDir dir;
-    CopyTemplates(dir.path());
+    MakeWorkDir(dir.path());
     FaultyFileSystem faulty(RealFileSystem(), static_cast<int>(n));
     RecordingLauncher launcher;
     CurrentDirectoryGuard guard;

@@ -5,7 +5,9 @@
 #include <map>
 
 #include "FaultyFileSystem.h"
-#include "TestSupport.h"
+#include "Fixtures.h"
+#include "ProjectFixtures.h"
+#include "TreeSupport.h"
 #include "project/ProjectWriter.h"
 
 using namespace egressa;
@@ -41,7 +43,7 @@ Outcome RunWithFault(int failAt) {
     outcome.failures = writer.Failures();
   }
   outcome.log = faulty.Log();
-  outcome.tree = Snapshot(dir.path() / "bProj");
+  outcome.tree = FileSnapshot(dir.path() / "bProj");
   // Paths with '/' throughout, whatever separator the platform's writer uses.
   for (WriteFailure& f : outcome.failures) f.path = fs::path(f.path).generic_string();
   for (FaultyFileSystem::Operation& op : outcome.log) op.path = fs::path(op.path).generic_string();

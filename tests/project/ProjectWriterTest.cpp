@@ -9,7 +9,9 @@
 #include <optional>
 #include <set>
 
-#include "TestSupport.h"
+#include "Fixtures.h"
+#include "ProjectFixtures.h"
+#include "TreeSupport.h"
 #include "project/ProjectWriter.h"
 
 using namespace egressa;
@@ -17,11 +19,6 @@ using namespace egressa;
 namespace {
 
 using namespace testing_support;
-
-fs::path SourceDir() {
-  const char* dir = std::getenv("EGRESSA_SOURCE_DIR");
-  return dir != nullptr ? fs::path(dir) : fs::path(EGRESSA_TEST_SOURCE_DIR);
-}
 
 fs::path Golden(const std::string& name) { return SourceDir() / "tests" / "project" / "golden" / name; }
 
@@ -356,7 +353,7 @@ TEST(ProjectTree, HoldsExactlyTheExpectedFilesAndCopies) {
                                     "bProj/Piccolo/drive_event.pti", "bProj/Content/Actors/Floor/Floor.xsi"};
   for (const TemplateFile& file : TemplateFiles()) expected.insert(file.destination);
   std::set<std::string> actual;
-  for (const auto& [path, bytes] : Snapshot(work.path() / "bProj")) actual.insert("bProj/" + path);
+  for (const auto& [path, bytes] : FileSnapshot(work.path() / "bProj")) actual.insert("bProj/" + path);
   EXPECT_EQ(actual, expected);
   EXPECT_TRUE(fs::is_directory(work.path() / "bProj/Content/Worlds"));
 
@@ -414,7 +411,7 @@ TEST(ProjectTree, SecondRunReusesTheTreeAndReplacesEveryFile) {
   TempDir dir;
   const std::string floor = MakeTemplates(dir.path());
   ASSERT_TRUE(Generate(dir.path(), DefaultParams(floor)).failures.empty());
-  const auto first = Snapshot(dir.path() / "bProj");
+  const auto first = FileSnapshot(dir.path() / "bProj");
 
   // Longer old contents must be cut, not overwritten in place; foreign files stay.
   WriteFile(dir.path() / "bProj/Piccolo/startup.pc", std::string(20000, 'x'));
@@ -422,7 +419,7 @@ TEST(ProjectTree, SecondRunReusesTheTreeAndReplacesEveryFile) {
   WriteFile(dir.path() / "bProj/notes.txt", "mine");
   RunResult second = Generate(dir.path(), DefaultParams(floor));
   EXPECT_TRUE(second.failures.empty()) << ::testing::PrintToString(Describe(second.failures));
-  auto after = Snapshot(dir.path() / "bProj");
+  auto after = FileSnapshot(dir.path() / "bProj");
   EXPECT_EQ(after["notes.txt"], "mine");
   after.erase("notes.txt");
   EXPECT_EQ(after, first);
@@ -484,14 +481,14 @@ TEST(Failures, MissingTemplateCreatesNoDestinationAndSpoilsNothingElse) {
   TempDir dir;
   const std::string floor = MakeTemplates(dir.path());
   ASSERT_TRUE(Generate(dir.path(), DefaultParams(floor)).failures.empty());
-  const auto good = Snapshot(dir.path() / "bProj");
+  const auto good = FileSnapshot(dir.path() / "bProj");
 
   // A second run with the template gone keeps the good copy of the first run.
   fs::remove(dir.path() / "unchanged/Proxy.xsi");
   RunResult run = Generate(dir.path(), DefaultParams(floor));
   ASSERT_EQ(run.failures.size(), 1u) << ::testing::PrintToString(Describe(run.failures));
   EXPECT_TRUE(Recorded(run, "open", "unchanged/Proxy.xsi"));
-  EXPECT_EQ(Snapshot(dir.path() / "bProj"), good);
+  EXPECT_EQ(FileSnapshot(dir.path() / "bProj"), good);
 
   // On a fresh tree the destination is simply absent.
   TempDir fresh;
@@ -500,7 +497,7 @@ TEST(Failures, MissingTemplateCreatesNoDestinationAndSpoilsNothingElse) {
   RunResult freshRun = Generate(fresh.path(), DefaultParams(floor));
   EXPECT_EQ(freshRun.failures.size(), 1u);
   EXPECT_FALSE(fs::exists(fresh.path() / "bProj/Content/Actors/Proxy/Proxy.xsi"));
-  auto files = Snapshot(fresh.path() / "bProj");
+  auto files = FileSnapshot(fresh.path() / "bProj");
   auto expected = good;
   expected.erase("Content/Actors/Proxy/Proxy.xsi");
   EXPECT_EQ(files, expected);
@@ -523,7 +520,7 @@ TEST(Failures, UnopenableTextFileSpoilsOnlyItself) {
     TempDir reference;
     const std::string floor = MakeTemplates(reference.path());
     ASSERT_TRUE(Generate(reference.path(), DefaultParams(floor)).failures.empty());
-    auto expected = Snapshot(reference.path() / "bProj");
+    auto expected = FileSnapshot(reference.path() / "bProj");
     expected.erase(std::string(blocked).substr(6));
 
     TempDir dir;
@@ -532,7 +529,7 @@ TEST(Failures, UnopenableTextFileSpoilsOnlyItself) {
     RunResult run = Generate(dir.path(), DefaultParams(floor));
     ASSERT_EQ(run.failures.size(), 1u) << ::testing::PrintToString(Describe(run.failures));
     EXPECT_TRUE(Recorded(run, "create", blocked));
-    EXPECT_EQ(Snapshot(dir.path() / "bProj"), expected);
+    EXPECT_EQ(FileSnapshot(dir.path() / "bProj"), expected);
   }
 }
 

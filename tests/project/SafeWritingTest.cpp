@@ -14,7 +14,9 @@
 #include <thread>
 
 #include "FaultyFileSystem.h"
-#include "TestSupport.h"
+#include "Fixtures.h"
+#include "ProjectFixtures.h"
+#include "TreeSupport.h"
 #include "project/ProjectWriter.h"
 
 namespace {
@@ -85,7 +87,7 @@ TEST(SafeWriting, FullDiskKeepsTheEarlierProject) {
   TempDir dir;
   const std::string floor = MakeTemplates(dir.path());
   ASSERT_TRUE(Generate(dir.path(), Params(floor, 1)).failures.empty());
-  const auto before = Snapshot(dir.path() / "bProj");
+  const auto before = FileSnapshot(dir.path() / "bProj");
   struct NoSpace : FaultyFileSystem {
     using FaultyFileSystem::FaultyFileSystem;
     std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
@@ -108,7 +110,7 @@ TEST(SafeWriting, FullDiskKeepsTheEarlierProject) {
   } noSpace(RealFileSystem());
   const RunResult run = Generate(dir.path(), Params(floor, 40), noSpace);
   EXPECT_FALSE(run.failures.empty());
-  EXPECT_EQ(Snapshot(dir.path() / "bProj"), before);
+  EXPECT_EQ(FileSnapshot(dir.path() / "bProj"), before);
   EXPECT_TRUE(Leftovers(dir.path()).empty());
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "DiskSupport.h"
+#include "Fixtures.h"
 #include "TestDoubles.h"
 #include "scenario/ScenarioCommand.h"
 
@@ -22,23 +24,15 @@ namespace {
 class CommandProcedure : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_oldCwd = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "egressa-command-XXXXXX").string();
-    m_work = mkdtemp(pattern.data());
-    const char* source = std::getenv("EGRESSA_SOURCE_DIR");
-    fs::copy(fs::path(source ? source : EGRESSA_SOURCE_DIR_FALLBACK) / "unchanged",
-             m_work / "unchanged", fs::copy_options::recursive);
+    testing_support::MakeWorkDir(m_work);
     m_scenario.pairs = 5;
     m_scenario.floorPath = "unchanged/floor.xsi";
     m_scenario.workDir = m_work.string();
   }
-  void TearDown() override {
-    fs::current_path(m_oldCwd);
-    std::error_code ignored;
-    fs::remove_all(m_work, ignored);
-  }
 
-  fs::path m_oldCwd, m_work;
+  testing_support::TempDir m_temp{"egressa-command"};
+  const fs::path m_work = m_temp.path();
+  testing_support::CurrentDirectoryGuard m_keepCwd;  // put back before the folder goes
   Scenario m_scenario;
   RecordingLauncher m_launcher;
 };

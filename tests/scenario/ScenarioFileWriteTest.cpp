@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DiskSupport.h"
+#include "Fixtures.h"
 #include "ForwardingFileSystem.h"
 #include "scenario/ScenarioFile.h"
 
@@ -19,31 +20,11 @@ using namespace egressa;
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::kSquareFloor;
 using testing_support::ReadFile;
+using testing_support::SourceDir;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-
-fs::path SourceDir() {
-  const char* dir = std::getenv("EGRESSA_SOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path(EGRESSA_SOURCE_DIR_FALLBACK);
-}
-
-// One square outline whose largest coordinate is 8.
-const char kSquareFloor[] =
-    "xsi 0300txt 0032\r\n\r\n"
-    "\t\t\tSI_Mesh MSH-Floor {\r\n"
-    "\t\t\t\tSI_Shape SHP-Floor-ORG {\r\n"
-    "\t\t\t\t\t2,\r\n"
-    "\t\t\t\t\t\"ORDERED\",\r\n"
-    "\r\n"
-    "\t\t\t\t\t4,\r\n"
-    "\t\t\t\t\t\"POSITION\",\r\n"
-    "\t\t\t\t\t-8.000000,0.000000,-6.000000,\r\n"
-    "\t\t\t\t\t8.000000,0.000000,-6.000000,\r\n"
-    "\t\t\t\t\t8.000000,0.000000,6.000000,\r\n"
-    "\t\t\t\t\t-8.000000,0.000000,6.000000,\r\n"
-    "\t\t\t\t}\r\n"
-    "\t\t\t}\r\n";
 
 ScenarioFile Parsed(const std::string& text) {
   ScenarioRead read = ParseScenario(text, "written");

@@ -1,13 +1,9 @@
-// Helpers for the project-writer tests: a template directory built by the test itself, where
-// each template lands, tree snapshots and failure texts. The disk helpers (temporary
-// directories, the current-directory guard, file reads and writes) come from DiskSupport.h.
+// Fixtures of the project writer's tests: a template directory made up by the test itself (each
+// template with its own content, so every copy can be told apart), and the writer's failures as
+// the user reads them.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -28,16 +24,6 @@ inline std::string MakeTemplates(const fs::path& workDir) {
   }
   WriteFile(workDir / "floor-plans" / "hall.xsi", "xsi 0300txt 0032\r\n\r\nfloor bytes\r\n");
   return "floor-plans/hall.xsi";
-}
-
-// Every regular file below `root`, by path relative to it (with '/'), with its bytes.
-inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(root)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).generic_string()] = ReadFile(entry.path());
-  }
-  return files;
 }
 
 inline std::vector<std::string> Describe(const std::vector<egressa::WriteFailure>& failures) {

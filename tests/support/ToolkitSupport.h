@@ -1,0 +1,57 @@
+// The toolkit for the suites that open windows: one application object started for the whole
+// executable (on the X display; a test environment that fails cleanly when there is none), with
+// an active event loop, and a pump that hands pending events to the windows.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+namespace testing_support {
+
+class ToolkitEnvironment : public ::testing::Environment {
+ public:
+  // `program` is the name the toolkit is given as the program's.
+  explicit ToolkitEnvironment(std::string program) : m_program(std::move(program)) {}
+  void SetUp() override {
+    // The toolkit may keep the arguments: they live as long as the environment.
+    m_argv[0] = m_program.data();
+    wxApp::SetInstance(new wxApp());
+    ASSERT_TRUE(wxEntryStart(m_argc, m_argv)) << "no X display";
+    m_started = true;
+    ASSERT_TRUE(wxTheApp->CallOnInit());
+    m_loop = new wxEventLoop();
+    wxEventLoopBase::SetActive(m_loop);
+  }
+  void TearDown() override {
+    if (!m_started) return;  // the toolkit never came up: nothing to take down
+    wxEventLoopBase::SetActive(nullptr);
+    delete m_loop;
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+  }
+
+ private:
+  std::string m_program;
+  int m_argc = 1;
+  char* m_argv[2] = {nullptr, nullptr};
+  wxEventLoop* m_loop = nullptr;
+  bool m_started = false;
+};
+
+// Handles every pending event, then keeps doing so for `milliseconds`.
+inline void Pump(int milliseconds = 0) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  do {
+    wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+}  // namespace testing_support
