@@ -62,7 +62,9 @@ function(egressa_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "EGRESSA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     return()
   endif()
-  gtest_discover_tests(${name}
+  # NO_PRETTY_VALUES: a parameterised case is listed under its own name (Table/Suite.Test/<name>);
+  # without it CMake appends the printed parameter to every case that is not numbered.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "${labels}" ENVIRONMENT "EGRESSA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)

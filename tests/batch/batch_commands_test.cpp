@@ -17,6 +17,7 @@
 
 #include "DiskSupport.h"
 #include "Fixtures.h"
+#include "NamedCases.h"
 #include "TreeSupport.h"
 #include "TestDoubles.h"
 #include "scenario/ScenarioFile.h"
@@ -186,6 +187,7 @@ struct BadRun {
   std::vector<std::string> mentions;
   bool argsOnly = false;  // `extra` is the whole command line; no scenario file is written
 };
+void PrintTo(const BadRun& c, std::ostream* os) { *os << c.name; }
 
 class BadInputTest : public BatchCommandsTest, public ::testing::WithParamInterface<BadRun> {};
 
@@ -245,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"InspectWithoutFile", "", {"inspect"}, {"one floor file, got 0"}, true},
         BadRun{"InspectMissingFloor", "", {"inspect", "gone.xsi"}, {"gone.xsi", testing_support::MissingFileReason()}, true},
         BadRun{"InspectFloorWithoutMesh", "", {"inspect", "empty.xsi"}, {"empty.xsi"}, true}),
-    [](const ::testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(BatchCommandsTest, MissingDefaultFloorIsBadInput) {
   fs::remove(work() / "unchanged" / "floor.xsi");

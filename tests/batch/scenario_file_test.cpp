@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "DiskSupport.h"
+#include "NamedCases.h"
 
 using namespace egressa;
 
@@ -74,6 +75,7 @@ struct BadScenario {
   std::string text;
   std::vector<std::string> mentions;  // each must appear in the message
 };
+void PrintTo(const BadScenario& c, std::ostream* os) { *os << c.name; }
 
 std::string Entries(int n) {
   std::string list;
@@ -137,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"NestedSixtyFourLevels", "{\"exits\": " + std::string(63, '[') + std::string(63, ']') + "}",
                     {"\"exits\"[0]", "two numbers"}},
         BadScenario{"FieldTwice", R"({"pairs": 1, "adults": 2, "pairs": 3})", {"\"pairs\"", "more than once"}}),
-    [](const ::testing::TestParamInfo<BadScenario>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(ScenarioFile, ReportsTheFirstBadFieldInFileOrder) {
   ScenarioRead read = ParseScenario(R"({"pairs": 200, "adults": "x"})", "s.json");

@@ -31,6 +31,7 @@
 #include "BatchCommands.h"
 #include "DiskSupport.h"
 #include "Fixtures.h"
+#include "NamedCases.h"
 #include "StandInWine.h"
 #include "TestDoubles.h"
 #include "ToolkitSupport.h"
@@ -598,9 +599,11 @@ TEST_F(DialogTest, AFloorThatDoesNotLieFlatIsShownWithItsWarningNoted) {
 // ---- placements and commands ----
 
 struct CommandCase {
+  const char* name;
   int button;
   bool dumpToXSI, dumpToAVI;
 };
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandTest : public DialogTest, public ::testing::WithParamInterface<CommandCase> {};
 
@@ -655,14 +658,10 @@ TEST_P(CommandTest, WritesTheProjectTheWriterWritesForTheSameScenario) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandTest,
-                         ::testing::Values(CommandCase{1002, false, false},
-                                           CommandCase{1003, true, false},
-                                           CommandCase{1007, false, true}),
-                         [](const auto& info) {
-                           return std::string(info.param.button == 1002   ? "RunBehavior"
-                                              : info.param.button == 1003 ? "CreateXSI"
-                                                                          : "CreateAVI");
-                         });
+                         ::testing::Values(CommandCase{"RunBehavior", 1002, false, false},
+                                           CommandCase{"CreateXSI", 1003, true, false},
+                                           CommandCase{"CreateAVI", 1007, false, true}),
+                         testing_support::CaseName());
 
 TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
   Open();

@@ -12,6 +12,7 @@
 
 #include "DiskSupport.h"
 #include "ForwardingFileSystem.h"
+#include "NamedCases.h"
 #include "PieceSource.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorSource.h"
@@ -51,6 +52,7 @@ struct Case {
   float extent;
   const char* error;  // expected part of the error when !ok
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The square, with its count line "\t\t\t\t12,": the five skipped characters take the 1, the count is 2.
 std::string CountIndentedByFour() {
@@ -158,7 +160,7 @@ TEST_P(FloorReaderTable, ReadsWholeAndInPieces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FloorReaderTable, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 // Every coordinate reads as the correctly rounded float of its text, the one std::from_chars gives: random plain
 // decimals of up to 19 digits, half-way cases between two floats, and a decimal just above a half-way point

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "PieceSource.h"
+#include "NamedCases.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorSource.h"
 
@@ -67,6 +68,7 @@ struct Layout {
   std::vector<std::string> warnings;  // a part of each warning expected, in order; none when empty
   FloorVertex first = {};            // the first vertex in world units, checked when vertices > 0
 };
+void PrintTo(const Layout& c, std::ostream* os) { *os << c.name; }
 
 std::vector<Layout> Layouts() {
   return {
@@ -390,7 +392,7 @@ TEST_P(FloorLayouts, ReadsTheRightMeshWholeAndInPieces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FloorLayouts, testing::ValuesIn(Layouts()),
-                         [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 // Files without a usable mesh keep the fixed reading's error, naming the file.
 TEST(FloorStructure, NoMeshWithAVertexKeepsTheError) {

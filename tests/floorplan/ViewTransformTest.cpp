@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "floorplan/ViewTransform.h"
+#include "NamedCases.h"
 
 using namespace egressa;
 
@@ -103,6 +104,7 @@ struct BarCase {
   const char* name;
   double maxUnits, units;
 };
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 
 class ScaleBar : public testing::TestWithParam<BarCase> {};
 
@@ -114,6 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScaleBar,
                                          BarCase{"nineteen", 19.0, 10.0}, BarCase{"zero", 0.0, 0.0},
                                          BarCase{"negative", -4.0, 0.0},
                                          BarCase{"infinite", HUGE_VAL, 0.0}),
-                         [](const testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 }  // namespace

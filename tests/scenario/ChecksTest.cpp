@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DiskSupport.h"
+#include "NamedCases.h"
 #include "scenario/Checks.h"
 
 namespace {
@@ -31,6 +32,7 @@ struct PointCase {
   double x, z;
   bool inside;
 };
+void PrintTo(const PointCase& c, std::ostream* os) { *os << c.name; }
 
 class InsideOutlineTest : public testing::TestWithParam<PointCase> {};
 
@@ -46,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PointCase{"beyond_reach_of_the_wall", 20.6, 7.0, false},
                     PointCase{"level_with_a_corner", -25.0, 20.0, false},
                     PointCase{"the_default_exit_far_outside", 0.0, 65.0, false}),
-    [](const testing::TestParamInfo<PointCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(ScenarioWarnings, NameEachProblemOnceInOrder) {
   const std::vector<FloorEdge> outline = HallWithHole();

@@ -13,6 +13,7 @@
 #include "DiskSupport.h"
 #include "Fixtures.h"
 #include "ForwardingFileSystem.h"
+#include "NamedCases.h"
 #include "scenario/ScenarioFile.h"
 
 using namespace egressa;
@@ -102,6 +103,7 @@ struct PathCase {
   const char* scenario;  // relative to the temporary root
   const char* stored;    // "" = the absolute floor path
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class FloorPathTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -122,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"SiblingFolder", "floors/hall.xsi", "scenarios/s.json", "../floors/hall.xsi"},
                       PathCase{"OnlyTheRootInCommon", "/usr/share/hall.xsi", "s.json", ""},
                       PathCase{"DotsInTheFloorPath", "plans/../plans/./hall.xsi", "s.json", "plans/hall.xsi"}),
-    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(ScenarioFileWrite, SaveStoresTheFloorRelativelyAndOpenResolvesIt) {
   TempDir temp;
@@ -240,6 +242,7 @@ struct CoordinateCase {
   float value;          // when ok
   const char* reason;   // when not ok: a part of the reason
 };
+void PrintTo(const CoordinateCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseCoordinateTest : public ::testing::TestWithParam<CoordinateCase> {};
 
@@ -276,6 +279,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CoordinateCase{"NotANumber", "nan", false, 0, "is not a number"},
                       CoordinateCase{"BeyondFloat", "1e39", false, 0, "single-precision range"},
                       CoordinateCase{"BeyondDouble", "-1e400", false, 0, "single-precision range"}),
-    [](const ::testing::TestParamInfo<CoordinateCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCases.h"
 #include "project/FixedFiles.h"
 #include "scenario/Summary.h"
 
@@ -16,6 +17,7 @@ struct LineCase {
   int32_t pairs, adults, children, groups, exits;
   const char* line;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class SummaryLineTest : public testing::TestWithParam<LineCase> {};
 
@@ -39,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "people 9, clusters 0, non-clustered 9, exits 2, groups 2"},
         LineCase{"largest_counts", 99, 99, 99, 40, 2,
                  "people 396, clusters 39, non-clustered 6, exits 2, groups 40"}),
-    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(ExitsTheScriptUses, DefaultsFillWhatIsNotPlaced) {
   const WorldPosition placed[2] = {{1.5f, -2.5f}, {3.0f, 4.0f}};
@@ -80,6 +82,7 @@ struct CountCase {
   int32_t countsAs;
   const char* note;
 };
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class CountNoteTest : public testing::TestWithParam<CountCase> {};
 
@@ -97,6 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"empty", "", 0, "pairs \"\" counts as 0"},
                     CountCase{"leading_blank", " 5", 5, "pairs \" 5\" counts as 5"},
                     CountCase{"sign", "+5", 5, "pairs \"+5\" counts as 5"}),
-    [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 }  // namespace
