@@ -1,29 +1,26 @@
 // The floor view window: loading and its report, clicks into the rings, and redraw on demand. Needs a display.
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 
 #include "DiskSupport.h"
+#include "ToolkitSupport.h"
 #include "floorplan/FloorView.h"
 
 using namespace egressa;
 using testing_support::MissingFileReason;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,48 +32,18 @@ std::string Floor(float half) {
          "\t\t\t\t\t" + h + ",0.0," + h + ",\r\n\t\t\t\t\t" + m + ",0.0," + h + ",\r\n";
 }
 
-void Pump(int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->Yield(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
+[[maybe_unused]] ::testing::Environment* const g_wx =
+    ::testing::AddGlobalTestEnvironment(new testing_support::ToolkitEnvironment("floorplan_gui_test"));
+
+using testing_support::Pump;
 
 class FloorViewGui : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "floorplan_gui_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display";
-    s_started = true;
-    ASSERT_TRUE(wxTheApp->CallOnInit());
-    // Yielding dispatches messages only through an active loop on Windows (GTK iterates its own
-    // main loop either way), so the tests run inside one, as the program's windows do.
-    s_loop = new wxGUIEventLoop();
-    wxEventLoopBase::SetActive(s_loop);
-  }
-  static void TearDownTestSuite() {
-    wxEventLoopBase::SetActive(nullptr);
-    delete s_loop;
-    s_loop = nullptr;
-    if (s_started) wxEntryCleanup();  // nothing to take down when the toolkit never came up
-    s_started = false;
-  }
-  static inline bool s_started = false;
-  static inline wxGUIEventLoop* s_loop = nullptr;
-
   void SetUp() override {
-    m_previous = std::filesystem::current_path();
-    m_dir = std::filesystem::temp_directory_path() /
-            ("floor-view-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(m_dir);
-    std::filesystem::create_directories(m_dir / "unchanged");
-    std::ofstream(m_dir / "unchanged" / "floor.xsi", std::ios::binary) << Floor(5.0f);
-    std::ofstream(m_dir / "big.xsi", std::ios::binary) << Floor(20.0f);
-    std::filesystem::current_path(m_dir);
+    fs::create_directories(m_dir.path() / "unchanged");
+    std::ofstream(m_dir.path() / "unchanged" / "floor.xsi", std::ios::binary) << Floor(5.0f);
+    std::ofstream(m_dir.path() / "big.xsi", std::ios::binary) << Floor(20.0f);
+    fs::current_path(m_dir.path());
 
     m_frame = new wxFrame(nullptr, wxID_ANY, "floor view");
     m_panel = new wxPanel(m_frame);
@@ -105,8 +72,6 @@ class FloorViewGui : public testing::Test {
   void TearDown() override {
     m_frame->Destroy();
     Pump(20);
-    std::filesystem::current_path(m_previous);
-    std::filesystem::remove_all(m_dir);
   }
 
   // Shows the frame at a place of its own on the screen: without a window manager other programs' windows open
@@ -136,7 +101,8 @@ class FloorViewGui : public testing::Test {
     m_view->ProcessWindowEvent(event);
   }
 
-  std::filesystem::path m_previous, m_dir;
+  testing_support::TempDir m_dir{"floor-view"};
+  testing_support::CurrentDirectoryGuard m_previous;  // put back before the folder goes
   wxFrame* m_frame = nullptr;
   wxPanel* m_panel = nullptr;
   wxRadioButton* m_people = nullptr;
@@ -170,7 +136,7 @@ TEST_F(FloorViewGui, LoadsTheDefaultFloorAndReportsEachFallback) {
   EXPECT_EQ(m_view->Extent(), 5.0f);
 
   // Without the default floor the view falls back once and shows no outline.
-  std::filesystem::remove(m_dir / "unchanged" / "floor.xsi");
+  fs::remove(m_dir.path() / "unchanged" / "floor.xsi");
   m_view->SetExtent(0.0f);
   m_view->SetFloorPath("missing.xsi");
   ASSERT_EQ(m_reports.size(), 3u);
