@@ -2,8 +2,9 @@
 // and names each failure; a written project is followed by one start in the work directory.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -99,11 +100,16 @@ TEST_F(CommandProcedure, WritingWithoutStartKeepsTheCallersDirectory) {
 
 namespace {
 
-// A floor that cannot be read (a FIFO planted where the floor was, /dev/zero) is named in the
-// message at once; nothing is written and nothing started.
+// A floor that cannot be read (a FIFO planted where the floor was, /dev/zero; a device on
+// Windows) is named in the message at once; nothing is written and nothing started.
 TEST_F(CommandProcedure, FloorThatIsNoRegularFileWritesNothing) {
+#ifdef _WIN32
+  const std::vector<std::string> floors = {R"(\\.\NUL)"};
+#else
   ASSERT_EQ(mkfifo((m_work / "pipe.xsi").c_str(), 0600), 0);
-  for (const std::string& floor : {(m_work / "pipe.xsi").string(), std::string("/dev/zero")}) {
+  const std::vector<std::string> floors = {(m_work / "pipe.xsi").string(), "/dev/zero"};
+#endif
+  for (const std::string& floor : floors) {
     SCOPED_TRACE(floor);
     m_scenario.floorPath = floor;
     const CommandOutcome outcome = RunScenarioCommand(m_scenario, RealFileSystem(), m_launcher);
