@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "project/Paths.h"
 #include "project/ProjectWriter.h"
 #include "scenario/ScenarioCommand.h"
 #include "scenario/ScenarioFile.h"
@@ -89,9 +90,8 @@ int BadInput(std::ostream& err, const std::string& message) {
 
 // An absolute, lexically normal form without a trailing separator ("/w/." gives "/w").
 fs::path AbsolutePath(const fs::path& path, std::error_code& ec) {
-  fs::path absolute = fs::absolute(path, ec);
+  fs::path absolute = paths::Absolute(path.string(), &ec);
   if (ec) return {};
-  absolute = absolute.lexically_normal();
   if (absolute.has_relative_path() && absolute.filename().empty()) absolute = absolute.parent_path();
   return absolute;
 }

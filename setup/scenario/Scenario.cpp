@@ -1,5 +1,6 @@
 // The scenario model: count reading, placement conversion, record filling.
 #include "scenario/Scenario.h"
+#include "project/Paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,10 +141,7 @@ Scenario BuildScenario(std::string_view pairsText, std::string_view adultsText,
 }
 
 FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& floorPath, const std::string& workDir) {
-  std::string path = floorPath;
-  if (!workDir.empty() && !floorPath.empty() && std::filesystem::path(floorPath).is_relative()) {
-    path = (std::filesystem::path(workDir) / floorPath).string();
-  }
+  const std::string path = floorPath.empty() ? floorPath : paths::ResolveAgainst(workDir, floorPath);
   FloorLoad load;
   auto content = std::make_shared<FileContent>();
   const char* step = "open";

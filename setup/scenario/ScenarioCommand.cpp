@@ -1,5 +1,6 @@
 // The command procedure: write the project, then start the simulator for a complete one.
 #include "scenario/ScenarioCommand.h"
+#include "project/Paths.h"
 
 #include <filesystem>
 #include <system_error>
@@ -46,8 +47,8 @@ CommandOutcome RunScenarioCommand(const Scenario& given, FileSystem& fileSystem,
   Scenario s = given;
   if (!s.workDir.empty()) {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(s.workDir, error);
-    if (!error) s.workDir = absolute.string();
+    const std::string absolute = paths::Absolute(s.workDir, &error);
+    if (!error) s.workDir = absolute;
   }
   CommandOutcome outcome;
   if (!s.floor) {

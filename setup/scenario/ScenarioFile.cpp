@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "floorplan/FloorReader.h"
+#include "project/Paths.h"
 
 namespace egressa {
 
@@ -411,18 +412,16 @@ bool operator==(const ScenarioFile& a, const ScenarioFile& b) {
 namespace fs = std::filesystem;
 
 std::string ResolveFloorPath(const std::string& floor, const std::string& scenarioPath) {
-  const fs::path given(floor);
-  if (given.is_absolute()) return given.lexically_normal().string();
   std::error_code ignored;
-  const fs::path folder = fs::absolute(fs::path(scenarioPath), ignored).parent_path();
-  return (folder / given).lexically_normal().string();
+  const std::string folder = fs::path(paths::Absolute(scenarioPath, &ignored)).parent_path().string();
+  return paths::Absolute(paths::ResolveAgainst(folder, floor), &ignored);
 }
 
 std::string FloorPathForFile(const std::string& floorPath, const std::string& scenarioPath) {
   std::error_code error;
-  const fs::path floor = fs::absolute(fs::path(floorPath), error).lexically_normal();
+  const fs::path floor = paths::Absolute(floorPath, &error);
   if (error) return floorPath;
-  const fs::path folder = fs::absolute(fs::path(scenarioPath), error).lexically_normal().parent_path();
+  const fs::path folder = fs::path(paths::Absolute(scenarioPath, &error)).parent_path();
   if (error) return floor.string();
   const fs::path relative = floor.lexically_relative(folder);
   if (relative.empty()) return floor.string();

@@ -126,6 +126,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"DotsInTheFloorPath", "plans/../plans/./hall.xsi", "s.json", "plans/hall.xsi"}),
     testing_support::CaseName());
 
+#ifdef _WIN32
+// A floor on a network share stays there: it is stored as it is and resolves back to itself.
+TEST(ScenarioFileWrite, AFloorOnANetworkShareKeepsItsPath) {
+  TempDir temp;
+  const std::string floor = R"(\\server\share\plans\hall.xsi)";
+  const std::string scenario = (temp.path() / "s.json").string();
+  EXPECT_EQ(FloorPathForFile(floor, scenario), floor);
+  EXPECT_EQ(ResolveFloorPath(floor, scenario), floor);
+  EXPECT_EQ(ResolveFloorPath(R"(\\server\share\plans\..\hall.xsi)", scenario), R"(\\server\share\hall.xsi)");
+}
+#endif
+
 TEST(ScenarioFileWrite, SaveStoresTheFloorRelativelyAndOpenResolvesIt) {
   TempDir temp;
   WriteFile(temp.path() / "floors" / "square.xsi", kSquareFloor);
