@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "NamedCases.h"
 #include "project/Paths.h"
 
 using namespace egressa;
@@ -40,6 +41,8 @@ const PathCase kCases[] = {
 };
 #endif
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
 class PathsTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathsTest, AbsoluteOrJoinedToTheBase) {
@@ -49,8 +52,7 @@ TEST_P(PathsTest, AbsoluteOrJoinedToTheBase) {
   EXPECT_EQ(paths::ResolveAgainst("", c.path), c.path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PathsTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PathsTest, ::testing::ValuesIn(kCases), testing_support::CaseName());
 
 TEST(Paths, AbsoluteFormTakesOutDotsAndKeepsNetworkAndDevicePrefixes) {
   std::error_code error;
