@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +30,9 @@ namespace {
 
 constexpr const char* kProgram = "egressa-batch";
 
-const char kHelp[] = R"(egressa-batch: writes a simulator project from a scenario file, without a window.
+// The text of --help. Each {name} stands for a limit or name of the scenario library and is
+// filled in by HelpText(), so the help names the values the reader enforces.
+const char kHelpTemplate[] = R"(egressa-batch: writes a simulator project from a scenario file, without a window.
 
 Usage:
   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator]
@@ -41,7 +46,7 @@ Commands:
              scenario, and prints where it went and a summary line. Nothing is written
              when any input is bad.
              --workdir DIR      the work directory (default: the current directory); it
-                                must hold the templates in DIR/unchanged and receives DIR/bProj
+                                must hold the templates in DIR/{templates} and receives DIR/bProj
              --start-simulator  start the simulator in DIR once the project is written
   inspect    Reads exactly the given floor plan (no fallback to the default floor) and prints
              one JSON object: "path", "vertices" (the floor mesh's vertex count), "extent" (the
@@ -53,15 +58,15 @@ Commands:
              from the file; empty when nothing).
 
 Scenario file: a JSON object; every field is optional, an unknown field is an error.
-  pairs      integer 0 to 99: mother-and-child pairs (default 0)
-  adults     integer 0 to 99: additional adults (default 0)
-  children   integer 0 to 99: additional children (default 0)
+  pairs      integer {counts}: mother-and-child pairs (default 0)
+  adults     integer {counts}: additional adults (default 0)
+  children   integer {counts}: additional children (default 0)
   recording  "none" (Run Behavior), "xsi" (Create XSI: record the actors) or
              "avi" (Create AVI: capture a movie); default "none"
   floor      path of a dotXSI floor plan, relative to the scenario file's folder;
-             default: DIR/unchanged/floor.xsi
-  exits      0 to 2 entries [x, z]: exit positions in world units
-  groups     0 to 40 entries [x, z]: centres of groups of ten people, in world units
+             default: DIR/{default_floor}
+  exits      0 to {max_exits} entries [x, z]: exit positions in world units
+  groups     0 to {max_groups} entries [x, z]: centres of groups of ten people, in world units
 
 Example:
   $ cat study.json
@@ -70,12 +75,13 @@ Example:
     "exits": [[12.3, -40.5], [-20, 33.25]],
     "groups": [[1.5, 2.5], [-10, 7], [30, -12.5]]
   }
-  $ egressa-batch inspect work/unchanged/floor.xsi
+  $ egressa-batch inspect work/{default_floor}
   $ egressa-batch generate study.json --workdir work
 
 Exit status: 0 success; 1 failure while writing the project or starting the simulator;
 2 bad input (command line, scenario file, work directory or floor plan), nothing written.
 )";
+static_assert(kPeoplePerGroup == 10, "the help text names the people per group as \"ten\"");
 
 int UsageError(std::ostream& err, const std::string& message) {
   err << kProgram << ": " << message << "\n"
@@ -263,7 +269,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (!line.error.empty()) return UsageError(err, line.error);
   switch (line.command) {
     case BatchCommand::kHelp:
-      out << kHelp;
+      out << HelpText();
       return 0;
     case BatchCommand::kVersion:
       out << kProgram << " " << EGRESSA_VERSION << "\n";
@@ -316,6 +322,23 @@ std::string FloorSummaryJson(const std::string& path, const FloorRead& floor) {
   return text;
 }
 
-const char* HelpText() { return kHelp; }
+const std::string& HelpText() {
+  static const std::string text = [] {
+    const std::pair<std::string_view, std::string> values[] = {
+        {"{counts}", std::to_string(kMinCount) + " to " + std::to_string(kMaxCount)},
+        {"{max_exits}", std::to_string(kMaxExits)},
+        {"{max_groups}", std::to_string(kMaxGroups)},
+        {"{templates}", kTemplateFolder},
+        {"{default_floor}", kDefaultFloorPath},
+    };
+    std::string filled = kHelpTemplate;
+    for (const auto& [name, value] : values) {
+      for (std::size_t at = filled.find(name); at != std::string::npos; at = filled.find(name, at + value.size()))
+        filled.replace(at, name.size(), value);
+    }
+    return filled;
+  }();
+  return text;
+}
 
 }  // namespace egressa

@@ -57,7 +57,8 @@ std::string FormatFloat(float value);
 // extent and bounds {"min":[x,y,z],"max":[x,y,z]} (bounds only when there are vertices).
 std::string FloorSummaryJson(const std::string& path, const FloorRead& floor);
 
-// The text of --help.
-const char* HelpText();
+// The text of --help, with the scenario's limits and the template folder filled in from
+// ScenarioLimits.h.
+const std::string& HelpText();
 
 }  // namespace egressa

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "TreeSupport.h"
 #include "TestDoubles.h"
 #include "scenario/ScenarioFile.h"
+#include "scenario/ScenarioLimits.h"
 #include "project/ProjectWriter.h"
 
 using namespace egressa;
@@ -385,6 +387,23 @@ TEST(HelpAndVersion, DescribeEveryCommandAndField) {
   run = RunArgs({"--version"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("egressa-batch ", 0), 0u) << run.out;
+}
+
+// The help states the limits the scenario reader enforces, taken from the scenario library.
+TEST(HelpAndVersion, HelpNamesTheScenarioLimits) {
+  const std::string help = RunArgs({"--help"}).out;
+  const std::string counts = " integer " + std::to_string(kMinCount) + " to " + std::to_string(kMaxCount) + ": ";
+  for (const char* field : {"\n  pairs ", "\n  adults ", "\n  children "}) {
+    const std::size_t line = help.find(field);
+    ASSERT_NE(line, std::string::npos) << field;
+    const std::string text = help.substr(line + 1, help.find('\n', line + 1) - line - 1);
+    EXPECT_NE(text.find(counts), std::string::npos) << text;
+  }
+  EXPECT_NE(help.find(" 0 to " + std::to_string(kMaxExits) + " entries [x, z]: exit"), std::string::npos) << help;
+  EXPECT_NE(help.find(" 0 to " + std::to_string(kMaxGroups) + " entries [x, z]: centres"), std::string::npos) << help;
+  EXPECT_NE(help.find("templates in DIR/" + std::string(kTemplateFolder) + " and"), std::string::npos) << help;
+  EXPECT_NE(help.find("default: DIR/" + std::string(kDefaultFloorPath) + "\n"), std::string::npos) << help;
+  EXPECT_FALSE(std::regex_search(help, std::regex("\\{[a-z_]+\\}"))) << "a name left unfilled:\n" << help;
 }
 
 }  // namespace
