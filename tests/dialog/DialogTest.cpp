@@ -48,6 +48,7 @@
 #include "resources/DialogTemplate.h"
 
 using namespace egressa;
+using namespace egressa::dialog_template;  // the control ids
 
 namespace fs = std::filesystem;
 
@@ -277,7 +278,7 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
     // The layout's width; taller by the status and summary lines under the view.
     EXPECT_EQ(m_dlg->GetClientSize().x, probe.ConvertDialogToPixels(wxSize(348, 182)).x);
     EXPECT_GT(m_dlg->GetClientSize().y, probe.ConvertDialogToPixels(wxSize(348, 182)).y);
-    EXPECT_EQ(Win(1001)->GetRect(), wxRect(probe.ConvertDialogToPixels(wxPoint(178, 50)),
+    EXPECT_EQ(Win(kViewPlaceholder)->GetRect(), wxRect(probe.ConvertDialogToPixels(wxPoint(178, 50)),
                                            probe.ConvertDialogToPixels(wxSize(163, 125))));
   }
   EXPECT_TRUE(m_dlg->GetIcons().GetIcon(32).IsOk());
@@ -287,39 +288,46 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
     int id;
     const char* caption;
   } captions[] = {
-      {1002, "Run Behavior"}, {1003, "Create XSI"}, {1007, "Create AVI"}, {wxID_CANCEL, "Cancel"},
-      {1009, "..."},          {1004, "Basic"},      {1005, "User Selected"},
-      {1018, "Place People (10 people in each click)"}, {1019, "Place Exits (2 maximum)"},
-      {1021, "Number of each type (99 max each)"},      {1022, "Floor Plan Choice"},
-      {1023, "Clicking the Interface will:"},
+      {kRunBehavior, "Run Behavior"},
+      {kCreateXSI, "Create XSI"},
+      {kCreateAVI, "Create AVI"},
+      {wxID_CANCEL, "Cancel"},
+      {kBrowse, "..."},
+      {kBasic, "Basic"},
+      {kUserSelected, "User Selected"},
+      {kPlacePeople, "Place People (10 people in each click)"},
+      {kPlaceExits, "Place Exits (2 maximum)"},
+      {kCountsHeading, "Number of each type (99 max each)"},
+      {kFloorHeading, "Floor Plan Choice"},
+      {kClickHeading, "Clicking the Interface will:"},
   };
   for (const Captioned& c : captions) {
     SCOPED_TRACE("control " + std::to_string(c.id));
     ASSERT_NE(m_dlg->FindWindow(c.id), nullptr);
     EXPECT_EQ(m_dlg->FindWindow(c.id)->GetLabel(), c.caption);
   }
-  for (int id : {1012, 1014, 1016}) {
+  for (int id : {kPairsSpin, kChildrenSpin, kAdultsSpin}) {
     EXPECT_NE(dynamic_cast<CUpDownControl*>(Win(id)), nullptr) << id;
   }
-  EXPECT_EQ(m_dlg->GetDefaultItem(), Win(1002));
-  EXPECT_TRUE(Win(1021)->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(m_dlg->GetDefaultItem(), Win(kRunBehavior));
+  EXPECT_TRUE(Win(kCountsHeading)->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
 
-  EXPECT_EQ(Text(1013), "5");
-  EXPECT_EQ(Text(1017), "5");
-  EXPECT_EQ(Text(1015), "5");
-  EXPECT_TRUE(Radio(1004)->GetValue());
-  EXPECT_FALSE(Radio(1005)->GetValue());
-  EXPECT_TRUE(Radio(1018)->GetValue());
-  EXPECT_FALSE(Radio(1019)->GetValue());
-  EXPECT_EQ(Text(1006), "unchanged/floor.xsi");
-  EXPECT_FALSE(Edit(1006)->IsEditable());
+  EXPECT_EQ(Text(kPairsEdit), "5");
+  EXPECT_EQ(Text(kAdultsEdit), "5");
+  EXPECT_EQ(Text(kChildrenEdit), "5");
+  EXPECT_TRUE(Radio(kBasic)->GetValue());
+  EXPECT_FALSE(Radio(kUserSelected)->GetValue());
+  EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
+  EXPECT_FALSE(Radio(kPlaceExits)->GetValue());
+  EXPECT_EQ(Text(kFloorPathEdit), "unchanged/floor.xsi");
+  EXPECT_FALSE(Edit(kFloorPathEdit)->IsEditable());
 
   // The view covers the hidden placeholder and shows the default floor.
-  EXPECT_FALSE(Win(1001)->IsShown());
-  EXPECT_EQ(m_dlg->FloorView()->GetRect(), Win(1001)->GetRect());
+  EXPECT_FALSE(Win(kViewPlaceholder)->IsShown());
+  EXPECT_EQ(m_dlg->FloorView()->GetRect(), Win(kViewPlaceholder)->GetRect());
   EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
   EXPECT_GT(m_dlg->FloorView()->Extent(), 0.0f);
-  EXPECT_FALSE(Win(dialog_template::kFloorNote)->IsShown());
+  EXPECT_FALSE(Win(kFloorNote)->IsShown());
   EXPECT_EQ(fs::canonical(m_dlg->StartDir()), fs::canonical(m_work));
 
   // The first tab stop is "Run Behavior".
@@ -330,14 +338,14 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
       break;
     }
   }
-  EXPECT_EQ(first, Win(1002));
+  EXPECT_EQ(first, Win(kRunBehavior));
 }
 
 // ---- what the simulator will get ----
 
 TEST_F(DialogTest, TheSummaryLineFollowsEveryChange) {
   Open();
-  wxWindow* summary = Win(dialog_template::kSummaryLine);
+  wxWindow* summary = Win(kSummaryLine);
   EXPECT_EQ(summary->GetLabel(),
             "people 20, clusters 0, non-clustered 20, exits 0, default exits 2, groups 0");
   ClickView(0.5, 0.5);
@@ -345,9 +353,9 @@ TEST_F(DialogTest, TheSummaryLineFollowsEveryChange) {
   ClickView(0.6, 0.6);
   EXPECT_EQ(summary->GetLabel(),
             "people 20, clusters 2, non-clustered 0, exits 0, default exits 2, groups 3");
-  Choose(1019);
+  Choose(kPlaceExits);
   ClickView(0.2, 0.5);
-  Type(1013, "0");
+  Type(kPairsEdit, "0");
   EXPECT_EQ(summary->GetLabel(),
             "people 10, clusters 1, non-clustered 0, exits 1, default exits 1, groups 3");
   // A new floor changes the extent, so where the placements land, never what they count.
@@ -362,7 +370,7 @@ TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
   m_dlg->FloorView()->ZoomAt(0, 0, 0.2);
   ClickView(0.01, 0.01);
   m_goOn = false;
-  Press(1002);
+  Press(kRunBehavior);
   ASSERT_EQ(m_confirmations.size(), 1u);
   const std::string& text = m_confirmations[0];
   EXPECT_NE(text.find("- Group 2 at ("), std::string::npos) << text;
@@ -375,8 +383,8 @@ TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
 
   // Going on writes the project as it is.
   m_goOn = true;
-  Type(1017, "9");  // 4 more people than two groups take
-  Press(1002);
+  Type(kAdultsEdit, "9");  // 4 more people than two groups take
+  Press(kRunBehavior);
   ASSERT_EQ(m_confirmations.size(), 2u);
   EXPECT_NE(m_confirmations[1].find("4 people are in no placed group"), std::string::npos);
   EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
@@ -387,13 +395,13 @@ TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
 TEST_F(DialogTest, WithoutTheTemplatesNothingIsWritten) {
   Open();
   fs::remove(m_work / "unchanged" / "rtk.pc");
-  Press(1003);
+  Press(kCreateXSI);
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
   EXPECT_NE(m_messages[0].text.find("lacks rtk.pc"), std::string::npos) << m_messages[0].text;
   EXPECT_TRUE(m_confirmations.empty());
   fs::remove_all(m_work / "unchanged");
-  Press(1003);
+  Press(kCreateXSI);
   ASSERT_EQ(m_messages.size(), 2u);
   EXPECT_NE(m_messages[1].text.find("is missing"), std::string::npos) << m_messages[1].text;
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
@@ -412,9 +420,9 @@ TEST_F(DialogTest, AResizedDialogGivesTheViewTheNewRoom) {
   EXPECT_EQ(after.GetTopLeft(), before.GetTopLeft());
   EXPECT_EQ(after.GetSize(), before.GetSize() + wxSize(200, 120));
   EXPECT_EQ(view->Transform().Width(), view->GetClientSize().x);
-  wxWindow* status = Win(dialog_template::kStatusLine);
+  wxWindow* status = Win(kStatusLine);
   EXPECT_GT(status->GetPosition().y, after.GetBottom());
-  EXPECT_LT(Win(dialog_template::kSummaryLine)->GetRect().GetBottom(), m_dlg->GetClientSize().y);
+  EXPECT_LT(Win(kSummaryLine)->GetRect().GetBottom(), m_dlg->GetClientSize().y);
   // Never smaller than the layout.
   m_dlg->SetClientSize(wxSize(100, 100));
   Pump();
@@ -430,7 +438,7 @@ TEST_F(DialogTest, TypedCountsAreHeldWithinZeroToNinetyNine) {
     const char* shown;
   } cases[] = {{"150", "99"}, {"-4", "0"},   {"0", "0"},     {"99", "99"},
                {"07", "07"},  {"abc", "abc"}, {" 12", " 12"}, {"99999999999", "99"}};
-  for (int id : {1013, 1017, 1015}) {
+  for (int id : {kPairsEdit, kAdultsEdit, kChildrenEdit}) {
     for (const Case& c : cases) {
       SCOPED_TRACE("edit " + std::to_string(id) + " typed \"" + c.typed + "\"");
       Type(id, c.typed);
@@ -448,27 +456,27 @@ TEST_F(DialogTest, UpAndDownKeysStepACountAndTextThatIsNotANumberIsMarked) {
     Edit(id)->ProcessWindowEvent(event);
     Pump();
   };
-  key(1017, WXK_UP);
-  key(1017, WXK_UP);
-  EXPECT_EQ(Text(1017), "7");
-  key(1015, WXK_DOWN);
-  EXPECT_EQ(Text(1015), "4");
-  Type(1015, "0");
-  key(1015, WXK_DOWN);
-  EXPECT_EQ(Text(1015), "0");
+  key(kAdultsEdit, WXK_UP);
+  key(kAdultsEdit, WXK_UP);
+  EXPECT_EQ(Text(kAdultsEdit), "7");
+  key(kChildrenEdit, WXK_DOWN);
+  EXPECT_EQ(Text(kChildrenEdit), "4");
+  Type(kChildrenEdit, "0");
+  key(kChildrenEdit, WXK_DOWN);
+  EXPECT_EQ(Text(kChildrenEdit), "0");
 
-  const wxColour plain = Edit(1013)->GetBackgroundColour();
-  Type(1013, "7 people");  // pasted: the digits-only filter sees no keys
-  EXPECT_NE(Edit(1013)->GetBackgroundColour(), plain);
-  EXPECT_NE(Edit(1013)->GetToolTipText().Find("counts as 7"), wxNOT_FOUND);
-  const wxString summary = Win(dialog_template::kSummaryLine)->GetLabel();
+  const wxColour plain = Edit(kPairsEdit)->GetBackgroundColour();
+  Type(kPairsEdit, "7 people");  // pasted: the digits-only filter sees no keys
+  EXPECT_NE(Edit(kPairsEdit)->GetBackgroundColour(), plain);
+  EXPECT_NE(Edit(kPairsEdit)->GetToolTipText().Find("counts as 7"), wxNOT_FOUND);
+  const wxString summary = Win(kSummaryLine)->GetLabel();
   EXPECT_EQ(summary, "people 21, clusters 0, non-clustered 21, exits 0, default exits 2, groups 0; "
                      "pairs \"7 people\" counts as 7");
-  Type(1017, "abc");
-  EXPECT_NE(Win(dialog_template::kSummaryLine)->GetLabel().Find("adults \"abc\" counts as 0"), wxNOT_FOUND);
-  Type(1013, "7");
-  EXPECT_EQ(Edit(1013)->GetBackgroundColour(), plain);
-  EXPECT_EQ(Win(dialog_template::kSummaryLine)->GetLabel().Find("pairs"), wxNOT_FOUND);
+  Type(kAdultsEdit, "abc");
+  EXPECT_NE(Win(kSummaryLine)->GetLabel().Find("adults \"abc\" counts as 0"), wxNOT_FOUND);
+  Type(kPairsEdit, "7");
+  EXPECT_EQ(Edit(kPairsEdit)->GetBackgroundColour(), plain);
+  EXPECT_EQ(Win(kSummaryLine)->GetLabel().Find("pairs"), wxNOT_FOUND);
 }
 
 TEST_F(DialogTest, ArrowsStepTheirOwnCountWithinZeroToNinetyNine) {
@@ -479,7 +487,8 @@ TEST_F(DialogTest, ArrowsStepTheirOwnCountWithinZeroToNinetyNine) {
     const char* after;
   } cases[] = {{"99", true, "99"}, {"99", false, "98"}, {"0", false, "0"},
                {"0", true, "1"},   {"abc", true, "1"},  {"07", false, "6"}};
-  const std::pair<int, int> pairs[] = {{1012, 1013}, {1016, 1017}, {1014, 1015}};
+  const std::pair<int, int> pairs[] = {
+      {kPairsSpin, kPairsEdit}, {kAdultsSpin, kAdultsEdit}, {kChildrenSpin, kChildrenEdit}};
   for (const auto& [arrows, edit] : pairs) {
     for (const Case& c : cases) {
       SCOPED_TRACE("arrows " + std::to_string(arrows) + " at \"" + c.before + "\" " +
@@ -490,31 +499,31 @@ TEST_F(DialogTest, ArrowsStepTheirOwnCountWithinZeroToNinetyNine) {
     }
   }
   // Each arrow pair moves only its own count.
-  Type(1013, "5");
-  Type(1017, "5");
-  Type(1015, "5");
-  Arrow(1016, true);
-  EXPECT_EQ(Text(1013), "5");
-  EXPECT_EQ(Text(1017), "6");
-  EXPECT_EQ(Text(1015), "5");
+  Type(kPairsEdit, "5");
+  Type(kAdultsEdit, "5");
+  Type(kChildrenEdit, "5");
+  Arrow(kAdultsSpin, true);
+  EXPECT_EQ(Text(kPairsEdit), "5");
+  EXPECT_EQ(Text(kAdultsEdit), "6");
+  EXPECT_EQ(Text(kChildrenEdit), "5");
 }
 
 // ---- radio groups and floor choice ----
 
 TEST_F(DialogTest, TheTwoRadioGroupsAreIndependent) {
   Open();
-  Choose(1019);
-  EXPECT_TRUE(Radio(1019)->GetValue());
-  EXPECT_FALSE(Radio(1018)->GetValue());
-  EXPECT_TRUE(Radio(1004)->GetValue());
+  Choose(kPlaceExits);
+  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
+  EXPECT_FALSE(Radio(kPlacePeople)->GetValue());
+  EXPECT_TRUE(Radio(kBasic)->GetValue());
   m_nextChoice = (m_root / "none.xsi").string();  // any path: only the radios matter here
-  Choose(1005);
-  EXPECT_TRUE(Radio(1005)->GetValue());
-  EXPECT_FALSE(Radio(1004)->GetValue());
-  EXPECT_TRUE(Radio(1019)->GetValue());
-  Choose(1018);
-  EXPECT_TRUE(Radio(1018)->GetValue());
-  EXPECT_TRUE(Radio(1005)->GetValue());
+  Choose(kUserSelected);
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
+  EXPECT_FALSE(Radio(kBasic)->GetValue());
+  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
+  Choose(kPlacePeople);
+  EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
 }
 
 TEST_F(DialogTest, BrowseBasicAndUserSelectedSwitchTheFloor) {
@@ -525,38 +534,38 @@ TEST_F(DialogTest, BrowseBasicAndUserSelectedSwitchTheFloor) {
   WriteSquareFloor(square);
 
   // A cancelled browse changes nothing.
-  Press(1009);
+  Press(kBrowse);
   ASSERT_EQ(m_requests.size(), 1u);
   EXPECT_EQ(m_requests[0].directory, "");
   EXPECT_EQ(m_requests[0].fileName, "floor.xsi");
-  EXPECT_TRUE(Radio(1004)->GetValue());
-  EXPECT_EQ(Text(1006), "unchanged/floor.xsi");
+  EXPECT_TRUE(Radio(kBasic)->GetValue());
+  EXPECT_EQ(Text(kFloorPathEdit), "unchanged/floor.xsi");
   EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
 
   m_nextChoice = square.string();
-  Press(1009);
-  EXPECT_EQ(Text(1006), square.string());
-  EXPECT_TRUE(Radio(1005)->GetValue());
+  Press(kBrowse);
+  EXPECT_EQ(Text(kFloorPathEdit), square.string());
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
   EXPECT_EQ(m_dlg->FloorView()->FloorPath(), square.string());
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
-  EXPECT_FALSE(Win(dialog_template::kFloorNote)->IsShown());
+  EXPECT_FALSE(Win(kFloorNote)->IsShown());
 
   // The next browse starts where this one ended.
   m_nextChoice.reset();
-  Press(1009);
+  Press(kBrowse);
   ASSERT_EQ(m_requests.size(), 3u);
   EXPECT_EQ(m_requests[2].directory, square.parent_path().string());
   EXPECT_EQ(m_requests[2].fileName, "square.xsi");
 
   // "Basic" shows the default floor again, from the start directory, and keeps the path field.
   fs::current_path(m_root);
-  Choose(1004);
+  Choose(kBasic);
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(m_work));
   EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
   EXPECT_EQ(m_dlg->FloorView()->Extent(), defaultExtent);
-  EXPECT_EQ(Text(1006), square.string());
+  EXPECT_EQ(Text(kFloorPathEdit), square.string());
 
-  Choose(1005);
+  Choose(kUserSelected);
   EXPECT_EQ(m_dlg->FloorView()->FloorPath(), square.string());
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
 }
@@ -565,15 +574,15 @@ TEST_F(DialogTest, AnUnreadableChosenFloorIsNotedUnderTheFloorChoice) {
   Open();
   const fs::path missing = m_root / "missing.xsi";
   m_nextChoice = missing.string();
-  Press(1009);
+  Press(kBrowse);
   ASSERT_TRUE(m_dlg->FloorView()->LastLoad().fellBack);
-  wxWindow* note = Win(dialog_template::kFloorNote);
+  wxWindow* note = Win(kFloorNote);
   EXPECT_TRUE(note->IsShown());
   EXPECT_NE(note->GetLabel().Find("default floor"), wxNOT_FOUND) << note->GetLabel();
   EXPECT_NE(note->GetToolTipText().Find(wxString::FromUTF8(missing.string())), wxNOT_FOUND)
       << note->GetToolTipText();
 
-  Choose(1004);
+  Choose(kBasic);
   EXPECT_FALSE(note->IsShown());
 }
 
@@ -584,15 +593,15 @@ TEST_F(DialogTest, AFloorThatDoesNotLieFlatIsShownWithItsWarningNoted) {
       << "SI_Model MDL-Level { SI_Mesh MSH-Level { SI_Shape S { 1, \"ORDERED\", 4, \"POSITION\",\n"
          "  0,0,0, 10,0,0, 10,8,0, 0,8,0, } } }\n";
   m_nextChoice = upright.string();
-  Press(1009);
+  Press(kBrowse);
   ASSERT_FALSE(m_dlg->FloorView()->LastLoad().fellBack) << m_dlg->FloorView()->LastLoad().reason;
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 10.0f);
-  wxWindow* note = Win(dialog_template::kFloorNote);
+  wxWindow* note = Win(kFloorNote);
   EXPECT_TRUE(note->IsShown());
   EXPECT_NE(note->GetLabel().Find("does not lie flat"), wxNOT_FOUND) << note->GetLabel();
   EXPECT_NE(note->GetToolTipText().Find("standing upright"), wxNOT_FOUND) << note->GetToolTipText();
 
-  Choose(1004);
+  Choose(kBasic);
   EXPECT_FALSE(note->IsShown());
 }
 
@@ -609,12 +618,12 @@ class CommandTest : public DialogTest, public ::testing::WithParamInterface<Comm
 
 TEST_P(CommandTest, WritesTheProjectTheWriterWritesForTheSameScenario) {
   Open();
-  Type(1013, "7");
-  Type(1017, "12");
-  Type(1015, "0");
-  Choose(1019);
+  Type(kPairsEdit, "7");
+  Type(kAdultsEdit, "12");
+  Type(kChildrenEdit, "0");
+  Choose(kPlaceExits);
   const wxPoint exit = ClickView(0.75, 0.375);
-  Choose(1018);
+  Choose(kPlacePeople);
   const wxPoint group1 = ClickView(0.0, 1.0);
   const wxPoint group2 = ClickView(0.25, 0.5);
 
@@ -658,19 +667,19 @@ TEST_P(CommandTest, WritesTheProjectTheWriterWritesForTheSameScenario) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandTest,
-                         ::testing::Values(CommandCase{"RunBehavior", 1002, false, false},
-                                           CommandCase{"CreateXSI", 1003, true, false},
-                                           CommandCase{"CreateAVI", 1007, false, true}),
+                         ::testing::Values(CommandCase{"RunBehavior", kRunBehavior, false, false},
+                                           CommandCase{"CreateXSI", kCreateXSI, true, false},
+                                           CommandCase{"CreateAVI", kCreateAVI, false, true}),
                          testing_support::CaseName());
 
 TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
   Open();
-  Type(1013, "9");
-  Choose(1019);
+  Type(kPairsEdit, "9");
+  Choose(kPlaceExits);
   ClickView(0.5, 0.25);
   m_fs.refuse = "Piccolo";
 
-  Press(1007);
+  Press(kCreateAVI);
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
   EXPECT_NE(m_messages[0].text.find("cannot create directory bProj"), std::string::npos)
@@ -681,13 +690,13 @@ TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
       << m_messages[0].text;
   EXPECT_TRUE(m_launcher.starts.empty());
   EXPECT_TRUE(m_dlg->IsShown());
-  EXPECT_EQ(Text(1013), "9");
-  EXPECT_TRUE(Radio(1019)->GetValue());
+  EXPECT_EQ(Text(kPairsEdit), "9");
+  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
   EXPECT_EQ(m_dlg->FloorView()->Placements().ExitCount(), 1);
 
   // Once the cause is mended, the same command goes through.
   m_fs.refuse.clear();
-  Press(1007);
+  Press(kCreateAVI);
   EXPECT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_launcher.starts.size(), 1u);
   EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
@@ -697,7 +706,7 @@ TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
 TEST_F(DialogTest, ASimulatorThatCannotStartIsReportedWithTheProjectsPlace) {
   Open();
   m_launcher.result = {false, "cannot start wine: No such file or directory"};
-  Press(1002);
+  Press(kRunBehavior);
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_messages[0].kind, MessageKind::kWarning);
   const std::string place = (fs::path(m_dlg->StartDir()) / "bProj").string();
@@ -717,7 +726,7 @@ TEST_F(DialogTest, AStartDirectoryLongerThan255CharactersWorks) {
   Open();
   EXPECT_EQ(fs::canonical(m_dlg->StartDir()), fs::canonical(m_work));
   fs::current_path(m_root);  // as a file dialog might leave it
-  Press(1003);
+  Press(kCreateXSI);
   EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
   ASSERT_EQ(m_launcher.starts.size(), 1u);
   EXPECT_EQ(fs::canonical(m_launcher.starts[0]), fs::canonical(m_work));
@@ -731,7 +740,7 @@ TEST_F(DialogTest, RunsAStandInWineWithTheSimulatorPathInTheStartDirectory) {
   {
     testing_support::ScopedPath path(wine.Bin().string() + ":/usr/bin:/bin");
     Open(/*fakeLauncher=*/false);
-    Press(1002);
+    Press(kRunBehavior);
     record = wine.Wait();
   }
 
@@ -777,9 +786,9 @@ TEST_F(DialogTest, CancelEscapeAndTheCloseBoxLeaveWithoutWriting) {
 
 TEST_F(DialogTest, TheViewMenuRemovesTheNearestPlacementAndUndoRedoTakeItBack) {
   Open();
-  Choose(1019);
+  Choose(kPlaceExits);
   ClickView(0.75, 0.5);
-  Choose(1018);
+  Choose(kPlacePeople);
   ClickView(0.25, 0.25);
   ClickView(0.25, 0.75);
   ASSERT_EQ(Edited().groups.size(), 2u);
@@ -828,7 +837,7 @@ TEST_F(DialogTest, TheViewMenuRemovesTheNearestPlacementAndUndoRedoTakeItBack) {
 
 TEST_F(DialogTest, AFullSetReplacesItsOldestAndTheStatusLineSaysSo) {
   Open();
-  Choose(1019);
+  Choose(kPlaceExits);
   ClickView(0.1, 0.5);
   ClickView(0.9, 0.5);
   EXPECT_EQ(m_dlg->StatusText().find("oldest"), std::string::npos) << m_dlg->StatusText();
@@ -845,22 +854,22 @@ TEST_F(DialogTest, AFullSetReplacesItsOldestAndTheStatusLineSaysSo) {
 
 TEST_F(DialogTest, CountChangesAreUndoneAndRedoneWithTheirFields) {
   Open();
-  Type(1013, "1");
-  Type(1013, "12");  // typing one number is one step
-  Arrow(1016, true);
-  EXPECT_EQ(Text(1017), "6");
+  Type(kPairsEdit, "1");
+  Type(kPairsEdit, "12");  // typing one number is one step
+  Arrow(kAdultsSpin, true);
+  EXPECT_EQ(Text(kAdultsEdit), "6");
   Ctrl('Z');
-  EXPECT_EQ(Text(1017), "5");
-  EXPECT_EQ(Text(1013), "12");
+  EXPECT_EQ(Text(kAdultsEdit), "5");
+  EXPECT_EQ(Text(kPairsEdit), "12");
   Ctrl('Z');
-  EXPECT_EQ(Text(1013), "5");
+  EXPECT_EQ(Text(kPairsEdit), "5");
   EXPECT_FALSE(m_dlg->Edited().Modified());
   Ctrl('Z');
   EXPECT_EQ(m_dlg->StatusText(), "Nothing to undo");
   Ctrl('Y');
   Ctrl('Y');
-  EXPECT_EQ(Text(1013), "12");
-  EXPECT_EQ(Text(1017), "6");
+  EXPECT_EQ(Text(kPairsEdit), "12");
+  EXPECT_EQ(Text(kAdultsEdit), "6");
   EXPECT_EQ(m_dlg->Edited().Count(CountField::kAdults), 6);
 }
 
@@ -887,7 +896,7 @@ TEST_F(DialogTest, ADoubleClickOnAPlacementTakesAnExactWorldPosition) {
   EXPECT_NEAR(kept.y, GroupToView({12.3f, -40.5f}, extent).y, 1e-6);
 
   // The same through the menu, for the exit; and the exact values reach the project.
-  Choose(1019);
+  Choose(kPlaceExits);
   ClickView(0.5, 0.5);
   const wxPoint exit = PixelOf(true, 0);
   m_nextPosition = WorldPosition{59.0f, 0.1f};
@@ -897,7 +906,7 @@ TEST_F(DialogTest, ADoubleClickOnAPlacementTakesAnExactWorldPosition) {
   Ctrl('Z');
   EXPECT_EQ(Edited().exits[0].x, ExitToWorld({0, 0}, extent).x);
   Ctrl('Y');
-  Press(1002);
+  Press(kRunBehavior);
   const std::string startup = ReadFile(m_work / "bProj" / "Piccolo" / "startup.pc");
   ASSERT_FALSE(startup.empty());
   const fs::path reference = m_root / "reference";
@@ -925,7 +934,7 @@ TEST_F(DialogTest, AClickOnAPlacementPicksItInsteadOfStackingAnother) {
   ClickView(0.5, 0.5);
   EXPECT_EQ(Edited().groups.size(), 1u);
   EXPECT_NE(m_dlg->StatusText().find("Group 1 is at"), std::string::npos) << m_dlg->StatusText();
-  Choose(1019);  // an exit may still go where a group stands
+  Choose(kPlaceExits);  // an exit may still go where a group stands
   ClickView(0.5, 0.5);
   EXPECT_EQ(Edited().exits.size(), 1u);
   ClickView(0.5, 0.5);
@@ -939,12 +948,12 @@ TEST_F(DialogTest, SaveWritesWhatEgressaBatchReadsAndOpenBringsItBack) {
   fs::create_directory(m_root / "floors");
   WriteSquareFloor(m_root / "floors" / "square.xsi");
   m_nextChoice = (m_root / "floors" / "square.xsi").string();
-  Press(1009);
-  Type(1013, "7");
-  Type(1015, "0");
-  Choose(1019);
+  Press(kBrowse);
+  Type(kPairsEdit, "7");
+  Type(kChildrenEdit, "0");
+  Choose(kPlaceExits);
   ClickView(0.75, 0.25);
-  Choose(1018);
+  Choose(kPlacePeople);
   ClickView(0.25, 0.5);
   const ScenarioFile made = Edited();
   EXPECT_TRUE(m_dlg->Edited().Modified());
@@ -973,8 +982,8 @@ TEST_F(DialogTest, SaveWritesWhatEgressaBatchReadsAndOpenBringsItBack) {
 
   // Changed, then opened again: the question first; "no" keeps everything.
   ClickView(0.9, 0.9);
-  Type(1013, "3");
-  Choose(1004);
+  Type(kPairsEdit, "3");
+  Choose(kBasic);
   m_answer = false;
   Ctrl('O');
   EXPECT_EQ(m_questions, (std::vector<std::string>{"Discard this scenario?"}));
@@ -982,10 +991,10 @@ TEST_F(DialogTest, SaveWritesWhatEgressaBatchReadsAndOpenBringsItBack) {
   m_answer = true;
   Ctrl('O');
   EXPECT_EQ(Edited().groups.size(), 1u);
-  EXPECT_EQ(Text(1013), "7");
-  EXPECT_EQ(Text(1015), "0");
-  EXPECT_TRUE(Radio(1005)->GetValue());
-  EXPECT_EQ(Text(1006), (m_root / "floors" / "square.xsi").string());
+  EXPECT_EQ(Text(kPairsEdit), "7");
+  EXPECT_EQ(Text(kChildrenEdit), "0");
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
+  EXPECT_EQ(Text(kFloorPathEdit), (m_root / "floors" / "square.xsi").string());
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
   EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 1);
   EXPECT_FALSE(m_dlg->Edited().Modified());
@@ -999,7 +1008,7 @@ TEST_F(DialogTest, SaveWritesWhatEgressaBatchReadsAndOpenBringsItBack) {
 
 TEST_F(DialogTest, ABadScenarioFileGetsEgressaBatchsMessageAndChangesNothing) {
   Open();
-  Type(1017, "8");
+  Type(kAdultsEdit, "8");
   ClickView(0.25, 0.5);
   const ScenarioFile before = Edited();
   struct Bad {
@@ -1023,8 +1032,8 @@ TEST_F(DialogTest, ABadScenarioFileGetsEgressaBatchsMessageAndChangesNothing) {
     EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
     EXPECT_EQ("egressa-batch: " + m_messages[0].text + "\n", err.str());
     EXPECT_TRUE(Edited() == before);
-    EXPECT_EQ(Text(1017), "8");
-    EXPECT_TRUE(Radio(1004)->GetValue());
+    EXPECT_EQ(Text(kAdultsEdit), "8");
+    EXPECT_TRUE(Radio(kBasic)->GetValue());
     EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 1);
     EXPECT_TRUE(m_dlg->ScenarioPath().empty());
   }
@@ -1064,9 +1073,9 @@ TEST_F(DialogTest, EveryExampleOpenedWritesTheProjectEgressaBatchWrites) {
 
     Open();
     ASSERT_TRUE(m_dlg->OpenScenario(example.string()));
-    const int button = read.scenario.recording == Recording::kXSI   ? 1003
-                       : read.scenario.recording == Recording::kAVI ? 1007
-                                                                    : 1002;
+    const int button = read.scenario.recording == Recording::kXSI   ? kCreateXSI
+                       : read.scenario.recording == Recording::kAVI ? kCreateAVI
+                                                                    : kRunBehavior;
     Press(button);
     EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
     EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
@@ -1118,7 +1127,7 @@ TEST_F(DialogTest, CancelEscapeAndTheCloseBoxAskBeforeDiscardingChanges) {
     fs::remove_all(m_work / "unchanged");
 
     Open();
-    Type(1015, "9");
+    Type(kChildrenEdit, "9");
     m_answer = true;
     leave();
     EXPECT_FALSE(m_dlg->IsShown());
