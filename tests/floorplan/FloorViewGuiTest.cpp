@@ -219,7 +219,7 @@ TEST_F(FloorViewGui, ShowsTheOutlineAndTheMarkers) {
 #ifndef _WIN32
 // What Windows checks through the read-back is what the screen shows here.
 TEST_F(FloorViewGui, TheFrameReadBackIsTheFrameShown) {
-  ShowAt(860, 580);
+  ShowAt(20, 580);  // a place no other test of this suite uses: the suites run in parallel
   m_exits->SetValue(true);
   Click(60, 50);
   ASSERT_TRUE(Settles());
