@@ -8,14 +8,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "floorplan/FloorReader.h"
+#include "PieceSource.h"
 #include "floorplan/FloorSource.h"
 
 using namespace egressa;
+using testing_support::PieceSource;
 
 namespace {
 
@@ -25,22 +26,6 @@ void Check(bool condition, const char* what) {
     std::abort();
   }
 }
-
-class PieceSource : public FloorByteSource {
- public:
-  PieceSource(std::string_view bytes, std::size_t piece) : m_bytes(bytes), m_piece(piece) {}
-  std::size_t Read(char* buffer, std::size_t capacity, std::string&) override {
-    const std::size_t n = std::min({capacity, m_bytes.size() - m_at, m_piece});
-    std::memcpy(buffer, m_bytes.data() + m_at, n);
-    m_at += n;
-    return n;
-  }
-
- private:
-  std::string_view m_bytes;
-  std::size_t m_piece;
-  std::size_t m_at = 0;
-};
 
 bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -63,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(read.ok ? !read.vertices.empty() && read.error.empty() : read.vertices.empty() && !read.error.empty(),
         "ok, vertices and error disagree");
 
-  PieceSource source(bytes, 1 + size % 5);
+  PieceSource source(bytes, 1 + size % 5, PieceSource::Pieces::kFixed);
   const FloorRead pieces = ReadFloorFrom(source, 0.0f, "floor", 16);
   Check(pieces.ok == read.ok && pieces.error == read.error && Same(pieces.extent, read.extent) &&
             pieces.vertices.size() == read.vertices.size(),

@@ -16,9 +16,11 @@
 #include <string_view>
 
 #include "floorplan/FloorReader.h"
+#include "PieceSource.h"
 #include "floorplan/FloorSource.h"
 
 using namespace egressa;
+using testing_support::PieceSource;
 
 namespace {
 
@@ -28,23 +30,6 @@ void Check(bool condition, const char* what) {
     std::abort();
   }
 }
-
-class PieceSource : public FloorByteSource {
- public:
-  PieceSource(std::string_view bytes, std::size_t piece) : m_bytes(bytes), m_piece(piece) {}
-  std::size_t Read(char* buffer, std::size_t capacity, std::string&) override {
-    const std::size_t n = std::min({capacity, m_bytes.size() - m_at, m_piece});
-    std::memcpy(buffer, m_bytes.data() + m_at, n);
-    m_at += n;
-    return n;
-  }
-  std::size_t SizeHint() const override { return m_bytes.size(); }
-
- private:
-  std::string_view m_bytes;
-  std::size_t m_piece;
-  std::size_t m_at = 0;
-};
 
 bool SameVertex(const FloorVertex& a, const FloorVertex& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
@@ -71,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 : read.vertices.empty() && !read.error.empty() && read.boundary.empty() && read.warnings.empty(),
         "ok, vertices, outline and error disagree");
 
-  PieceSource source(bytes, 1 + size % 7);
+  PieceSource source(bytes, 1 + size % 7, PieceSource::Pieces::kFixed, PieceSource::Hint::kGiven);
   const FloorRead pieces = ReadFloorFrom(source, 0.0f, "floor", 16);
   Check(pieces.ok == read.ok && pieces.error == read.error && std::memcmp(&pieces.extent, &read.extent, 4) == 0 &&
             pieces.layout == read.layout && pieces.mesh == read.mesh && pieces.outlineKind == read.outlineKind &&
