@@ -1,9 +1,7 @@
 #include "BatchCommands.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -11,20 +9,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "project/Paths.h"
-#include "project/ProjectWriter.h"
+#include "model/ScenarioFacts.h"
+#include "platform/Paths.h"
 #include "scenario/ScenarioCommand.h"
 #include "scenario/ScenarioFile.h"
-#include "scenario/ScenarioLimits.h"
 #include "scenario/Summary.h"
+#include "scenario/WorkPlace.h"
 
 #ifndef EGRESSA_VERSION
 #define EGRESSA_VERSION "0.0.0"
 #endif
 
 namespace egressa {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -46,7 +42,8 @@ Commands:
              scenario, and prints where it went and a summary line. Nothing is written
              when any input is bad.
              --workdir DIR      the work directory (default: the current directory); it
-                                must hold the templates in DIR/{templates} and receives DIR/bProj
+                                receives DIR/bProj; the templates are DIR/{templates}
+                                when it holds them, else the installed ones
              --start-simulator  start the simulator in DIR once the project is written
   inspect    Reads exactly the given floor plan (no fallback to the default floor) and prints
              one JSON object: "path", "vertices" (the floor mesh's vertex count), "extent" (the
@@ -64,7 +61,7 @@ Scenario file: a JSON object; every field is optional, an unknown field is an er
   recording  "none" (Run Behavior), "xsi" (Create XSI: record the actors) or
              "avi" (Create AVI: capture a movie); default "none"
   floor      path of a dotXSI floor plan, relative to the scenario file's folder;
-             default: DIR/{default_floor}
+             default: {default_floor} in the template folder
   exits      0 to {max_exits} entries [x, z]: exit positions in world units
   groups     0 to {max_groups} entries [x, z]: centres of groups of ten people, in world units
 
@@ -75,7 +72,7 @@ Example:
     "exits": [[12.3, -40.5], [-20, 33.25]],
     "groups": [[1.5, 2.5], [-10, 7], [30, -12.5]]
   }
-  $ egressa-batch inspect work/{default_floor}
+  $ egressa-batch inspect work/{templates}/{default_floor}
   $ egressa-batch generate study.json --workdir work
 
 Exit status: 0 success; 1 failure while writing the project or starting the simulator;
@@ -94,106 +91,95 @@ int BadInput(std::ostream& err, const std::string& message) {
   return 2;
 }
 
-// An absolute, lexically normal form without a trailing separator ("/w/." gives "/w").
-fs::path AbsolutePath(const fs::path& path, std::error_code& ec) {
-  fs::path absolute = paths::Absolute(path.string(), &ec);
-  if (ec) return {};
-  if (absolute.has_relative_path() && absolute.filename().empty()) absolute = absolute.parent_path();
-  return absolute;
+// The process's file system opened at `folder`.
+std::error_code Open(const BatchEnvironment& environment, const std::string& folder,
+                     std::unique_ptr<FileSystem>* fileSystem) {
+  return environment.open ? environment.open(folder, fileSystem) : OpenFileSystem(folder, fileSystem);
 }
 
-int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, SimulatorLauncher& launcher,
-             FileSystem& fileSystem) {
+int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, const BatchEnvironment& environment) {
   // 1. The scenario file, whole, with its floor plan (a relative floor path is relative to the
-  //    scenario file's folder; the floor is read exactly as given, with the extent starting at 0).
-  OpenedScenario opened = OpenScenarioFile(line.file);
+  //    scenario file's folder; the floor is read exactly as given).
+  std::unique_ptr<FileSystem> start;
+  if (std::error_code error = Open(environment, environment.startFolder, &start)) {
+    return BadInput(err, "cannot read scenario file " + line.file + ": " + error.message());
+  }
+  OpenedScenario opened = OpenScenarioFile(*start, line.file);
   if (!opened.ok) return BadInput(err, opened.error);
-  const ScenarioFile& file = opened.scenario;
+  const Scenario& scenario = opened.scenario;
 
-  // 2. The work directory: it must exist and hold the templates, or the project would land
-  //    somewhere unintended with empty copies.
-  std::error_code ec;
+  // 2. The work directory: it must exist, or the project would land somewhere unintended.
   const std::string dirArgument = line.hasWorkDir ? line.workDir : std::string(".");
   if (dirArgument.empty()) return BadInput(err, "work directory: the path is empty");
-  fs::path workDir = AbsolutePath(dirArgument, ec);
-  if (ec) return BadInput(err, "work directory " + dirArgument + ": " + ec.message());
-  const fs::file_status status = fs::status(workDir, ec);
-  if (status.type() == fs::file_type::not_found) {
-    return BadInput(err, "work directory " + workDir.string() + ": No such file or directory");
+  const std::string workDir = paths::Absolute(dirArgument, environment.startFolder);
+  std::unique_ptr<FileSystem> workFolder;
+  if (std::error_code error = Open(environment, workDir, &workFolder)) {
+    return BadInput(err, "work directory " + workDir + ": " +
+                             (error == std::errc::not_a_directory ? std::string("not a directory") : error.message()));
   }
-  if (ec) return BadInput(err, "work directory " + workDir.string() + ": " + ec.message());
-  if (!fs::is_directory(status)) return BadInput(err, "work directory " + workDir.string() + ": not a directory");
-  const fs::path templates = workDir / kTemplateFolder;
-  if (!fs::is_directory(templates, ec)) {
-    return BadInput(err, "work directory " + workDir.string() + ": it holds no template directory " +
-                             templates.string() + " (is --workdir right?)");
-  }
-
-  // 3. Without a floor in the file, the default floor of the work directory, read the same way.
-  //    Passed on absolute, because the writer changes directory.
-  fs::path floorPath;
-  float floorExtent = opened.floorExtent;
-  if (file.hasFloor) {
-    floorPath = file.floor;
-  } else {
-    floorPath = (workDir / kDefaultFloorPath).make_preferred();  // native separators throughout
-    FloorRead floor = ReadFloorFile(floorPath.string(), 0.0f);
-    if (!floor.ok) return BadInput(err, "floor plan: " + floor.error + " (the default floor of the work directory)");
-    floorExtent = floor.extent;
+  const WorkPlace place = FindWorkPlace(*workFolder, environment.programFolder);
+  if (place.installedTemplates) {
+    EntryInfo installed;
+    if (workFolder->Examine(place.templates, &installed) || installed.kind != EntryKind::kDirectory) {
+      return BadInput(err, "work directory " + workDir + ": it holds no template directory " +
+                               paths::ResolveAgainst(workDir, kTemplateFolder) + " and no templates are installed in " +
+                               place.templates + " (is --workdir right?)");
+    }
   }
 
-  // 4. The floor read once more, through the same file system as the writer: the bytes read
-  //    here are measured and are the bytes written, even when the file changed since step 1/3.
-  FloorLoad floorLoad = LoadFloor(fileSystem, floorPath.string());
-  if (!floorLoad.ok) {
-    err << kProgram << ": " << Describe(floorLoad.failure) << "\n"
-        << kProgram << ": nothing was written to " << (workDir / "bProj").string() << "\n";
-    return 1;
+  // 3. The command procedure the dialog's commands use: it reads the floor once (the bytes
+  //    measured are the bytes written), checks the templates, writes the project and starts the
+  //    simulator only when asked to and when every step succeeded.
+  const CommandOutcome outcome = RunScenarioCommand(
+      scenario, scenario.recording, place, *workFolder,
+      environment.launcher != nullptr ? *environment.launcher : SystemSimulatorLauncher(),
+      line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop);
+
+  // 4. What was written.
+  const std::string defaultNote = outcome.defaultFloor ? " (the default floor of the work directory)" : "";
+  switch (outcome.status) {
+    case CommandStatus::kFloorUnreadable:
+      if (outcome.defaultFloor) return BadInput(err, "floor plan: " + Describe(outcome.failures.front()) + defaultNote);
+      err << kProgram << ": " << Describe(outcome.failures.front()) << "\n"
+          << kProgram << ": nothing was written to " << outcome.projectFolder << "\n";
+      return 1;
+    case CommandStatus::kFloorInvalid:
+      return BadInput(err, outcome.message + defaultNote);
+    case CommandStatus::kTemplatesMissing:
+      return BadInput(err, outcome.message);
+    case CommandStatus::kWriteFailed:
+      for (const Failure& failure : outcome.failures) err << kProgram << ": " << Describe(failure) << "\n";
+      err << kProgram << ": the project in " << outcome.projectFolder << " is incomplete (" << outcome.failures.size()
+          << (outcome.failures.size() == 1 ? " step" : " steps") << " failed; paths are relative to " << workDir
+          << ")\n";
+      return 1;
+    case CommandStatus::kWritten:
+      break;
   }
-  if (!floorLoad.read.ok) return BadInput(err, "floor plan: " + floorLoad.read.error);
-  floorExtent = floorLoad.read.extent;
+  out << "Project written to " << outcome.projectFolder << "\n"
+      << SummaryLine(Summarize(scenario)) << ", recording " << RecordingName(scenario.recording) << "\n"
+      << TemplatesLine(place) << "\n";
 
-  // 5. The scenario, with those floor bytes, handed to the command procedure the dialog's
-  //    commands use: it writes the project and starts the simulator only when asked to and
-  //    when every step succeeded.
-  Scenario scenario = CommandScenario(file, file.recording, floorPath.string(), floorExtent, workDir.string());
-  scenario.floor = floorLoad.content;
-  const CommandOutcome outcome =
-      RunScenarioCommand(scenario, fileSystem, launcher,
-                         line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop);
-
-  // 6. What was written.
-  const fs::path project = workDir / "bProj";
-  if (!outcome.projectWritten) {
-    const std::vector<WriteFailure>& failures = outcome.failures;
-    for (const WriteFailure& failure : failures) err << kProgram << ": " << Describe(failure) << "\n";
-    err << kProgram << ": the project in " << project.string() << " is incomplete (" << failures.size()
-        << (failures.size() == 1 ? " step" : " steps") << " failed; paths are relative to "
-        << workDir.string() << ")\n";
-    return 1;
-  }
-
-  const ScenarioSummary summary =
-      Summarize(file.pairs, file.adults, file.children, scenario.groupCount, scenario.exitCount);
-  out << "Project written to " << project.string() << "\n"
-      << SummaryLine(summary) << ", recording " << RecordingName(file.recording) << "\n";
-
-  // 7. The simulator, only when asked.
+  // 5. The simulator, only when asked.
   if (line.startSimulator) {
     const LaunchResult& launch = outcome.launch;
     if (!launch.started) {
       err << kProgram << ": cannot start the simulator: "
           << (launch.error.empty() ? std::string("unknown reason") : launch.error) << " (the project stays in "
-          << project.string() << ")\n";
+          << outcome.projectFolder << ")\n";
       return 1;
     }
-    out << "Simulator started in " << workDir.string() << "\n";
+    out << "Simulator started in " << paths::Parent(outcome.projectFolder) << "\n";
   }
   return 0;
 }
 
-int Inspect(const CommandLine& line, std::ostream& out, std::ostream& err) {
-  FloorRead floor = ReadFloorFile(line.file, 0.0f);
+int Inspect(const CommandLine& line, std::ostream& out, std::ostream& err, const BatchEnvironment& environment) {
+  std::unique_ptr<FileSystem> start;
+  if (std::error_code error = Open(environment, environment.startFolder, &start)) {
+    return BadInput(err, "floor plan: cannot open " + line.file + ": " + error.message());
+  }
+  FloorRead floor = ReadFloorFile(*start, line.file, 0.0f);
   if (!floor.ok) return BadInput(err, "floor plan: " + floor.error);
   out << FloorSummaryJson(line.file, floor) << "\n";
   return 0;
@@ -264,7 +250,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             SimulatorLauncher& launcher, FileSystem& fileSystem) {
+             const BatchEnvironment& environment) {
   CommandLine line = ParseCommandLine(args);
   if (!line.error.empty()) return UsageError(err, line.error);
   switch (line.command) {
@@ -275,18 +261,11 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       out << kProgram << " " << EGRESSA_VERSION << "\n";
       return 0;
     case BatchCommand::kGenerate:
-      return Generate(line, out, err, launcher, fileSystem);
+      return Generate(line, out, err, environment);
     case BatchCommand::kInspect:
-      return Inspect(line, out, err);
+      return Inspect(line, out, err, environment);
   }
   return 2;
-}
-
-int RunBatch(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-             SimulatorLauncher& launcher) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
-  return RunBatch(args, out, err, launcher);
 }
 
 std::string FormatFloat(float value) { return ShortestFloatText(value); }
@@ -329,7 +308,7 @@ const std::string& HelpText() {
         {"{max_exits}", std::to_string(kMaxExits)},
         {"{max_groups}", std::to_string(kMaxGroups)},
         {"{templates}", kTemplateFolder},
-        {"{default_floor}", kDefaultFloorPath},
+        {"{default_floor}", kDefaultFloorName},
     };
     std::string filled = kHelpTemplate;
     for (const auto& [name, value] : values) {

@@ -4,15 +4,16 @@
 //   egressa-batch inspect FLOOR.xsi
 //   egressa-batch --help | --version
 //
-// `generate` checks everything before it writes anything: the scenario file, the work
-// directory (an existing directory holding unchanged/) and the floor plan (read exactly, no
-// fallback to another floor). It then hands the scenario to the command procedure the dialog's
-// commands use (scenario/ScenarioCommand.h), which writes DIR/bProj and, with
-// --start-simulator, starts the simulator for a complete project. RunBatch returns the exit status: 0 success,
-// 1 failure while writing or starting the simulator (every failed step is printed with its
-// path and reason), 2 bad input (one message naming the file or field and the reason; nothing
-// written). Messages go to `err`, results to `out`; nothing is thrown. The caller's current
-// directory is the same after RunBatch as before.
+// `generate` checks the scenario file and the work directory (an existing directory), then
+// hands the scenario to the command procedure the dialog's commands use
+// (scenario/ScenarioCommand.h), which reads the floor plan exactly (no fallback to another floor),
+// checks the templates (the work directory's unchanged/, else the installed ones) and only then
+// writes DIR/bProj and, with --start-simulator, starts the simulator for a complete project.
+// RunBatch returns the exit status: 0 success, 1 failure while writing or starting the simulator
+// (every failed step is printed with its path and reason), 2 bad input (one message naming the
+// file or field and the reason; nothing written). Messages go to `err`, results to `out`; nothing
+// is thrown. Relative paths on the command line are taken from the start folder the caller
+// gives; the process's current directory plays no part.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@
 #include <vector>
 
 #include "floorplan/FloorReader.h"
-#include "project/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "scenario/SimulatorLauncher.h"
 
 namespace egressa {
@@ -40,14 +41,17 @@ struct CommandLine {
 // Parses the arguments after the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// Runs one command line (arguments after the program name) and returns the exit status.
-// The project writer reaches the disk through `fileSystem` (tests pass one that fails).
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             SimulatorLauncher& launcher, FileSystem& fileSystem = RealFileSystem());
+// What a run of egressa-batch works with besides its arguments.
+struct BatchEnvironment {
+  std::string startFolder;    // absolute: relative paths of the command line are taken from it
+  std::string programFolder;  // the program's own folder: the installed templates are found from it
+  SimulatorLauncher* launcher = nullptr;  // null: SystemSimulatorLauncher()
+  FileSystemOpener open;      // how folders are opened (empty: OpenFileSystem); tests pass fakes
+};
 
-// The same with main's argc/argv (argv[0] is the program name).
-int RunBatch(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-             SimulatorLauncher& launcher);
+// Runs one command line (arguments after the program name) and returns the exit status.
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const BatchEnvironment& environment);
 
 // The shortest text that reads back as the same float ("5", "10.75", "1e+06"); "null" when
 // not finite, so the result is always a JSON value.

@@ -1,75 +1,63 @@
 #include "FileConversion.h"
 
-#include <cstring>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "OutputName.h"
 #include "StatementConverter.h"
+#include "platform/Paths.h"
 
 namespace strander {
 namespace {
 
+using egressa::EntryInfo;
+using egressa::EntryKind;
+using egressa::Failure;
+using egressa::FileError;
+
 std::string DirectoryOf(const std::string& path) {
-#ifdef _WIN32
-  const std::size_t slash = path.find_last_of("/\\");
-#else
-  const std::size_t slash = path.rfind('/');
-#endif
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string directory = egressa::paths::Parent(path);
+  if (directory.empty()) return directory;
+  // Keep the separator as the name had it, so the output name is the input's directory verbatim.
+  return path.substr(0, path.size() - egressa::paths::FileName(path).size());
 }
-
-// Closes what is still open and removes the temporary file unless it was handed over.
-class Cleanup {
- public:
-  explicit Cleanup(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
-  ~Cleanup() {
-    if (m_input >= 0) m_fileSystem.Close(m_input);
-    if (m_output >= 0) m_fileSystem.Close(m_output);
-    if (!m_temporary.empty()) m_fileSystem.Remove(m_temporary);
-  }
-  Cleanup(const Cleanup&) = delete;
-  Cleanup& operator=(const Cleanup&) = delete;
-
-  int m_input = -1;
-  int m_output = -1;
-  std::string m_temporary;
-
- private:
-  FileSystem& m_fileSystem;
-};
 
 }  // namespace
 
-std::string Describe(const ConvertFailure& failure) {
-  return "cannot " + failure.operation + " " + failure.path + ": " + failure.reason;
-}
-
-ConvertResult ConvertFile(const std::string& inputName, FileSystem& fileSystem) {
+ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fileSystem) {
   ConvertResult result;
   // The name rule changes the file's own name only, never the directories leading to it.
   const std::string directory = DirectoryOf(inputName);
   result.outputName = directory + OutputName(std::string_view(inputName).substr(directory.size()));
   const std::string& outputName = result.outputName;
-  auto fail = [&result](ConvertFailure failure) {
-    result.failure = std::move(failure);
+  auto fail = [&result](std::string operation, std::string path, std::string reason, bool badInput) {
+    result.failure = Failure{std::move(operation), std::move(path), std::move(reason)};
+    result.badInput = badInput;
     return result;
   };
 
-  auto Failure = [&fileSystem](std::string operation, std::string path, int error, bool badInput) {
-    return ConvertFailure{std::move(operation), std::move(path), fileSystem.Reason(error), badInput};
-  };
-
-  Cleanup files(fileSystem);
-  if (int error = fileSystem.OpenForReading(inputName, &files.m_input))
-    return fail(Failure("open", inputName, error, true));
-  if (fileSystem.IsSameFile(files.m_input, outputName))
-    return fail({"write", outputName, "it is the input file " + inputName, true});
-  if (int error = fileSystem.CreateTemporary(directory, &files.m_output, &files.m_temporary))
-    return fail(Failure("create", outputName, error, false));
-  if (int error = fileSystem.KeepPermissions(files.m_output, outputName))
-    return fail(Failure("create", outputName, error, false));
+  std::unique_ptr<egressa::ReadableFile> input;
+  if (std::error_code error = fileSystem.OpenForReading(inputName, &input)) {
+    return fail("open", inputName, error.message(), true);
+  }
+  // What is at the output name decides whether it may be replaced at all.
+  EntryInfo existing;
+  if (std::error_code error = fileSystem.Examine(outputName, &existing)) {
+    return fail("create", outputName, error.message(), false);
+  }
+  if (existing.kind == EntryKind::kRegularFile && existing.identity == input->Identity()) {
+    return fail("write", outputName, "it is the input file " + inputName, true);
+  }
+  if (existing.kind == EntryKind::kRegularFile && !existing.ownedByUser) {
+    return fail("write", outputName, "it belongs to another user, so it is left as it is", false);
+  }
+  std::unique_ptr<egressa::WritableFile> output;
+  if (std::error_code error = fileSystem.OpenForWriting(outputName, input->Permissions() & 0777, &output)) {
+    // A directory under the output's name cannot be replaced by a file.
+    return fail(error == std::errc::is_a_directory ? "replace" : "create", outputName, error.message(), false);
+  }
 
   // One input block and room for the conversion of two.
   constexpr std::size_t kOutputSize = kOpeningText.size() + 2 * StatementConverter::MaxOutput(kBlockSize);
@@ -79,41 +67,42 @@ ConvertResult ConvertFile(const std::string& inputName, FileSystem& fileSystem) 
   char* out = converter.Start(pending.get());
   for (;;) {
     std::size_t got = 0;
-    if (int error = fileSystem.Read(files.m_input, block.get(), kBlockSize, &got))
-      return fail(Failure("read", inputName, error, false));
+    if (std::error_code error = input->Read(block.get(), kBlockSize, &got)) {
+      return fail("read", inputName, error.message(), false);
+    }
     if (got == 0) break;
     out = converter.Feed(std::string_view(block.get(), got), out);
     if (out + StatementConverter::MaxOutput(kBlockSize) > pending.get() + kOutputSize) {
-      if (int error = fileSystem.Write(files.m_output, pending.get(), static_cast<std::size_t>(out - pending.get())))
-        return fail(Failure("write", outputName, error, false));
+      if (std::error_code error = output->Append(pending.get(), static_cast<std::size_t>(out - pending.get()))) {
+        return fail("write", outputName, error.message(), false);
+      }
       out = pending.get();
     }
   }
   out = converter.Finish(out);
-  if (int error = fileSystem.Write(files.m_output, pending.get(), static_cast<std::size_t>(out - pending.get())))
-    return fail(Failure("write", outputName, error, false));
-
-  const int output = files.m_output;
-  files.m_output = -1;
-  if (int error = fileSystem.Close(output)) return fail(Failure("write", outputName, error, false));
-  if (int error = fileSystem.Rename(files.m_temporary, outputName))
-    return fail(Failure("replace", outputName, error, false));
-  files.m_temporary.clear();
+  if (std::error_code error = output->Append(pending.get(), static_cast<std::size_t>(out - pending.get()))) {
+    return fail("write", outputName, error.message(), false);
+  }
+  if (std::error_code error = output->Close()) return fail("write", outputName, error.message(), false);
   result.ok = true;
   return result;
 }
-
-ConvertResult ConvertFile(const std::string& inputName) { return ConvertFile(inputName, SystemFileSystem()); }
 
 NameRead ReadFileName(std::istream& in) {
   NameRead read;
   bool sawAnything = false;
   std::istream::int_type c;
+  std::size_t length = 0;  // characters of the line, kept or not
+  std::istream::int_type previous = 0;
   while ((c = in.get()) != std::istream::traits_type::eof()) {
     sawAnything = true;
     if (c == '\n') break;
     if (read.name.size() < kMaxNameLength) read.name.push_back(static_cast<char>(c));
+    ++length;
+    previous = c;
   }
+  // A console on Windows ends the line with CR LF: the CR is the line end, not the name's.
+  if (c == '\n' && previous == '\r' && length <= kMaxNameLength) read.name.pop_back();
   if (!sawAnything) {
     read.error = "no file name given (standard input ended)";
   } else if (read.name.empty()) {

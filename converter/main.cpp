@@ -1,12 +1,15 @@
 // strander: asks for the name of a text file in the current directory and writes the
 // stream-output statements that reproduce it into a file named after it.
-#include <cstdio>
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "FileConversion.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 #ifdef _WIN32
-#include "win32/Win32Text.h"
+#include "platform/Win32Text.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -26,10 +29,19 @@ int main(int argc, char** argv) {
     std::cerr << "strander: " << name.error << '\n';
     return strander::kExitBadInput;
   }
-  const strander::ConvertResult result = strander::ConvertFile(name.name);
+  // The name is taken from the folder the program was started in.
+  std::string start;
+  std::unique_ptr<egressa::FileSystem> folder;
+  std::error_code error = egressa::paths::CurrentFolder(&start);
+  if (!error) error = egressa::OpenFileSystem(start, &folder);
+  if (error) {
+    std::cerr << "strander: cannot open the current folder: " << error.message() << '\n';
+    return strander::kExitFailure;
+  }
+  const strander::ConvertResult result = strander::ConvertFile(name.name, *folder);
   if (!result.ok) {
-    std::cerr << "strander: " << strander::Describe(result.failure) << '\n';
-    if (!result.failure.badInput) std::cerr << "strander: nothing was written to " << result.outputName << '\n';
+    std::cerr << "strander: " << egressa::Describe(result.failure) << '\n';
+    if (!result.badInput) std::cerr << "strander: nothing was written to " << result.outputName << '\n';
   }
   return result.ExitStatus();
 }

@@ -2,9 +2,13 @@
 #include "EscapeApp.h"
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "dialog/EscapeDlg.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "scenario/WorkPlace.h"
 
 namespace egressa {
 
@@ -22,14 +26,31 @@ bool CEscapeApp::OnInit() {
     return false;
   }
   if (argc == 2) scenario = std::string(argv[1].utf8_str());
+  // The folder the program was started in is the work folder: asked for once, here, and handed
+  // down as an absolute path; nothing below depends on the current directory.
+  WorkPlace place;
+  std::string start, program;
+  if (std::error_code error = paths::CurrentFolder(&start)) {
+    std::cerr << "egressa: cannot tell the folder it was started in: " << error.message() << "\n";
+    g_status = 1;
+    return false;
+  }
+  paths::ProgramFolder(&program);
+  std::unique_ptr<FileSystem> workFolder;
+  if (!OpenFileSystem(start, &workFolder)) {
+    place = FindWorkPlace(*workFolder, program);
+  } else {
+    place.folder = start;
+    place.templates = paths::ResolveAgainst(start, kTemplateFolder);
+  }
   {
-    CEscapeDlg dialog(nullptr);
+    CEscapeDlg dialog(nullptr, place);
     SetTopWindow(&dialog);
     // Opened before the dialog shows, so its first frame and the first key pressed already
     // find the scenario; a bad file is also reported on stderr for whoever started the program
     // from a shell.
     std::string error;
-    if (!scenario.empty() && !dialog.OpenScenario(scenario, &error)) {
+    if (!scenario.empty() && !dialog.OpenScenario(paths::Absolute(scenario, start), &error)) {
       std::cerr << "egressa: " << error << "\n";
     }
     dialog.ShowModal();

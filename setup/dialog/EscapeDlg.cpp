@@ -3,11 +3,8 @@
 #include "EscapeDlg.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include <wx/button.h>
@@ -24,24 +21,17 @@
 #include "dialog/PositionDlg.h"
 #include "dialog/UpDownArrows.h"
 #include "dialog/UpDownControl.h"
-#include "floorplan/FloorView.h"
-#include "project/ProjectLayout.h"
-#include "project/ProjectWriter.h"
+#include "platform/Paths.h"
 #include "resources/AppIcon.h"
 #include "resources/DialogTemplate.h"
 #include "scenario/Checks.h"
-#include "scenario/Picture.h"
-#include "scenario/ScenarioCommand.h"
-#include "scenario/ScenarioFile.h"
-#include "scenario/ScenarioLimits.h"
+#include "scenario/Counts.h"
 #include "scenario/SimulatorLauncher.h"
-#include "scenario/Summary.h"
 
 namespace egressa {
 
 namespace {
 
-namespace fs = std::filesystem;
 using dialog_template::Kind;
 using namespace dialog_template;  // the control identifiers
 
@@ -55,12 +45,6 @@ int WindowId(ControlId templateId) {
   if (templateId == kCancel) return wxID_CANCEL;
   if (templateId == kUnreferenced) return wxID_ANY;
   return templateId;
-}
-
-std::string CurrentDirectory() {
-  std::error_code error;
-  fs::path cwd = fs::current_path(error);
-  return error ? std::string() : cwd.string();
 }
 
 std::optional<std::string> ShowFileDialog(wxWindow* parent, const FloorFileRequest& request) {
@@ -85,15 +69,14 @@ bool AskGoOn(wxWindow* parent, const std::string& text) {
 
 std::optional<std::string> ShowScenarioFileDialog(wxWindow* parent, bool save,
                                                   const std::string& suggested) {
-  const fs::path path(suggested);
   wxFileDialog dialog(parent, save ? "Save scenario" : "Open scenario",
-                      wxString::FromUTF8(path.parent_path().string()),
-                      wxString::FromUTF8(path.filename().string()),
+                      wxString::FromUTF8(paths::Parent(suggested)),
+                      wxString::FromUTF8(paths::FileName(suggested)),
                       "Scenario files (*.json)|*.json|All files (*)|*",
                       save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   std::string chosen(dialog.GetPath().utf8_str());
-  if (save && fs::path(chosen).extension().empty()) chosen += ".json";
+  if (save && paths::Extension(chosen).empty()) chosen += ".json";
   return chosen;
 }
 
@@ -111,17 +94,6 @@ std::optional<WorldPosition> AskPosition(wxWindow* parent, const std::string& wh
 
 int PopUp(wxWindow* view, wxMenu& menu, wxPoint pixel) {
   return view->GetPopupMenuSelectionFromUser(menu, pixel);
-}
-
-// "Exit 1", "Group 12": placements are counted from 1 for people.
-std::string Name(PlacementRef ref) {
-  return (ref.kind == PlacementKind::kExit ? "Exit " : "Group ") + std::to_string(ref.index + 1);
-}
-
-std::string Shown(WorldPosition p) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.z));
-  return text;
 }
 
 CountField FieldOf(int editId) {
@@ -161,7 +133,7 @@ wxBEGIN_EVENT_TABLE(CEscapeDlg, wxDialog)
   EVT_BUTTON(dialog_template::kBrowse, CEscapeDlg::OnBrowse)
 wxEND_EVENT_TABLE()
 
-CEscapeDlg::CEscapeDlg(wxWindow* parent, DialogServices services)
+CEscapeDlg::CEscapeDlg(wxWindow* parent, WorkPlace place, DialogServices services)
     : m_services(std::move(services)) {
   if (!m_services.chooseFloorFile) m_services.chooseFloorFile = ShowFileDialog;
   if (!m_services.showMessage) m_services.showMessage = ShowMessageBox;
@@ -171,7 +143,8 @@ CEscapeDlg::CEscapeDlg(wxWindow* parent, DialogServices services)
   if (!m_services.editPosition) m_services.editPosition = AskPosition;
   if (!m_services.chooseFromMenu) m_services.chooseFromMenu = PopUp;
   if (!m_services.launcher) m_services.launcher = &SystemSimulatorLauncher();
-  if (!m_services.fileSystem) m_services.fileSystem = &RealFileSystem();
+  if (!m_services.openFileSystem) m_services.openFileSystem = OpenFileSystem;
+  m_document = std::make_unique<ScenarioDocument>(std::move(place), m_services.openFileSystem, *m_services.launcher);
 
   Create(parent, wxID_ANY, dialog_template::kTitle, wxPoint(0, 0), wxDefaultSize,
          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxDIALOG_NO_PARENT);
@@ -281,49 +254,30 @@ void CEscapeDlg::OnInitDialog() {
   static_cast<wxRadioButton*>(FindWindow(kBasic))->SetValue(true);
   static_cast<wxRadioButton*>(FindWindow(kPlacePeople))->SetValue(true);
   const wxRect placeholder = FindWindow(kViewPlaceholder)->GetRect();
-  for (int id : {kPairsEdit, kAdultsEdit, kChildrenEdit}) Edit(id)->SetValue("5");
-  m_startDir = CurrentDirectory();
-  m_floorPath = kDefaultFloorPath;
-  Edit(kFloorPathEdit)->SetValue(wxString::FromUTF8(m_floorPath));
+  m_browse.directory = m_document->Place().folder;
 
   m_viewOrigin = placeholder.GetPosition();
   m_floorView = new CFloorView(this, wxID_ANY, placeholder.GetPosition(), placeholder.GetSize());
-  m_floorView->SetPlacingExits(
-      [this] { return static_cast<wxRadioButton*>(FindWindow(kPlaceExits))->GetValue(); });
-  ShowLoadReport();
-  m_floorView->SetLoadListener([this](const CFloorView::LoadReport&) {
-    ShowLoadReport();
-    ShowScenario();
-  });
-  m_floorView->SetPlacingExits([this] {
-    return static_cast<wxRadioButton*>(FindWindow(kPlaceExits))->GetValue();
-  });
-  m_floorView->SetLanding([this](ViewPoint p, bool exit) {
-    const float extent = m_floorView->Extent();
-    const WorldPosition w = exit ? ExitToWorld(p, extent) : GroupToWorld(p, extent);
-    return WorldXZ{w.x, w.z};
-  });
-  m_floorView->SetPlacementListener([this] { ShowScenario(); });
-  m_floorView->SetCursorListener(
-      [this](const std::optional<WorldXZ>& at) { ShowCursor(at); });
-  // Clicks, right clicks and double clicks on the view act on the editable scenario.
-  m_floorView->SetPlacementHandler(
-      [this](ViewPoint point, bool exitClick, wxPoint pixel) { PlaceAt(point, exitClick, pixel); });
-  m_floorView->SetMenuHandler([this](wxPoint pixel) { ShowViewMenu(pixel); });
-  m_floorView->SetDoubleClickHandler([this](wxPoint pixel) {
-    if (const std::optional<PlacementRef> nearest = PlacementNear(pixel)) EditPlacement(*nearest);
-  });
+  m_floorView->SetListener(this);
+  m_floorView->SetPreviewKind(ScenePreview::Kind::kGroup);
+  for (int id : {kPlacePeople, kPlaceExits}) {
+    FindWindow(id)->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& event) {
+      m_floorView->SetPreviewKind(PlacingExits() ? ScenePreview::Kind::kExit : ScenePreview::Kind::kGroup);
+      event.Skip();
+    });
+  }
   Bind(wxEVT_CHAR_HOOK, &CEscapeDlg::OnCharHook, this);
 
-  // The scenario as the dialog starts: the counts shown, nothing placed, nothing to undo.
-  ScenarioFile start;
-  start.pairs = start.adults = start.children = 5;
-  m_scenario.Reset(start);
+  // The scenario as the dialog starts: the starting counts, nothing placed, nothing to undo.
+  ApplyCounts();
+  ShowFloor();
   ShowCursor(std::nullopt);
   SyncView();
 
   FindWindow(kRunBehavior)->SetFocus();
 }
+
+bool CEscapeDlg::PlacingExits() const { return static_cast<wxRadioButton*>(FindWindow(kPlaceExits))->GetValue(); }
 
 wxTextCtrl* CEscapeDlg::Edit(int id) const { return static_cast<wxTextCtrl*>(FindWindow(id)); }
 
@@ -350,7 +304,7 @@ void CEscapeDlg::CountChanged(int editId) {
     edit->SetToolTip(note.empty() ? wxString() : "Not a plain number: " + wxString::FromUTF8(note));
     edit->Refresh();
   }
-  if (!m_applyingCounts && m_scenario.SetCount(FieldOf(editId), held)) ShowStatus("");
+  if (!m_applyingCounts && m_document->SetCount(FieldOf(editId), held)) ShowStatus();
   ShowScenario();
 }
 
@@ -391,70 +345,57 @@ void CEscapeDlg::OnChildrenSpin(wxCommandEvent& event) {
 
 // ---- floor choice ----
 
-void CEscapeDlg::ShowFloor(const std::string& path) {
-  if (m_floorView == nullptr) return;
-  m_floorView->SetExtent(0.0f);
-  m_floorView->SetFloorPath(path);
-}
-
-void CEscapeDlg::ShowLoadReport() {
-  if (m_floorView == nullptr || m_floorNote == nullptr) return;
-  const CFloorView::LoadReport& report = m_floorView->LastLoad();
-  wxString note;
-  if (report.fellBack) {
-    note = "Chosen floor not readable; the default floor is shown: " +
-           wxString::FromUTF8(report.reason);
-  } else if (!report.hasOutline) {
-    note = "No floor outline shown: " + wxString::FromUTF8(report.reason);
-  } else if (!report.warnings.empty()) {
-    std::string all;
-    for (const std::string& w : report.warnings) all += (all.empty() ? "" : "; ") + w;
-    note = "Floor shown, but " + wxString::FromUTF8(all);
+void CEscapeDlg::ShowFloor() {
+  const ScenarioDocument::FloorShown& floor = m_document->Floor();
+  if (m_floorView != nullptr) m_floorView->SetFloor(floor.outline, floor.read.extent);
+  // The field always shows the chosen file; before one is chosen, the default floor.
+  const std::string& chosen = m_document->UserFloorPath();
+  Edit(kFloorPathEdit)->SetValue(wxString::FromUTF8(chosen.empty() ? DefaultFloorPath(m_document->Place()) : chosen));
+  if (m_floorNote != nullptr) {
+    wxString note;
+    if (floor.fellBack) {
+      note = "Chosen floor not readable; the default floor is shown: " + wxString::FromUTF8(floor.reason);
+    } else if (floor.outline.empty()) {
+      note = "No floor outline shown: " + wxString::FromUTF8(floor.reason);
+    } else if (!floor.read.warnings.empty()) {
+      std::string all;
+      for (const std::string& w : floor.read.warnings) all += (all.empty() ? "" : "; ") + w;
+      note = "Floor shown, but " + wxString::FromUTF8(all);
+    }
+    m_floorNote->SetLabel(note);
+    m_floorNote->SetToolTip(note);
+    m_floorNote->Show(!note.empty());
   }
-  m_floorNote->SetLabel(note);
-  m_floorNote->SetToolTip(note);
-  m_floorNote->Show(!note.empty());
+  ShowScenario();
 }
 
 void CEscapeDlg::OnBasic(wxCommandEvent&) {
-  // The default floor's path is relative to the start directory, which a file dialog may
-  // have left; a failure shows as the view's note.
-  std::error_code ignored;
-  if (!m_startDir.empty()) fs::current_path(m_startDir, ignored);
-  ShowFloor(kDefaultFloorPath);
+  m_document->ChooseBasic();
+  ShowFloor();
 }
 
-void CEscapeDlg::OnUserSelected(wxCommandEvent&) { ShowFloor(m_floorPath); }
+void CEscapeDlg::OnUserSelected(wxCommandEvent&) {
+  m_document->ChooseUserSelected();
+  ShowFloor();
+}
 
 void CEscapeDlg::OnBrowse(wxCommandEvent&) {
   const std::optional<std::string> chosen = m_services.chooseFloorFile(this, m_browse);
   if (!chosen || chosen->empty()) return;
-  m_floorPath = *chosen;
-  const fs::path path(m_floorPath);
-  m_browse.directory = path.parent_path().string();
-  m_browse.fileName = path.filename().string();
-  Edit(kFloorPathEdit)->SetValue(wxString::FromUTF8(m_floorPath));
+  const std::string path = paths::Absolute(*chosen, m_document->Place().folder);
+  m_browse.directory = paths::Parent(path);
+  m_browse.fileName = paths::FileName(path);
   static_cast<wxRadioButton*>(FindWindow(kUserSelected))->SetValue(true);
-  ShowFloor(m_floorPath);
+  m_document->ChooseFloorFile(path);
+  ShowFloor();
 }
 
 // ---- what the simulator will get ----
 
-// The placements go as they are kept, in world units: a scenario opened from a file, or a
-// position typed, reaches the project with exactly its numbers.
-Scenario CEscapeDlg::CurrentScenario(Recording recording, std::optional<float> extent) const {
-  return CommandScenario(m_scenario.Value(), recording, m_floorView->FloorPath(),
-                         extent.value_or(m_floorView->Extent()), m_startDir);
-}
-
 void CEscapeDlg::ShowScenario() {
   if (m_floorView == nullptr || m_summaryLine == nullptr) return;
-  const Scenario s = CurrentScenario(Recording::kNone);
-  const ScenarioSummary summary =
-      Summarize(s.pairs, s.adults, s.children, s.groupCount, s.exitCount);
-  m_floorView->SetPicture(
-      PictureOf(s.groups.data(), s.groupCount, s.exits.data(), s.exitCount, summary));
-  std::string text = SummaryLine(summary);
+  m_floorView->SetPicture(m_document->Picture());
+  std::string text = SummaryLine(m_document->Summary());
   for (int id : {kPairsEdit, kAdultsEdit, kChildrenEdit}) {
     const std::string typed(Edit(id)->GetValue().utf8_str());
     const std::string note = CountNote(CountName(id), typed, ReadCount(typed));
@@ -465,10 +406,10 @@ void CEscapeDlg::ShowScenario() {
   m_summaryLine->SetToolTip(line);
 }
 
-void CEscapeDlg::ShowCursor(const std::optional<WorldXZ>& at) {
+void CEscapeDlg::ShowCursor(const std::optional<WorldPosition>& at) {
   if (m_statusLine == nullptr) return;
   // The last action on the scenario stays in sight after the cursor position.
-  const wxString action = wxString::FromUTF8(m_lastAction);
+  const wxString action = wxString::FromUTF8(m_document->Status());
   if (!at) {
     m_statusLine->SetLabel(action.empty() ? wxString("Wheel: zoom   Middle or right drag: pan   Home: fit   "
                                                      "Right click: menu")
@@ -510,58 +451,28 @@ void CEscapeDlg::OnCreateXSI(wxCommandEvent&) { RunCommand(Recording::kXSI); }
 void CEscapeDlg::OnCreateAVI(wxCommandEvent&) { RunCommand(Recording::kAVI); }
 
 void CEscapeDlg::RunCommand(Recording recording) {
-  if (!CheckBeforeWriting(CurrentScenario(recording))) return;
-  // The floor is read again now: the file may have changed since it was chosen (saved again
-  // from a modelling tool, say). Those bytes give the extent the camera is placed with and are
-  // the bytes copied into the project.
-  const std::string floorPath = m_floorView != nullptr ? m_floorView->FloorPath() : std::string();
-  FloorLoad floor = LoadFloor(*m_services.fileSystem, floorPath, m_startDir);
-  if (!floor.ok) {
-    m_services.showMessage(this, MessageKind::kError,
-                           "The floor plan can no longer be read, so nothing was written:\n\n" +
-                               Describe(floor.failure));
-    return;
-  }
-  Scenario scenario = CurrentScenario(recording, floor.read.ok ? std::optional<float>(floor.read.extent) : std::nullopt);
-  scenario.floor = std::move(floor.content);
+  if (!CheckBeforeWriting()) return;
   CommandOutcome outcome;
   {
     wxBusyCursor busy;
-    outcome = RunScenarioCommand(scenario, *m_services.fileSystem, *m_services.launcher);
+    outcome = m_document->Run(recording);
   }
   if (!outcome.message.empty()) {
-    m_services.showMessage(
-        this, outcome.projectWritten ? MessageKind::kWarning : MessageKind::kError,
-        outcome.message);
+    m_services.showMessage(this, outcome.ProjectWritten() ? MessageKind::kWarning : MessageKind::kError,
+                           outcome.message);
   }
   // A project that could not be written keeps the dialog open with everything the user set,
   // so the cause can be mended and the command pressed again.
-  if (outcome.projectWritten) EndWith(wxID_OK);
+  if (outcome.ProjectWritten()) EndWith(wxID_OK);
 }
 
-bool CEscapeDlg::CheckBeforeWriting(const Scenario& scenario) {
-  // Without the templates no complete project can be written: say so before anything is.
-  const std::string missing = MissingTemplates(scenario.workDir, kTemplateFolder, TemplateNames());
-  if (!missing.empty()) {
-    m_services.showMessage(this, MessageKind::kError, missing);
-    return false;
-  }
-  CheckInput input;
-  input.outline = &m_floorView->Outline();
-  input.groups = scenario.groups.data();
-  input.groupCount = scenario.groupCount;
-  input.exits = scenario.exits.data();
-  input.exitCount = scenario.exitCount;
-  input.summary = Summarize(scenario.pairs, scenario.adults, scenario.children,
-                            scenario.groupCount, scenario.exitCount);
-  input.userSelected = static_cast<wxRadioButton*>(FindWindow(kUserSelected))->GetValue();
-  input.showingDefaultFloor = m_floorView->FloorPath() == kDefaultFloorPath;
-  const std::vector<std::string> warnings = ScenarioWarnings(input);
+bool CEscapeDlg::CheckBeforeWriting() {
+  const std::vector<std::string> warnings = m_document->Warnings();
   return warnings.empty() || m_services.confirm(this, WarningMessage(warnings));
 }
 
 void CEscapeDlg::OnCancelButton(wxCommandEvent&) {
-  if (m_scenario.Modified() && !m_services.askYesNo(this, kDiscardQuestion)) return;
+  if (m_document->Modified() && !m_services.askYesNo(this, kDiscardQuestion)) return;
   EndWith(wxID_CANCEL);
 }
 
@@ -586,23 +497,11 @@ void CEscapeDlg::OnPaint(wxPaintEvent&) {
 
 // ---- the scenario: placements, undo, files ----
 
-std::string CEscapeDlg::StatusText() const { return m_lastAction; }
-
-void CEscapeDlg::ShowStatus(const std::string& text) {
-  m_lastAction = text;
-  ShowCursor(std::nullopt);
-}
+void CEscapeDlg::ShowStatus() { ShowCursor(std::nullopt); }
 
 void CEscapeDlg::SyncView() {
-  if (m_floorView == nullptr) return;
-  const float extent = m_floorView->Extent();
-  std::vector<ViewPoint> exits, groups;
-  for (const WorldPosition& p : m_scenario.Value().exits) exits.push_back(ExitToView(p, extent));
-  for (const WorldPosition& p : m_scenario.Value().groups) groups.push_back(GroupToView(p, extent));
-  PlacementRings rings;
-  rings.Assign(exits, groups);
-  m_floorView->SetPlacements(rings);
   ShowScenario();
+  ShowStatus();
 }
 
 void CEscapeDlg::ApplyCounts() {
@@ -612,94 +511,73 @@ void CEscapeDlg::ApplyCounts() {
                                               {kChildrenEdit, CountField::kChildren}};
   for (const auto& [id, field] : edits) {
     wxTextCtrl* edit = Edit(id);
-    const int32_t wanted = m_scenario.Count(field);
-    if (ClampCount(ReadCount(std::string(edit->GetValue().utf8_str()))) != wanted) {
+    const int32_t wanted = m_document->Edited().Count(field);
+    if (edit->GetValue().empty() || ClampCount(ReadCount(std::string(edit->GetValue().utf8_str()))) != wanted) {
       edit->SetValue(std::to_string(wanted));
     }
   }
   m_applyingCounts = false;
 }
 
-// Placements are drawn at their world positions; the nearest is found where it is drawn.
-std::optional<PlacementRef> CEscapeDlg::PlacementNear(wxPoint pixel, std::optional<bool> exits) const {
-  if (m_floorView == nullptr) return std::nullopt;
-  const ViewTransform& transform = m_floorView->Transform();
-  auto pixels = [&transform](const std::vector<WorldPosition>& points) {
-    std::vector<ClientPixel> out;
-    for (const WorldPosition& p : points) {
-      const PixelXY at = transform.ToPixel(WorldXZ{p.x, p.z});
-      out.push_back({at.x, at.y});
-    }
-    return out;
-  };
-  const std::optional<RingSlot> slot =
-      NearestPlacement(pixels(m_scenario.Value().exits), pixels(m_scenario.Value().groups),
-                       ClientPixel{static_cast<double>(pixel.x), static_cast<double>(pixel.y)},
-                       kPickPixels, exits);
-  if (!slot) return std::nullopt;
-  return PlacementRef{slot->exit ? PlacementKind::kExit : PlacementKind::kGroup, slot->index};
+// How near (in world units) a click must be to a placement to pick it: kPickPixels on the screen.
+std::optional<PlacementRef> CEscapeDlg::PlacementNear(const ViewClick& click,
+                                                      std::optional<PlacementKind> kind) const {
+  return NearestPlacement(m_document->Edited().Value(), click.at, kPickPixels * click.unitsPerPixel, kind);
 }
 
-void CEscapeDlg::PlaceAt(ViewPoint point, bool exitClick, wxPoint pixel) {
-  // A click on a placement of the kind being placed picks it rather than stacking another on it,
-  // so a double click edits the placement instead of adding two.
-  if (const std::optional<PlacementRef> nearest = PlacementNear(pixel, exitClick)) {
-    const WorldPosition& at = (exitClick ? m_scenario.Value().exits : m_scenario.Value().groups)[nearest->index];
-    ShowStatus(Name(*nearest) + " is at " + Shown(at) +
-               ": double-click to type its position, right-click to remove it");
-    return;
-  }
-  const float extent = m_floorView->Extent();
-  const PlacementKind kind = exitClick ? PlacementKind::kExit : PlacementKind::kGroup;
-  const WorldPosition world = exitClick ? ExitToWorld(point, extent) : GroupToWorld(point, extent);
-  const EditableScenario::Placed placed = m_scenario.Place(kind, world);
-  if (placed.replacedOldest) {
-    ShowStatus(std::string(exitClick ? "All 2 exits placed: " : "All 40 groups placed: ") +
-               Name(placed.at) + ", the oldest, moved to " + Shown(world));
-  } else {
-    ShowStatus(Name(placed.at) + " placed at " + Shown(world));
-  }
+void CEscapeDlg::OnViewClick(const ViewClick& click) {
+  m_document->PlaceOrPick(PlacingExits() ? PlacementKind::kExit : PlacementKind::kGroup, click.at,
+                          kPickPixels * click.unitsPerPixel);
   SyncView();
 }
 
+void CEscapeDlg::OnViewMenu(const ViewClick& click) { ShowViewMenu(click.pixel); }
+
+void CEscapeDlg::OnViewDoubleClick(const ViewClick& click) {
+  if (const std::optional<PlacementRef> nearest = PlacementNear(click)) EditPlacement(*nearest);
+}
+
+void CEscapeDlg::OnViewCursor(const std::optional<WorldPosition>& at) { ShowCursor(at); }
+
 void CEscapeDlg::EditPlacement(PlacementRef ref) {
-  const auto& points = ref.kind == PlacementKind::kExit ? m_scenario.Value().exits : m_scenario.Value().groups;
+  const Scenario& value = m_document->Edited().Value();
+  const auto& points = ref.kind == PlacementKind::kExit ? value.exits : value.groups;
   if (ref.index < 0 || static_cast<size_t>(ref.index) >= points.size()) return;
-  const std::optional<WorldPosition> typed = m_services.editPosition(this, Name(ref), points[ref.index]);
-  if (!typed || !m_scenario.Move(ref, *typed)) return;
-  ShowStatus(Name(ref) + " moved to " + Shown(*typed));
+  const std::optional<WorldPosition> typed = m_services.editPosition(this, PlacementName(ref), points[ref.index]);
+  if (!typed || !m_document->Move(ref, *typed)) return;
   SyncView();
 }
 
 void CEscapeDlg::Undo() {
-  ShowStatus(m_scenario.Undo() ? "Undone" : "Nothing to undo");
+  m_document->Undo();
   ApplyCounts();
   SyncView();
 }
 
 void CEscapeDlg::Redo() {
-  ShowStatus(m_scenario.Redo() ? "Redone" : "Nothing to redo");
+  m_document->Redo();
   ApplyCounts();
   SyncView();
 }
 
 void CEscapeDlg::ShowViewMenu(wxPoint pixel) {
-  const std::optional<PlacementRef> nearest = PlacementNear(pixel);
+  const std::optional<PlacementRef> nearest = PlacementNear(m_floorView->ClickAt(pixel.x, pixel.y));
+  const Scenario& value = m_document->Edited().Value();
   wxMenu menu;
-  menu.Append(kMenuRemove, nearest ? wxString::FromUTF8("Remove " + Name(*nearest)) : wxString("Remove"));
+  menu.Append(kMenuRemove, nearest ? wxString::FromUTF8("Remove " + PlacementName(*nearest)) : wxString("Remove"));
   menu.Append(kMenuEditPosition, "Edit position...");
   menu.Enable(kMenuRemove, nearest.has_value());
   menu.Enable(kMenuEditPosition, nearest.has_value());
   menu.AppendSeparator();
   menu.Append(kMenuClearGroups, "Clear groups");
   menu.Append(kMenuClearExits, "Clear exits");
-  menu.Enable(kMenuClearGroups, !m_scenario.Value().groups.empty());
-  menu.Enable(kMenuClearExits, !m_scenario.Value().exits.empty());
+  menu.Enable(kMenuClearGroups, !value.groups.empty());
+  menu.Enable(kMenuClearExits, !value.exits.empty());
   menu.AppendSeparator();
   menu.Append(kMenuUndo, "Undo\tCtrl+Z");
   menu.Append(kMenuRedo, "Redo\tCtrl+Y");
-  menu.Enable(kMenuUndo, m_scenario.CanUndo());
-  menu.Enable(kMenuRedo, m_scenario.CanRedo());
+  menu.Enable(kMenuUndo, m_document->Edited().CanUndo());
+  menu.Enable(kMenuRedo, m_document->Edited().CanRedo());
   menu.AppendSeparator();
   menu.Append(kMenuOpen, "Open scenario...\tCtrl+O");
   menu.Append(kMenuSave, "Save scenario\tCtrl+S");
@@ -713,21 +591,14 @@ void CEscapeDlg::ShowViewMenu(wxPoint pixel) {
 void CEscapeDlg::RunMenuItem(int id, std::optional<PlacementRef> nearest) {
   switch (id) {
     case kMenuRemove:
-      if (nearest && m_scenario.Remove(*nearest)) {
-        ShowStatus(Name(*nearest) + " removed");
-        SyncView();
-      }
+      if (nearest && m_document->Remove(*nearest)) SyncView();
       break;
     case kMenuEditPosition:
       if (nearest) EditPlacement(*nearest);
       break;
     case kMenuClearGroups:
     case kMenuClearExits: {
-      const bool groups = id == kMenuClearGroups;
-      if (m_scenario.Clear(groups ? PlacementKind::kGroup : PlacementKind::kExit)) {
-        ShowStatus(groups ? "All groups removed" : "All exits removed");
-        SyncView();
-      }
+      if (m_document->Clear(id == kMenuClearGroups ? PlacementKind::kGroup : PlacementKind::kExit)) SyncView();
       break;
     }
     case kMenuUndo:
@@ -769,33 +640,21 @@ void CEscapeDlg::OnCharHook(wxKeyEvent& event) {
   }
 }
 
-// The scenario as a file holds it: what was edited, with the floor that is shown (none when the
-// default floor is shown, which egressa-batch takes from its work directory too).
-ScenarioFile CEscapeDlg::ShownScenario() const {
-  ScenarioFile value = m_scenario.Value();
-  const std::string& floor = m_floorView->FloorPath();
-  value.hasFloor = floor != kDefaultFloorPath;
-  value.floor = value.hasFloor ? floor : std::string();
-  return value;
-}
-
 bool CEscapeDlg::SaveScenario(const std::string& path) {
-  const std::string error = SaveScenarioFile(path, ShownScenario());
-  if (!error.empty()) {
+  std::string error;
+  if (!m_document->Save(paths::Absolute(path, m_document->Place().folder), &error)) {
     m_services.showMessage(this, MessageKind::kError, error);
     return false;
   }
-  m_scenario.MarkSaved();
-  m_scenarioPath = path;
-  ShowStatus("Saved to " + path);
+  ShowStatus();
   return true;
 }
 
 void CEscapeDlg::AskAndSave(bool choosePath) {
-  std::string path = m_scenarioPath;
+  std::string path = m_document->Path();
   if (choosePath || path.empty()) {
     const std::string suggested =
-        path.empty() ? (fs::path(m_startDir) / "scenario.json").string() : path;
+        path.empty() ? paths::ResolveAgainst(m_document->Place().folder, "scenario.json") : path;
     const std::optional<std::string> chosen = m_services.chooseScenarioFile(this, true, suggested);
     if (!chosen || chosen->empty()) return;
     path = *chosen;
@@ -804,41 +663,32 @@ void CEscapeDlg::AskAndSave(bool choosePath) {
 }
 
 void CEscapeDlg::AskAndOpen() {
-  if (m_scenario.Modified() && !m_services.askYesNo(this, kDiscardQuestion)) return;
-  const std::string suggested =
-      m_scenarioPath.empty() ? (fs::path(m_startDir) / "scenario.json").string() : m_scenarioPath;
+  if (m_document->Modified() && !m_services.askYesNo(this, kDiscardQuestion)) return;
+  const std::string suggested = m_document->Path().empty()
+                                    ? paths::ResolveAgainst(m_document->Place().folder, "scenario.json")
+                                    : m_document->Path();
   const std::optional<std::string> chosen = m_services.chooseScenarioFile(this, false, suggested);
   if (!chosen || chosen->empty()) return;
   OpenScenario(*chosen);
 }
 
 bool CEscapeDlg::OpenScenario(const std::string& path, std::string* error) {
+  std::string failure;
   // Everything is checked before anything on the screen changes.
-  OpenedScenario opened = OpenScenarioFile(path, *m_services.fileSystem);
-  if (!opened.ok) {
-    if (error != nullptr) *error = opened.error;
-    m_services.showMessage(this, MessageKind::kError, opened.error);
+  if (!m_document->Open(paths::Absolute(path, m_document->Place().folder), &failure)) {
+    if (error != nullptr) *error = failure;
+    m_services.showMessage(this, MessageKind::kError, failure);
     return false;
   }
-  if (opened.scenario.hasFloor) {
-    m_floorPath = opened.scenario.floor;
-    const fs::path floor(m_floorPath);
-    m_browse.directory = floor.parent_path().string();
-    m_browse.fileName = floor.filename().string();
-    Edit(kFloorPathEdit)->SetValue(wxString::FromUTF8(m_floorPath));
-    static_cast<wxRadioButton*>(FindWindow(kUserSelected))->SetValue(true);
-    ShowFloor(m_floorPath);
-  } else {
-    static_cast<wxRadioButton*>(FindWindow(kBasic))->SetValue(true);
-    std::error_code ignored;
-    if (!m_startDir.empty()) fs::current_path(m_startDir, ignored);
-    ShowFloor(kDefaultFloorPath);
+  const bool user = m_document->Choice() == ScenarioDocument::FloorChoice::kUserSelected;
+  static_cast<wxRadioButton*>(FindWindow(user ? kUserSelected : kBasic))->SetValue(true);
+  if (user) {
+    m_browse.directory = paths::Parent(m_document->UserFloorPath());
+    m_browse.fileName = paths::FileName(m_document->UserFloorPath());
   }
-  m_scenario.Reset(std::move(opened.scenario));
+  ShowFloor();
   ApplyCounts();
   SyncView();
-  m_scenarioPath = path;
-  ShowStatus("Opened " + path);
   return true;
 }
 

@@ -1,35 +1,34 @@
 // The main dialog: head counts with up/down arrows, the floor-plan choice, the placement mode,
 // the floor view, and the three scenario commands plus Cancel.
 //
-// The dialog turns events into calls on the window-free logic of ScenarioCommand.h, on the
-// editable scenario (placements in world units with their undo history, EditableScenario.h),
-// on the scenario file reader and writer (ScenarioFile.h) and on the project writer. Clicks
-// on the view place through the view's conversion; a right click opens the view's menu
-// (remove the nearest placement, edit its position, clear, undo, redo, open, save); a double
-// click on a placement edits its position; Ctrl+Z / Ctrl+Y undo and redo, Ctrl+S / Ctrl+O save
-// and open. Cancel, Escape and the close box ask before discarding changed placements or
-// counts. Opening a bad file shows the reader's message and changes nothing. Everything outside the process goes through DialogServices, so tests can
-// answer the file dialog, replace the simulator start and read the messages meant for the
-// user. A command whose project could not be written completely shows every failure and keeps
-// the dialog open with all the user set; a project written but a simulator not started is
-// reported with the project's place before the dialog ends with OK. When the chosen floor
-// cannot be read and the view falls back to the default floor, a note under the floor choice
-// says so until a floor loads as asked.
+// The dialog is a thin window over the scenario document (scenario/ScenarioDocument.h), which
+// owns the scenario, the floor choice, the scenario file and the commands: events become calls on
+// the document, and the dialog shows what it says. Clicks on the view place (or pick) at the
+// world point clicked; a right click opens the view's menu (remove the nearest placement, edit
+// its position, clear, undo, redo, open, save); a double click on a placement edits its position;
+// Ctrl+Z / Ctrl+Y undo and redo, Ctrl+S / Ctrl+O save and open. Cancel, Escape and the close box
+// ask before discarding changed placements or counts. Everything outside the process goes
+// through DialogServices, so tests can answer the file dialog, replace the simulator start and
+// read the messages meant for the user. A command whose project could not be written shows why
+// and keeps the dialog open with all the user set; a project written but a simulator not started
+// is reported with the project's place before the dialog ends with OK. When the chosen floor
+// cannot be read, the default floor is shown and a note under the floor choice says so.
 // The dialog can be resized: the floor view keeps its top-left corner and takes the new room.
 // Under the view a status line gives the world x, z under the cursor, and a summary line says
-// what the simulator will get (scenario/Summary.h); on every change of a count, a placement or
-// the floor the dialog rebuilds the view's picture (scenario/Picture.h) and that line.
+// what the simulator will get (scenario/Summary.h), rebuilt on every change.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <wx/dialog.h>
 #include <wx/font.h>
 
-#include "floorplan/Placements.h"
-#include "scenario/EditableScenario.h"
+#include "floorview/FloorView.h"
+#include "platform/FileSystem.h"
+#include "scenario/ScenarioDocument.h"
 
 class wxMenu;
 class wxStaticText;
@@ -37,15 +36,7 @@ class wxTextCtrl;
 
 namespace egressa {
 
-enum class Recording;
-struct Scenario;
-struct WorldXZ;
-class CFloorView;
-class FileSystem;
-class SimulatorLauncher;
-
-// What the file dialog is asked for: the folder to start in (empty: the current directory)
-// and the file name to offer.
+// What the file dialog is asked for: the folder to start in and the file name to offer.
 struct FloorFileRequest {
   std::string directory;
   std::string fileName;
@@ -72,14 +63,14 @@ struct DialogServices {
   // Pops up `menu` over `view` at the client pixel; the chosen item's id, or wxID_NONE.
   std::function<int(wxWindow* view, wxMenu& menu, wxPoint pixel)> chooseFromMenu;
   SimulatorLauncher* launcher = nullptr;  // null: SystemSimulatorLauncher()
-  FileSystem* fileSystem = nullptr;       // null: the real file system
+  FileSystemOpener openFileSystem;        // empty: OpenFileSystem, the process's own
 };
 
 // The real services: wxFileDialog, wxMessageBox, a message with "Go on" and "Go back", a yes/no
 // question, the position dialog, a popup menu, the system launcher and file system.
 DialogServices DefaultDialogServices();
 
-class CEscapeDlg : public wxDialog {
+class CEscapeDlg : public wxDialog, private FloorViewListener {
  public:
   // The controls' identifiers are those of the layout table (resources/DialogTemplate.h); the
   // items of the view's menu are the dialog's own.
@@ -100,12 +91,12 @@ class CEscapeDlg : public wxDialog {
   // The question asked before changed placements or counts are thrown away.
   static constexpr char kDiscardQuestion[] = "Discard this scenario?";
 
-  explicit CEscapeDlg(wxWindow* parent = nullptr, DialogServices services = DefaultDialogServices());
+  // Works in `place`: bProj is written below its folder, its templates and default floor are used.
+  CEscapeDlg(wxWindow* parent, WorkPlace place, DialogServices services = DefaultDialogServices());
   ~CEscapeDlg() override;
 
   CFloorView* FloorView() const { return m_floorView; }
-  const std::string& StartDir() const { return m_startDir; }
-  const std::string& UserFloorPath() const { return m_floorPath; }
+  const ScenarioDocument& Document() const { return *m_document; }
 
   // The handlers, public so the event table and tests reach the same code.
   void OnRunBehavior(wxCommandEvent& event);
@@ -124,11 +115,11 @@ class CEscapeDlg : public wxDialog {
   void OnPaint(wxPaintEvent& event);
   void OnCharHook(wxKeyEvent& event);
 
-  const EditableScenario& Edited() const { return m_scenario; }
-  const std::string& ScenarioPath() const { return m_scenarioPath; }  // empty: never saved or opened
+  const EditableScenario& Edited() const { return m_document->Edited(); }
+  const std::string& ScenarioPath() const { return m_document->Path(); }  // empty: never saved or opened
   // The message of the last action on the scenario, shown on the status line after the cursor's
   // position ("Group 2 removed"); empty when none is shown.
-  std::string StatusText() const;
+  const std::string& StatusText() const { return m_document->Status(); }
 
   // Opens the scenario file at `path`: its counts, floor and placements replace what is shown.
   // A bad file (or floor) is reported with the reader's message (also into `error`) and
@@ -143,20 +134,25 @@ class CEscapeDlg : public wxDialog {
   void EditPlacement(PlacementRef ref);
 
  private:
-  void PlaceAt(ViewPoint point, bool exitClick, wxPoint pixel);
+  // The view's clicks and cursor.
+  void OnViewClick(const ViewClick& click) override;
+  void OnViewMenu(const ViewClick& click) override;
+  void OnViewDoubleClick(const ViewClick& click) override;
+  void OnViewCursor(const std::optional<WorldPosition>& at) override;
+
+  bool PlacingExits() const;  // "Place Exits" is checked
+  std::optional<PlacementRef> PlacementNear(const ViewClick& click,
+                                            std::optional<PlacementKind> kind = std::nullopt) const;
   void RunMenuItem(int id, std::optional<PlacementRef> nearest);
   void AskAndOpen();
   void AskAndSave(bool choosePath);
-  std::optional<PlacementRef> PlacementNear(wxPoint pixel, std::optional<bool> exits = std::nullopt) const;
   void SyncView();
   void ApplyCounts();
-  void ShowStatus(const std::string& text);
-  ScenarioFile ShownScenario() const;
+  void ShowStatus();
   void CreateControls();
-  // The scenario on the screen; `extent` (when given) replaces the view's floor extent.
-  Scenario CurrentScenario(Recording recording, std::optional<float> extent = std::nullopt) const;
   void ShowScenario();
-  void ShowCursor(const std::optional<WorldXZ>& at);
+  void ShowFloor();
+  void ShowCursor(const std::optional<WorldPosition>& at);
   void OnSize(wxSizeEvent& event);
   void LayOutView();
   int BelowView() const;  // pixels under the view: the two lines and a margin
@@ -166,14 +162,13 @@ class CEscapeDlg : public wxDialog {
   void OnCountKey(int editId, wxKeyEvent& event);
   static const char* CountName(int editId);  // "pairs", "adults", "children" in the summary
   void RunCommand(Recording recording);
-  // The checks before writing: false when the user goes back or nothing can be written.
-  bool CheckBeforeWriting(const Scenario& scenario);
-  void ShowFloor(const std::string& path);
-  void ShowLoadReport();
+  // The checks before writing: false when the user goes back.
+  bool CheckBeforeWriting();
   void EndWith(int result);
   wxTextCtrl* Edit(int id) const;
 
   DialogServices m_services;
+  std::unique_ptr<ScenarioDocument> m_document;
   CFloorView* m_floorView = nullptr;  // a child window: destroyed with the dialog
   wxStaticText* m_floorNote = nullptr;
   wxStaticText* m_statusLine = nullptr;
@@ -181,16 +176,11 @@ class CEscapeDlg : public wxDialog {
   wxPoint m_viewOrigin;  // the view's top-left corner, from the layout's placeholder
   int m_lineHeight = 0, m_lineGap = 0;
   wxSize m_margin;
-  std::string m_floorPath;            // the user-selected floor path, shown in its edit
-  std::string m_startDir;             // the current directory when the dialog started
-  FloorFileRequest m_browse{{}, "floor.xsi"};  // where the next browse starts
+  FloorFileRequest m_browse{{}, kDefaultFloorName};  // where the next browse starts
   wxFont m_headingFont;
   wxSize m_clientSize;
   bool m_settingCount = false;
   bool m_applyingCounts = false;  // the edits are being set from the scenario: not an edit
-  EditableScenario m_scenario;
-  std::string m_scenarioPath;  // the file last opened or saved
-  std::string m_lastAction;    // shown on the status line
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -8,7 +8,7 @@
 
 #include <wx/dialog.h>
 
-#include "project/ProjectWriter.h"
+#include "model/ScenarioFacts.h"
 
 class wxStaticText;
 class wxTextCtrl;

@@ -13,16 +13,8 @@
 #include "floorplan/FloorStructure.h"
 #include "floorplan/HugePages.h"
 #include "floorplan/PlainDecimal.h"
-#include "project/FileSystem.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
-#include "win32/Win32Text.h"
-#endif
+#include "platform/Failure.h"
+#include "platform/FileSystem.h"
 
 namespace egressa {
 
@@ -528,22 +520,6 @@ class FileSource : public FloorByteSource {
   std::size_t m_total = 0;
 };
 
-// The message for a file the seam would not open. A directory is named as a failed read, as reading it
-// fails on POSIX systems.
-std::string OpenFailure(const std::string& path, std::error_code error) {
-#ifdef _WIN32
-  // Windows itself refuses to open a directory as a file, and the reader gives the system's words for it; a
-  // device or pipe is named in Windows terms.
-  if (error == std::errc::is_a_directory) return "cannot open " + path + ": " + win32::SystemReason(ERROR_ACCESS_DENIED);
-  if (error == FileError::kNotRegularFile) {
-    return "cannot open " + path + ": not a regular file (a pipe, console or device is never read)";
-  }
-#else
-  if (error == std::errc::is_a_directory) return "cannot read " + path + ": " + error.message();
-#endif
-  return "cannot open " + path + ": " + error.message();
-}
-
 }  // namespace
 
 FloorRead ReadFloor(std::string_view bytes, float extent, std::string_view name) {
@@ -583,7 +559,7 @@ FloorRead ReadFloorFile(FileSystem& fileSystem, const std::string& path, float e
   failed.extent = extent;
   std::unique_ptr<ReadableFile> file;
   if (std::error_code error = fileSystem.OpenForReading(path, &file)) {
-    failed.error = OpenFailure(path, error);
+    failed.error = Describe(OpenFailure(path, error));
     return failed;
   }
   if (file->Size() > kMaxFloorBytes) {
@@ -593,7 +569,5 @@ FloorRead ReadFloorFile(FileSystem& fileSystem, const std::string& path, float e
   FileSource source(*file, path);
   return ReadFloorFrom(source, extent, path, kFileBlock);
 }
-
-FloorRead ReadFloorFile(const std::string& path, float extent) { return ReadFloorFile(RealFileSystem(), path, extent); }
 
 }  // namespace egressa

@@ -14,7 +14,7 @@
 //
 // Contract:
 // - Pure: no GL, no windows, no exceptions. Failures come back as values in FloorRead::error, naming the file.
-//   A file is reached only through the file-system seam (project/FileSystem.h), so tests can make it fail.
+//   A file is reached only through the file-system seam (platform/FileSystem.h), so tests can make it fail.
 // - Lines may have any length, with LF or CR LF ends. Time and memory are bounded by the input: a vertex count
 //   larger than the lines that follow never makes the reader emit more vertices than there are lines, and
 //   nothing is reserved beyond what the bytes in hand could hold.
@@ -80,14 +80,12 @@ constexpr std::size_t kMaxFloorBytes = std::size_t{1} << 30;
 // Why a longer file is refused, in every message that refuses one.
 constexpr std::string_view kFloorTooLarge = "larger than the 1 GiB a floor plan may have";
 
-// Reads the floor from the file at `path` through `fileSystem` (relative paths resolve against the current
-// directory), in blocks. Only a regular file of at most kMaxFloorBytes is read: it is opened without blocking
+// Reads the floor from the file at `path` through `fileSystem` (relative paths resolve below its root), in
+// blocks. Only a regular file of at most kMaxFloorBytes is read: it is opened without blocking
 // and checked before a byte is read (FileSystem::OpenForReading), so a FIFO, a device (/dev/zero) or a socket is
 // refused at once and never waited on; a file whose size is known to be too large is refused before it is read.
 // Errors: "cannot open <path>: <reason>", "cannot read <path>: <reason>" (a directory: "cannot read" with the
 // system's reason), and those of ReadFloor.
 FloorRead ReadFloorFile(FileSystem& fileSystem, const std::string& path, float extent = 0.0f);
-// The same through the process's own file system (RealFileSystem()).
-FloorRead ReadFloorFile(const std::string& path, float extent = 0.0f);
 
 }  // namespace egressa

@@ -1,7 +1,7 @@
 // Scene picture: what the floor view draws of a scenario, in world units, as the simulator will make it.
 //
 // Filled by the scenario layer (scenario/Picture.h) from the placements and the head counts; the floor scene
-// only draws it. Groups are in slot order; the first groupsWithPeople of them get a ring of peoplePerGroup
+// only draws it. Groups are in placing order; the first groupsWithPeople of them get a ring of peoplePerGroup
 // people at ringRadius around their centre, the others are drawn empty. The two exits are the ones the
 // startup script uses (placed or default), each a pair of points exitHalfWidth either side of x. When some
 // people are scattered at random, `scatter` is the square they are put in. Plain data, no behaviour.
@@ -10,22 +10,27 @@
 #include <array>
 #include <vector>
 
-#include "floorplan/ViewTransform.h"
+#include "model/ScenarioFacts.h"
 
 namespace egressa {
 
+// A rectangle in world units: x from left to right, z from top (smallest) to bottom (largest).
+struct WorldRect {
+  double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+};
+
 struct SceneExit {
-  WorldXZ at;
+  WorldPosition at;
   bool isDefault = true;
 };
 
 struct ScenePicture {
-  std::vector<WorldXZ> groups;
+  std::vector<WorldPosition> groups;
   int groupsWithPeople = 0;
-  int peoplePerGroup = 10;
-  double ringRadius = 15.0;
+  int peoplePerGroup = kPeoplePerGroup;
+  double ringRadius = kGroupRadius;
   std::array<SceneExit, 2> exits{};
-  double exitHalfWidth = 5.0;
+  double exitHalfWidth = kExitHalfWidth;
   bool hasScatter = false;
   WorldRect scatter;
 };

@@ -17,7 +17,8 @@ void ViewTransform::SetExtent(float extent) {
 
 void ViewTransform::Fit() {
   m_zoom = 1.0;
-  m_centre = WorldXZ{};
+  m_centreX = 0.0;
+  m_centreZ = 0.0;
 }
 
 double ViewTransform::PixelsPerUnit() const {
@@ -26,40 +27,33 @@ double ViewTransform::PixelsPerUnit() const {
 
 void ViewTransform::ZoomAbout(double px, double py, double factor) {
   if (!(factor > 0.0) || !std::isfinite(factor)) return;
-  const WorldXZ anchor = ToWorld(px, py);
+  const double anchorX = WorldX(px), anchorZ = WorldZ(py);
   m_zoom = std::clamp(m_zoom * factor, kMinZoom, kMaxZoom);
   // Put the anchor back under the same pixel.
   const double s = PixelsPerUnit();
-  m_centre.x = anchor.x - (px - 0.5 * m_width) / s;
-  m_centre.z = anchor.z - (py - 0.5 * m_height) / s;
+  m_centreX = anchorX - (px - 0.5 * m_width) / s;
+  m_centreZ = anchorZ - (py - 0.5 * m_height) / s;
 }
 
 void ViewTransform::PanBy(double dx, double dy) {
   const double s = PixelsPerUnit();
-  m_centre.x -= dx / s;
-  m_centre.z -= dy / s;
+  m_centreX -= dx / s;
+  m_centreZ -= dy / s;
 }
 
-WorldXZ ViewTransform::ToWorld(double px, double py) const {
+double ViewTransform::WorldX(double px) const { return m_centreX + (px - 0.5 * m_width) / PixelsPerUnit(); }
+double ViewTransform::WorldZ(double py) const { return m_centreZ + (py - 0.5 * m_height) / PixelsPerUnit(); }
+
+WorldPosition ViewTransform::ToWorld(double px, double py) const {
+  return WorldPosition{static_cast<float>(WorldX(px)), static_cast<float>(WorldZ(py))};
+}
+
+PixelXY ViewTransform::ToPixel(WorldPosition world) const {
   const double s = PixelsPerUnit();
-  return WorldXZ{m_centre.x + (px - 0.5 * m_width) / s, m_centre.z + (py - 0.5 * m_height) / s};
+  return PixelXY{0.5 * m_width + (world.x - m_centreX) * s, 0.5 * m_height + (world.z - m_centreZ) * s};
 }
 
-PixelXY ViewTransform::ToPixel(WorldXZ world) const {
-  const double s = PixelsPerUnit();
-  return PixelXY{0.5 * m_width + (world.x - m_centre.x) * s, 0.5 * m_height + (world.z - m_centre.z) * s};
-}
-
-ViewPoint ViewTransform::ToView(double px, double py) const {
-  const WorldXZ w = ToWorld(px, py);
-  return ViewPoint{static_cast<float>(w.x / (m_extent + 1.0)), static_cast<float>(w.z / (m_extent + 1.0))};
-}
-
-WorldRect ViewTransform::Visible() const {
-  const WorldXZ topLeft = ToWorld(0.0, 0.0);
-  const WorldXZ bottomRight = ToWorld(m_width, m_height);
-  return WorldRect{topLeft.x, bottomRight.x, topLeft.z, bottomRight.z};
-}
+WorldRect ViewTransform::Visible() const { return WorldRect{WorldX(0.0), WorldX(m_width), WorldZ(0.0), WorldZ(m_height)}; }
 
 double ScaleBarUnits(double maxUnits) {
   if (!(maxUnits > 0.0) || !std::isfinite(maxUnits)) return 0.0;

@@ -7,28 +7,19 @@
 // fit and held within kMinZoom..kMaxZoom; the centre is kept when the client area changes size, so the floor
 // grows with the window.
 //
-// View coordinates (the placement model's, see Placements.h) are the world point divided by (extent + 1):
-// in a square client area at the fitted zoom they are exactly the old stretched mapping of a click.
+// World points are WorldPosition (the model's single-precision point); the arithmetic is done in double.
 // Pure: no windows, no GL.
 #pragma once
 
-#include "floorplan/Placements.h"
+#include "floorplan/ScenePicture.h"
+#include "model/ScenarioFacts.h"
 
 namespace egressa {
 
-struct WorldXZ {
-  double x = 0.0;
-  double z = 0.0;
-};
-
+// A point in the view's client area, in pixels.
 struct PixelXY {
   double x = 0.0;  // to the right
   double y = 0.0;  // downward
-};
-
-// The world rectangle in sight: x from left to right, z from top (smallest) to bottom (largest).
-struct WorldRect {
-  double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
 };
 
 class ViewTransform {
@@ -51,20 +42,24 @@ class ViewTransform {
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   double Zoom() const { return m_zoom; }
-  WorldXZ Centre() const { return m_centre; }
+  double CentreX() const { return m_centreX; }
+  double CentreZ() const { return m_centreZ; }
   double PixelsPerUnit() const;
 
-  WorldXZ ToWorld(double px, double py) const;
-  PixelXY ToPixel(WorldXZ world) const;
-  // The view coordinates of the world point under pixel (px, py).
-  ViewPoint ToView(double px, double py) const;
+  // The world point under pixel (px, py), rounded to single precision, and the pixel of a world point.
+  WorldPosition ToWorld(double px, double py) const;
+  PixelXY ToPixel(WorldPosition world) const;
+  // The world rectangle in sight.
   WorldRect Visible() const;
 
  private:
+  double WorldX(double px) const;
+  double WorldZ(double py) const;
+
   int m_width = 1, m_height = 1;
   double m_extent = 0.0;
   double m_zoom = 1.0;
-  WorldXZ m_centre;
+  double m_centreX = 0.0, m_centreZ = 0.0;
 };
 
 // The length of a scale bar no longer than `maxUnits`: the largest 1, 2 or 5 times a power of ten that fits;

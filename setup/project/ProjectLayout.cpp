@@ -2,7 +2,7 @@
 #include "project/ProjectLayout.h"
 
 #include "project/FixedFiles.h"
-#include "scenario/ScenarioLimits.h"
+#include "model/ScenarioFacts.h"
 
 namespace egressa {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Paths.h"
 #include "project/FixedFiles.h"
 #include "project/NumberFormat.h"
 #include "project/ProjectLayout.h"
@@ -12,18 +13,8 @@ namespace egressa {
 
 namespace {
 
-#if defined(_WIN32)
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
 // A '/'-separated path of the layout in the platform's form.
-std::string NativePath(std::string_view path) {
-  std::string native(path);
-  std::replace(native.begin(), native.end(), '/', kSeparator);
-  return native;
-}
+std::string NativePath(std::string_view path) { return paths::Native(std::string(path)); }
 
 // Replaces every @NAME@ of `text` by its value; the markers are listed in FixedFiles.h.
 std::string Fill(std::string_view text, std::initializer_list<std::pair<const char*, std::string>> values) {
@@ -50,7 +41,9 @@ std::string Fill(std::string_view text, std::initializer_list<std::pair<const ch
   return out;
 }
 
-int32_t Clamp(int32_t count, int32_t capacity) { return std::min(std::max(count, 0), capacity); }
+std::vector<WorldPosition> FirstOf(const std::vector<WorldPosition>& points, std::size_t capacity) {
+  return std::vector<WorldPosition>(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), capacity)));
+}
 
 }  // namespace
 
@@ -111,57 +104,38 @@ class CProjectWriter::TextStream {
   bool m_failed = false;
 };
 
-std::string Describe(const WriteFailure& failure) {
-  return "cannot " + failure.operation + " " + failure.path + ": " + failure.reason;
-}
-
-CProjectWriter::CProjectWriter(ScenarioParams params) : CProjectWriter(std::move(params), RealFileSystem()) {}
-
-CProjectWriter::CProjectWriter(ScenarioParams params, FileSystem& fileSystem)
-    : m_fs(fileSystem), m_out(std::make_unique<TextStream>(*this)) {
-  m_dumpToXSI = params.dumpToXSI;
-  m_dumpToAVI = params.dumpToAVI;
-  m_pairs = params.pairs;
-  m_adults = params.adults;
-  m_children = params.children;
-  m_groupCount = params.groups != nullptr ? Clamp(params.groupCount, kMaxGroups) : 0;
-  m_exitCount = params.exits != nullptr ? Clamp(params.exitCount, kMaxExits) : 0;
+CProjectWriter::CProjectWriter(const ScenarioParams& params, FileSystem& workFolder)
+    : m_fs(workFolder), m_out(std::make_unique<TextStream>(*this)) {
+  const Scenario& s = params.scenario;
+  m_dumpToXSI = s.recording == Recording::kXSI;
+  m_dumpToAVI = s.recording == Recording::kAVI;
+  m_pairs = s.pairs;
+  m_adults = s.adults;
+  m_children = s.children;
+  m_exits = FirstOf(s.exits, kMaxExits);
+  m_groups = FirstOf(s.groups, kMaxGroups);
   m_extent = params.extent;
-  m_floorPath = std::move(params.floorPath);
-  m_floor = std::move(params.floor);
-  m_workDir = std::move(params.workDir);
+  m_templateFolder = params.templateFolder;
 
-  if (!m_workDir.empty()) {
-    if (std::error_code error = m_fs.ChangeDirectory(m_workDir)) {
-      // Every path below is relative to the work directory: writing elsewhere would put the
-      // project where nobody looks for it (and could overwrite another tree).
-      Record("change to directory", m_workDir, error);
-      return;
-    }
-  }
-
-  // One run at a time per work directory: two writers interleaving would mix their files.
+  // One run at a time per work folder: two writers interleaving would mix their files.
   if (std::error_code error = m_fs.LockRun(kRunLockName, &m_lock)) {
-    Record("lock", m_workDir.empty() ? kRunLockName : m_workDir + kSeparator + kRunLockName, error);
+    Record("lock", paths::ResolveAgainst(m_fs.Root(), kRunLockName), error);
     return;
   }
-
-  std::copy(params.exits, params.exits + m_exitCount, m_exits);
-  std::copy(params.groups, params.groups + m_groupCount, m_groups);
-  Build();
+  Build(params.floor);
 }
 
 CProjectWriter::~CProjectWriter() = default;
 
-const std::vector<WriteFailure>& CProjectWriter::Failures() const { return m_failures; }
+const std::vector<Failure>& CProjectWriter::Failures() const { return m_failures; }
 
 bool CProjectWriter::Succeeded() const { return m_failures.empty(); }
 
 void CProjectWriter::Record(const char* operation, const std::string& path, const std::error_code& error) {
-  m_failures.push_back(WriteFailure{operation, path, error.message()});
+  m_failures.push_back(Failure{operation, path, error.message()});
 }
 
-void CProjectWriter::Build() {
+void CProjectWriter::Build(const FileContent& floor) {
   for (const ProjectEntry& entry : ProjectLayout()) {
     const std::string destination = NativePath(entry.destination);
     switch (entry.kind) {
@@ -176,14 +150,10 @@ void CProjectWriter::Build() {
         }
         break;
       case ProjectEntry::Kind::kTemplate:
-        CopyAsset(NativePath(std::string(kTemplateFolder) + "/" + std::string(entry.source)), destination);
+        CopyAsset(NativePath(paths::ResolveAgainst(m_templateFolder, std::string(entry.source))), destination);
         break;
       case ProjectEntry::Kind::kFloor:
-        if (m_floor) {
-          WriteContent(*m_floor, destination);
-        } else {
-          CopyAsset(m_floorPath, destination);
-        }
+        WriteContent(floor, destination);
         break;
     }
   }
@@ -244,11 +214,11 @@ void CProjectWriter::WriteTextFile(const std::string& path, std::string_view tex
 std::string CProjectWriter::StartupScript() const {
   // The sum is kept to 32 bits as the script's integers are.
   const int32_t totalPeople = static_cast<int32_t>(TotalPeople(m_pairs, m_adults, m_children));
-  const PeopleSplit split = SplitPeople(totalPeople, m_groupCount);
+  const PeopleSplit split = SplitPeople(totalPeople, static_cast<int64_t>(m_groups.size()));
   const int32_t clusterCount = static_cast<int32_t>(split.clusters);
   const int64_t nonClustered = split.nonClustered;
 
-  const ExitsUsed exits = ExitsTheScriptUses(m_exits, m_exitCount);
+  const ExitsUsed exits = ExitsTheScriptUses(m_exits);
   const WorldPosition first = exits.first;
   const WorldPosition second = exits.second;
   const CameraPosition camera = CameraFromExtent(m_extent);

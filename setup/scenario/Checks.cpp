@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace egressa {
 
@@ -46,16 +44,18 @@ bool InsideOutline(const std::vector<FloorEdge>& outline, double x, double z) {
 
 std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
   std::vector<std::string> warnings;
+  static const Scenario kNone;
+  const Scenario& s = in.scenario != nullptr ? *in.scenario : kNone;
   const bool haveOutline = in.outline != nullptr && !in.outline->empty();
   if (haveOutline) {
-    for (int32_t i = 0; in.groups != nullptr && i < in.groupCount; ++i) {
-      const WorldPosition& g = in.groups[i];
+    for (std::size_t i = 0; i < s.groups.size(); ++i) {
+      const WorldPosition& g = s.groups[i];
       if (!InsideOutline(*in.outline, g.x, g.z)) {
         warnings.push_back("Group " + std::to_string(i + 1) + " at " + Point(g.x, g.z) +
                            " lies outside the floor.");
       }
     }
-    const ExitsUsed used = ExitsTheScriptUses(in.exits, in.exitCount);
+    const ExitsUsed used = ExitsTheScriptUses(s.exits);
     const WorldPosition exits[2] = {used.first, used.second};
     const bool isDefault[2] = {used.firstIsDefault, used.secondIsDefault};
     for (int i = 0; i < 2; ++i) {
@@ -71,8 +71,9 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
         "\"User Selected\" is checked, but the floor shown is the default floor: the chosen floor could not "
         "be read, and the project would get the default floor.");
   }
-  if (in.summary.people.nonClustered > 0) {
-    warnings.push_back(Plural(in.summary.people.nonClustered, "person is", "people are") +
+  const PeopleSplit people = s.People();
+  if (people.nonClustered > 0) {
+    warnings.push_back(Plural(people.nonClustered, "person is", "people are") +
                        " in no placed group and will be scattered at random between -60 and 60 on x and z.");
   }
   return warnings;
@@ -83,27 +84,6 @@ std::string WarningMessage(const std::vector<std::string>& warnings) {
   for (const std::string& w : warnings) text += "\n- " + w;
   text += "\n\nGo on and write the project as it is, or go back and change it?";
   return text;
-}
-
-std::string MissingTemplates(const std::string& workDir, const std::string& folder,
-                             const std::vector<std::string>& names) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path base = workDir.empty() ? fs::current_path(error) : fs::path(workDir);
-  const fs::path templates = base / folder;
-  if (!fs::is_directory(templates, error)) {
-    return "The template folder " + templates.string() +
-           " is missing, so no project can be written (start Egressa in the folder that holds " + folder +
-           "/). Nothing was written.";
-  }
-  std::string missing;
-  for (const std::string& name : names) {
-    if (fs::is_regular_file(templates / name, error)) continue;
-    missing += (missing.empty() ? "" : ", ") + name;
-  }
-  if (missing.empty()) return std::string();
-  return "The template folder " + templates.string() + " lacks " + missing +
-         ", so no complete project can be written. Nothing was written.";
 }
 
 }  // namespace egressa

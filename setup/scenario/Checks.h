@@ -7,9 +7,7 @@
 // random). A point counts as inside when the outline's edges, read as one even-odd region in the x-z plane,
 // hold it or when it lies within kOnEdge world units of an edge; with no outline nothing is said about it.
 // The user sees the warnings in one message and goes back or on.
-// MissingTemplates finds what keeps the project from being written at all: the template folder or a template
-// file missing from the work directory. Then nothing may be written.
-// No windows, no exceptions; MissingTemplates only looks at the disk.
+// No windows, no disk, no exceptions.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +15,7 @@
 #include <vector>
 
 #include "floorplan/FloorReader.h"
-#include "project/ProjectWriter.h"
-#include "scenario/Summary.h"
+#include "model/Scenario.h"
 
 namespace egressa {
 
@@ -29,12 +26,8 @@ bool InsideOutline(const std::vector<FloorEdge>& outline, double x, double z);
 
 struct CheckInput {
   const std::vector<FloorEdge>* outline = nullptr;  // the floor's outline, or none
-  const WorldPosition* groups = nullptr;            // groupCount entries
-  int32_t groupCount = 0;
-  const WorldPosition* exits = nullptr;  // exitCount entries
-  int32_t exitCount = 0;
-  ScenarioSummary summary;
-  bool userSelected = false;        // "User Selected" is checked
+  const Scenario* scenario = nullptr;
+  bool userSelected = false;         // "User Selected" is checked
   bool showingDefaultFloor = false;  // the floor shown (and written) is the default one
 };
 
@@ -42,10 +35,5 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& input);
 
 // The one message that shows the warnings: each on its own line, then the question.
 std::string WarningMessage(const std::vector<std::string>& warnings);
-
-// What is missing below `workDir` of the template folder `folder` and the files `names` in it: empty when
-// everything is there, otherwise one text naming the folder or each missing file.
-std::string MissingTemplates(const std::string& workDir, const std::string& folder,
-                             const std::vector<std::string>& names);
 
 }  // namespace egressa

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "scenario/Counts.h"
+
 namespace egressa {
 
 namespace {
 
-bool SameEdits(const ScenarioFile& a, const ScenarioFile& b) {
-  ScenarioFile x = a, y = b;  // only placements and counts count
+bool SameEdits(const Scenario& a, const Scenario& b) {
+  Scenario x = a, y = b;  // only placements and counts count
   x.recording = y.recording;
   x.hasFloor = y.hasFloor;
   x.floor = y.floor;
@@ -31,7 +33,7 @@ int32_t EditableScenario::Count(CountField field) const {
   return m_state.value.children;
 }
 
-void EditableScenario::Reset(ScenarioFile value) {
+void EditableScenario::Reset(Scenario value) {
   m_state = State{};
   m_state.value = std::move(value);
   m_nextAge = 0;

@@ -1,6 +1,6 @@
 // The scenario being edited in the dialog, with its undo history.
 //
-// The value is a ScenarioFile: counts, recording, floor and the placements in world units, so a
+// The value is a Scenario: counts, recording, floor and the placements in world units, so a
 // scenario opened from a file reaches the project with exactly the positions it holds. Every
 // change of placements or counts is one step that Undo takes back and Redo makes again; a new
 // change drops what could be redone. Placing into a full set (2 exits, 40 groups) replaces its
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scenario/ScenarioFile.h"
+#include "model/Scenario.h"
 
 namespace egressa {
 
@@ -22,7 +22,7 @@ enum class PlacementKind { kExit, kGroup };
 
 struct PlacementRef {
   PlacementKind kind = PlacementKind::kGroup;
-  int index = 0;  // the slot: the position in ScenarioFile::exits or ::groups
+  int index = 0;  // the slot: the position in Scenario::exits or ::groups
 };
 
 enum class CountField { kPairs, kAdults, kChildren };
@@ -30,14 +30,14 @@ enum class CountField { kPairs, kAdults, kChildren };
 class EditableScenario {
  public:
   EditableScenario() = default;
-  explicit EditableScenario(ScenarioFile initial) { Reset(std::move(initial)); }
+  explicit EditableScenario(Scenario initial) { Reset(std::move(initial)); }
 
-  const ScenarioFile& Value() const { return m_state.value; }
+  const Scenario& Value() const { return m_state.value; }
   int32_t Count(CountField field) const;
 
   // A new value (a file opened, the dialog started): no history, not modified. Placements are
   // taken as placed in file order, the first the oldest.
-  void Reset(ScenarioFile value);
+  void Reset(Scenario value);
 
   struct Placed {
     PlacementRef at;
@@ -66,7 +66,7 @@ class EditableScenario {
 
  private:
   struct State {
-    ScenarioFile value;
+    Scenario value;
     // The order in which placements were made, per slot: the smallest is the oldest.
     std::vector<uint64_t> exitAges, groupAges;
   };
@@ -82,7 +82,7 @@ class EditableScenario {
   uint64_t m_nextAge = 0;
   std::vector<State> m_undo, m_redo;
   int m_lastMerge = kNoMerge;  // the count whose change the last step recorded
-  ScenarioFile m_saved;
+  Scenario m_saved;
 };
 
 }  // namespace egressa

@@ -1,85 +1,98 @@
-// The command procedure: write the project, then start the simulator for a complete one.
+// The command procedure: read the floor once, check, write the project, then start the simulator
+// for a complete one.
 #include "scenario/ScenarioCommand.h"
-#include "project/Paths.h"
 
-#include <filesystem>
+#include <cmath>
+#include <limits>
 #include <system_error>
+
+#include "platform/Paths.h"
+#include "project/ProjectWriter.h"
 
 namespace egressa {
 
-namespace {
-
-// Where the project goes: bProj below the work directory (or the current one).
-std::string ProjectPlace(const std::string& workDir) {
-  std::filesystem::path base(workDir);
-  if (workDir.empty()) {
-    std::error_code error;
-    base = std::filesystem::current_path(error);
+FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& path) {
+  FloorLoad load;
+  const char* step = "open";
+  if (std::error_code error = ReadWholeFile(fileSystem, path, kMaxFloorBytes, &load.content, &step)) {
+    load.failure = error == FileError::kTooLarge ? Failure{step, path, std::string(kFloorTooLarge)}
+                   : std::string(step) == "open" ? OpenFailure(path, error)
+                                                 : Failure{step, path, error.message()};
+    load.content = FileContent{};
+    return load;
   }
-  return (base / "bProj").string();
+  load.read = ReadFloor(load.content.bytes, 0.0f, path);
+  load.ok = true;
+  return load;
 }
 
-// The writer makes the work directory current for the whole process; the caller's current
-// directory is put back when the command is over.
-class CurrentDirectoryGuard {
- public:
-  CurrentDirectoryGuard() { m_saved = std::filesystem::current_path(m_error); }
-  ~CurrentDirectoryGuard() {
-    if (m_error) return;
-    std::error_code ignored;
-    std::filesystem::current_path(m_saved, ignored);
-  }
-  CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
-  CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
+int32_t TruncateExtent(float extent) {
+  if (std::isnan(extent)) return 0;
+  const double t = std::trunc(static_cast<double>(extent));
+  if (t >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  if (t <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(t);
+}
 
- private:
-  std::filesystem::path m_saved;
-  std::error_code m_error;
-};
-
-}  // namespace
-
-CommandOutcome RunScenarioCommand(const Scenario& given, FileSystem& fileSystem,
-                                  SimulatorLauncher& launcher, AfterWriting after) {
-  // The writer makes the work directory current before it writes anything, so a relative
-  // work directory would name a different place for the simulator start that follows. It is
-  // resolved against the current directory once, here, and used in that form throughout.
-  Scenario s = given;
-  if (!s.workDir.empty()) {
-    std::error_code error;
-    const std::string absolute = paths::Absolute(s.workDir, &error);
-    if (!error) s.workDir = absolute;
-  }
+CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording, const WorkPlace& place,
+                                  FileSystem& workFolder, SimulatorLauncher& launcher, AfterWriting after) {
   CommandOutcome outcome;
-  if (!s.floor) {
-    FloorLoad floor = LoadFloor(fileSystem, s.floorPath, s.workDir);
-    if (!floor.ok) {
-      // Nothing is written: the project already in place stays whole.
-      outcome.failures.push_back(floor.failure);
-      outcome.message = "The floor plan could not be read, so the project in " + ProjectPlace(s.workDir) +
-                        " was not written and the simulator was not started:\n\n" + Describe(floor.failure);
-      return outcome;
-    }
-    s.floor = std::move(floor.content);
+  outcome.projectFolder = paths::ResolveAgainst(place.folder, kProjectFolder);
+  outcome.defaultFloor = !scenario.hasFloor;
+  outcome.floorPath = scenario.hasFloor ? scenario.floor : DefaultFloorPath(place);
+
+  // 1. The floor, read once: the bytes checked and measured here are the bytes written.
+  FloorLoad floor = LoadFloor(workFolder, outcome.floorPath);
+  if (!floor.ok) {
+    outcome.status = CommandStatus::kFloorUnreadable;
+    outcome.failures.push_back(floor.failure);
+    outcome.message = "The floor plan could not be read, so the project in " + outcome.projectFolder +
+                      " was not written and the simulator was not started:\n\n" + Describe(floor.failure);
+    return outcome;
   }
+  if (!floor.read.ok) {
+    outcome.status = CommandStatus::kFloorInvalid;
+    outcome.message = "floor plan: " + floor.read.error;
+    return outcome;
+  }
+
+  // 2. The templates: without every one no complete project can be written.
+  const std::string missing = MissingTemplates(workFolder, place);
+  if (!missing.empty()) {
+    outcome.status = CommandStatus::kTemplatesMissing;
+    outcome.message = missing;
+    return outcome;
+  }
+
+  // 3. The project.
+  ScenarioParams params;
+  params.scenario = scenario;
+  params.scenario.recording = recording;
+  params.floor = std::move(floor.content);
+  params.extent = TruncateExtent(floor.read.extent);
+  params.templateFolder = place.templates;
   {
-    const CurrentDirectoryGuard keepDirectory;
-    const CProjectWriter writer(MakeScenarioParams(s), fileSystem);
+    const CProjectWriter writer(params, workFolder);
     outcome.failures = writer.Failures();
   }
   if (!outcome.failures.empty()) {
-    outcome.message = "The project in " + ProjectPlace(s.workDir) +
+    outcome.status = CommandStatus::kWriteFailed;
+    outcome.message = "The project in " + outcome.projectFolder +
                       " could not be written completely, so the simulator was not started:\n";
-    for (const WriteFailure& failure : outcome.failures) {
-      outcome.message += "\n" + Describe(failure);
-    }
+    for (const Failure& failure : outcome.failures) outcome.message += "\n" + Describe(failure);
     return outcome;
   }
-  outcome.projectWritten = true;
+  outcome.status = CommandStatus::kWritten;
+
+  // 4. The simulator, in the folder written (its name now, should it have been renamed meanwhile).
+  std::string folder = place.folder;
+  if (std::string now; !workFolder.RootPath(&now)) folder = now;
+  outcome.projectFolder = paths::ResolveAgainst(folder, kProjectFolder);
   if (after == AfterWriting::kStop) return outcome;
-  outcome.launch = launcher.Start(s.workDir);
+  outcome.startAttempted = true;
+  outcome.launch = launcher.Start(folder);
   if (!outcome.launch.started) {
-    outcome.message = "The project was written to " + ProjectPlace(s.workDir) +
+    outcome.message = "The project was written to " + outcome.projectFolder +
                       ", but the simulator could not be started: " + outcome.launch.error;
   }
   return outcome;

@@ -1,46 +1,78 @@
-// The command procedure shared by the dialog and egressa-batch: write the project for a
-// scenario, then start the simulator, but only for a project written completely. Nothing is
-// thrown; what happened comes back as a CommandOutcome for the front end to present.
+// The one command procedure of the dialog and egressa-batch: from a scenario to a written
+// project and a started simulator.
+//
+// RunScenarioCommand, in this order, and nothing written until the checks pass:
+//  1. reads the floor plan once (the scenario's, or the work place's default floor), through the
+//     work folder's file system, and reads the floor from those very bytes: a floor that cannot
+//     be read, or holds no floor mesh, refuses the command;
+//  2. checks the templates (MissingTemplates): any missing refuses the command;
+//  3. writes the project with the floor's bytes and their extent (CProjectWriter);
+//  4. only when every step of the writer succeeded and `after` asks for it, starts the
+//     simulator in the folder the file system actually holds.
+// Front ends keep only their input and how they present the outcome. Nothing is thrown; the
+// process's current directory plays no part.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "project/FileSystem.h"
-#include "project/ProjectWriter.h"
-#include "scenario/Scenario.h"
+#include "floorplan/FloorReader.h"
+#include "model/Scenario.h"
+#include "platform/Failure.h"
+#include "platform/FileSystem.h"
 #include "scenario/SimulatorLauncher.h"
+#include "scenario/WorkPlace.h"
 
 namespace egressa {
 
-// What one command did. When the writer recorded failures nothing was started and the
-// caller keeps the scenario on the screen; otherwise the simulator start was attempted, if
-// asked for.
-struct CommandOutcome {
-  std::vector<WriteFailure> failures;  // every failed step of the writer, in order
-  bool projectWritten = false;         // failures is empty
-  LaunchResult launch;                 // the start, when projectWritten and it was asked for
-  std::string message;                 // what to tell the user; empty when all went well
+// A floor plan read once: its bytes, and what the floor reader found in exactly those bytes, so
+// the extent measured is the extent of the floor written into the project.
+struct FloorLoad {
+  bool ok = false;      // the file was read (read.ok tells whether it holds a floor)
+  FileContent content;  // when ok
+  FloorRead read;       // when ok: the reader's result over content.bytes
+  Failure failure;      // when !ok: {"open" or "read", path, reason}
 };
+
+// Reads the regular file at `path` through `fileSystem` (at most kMaxFloorBytes; a relative path
+// below its root) and reads the floor from its bytes with the extent starting at 0.
+FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& path);
+
+// The floor extent truncated toward zero; NaN gives 0 and values beyond the 32-bit range are
+// held at its ends.
+int32_t TruncateExtent(float extent);
 
 // What follows a project written completely: the simulator start (the dialog's commands, and
 // egressa-batch when asked to) or nothing.
 enum class AfterWriting { kStartSimulator, kStop };
 
-// The command procedure: reads the floor (unless s.floor holds it already; a floor that cannot
-// be read is the one failure and nothing is written), writes the project for `s` through
-// `fileSystem` with those very floor bytes, then, only if every step succeeded and `after` asks
-// for it, starts the simulator in s.workDir.
-//  - A relative s.workDir is made absolute against the current directory once, before anything
-//    else, so the writer, the start and the message all name the same place; an empty one
-//    means the current directory.
-//  - The writer makes s.workDir the process's current directory while it writes; the caller's
-//    current directory is back in place when this returns. Relative floor paths are taken
-//    from the work directory, as the writer takes them.
-//  - The message lists each failure (file and reason), or says where the project was written
-//    and why the simulator did not start.
-CommandOutcome RunScenarioCommand(const Scenario& s, FileSystem& fileSystem,
-                                  SimulatorLauncher& launcher,
+enum class CommandStatus {
+  kFloorUnreadable,   // the floor file could not be read: nothing written (failures has the one failure)
+  kFloorInvalid,      // the floor file holds no floor: nothing written (message has the reader's error)
+  kTemplatesMissing,  // nothing written (message names what is missing)
+  kWriteFailed,       // the writer recorded failures: the project is incomplete, nothing started
+  kWritten,           // every step succeeded; the simulator started when asked (see launch)
+};
+
+struct CommandOutcome {
+  CommandStatus status = CommandStatus::kWriteFailed;
+  std::vector<Failure> failures;  // kFloorUnreadable, kWriteFailed: every failed step, in order
+  std::string floorPath;          // the floor plan the command read
+  bool defaultFloor = false;      // it is the work place's default floor
+  std::string projectFolder;      // the project's folder, absolute (where it was written, or would be)
+  bool startAttempted = false;    // the simulator start was asked for and tried
+  LaunchResult launch;            // when startAttempted
+  std::string message;            // what to tell the user; empty when all went well
+
+  bool ProjectWritten() const { return status == CommandStatus::kWritten; }
+};
+
+// `workFolder` is the file system rooted at place.folder. The recording is the command's own
+// (the dialog's three buttons), not the scenario's; a relative scenario floor path is taken below
+// the work folder.
+CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording, const WorkPlace& place,
+                                  FileSystem& workFolder, SimulatorLauncher& launcher,
                                   AfterWriting after = AfterWriting::kStartSimulator);
 
 }  // namespace egressa

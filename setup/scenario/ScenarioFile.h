@@ -1,56 +1,39 @@
-// Scenario files: the one value type of a scenario as the dialog and egressa-batch keep it, with
-// its reader and its writer.
+// Scenario files: reading and writing the scenario value (model/Scenario.h) as the dialog and
+// egressa-batch share it.
 //
 // A scenario file is a JSON object with the optional fields pairs, adults, children (integers
 // 0..99), recording ("none", "xsi", "avi"), floor (a path), exits (0..2 entries) and groups
 // (0..40 entries), each entry a two-element array [x, z] of numbers in world units. Reading
-// either yields a ScenarioFile whose every value lies inside those ranges, with coordinates
-// rounded to finite single-precision numbers, or one message that names the file, the field
-// and the reason (invalid JSON is located by line and column; text nested deeper than
-// kMaxJsonNesting levels is invalid before any of it is parsed). Writing gives text that reads
-// back as the same value, every coordinate bit for bit. A relative floor path in a file is
-// relative to the file's own folder; OpenScenarioFile resolves it. Nothing is thrown and
-// nothing touches the disk except the read and the write of the scenario file itself and the
-// check of its floor; the reads go through the file-system seam (project/FileSystem.h). It
-// shares the project's value types (WorldPosition, Recording and the capacities) and calls
-// nothing else of Egressa but the floor reader, so it can be fuzzed on its own.
+// either yields a Scenario whose every value lies inside those ranges, with coordinates rounded
+// to finite single-precision numbers, or one message that names the file, the field and the
+// reason (invalid JSON is located by line and column; text nested deeper than kMaxJsonNesting
+// levels is invalid before any of it is parsed). Writing gives text that reads back as the
+// same value, every coordinate bit for bit. A relative floor path in a file is relative to the
+// file's own folder; OpenScenarioFile resolves it.
+//
+// Reading (ScenarioFileRead.cpp) and writing (ScenarioFileWrite.cpp) reach the disk only
+// through the file-system seam: a relative path is taken below the file system's root. Nothing
+// is thrown. The reader calls nothing of Egressa but the floor reader, so it can be fuzzed on
+// its own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "project/FileSystem.h"
-#include "scenario/Scenario.h"
+#include "model/Scenario.h"
+#include "platform/FileSystem.h"
 
 namespace egressa {
 
 constexpr std::size_t kMaxScenarioFileBytes = 1 << 20;  // a real scenario is a few hundred bytes
 constexpr int kMaxJsonNesting = 64;  // arrays and objects inside each other; deeper text is refused
 
-// "none", "xsi" or "avi": the spelling used in scenario files and in the summary.
-const char* RecordingName(Recording recording);
-
-struct ScenarioFile {
-  int32_t pairs = 0;
-  int32_t adults = 0;
-  int32_t children = 0;
-  Recording recording = Recording::kNone;
-  bool hasFloor = false;  // false: the default floor of the work directory
-  std::string floor;      // as written in the file, relative to the caller's directory
-  std::vector<WorldPosition> exits;   // at most kMaxExits
-  std::vector<WorldPosition> groups;  // at most kMaxGroups
-};
-
-bool operator==(const ScenarioFile& a, const ScenarioFile& b);
-inline bool operator!=(const ScenarioFile& a, const ScenarioFile& b) { return !(a == b); }
-
 struct ScenarioRead {
   bool ok = false;
-  ScenarioFile scenario;  // meaningful only when ok
-  std::string error;      // when !ok: "NAME: what: why", never empty
+  Scenario scenario;  // meaningful only when ok
+  std::string error;  // when !ok: "NAME: what: why", never empty
 };
 
 // Validates the JSON text of a scenario. `name` is used in messages (usually the path).
@@ -58,7 +41,7 @@ ScenarioRead ParseScenario(std::string_view text, std::string_view name = "scena
 
 // Reads the regular file at `path` (at most kMaxScenarioFileBytes; a FIFO or device is refused,
 // never waited on) through `fileSystem` and validates it. The floor path is left as written.
-ScenarioRead ReadScenarioFile(const std::string& path, FileSystem& fileSystem = RealFileSystem());
+ScenarioRead ReadScenarioFile(FileSystem& fileSystem, const std::string& path);
 
 // Reads and validates the file at `path` as ReadScenarioFile does, then makes a relative floor
 // path absolute against the file's folder and checks that the floor can be read (through the
@@ -66,38 +49,32 @@ ScenarioRead ReadScenarioFile(const std::string& path, FileSystem& fileSystem = 
 // success `floorExtent` is the floor's extent (0 when the file names no floor).
 struct OpenedScenario {
   bool ok = false;
-  ScenarioFile scenario;  // floor absolute when hasFloor
+  Scenario scenario;  // floor absolute when hasFloor
   float floorExtent = 0.0f;
   std::string error;  // when !ok, never empty
 };
-OpenedScenario OpenScenarioFile(const std::string& path, FileSystem& fileSystem = RealFileSystem());
+OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path);
 
 // The text of a scenario file for `s`, fields in the order pairs, adults, children, recording,
 // floor (only when hasFloor), exits, groups; coordinates in their shortest form that reads back
 // as the same float; CR LF line ends. False with a reason when a value cannot be written so
 // that it reads back (a floor path that is not UTF-8, a coordinate that is not finite).
-bool ScenarioText(const ScenarioFile& s, std::string* text, std::string* error);
+bool ScenarioText(const Scenario& s, std::string* text, std::string* error);
 
-// Writes `s` to `path`, storing its floor path relative to the file's folder where it can be
-// (FloorPathForFile). The text goes to a temporary file beside `path` that replaces it only when
-// complete, so a failure leaves any earlier file whole. Empty on success, else "cannot write
-// scenario file PATH: reason".
-std::string SaveScenarioFile(const std::string& path, const ScenarioFile& s);
+// Writes `s` to `path` through `fileSystem`, storing its floor path relative to the file's
+// folder where it can be (FloorPathForFile). The file system's rules for a written file hold: a
+// temporary file beside `path` replaces it only when complete, so a failure leaves any earlier
+// file whole. Empty on success, else "cannot write scenario file PATH: reason".
+std::string SaveScenarioFile(FileSystem& fileSystem, const std::string& path, const Scenario& s);
 
-// A floor path as a scenario file at `scenarioPath` stores it: relative to the file's folder
-// when the two share a folder below the file-system root, otherwise absolute. A relative
-// `floorPath` is taken relative to the current directory.
+// A floor path as a scenario file at the absolute `scenarioPath` stores it: relative to the
+// file's folder ('/' separated) when the two share a folder below the file-system root,
+// otherwise absolute. `floorPath` is absolute.
 std::string FloorPathForFile(const std::string& floorPath, const std::string& scenarioPath);
 
-// A floor path read from the scenario file at `scenarioPath`, made absolute: a relative one is
-// taken against the file's folder. Both are lexically normalised.
+// A floor path read from the scenario file at the absolute `scenarioPath`, made absolute: a
+// relative one is taken against the file's folder. Lexically normal.
 std::string ResolveFloorPath(const std::string& floor, const std::string& scenarioPath);
-
-// What a command hands the project writer for `s`: its counts and its placements as they are, in
-// world units (never converted again), with the recording the command asks for, the floor shown
-// with its extent, and the work directory. Placements beyond the capacities are left out.
-Scenario CommandScenario(const ScenarioFile& s, Recording recording, std::string floorPath,
-                         float floorExtent, std::string workDir);
 
 // A coordinate typed by the user ("12.5", " -3", "1e2"; blanks around it are ignored), rounded
 // to single precision as the reader rounds file coordinates. False with the reason ("is not a

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "scenario/ScenarioLimits.h"  // kSimulatorPath
+#include "model/ScenarioFacts.h"  // kSimulatorPath
 
 namespace egressa {
 

@@ -1,7 +1,7 @@
 // Starting the simulator on Windows: CreateProcessW on the fixed program path, with the work
 // directory as its current directory. No shell is involved and no handle is inherited; both
 // handles of the new process are closed at once, since nobody waits for it.
-#include "SimulatorLauncher.h"
+#include "scenario/SimulatorLauncher.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "win32/Win32Text.h"
+#include "platform/Win32Text.h"
 
 namespace egressa {
 

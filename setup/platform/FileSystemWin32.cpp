@@ -2,6 +2,10 @@
 // \\?\ form for long ones), raw handles so the bytes written are exactly the bytes given,
 // and the system's own messages for failures.
 //
+// The root folder is held open without delete sharing, so it can be neither renamed nor
+// removed while the file system lives; a relative path is the root's full path, a separator and
+// the path.
+//
 // Writing paths are walked one directory at a time: each directory is opened without
 // following a reparse point (FILE_FLAG_OPEN_REPARSE_POINT) and held open without
 // FILE_SHARE_DELETE until the operation is over, so it can be neither a link nor swapped for
@@ -9,7 +13,7 @@
 // flushed, and moved over <name> at Close with MoveFileExW(MOVEFILE_REPLACE_EXISTING |
 // MOVEFILE_WRITE_THROUGH) (see MoveInPlace for a <name> that is open). Every file is read
 // with delete sharing. The run lock is LockFileEx on the lock file.
-#include "project/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -19,11 +23,11 @@
 // <windows.h> maps CreateDirectory to CreateDirectoryA; the seam's method has that name.
 #undef CreateDirectory
 
-#include <random>
 #include <utility>
 #include <vector>
 
-#include "win32/Win32Text.h"
+#include "platform/Paths.h"
+#include "platform/Win32Text.h"
 
 namespace egressa {
 
@@ -96,13 +100,22 @@ DWORD AttributesOf(HANDLE handle) {
   return GetFileInformationByHandle(handle, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
 }
 
+FileIdentity IdentityOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return {};
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 // The directories of a writing path, held open, and its last component.
 struct Parent {
   std::vector<Handle> held;  // every directory walked through, outermost first
-  std::string dir;           // the path of the directory that holds `leaf` ("" = current)
+  std::string dir;           // the path of the directory that holds `leaf`
   std::string leaf;
   bool first = true;         // the leaf is the path's first component
-  std::string Join(const std::string& name) const { return dir.empty() ? name : dir + "\\" + name; }
+  std::string Join(const std::string& name) const {
+    return dir.empty() || IsSeparator(dir.back()) ? dir + name : dir + "\\" + name;
+  }
 };
 
 bool IsAbsolute(const std::string& path) {
@@ -110,13 +123,16 @@ bool IsAbsolute(const std::string& path) {
 }
 
 // Walks `path` down to the directory of its last component without following a reparse
-// point (the user's own one as the first component excepted, see the header).
-std::error_code WalkToParent(const std::string& path, Parent* parent) {
+// point (the user's own one as the first component excepted, see the header). A relative path
+// starts at `root`.
+std::error_code WalkToParent(const std::string& root, const std::string& path, Parent* parent) {
   std::vector<std::string> parts;
   std::size_t start = 0;
-  if (IsAbsolute(path)) {
+  if (!IsAbsolute(path)) {
+    parent->dir = root;
+  } else {
     // A drive or share root is the user's choice; the walk checks from below it.
-    std::size_t rootEnd = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    std::size_t rootEnd = path.size() >= 2 && path[1] == ':' ? (path.size() >= 3 && IsSeparator(path[2]) ? 3 : 2) : 0;
     if (rootEnd == 0) {
       std::size_t i = 0;
       while (i < path.size() && IsSeparator(path[i])) ++i;
@@ -157,20 +173,10 @@ std::error_code WalkToParent(const std::string& path, Parent* parent) {
   return {};
 }
 
-std::string TemporaryName(const std::string& leaf) {
-  static thread_local std::mt19937_64 random{std::random_device{}() ^
-                                             (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32)};
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string name = "." + leaf + ".";
-  std::uint64_t bits = random();
-  for (int i = 0; i < 10; ++i, bits /= 36) name += kDigits[bits % 36];
-  return name + ".tmp";
-}
-
 class Win32ReadableFile final : public ReadableFile {
  public:
   Win32ReadableFile(Handle handle, std::uint32_t permissions, std::uint64_t size)
-      : m_handle(std::move(handle)), m_permissions(permissions), m_size(size) {}
+      : m_handle(std::move(handle)), m_permissions(permissions), m_size(size), m_identity(IdentityOf(m_handle.get())) {}
   std::error_code Read(char* buffer, std::size_t capacity, std::size_t* delivered) override {
     *delivered = 0;
     DWORD got = 0;
@@ -181,11 +187,13 @@ class Win32ReadableFile final : public ReadableFile {
   }
   std::uint32_t Permissions() const override { return m_permissions; }
   std::uint64_t Size() const override { return m_size; }
+  FileIdentity Identity() const override { return m_identity; }
 
  private:
   Handle m_handle;
   std::uint32_t m_permissions;
   std::uint64_t m_size;
+  FileIdentity m_identity;
 };
 
 // Writes a temporary file beside its destination and moves it over the destination at
@@ -269,16 +277,43 @@ class Win32RunLock final : public RunLock {
 
 class Win32FileSystem final : public FileSystem {
  public:
-  std::error_code ChangeDirectory(const std::string& path) override {
-    // The current directory cannot take the \\?\ form; the plain wide path it is.
-    if (!SetCurrentDirectoryW(win32::Widen(path).c_str())) return win32::LastError();
+  Win32FileSystem(std::string root, Handle handle) : m_root(std::move(root)), m_handle(std::move(handle)) {}
+
+  const std::string& Root() const override { return m_root; }
+
+  std::error_code RootPath(std::string* path) override {
+    // The folder is held without delete sharing, so it still has the name it was opened at.
+    *path = m_root;
+    return {};
+  }
+
+  std::error_code Examine(const std::string& path, EntryInfo* info) override {
+    *info = EntryInfo{};
+    Handle entry(CreateFileW(win32::ApiPath(Full(path)).c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!entry.valid()) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+      return win32::Win32Error(error);
+    }
+    if (GetFileType(entry.get()) != FILE_TYPE_DISK) {
+      info->kind = EntryKind::kOther;
+      return {};
+    }
+    const DWORD attributes = AttributesOf(entry.get());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return win32::LastError();
+    info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::kDirectory : EntryKind::kRegularFile;
+    info->identity = IdentityOf(entry.get());
+    info->permissions = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    info->ownedByUser = OwnedByUser(entry.get());
     return {};
   }
 
   std::error_code LockRun(const std::string& name, std::unique_ptr<RunLock>* lock) override {
     lock->reset();
     Parent parent;
-    if (std::error_code error = WalkToParent(name, &parent)) return error;
+    if (std::error_code error = WalkToParent(m_root, name, &parent)) return error;
     const std::wstring path = win32::ApiPath(parent.Join(parent.leaf));
     Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -307,7 +342,7 @@ class Win32FileSystem final : public FileSystem {
 
   std::error_code CreateDirectory(const std::string& path) override {
     Parent parent;
-    if (std::error_code error = WalkToParent(path, &parent)) return error;
+    if (std::error_code error = WalkToParent(m_root, path, &parent)) return error;
     const std::string full = parent.Join(parent.leaf);
     if (CreateDirectoryW(win32::ApiPath(full).c_str(), nullptr)) return {};
     const DWORD error = GetLastError();
@@ -331,7 +366,7 @@ class Win32FileSystem final : public FileSystem {
                                  std::unique_ptr<WritableFile>* file) override {
     file->reset();
     Parent parent;
-    if (std::error_code error = WalkToParent(path, &parent)) return error;
+    if (std::error_code error = WalkToParent(m_root, path, &parent)) return error;
     Handle existing = OpenEntry(parent.Join(parent.leaf), false);
     if (existing.valid()) {
       const DWORD attributes = AttributesOf(existing.get());
@@ -357,7 +392,7 @@ class Win32FileSystem final : public FileSystem {
 
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
     file->reset();
-    const std::wstring wide = win32::ApiPath(path);
+    const std::wstring wide = win32::ApiPath(Full(path));
     // Delete sharing lets a file being read be replaced meanwhile (a floor plan copied onto
     // itself), as a rename over an open file does elsewhere; the reader keeps the old bytes.
     Handle handle(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -386,13 +421,31 @@ class Win32FileSystem final : public FileSystem {
     *file = std::make_unique<Win32ReadableFile>(std::move(handle), permissions, bytes);
     return {};
   }
+
+ private:
+  // A path as the system takes it: relative ones below the root.
+  std::string Full(const std::string& path) const {
+    if (paths::IsAbsolute(path)) return path;
+    return IsSeparator(m_root.back()) ? m_root + path : m_root + "\\" + path;
+  }
+
+  std::string m_root;
+  Handle m_handle;  // the root folder, held so it is not renamed or removed meanwhile
 };
 
 }  // namespace
 
-FileSystem& RealFileSystem() {
-  static Win32FileSystem fileSystem;
-  return fileSystem;
+std::error_code OpenFileSystem(const std::string& root, std::unique_ptr<FileSystem>* fileSystem) {
+  fileSystem->reset();
+  if (root.empty() || !paths::IsAbsolute(root)) return std::make_error_code(std::errc::invalid_argument);
+  Handle handle(CreateFileW(win32::ApiPath(root).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return win32::LastError();
+  const DWORD attributes = AttributesOf(handle.get());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return win32::LastError();
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return win32::Win32Error(ERROR_DIRECTORY);
+  *fileSystem = std::make_unique<Win32FileSystem>(root, std::move(handle));
+  return {};
 }
 
 }  // namespace egressa

@@ -1,10 +1,14 @@
 // POSIX implementation of the file-system seam (the parts shared by every implementation are
 // in FileSystemCommon.cpp).
 //
-// Writing paths are walked one directory at a time with openat(O_NOFOLLOW | O_DIRECTORY),
-// so a link planted in the tree while the writer runs is met as a link, never followed.
-// Files are written to "<dir>/.<name>.<random>.tmp" and renamed over <name> at Close.
-#include "project/FileSystem.h"
+// The root folder is held open as a descriptor; relative paths are opened from it with the
+// *at calls. Writing paths are walked one directory at a time with openat(O_NOFOLLOW |
+// O_DIRECTORY), so a link planted in the tree while the writer runs is met as a link, never
+// followed. Files are written to a temporary name beside their own (TemporaryName) and renamed
+// over it at Close.
+#include "platform/FileSystem.h"
+
+#include "platform/Paths.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,7 +17,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -59,9 +62,11 @@ int OpenAt(int dir, const char* name, int flags, mode_t mode = 0) {
 
 // The directory that holds the last component of a writing path, and that component.
 struct Parent {
-  Fd dir;          // invalid: the current directory
+  explicit Parent(int rootFd) : root(rootFd) {}
+  int root;        // the file system's root folder
+  Fd dir;          // invalid: the root folder
   std::string leaf;
-  int fd() const { return dir.get() >= 0 ? dir.get() : AT_FDCWD; }
+  int fd() const { return dir.get() >= 0 ? dir.get() : root; }
   bool first = true;  // the leaf is the path's first component
 };
 
@@ -132,8 +137,11 @@ std::error_code WalkToParent(const std::string& path, Parent* parent) {
 
 class PosixReadableFile final : public ReadableFile {
  public:
-  PosixReadableFile(int fd, std::uint32_t permissions, std::uint64_t size)
-      : m_fd(fd), m_permissions(permissions), m_size(size) {}
+  PosixReadableFile(int fd, const struct stat& st)
+      : m_fd(fd),
+        m_permissions(static_cast<std::uint32_t>(st.st_mode & 0777)),
+        m_size(static_cast<std::uint64_t>(st.st_size)),
+        m_identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} {}
   ~PosixReadableFile() override { ::close(m_fd); }
   std::error_code Read(char* buffer, std::size_t capacity, std::size_t* delivered) override {
     *delivered = 0;
@@ -148,20 +156,23 @@ class PosixReadableFile final : public ReadableFile {
   }
   std::uint32_t Permissions() const override { return m_permissions; }
   std::uint64_t Size() const override { return m_size; }
+  FileIdentity Identity() const override { return m_identity; }
   int fd() const { return m_fd; }
 
  private:
   int m_fd;
   std::uint32_t m_permissions;
   std::uint64_t m_size;
+  FileIdentity m_identity;
 };
 
 // Writes a temporary file beside its destination and renames it over the destination at
 // Close; anything short of a successful Close removes the temporary file.
 class PosixWritableFile final : public WritableFile {
  public:
-  PosixWritableFile(Fd dir, Fd file, std::string temporary, std::string leaf)
-      : m_dir(std::move(dir)), m_file(std::move(file)), m_temporary(std::move(temporary)), m_leaf(std::move(leaf)) {}
+  PosixWritableFile(int root, Fd dir, Fd file, std::string temporary, std::string leaf)
+      : m_root(root), m_dir(std::move(dir)), m_file(std::move(file)), m_temporary(std::move(temporary)),
+        m_leaf(std::move(leaf)) {}
   ~PosixWritableFile() override {
     if (m_file.get() >= 0) {
       m_file.Reset();
@@ -193,8 +204,9 @@ class PosixWritableFile final : public WritableFile {
   int fd() const { return m_file.get(); }
 
  private:
-  int DirFd() const { return m_dir.get() >= 0 ? m_dir.get() : AT_FDCWD; }
+  int DirFd() const { return m_dir.get() >= 0 ? m_dir.get() : m_root; }
 
+  int m_root;  // the file system's root: it outlives every file it opened
   Fd m_dir;
   Fd m_file;
   std::string m_temporary;
@@ -209,26 +221,47 @@ class PosixRunLock final : public RunLock {
   Fd m_fd;  // closing it releases the lock
 };
 
-std::string TemporaryName(const std::string& leaf) {
-  static thread_local std::mt19937_64 random{std::random_device{}() ^
-                                             (static_cast<std::uint64_t>(::getpid()) << 32)};
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string name = "." + leaf + ".";
-  std::uint64_t bits = random();
-  for (int i = 0; i < 10; ++i, bits /= 36) name += kDigits[bits % 36];
-  return name + ".tmp";
+FileIdentity IdentityOf(const struct stat& st) {
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 class PosixFileSystem final : public FileSystem {
  public:
-  std::error_code ChangeDirectory(const std::string& path) override {
-    if (::chdir(path.c_str()) != 0) return LastError();
-    return {};
+  PosixFileSystem(std::string root, Fd fd) : m_root(std::move(root)), m_fd(std::move(fd)) {}
+
+  const std::string& Root() const override { return m_root; }
+
+  std::error_code RootPath(std::string* path) override {
+    // The name it was opened at while that still names the folder held; else what the system
+    // says the folder is called now.
+    struct stat held {}, named {};
+    if (::fstat(m_fd.get(), &held) != 0) return LastError();
+    if (::stat(m_root.c_str(), &named) == 0 && IdentityOf(named) == IdentityOf(held)) {
+      *path = m_root;
+      return {};
+    }
+    const std::string link = "/proc/self/fd/" + std::to_string(m_fd.get());
+    std::vector<char> target(4096);
+    for (;;) {
+      const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+      if (n < 0) return LastError();
+      if (static_cast<std::size_t>(n) < target.size()) {
+        *path = std::string(target.data(), static_cast<std::size_t>(n));
+        // A folder deleted meanwhile has no name left to give.
+        const std::string deleted = " (deleted)";
+        if (path->size() > deleted.size() && path->compare(path->size() - deleted.size(), deleted.size(), deleted) == 0) {
+          return Errno(ENOENT);
+        }
+        return {};
+      }
+      if (target.size() >= (1u << 20)) return Errno(ENAMETOOLONG);
+      target.resize(target.size() * 2);
+    }
   }
 
   std::error_code LockRun(const std::string& name, std::unique_ptr<RunLock>* lock) override {
     lock->reset();
-    Parent parent;
+    Parent parent(m_fd.get());
     if (std::error_code error = WalkToParent(name, &parent)) return error;
     int fd = OpenAt(parent.fd(), parent.leaf.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0 && errno == ELOOP) return make_error_code(FileError::kLinkRefused);
@@ -252,7 +285,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::error_code CreateDirectory(const std::string& path) override {
-    Parent parent;
+    Parent parent(m_fd.get());
     if (std::error_code error = WalkToParent(path, &parent)) return error;
     if (::mkdirat(parent.fd(), parent.leaf.c_str(), 0777) == 0) return {};
     int error = errno;
@@ -270,15 +303,18 @@ class PosixFileSystem final : public FileSystem {
   std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
                                  std::unique_ptr<WritableFile>* file) override {
     file->reset();
-    Parent parent;
+    Parent parent(m_fd.get());
     if (std::error_code error = WalkToParent(path, &parent)) return error;
     struct stat st {};
     if (::fstatat(parent.fd(), parent.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
-      // A file made read-only (or immutable) keeps its content, as it would when written in place.
-      if (S_ISREG(st.st_mode) &&
-          ::faccessat(parent.fd(), parent.leaf.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
-        return LastError();
+      // A file made read-only (or immutable) keeps its content, as it would when written in place;
+      // one without any write permission is read-only even for root, who may write anything.
+      if (S_ISREG(st.st_mode)) {
+        if (::faccessat(parent.fd(), parent.leaf.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+          return LastError();
+        }
+        if ((st.st_mode & 0222) == 0) return Errno(EACCES);
       }
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -287,7 +323,7 @@ class PosixFileSystem final : public FileSystem {
                       static_cast<mode_t>(permissions & 0777));
       if (fd < 0 && errno == EEXIST) continue;
       if (fd < 0) return LastError();
-      *file = std::make_unique<PosixWritableFile>(std::move(parent.dir), Fd(fd), std::move(temporary),
+      *file = std::make_unique<PosixWritableFile>(m_fd.get(), std::move(parent.dir), Fd(fd), std::move(temporary),
                                                   std::move(parent.leaf));
       return {};
     }
@@ -297,7 +333,7 @@ class PosixFileSystem final : public FileSystem {
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
     file->reset();
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
-    int fd = OpenAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    int fd = OpenAt(m_fd.get(), path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return LastError();
     Fd owned(fd);
     struct stat st {};
@@ -306,12 +342,32 @@ class PosixFileSystem final : public FileSystem {
     if (!S_ISREG(st.st_mode)) return make_error_code(FileError::kNotRegularFile);
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    *file = std::make_unique<PosixReadableFile>(owned.release(), static_cast<std::uint32_t>(st.st_mode & 0777),
-                                                static_cast<std::uint64_t>(st.st_size));
+    *file = std::make_unique<PosixReadableFile>(owned.release(), st);
+    return {};
+  }
+
+  std::error_code Examine(const std::string& path, EntryInfo* info) override {
+    *info = EntryInfo{};
+    struct stat st {};
+    if (::fstatat(m_fd.get(), path.c_str(), &st, 0) != 0) {
+      // Nothing there is an answer; a path that cannot be followed is not.
+      if (errno == ENOENT) return {};
+      return LastError();
+    }
+    info->kind = S_ISDIR(st.st_mode)   ? EntryKind::kDirectory
+                 : S_ISREG(st.st_mode) ? EntryKind::kRegularFile
+                                       : EntryKind::kOther;
+    info->identity = IdentityOf(st);
+    info->permissions = static_cast<std::uint32_t>(st.st_mode & 0777);
+    info->ownedByUser = st.st_uid == ::geteuid();
     return {};
   }
 
   std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide) override;
+
+ private:
+  std::string m_root;
+  Fd m_fd;
 };
 
 #if defined(__linux__)
@@ -354,9 +410,13 @@ std::error_code PosixFileSystem::Transfer(ReadableFile& source, WritableFile& de
 
 }  // namespace
 
-FileSystem& RealFileSystem() {
-  static PosixFileSystem fileSystem;
-  return fileSystem;
+std::error_code OpenFileSystem(const std::string& root, std::unique_ptr<FileSystem>* fileSystem) {
+  fileSystem->reset();
+  if (!paths::IsAbsolute(root)) return std::make_error_code(std::errc::invalid_argument);
+  int fd = OpenAt(AT_FDCWD, root.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return LastError();
+  *fileSystem = std::make_unique<PosixFileSystem>(root, Fd(fd));
+  return {};
 }
 
 }  // namespace egressa

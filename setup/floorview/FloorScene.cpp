@@ -1,4 +1,4 @@
-#include "floorplan/FloorScene.h"
+#include "floorview/FloorScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ constexpr double kPi = 3.14159265358979323846;
 // World point (x, z) in drawing space: z runs downward on the screen, GL's y upward.
 void Vertex(double x, double z) { glVertex3d(x, -z, 0.0); }
 
-void Circle(WorldXZ centre, double radius) {
+void Circle(WorldPosition centre, double radius) {
   constexpr int kSegments = 48;
   glBegin(GL_LINE_LOOP);
   for (int i = 0; i < kSegments; ++i) {
@@ -27,7 +27,7 @@ void Circle(WorldXZ centre, double radius) {
 }
 
 // The people of a ring at -180, -144, ... degrees, as the script places them.
-void People(WorldXZ centre, double radius, int count) {
+void People(WorldPosition centre, double radius, int count) {
   glBegin(GL_POINTS);
   for (int i = 0; i < count; ++i) {
     const double a = (-180.0 + 360.0 * i / count) / 180.0 * kPi;
@@ -36,7 +36,7 @@ void People(WorldXZ centre, double radius, int count) {
   glEnd();
 }
 
-void ExitBar(WorldXZ at, double halfWidth) {
+void ExitBar(WorldPosition at, double halfWidth) {
   glBegin(GL_LINES);
   Vertex(at.x - halfWidth, at.z);
   Vertex(at.x + halfWidth, at.z);
@@ -107,18 +107,14 @@ void DrawPicture(const ScenePicture& picture) {
 
 void DrawPreview(const ScenePreview& preview, const ScenePicture* picture) {
   if (preview.kind == ScenePreview::Kind::kNone) return;
-  const double radius = picture != nullptr ? picture->ringRadius : 15.0;
-  const double halfWidth = picture != nullptr ? picture->exitHalfWidth : 5.0;
+  const double radius = picture != nullptr ? picture->ringRadius : kGroupRadius;
+  const double halfWidth = picture != nullptr ? picture->exitHalfWidth : kExitHalfWidth;
   glColor3f(1.0f, 1.0f, 1.0f);
   glLineWidth(1.0f);
-  glBegin(GL_LINES);
-  Vertex(preview.cursor.x, preview.cursor.z);
-  Vertex(preview.at.x, preview.at.z);
-  glEnd();
   if (preview.kind == ScenePreview::Kind::kGroup) {
     Circle(preview.at, radius);
     glPointSize(3.0f);
-    People(preview.at, radius, picture != nullptr ? picture->peoplePerGroup : 10);
+    People(preview.at, radius, picture != nullptr ? picture->peoplePerGroup : kPeoplePerGroup);
   } else {
     glLineWidth(2.0f);
     glPointSize(5.0f);

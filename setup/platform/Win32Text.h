@@ -18,9 +18,10 @@ namespace win32 {
 std::wstring Widen(const std::string& utf8);
 std::string Narrow(const std::wstring& utf16);
 
-// The path as the wide-character calls take it: '/' turned into '\', made absolute against the
-// current directory, and given the \\?\ prefix when it is longer than MAX_PATH allows (UNC
-// paths become \\?\UNC\...). Short paths stay as they were, apart from the separators.
+// The absolute path as the wide-character calls take it: '/' turned into '\', and given the
+// \\?\ prefix when it is longer than MAX_PATH allows ("." and ".." taken out first, which the
+// prefix would not do; UNC paths become \\?\UNC\...). Short paths stay as they were, apart
+// from the separators.
 std::wstring ApiPath(const std::string& utf8);
 
 // The system's message for a GetLastError() code, e.g. "Access is denied."; the code in hex
@@ -32,10 +33,6 @@ inline std::error_code Win32Error(unsigned long code) {
   return std::error_code(static_cast<int>(code), Win32Category());
 }
 std::error_code LastError();  // GetLastError() as an error_code
-
-// fopen for a UTF-8 path (binary modes are the caller's choice; nothing is translated here).
-// On failure *reason is the system's message for why.
-std::FILE* OpenFile(const std::string& utf8Path, const char* mode, std::string* reason);
 
 // The program's arguments as UTF-8, from the wide command line (argv of main() is in the ANSI
 // code page and loses what it cannot show).

@@ -1,5 +1,5 @@
 // UTF-8/UTF-16 conversion, API path forms, system messages and the Win32 error category.
-#include "Win32Text.h"
+#include "platform/Win32Text.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -123,20 +123,6 @@ const std::error_category& Win32Category() {
 }
 
 std::error_code LastError() { return Win32Error(GetLastError()); }
-
-std::FILE* OpenFile(const std::string& utf8Path, const char* mode, std::string* reason) {
-  const std::wstring path = ApiPath(utf8Path);
-  const std::wstring wideMode = Widen(mode);
-  errno = 0;
-  _doserrno = 0;
-  std::FILE* file = _wfopen(path.c_str(), wideMode.c_str());
-  if (file == nullptr) {
-    // The runtime keeps the system's own error beside its errno translation.
-    const unsigned long code = _doserrno;
-    *reason = code != 0 ? SystemReason(code) : std::generic_category().message(errno);
-  }
-  return file;
-}
 
 std::vector<std::string> Utf8Arguments() {
   std::vector<std::string> arguments;

@@ -1,4 +1,4 @@
-#include "floorplan/GLContext.h"
+#include "floorview/GLContext.h"
 
 #include <wx/glcanvas.h>
 

@@ -1,21 +1,18 @@
+// Reading scenario files: the JSON checked whole, every field validated, the floor resolved
+// against the file's folder and checked; and the coordinates a person types.
 #include "scenario/ScenarioFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <memory>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "floorplan/FloorReader.h"
-#include "project/Paths.h"
+#include "platform/Paths.h"
 
 namespace egressa {
 
@@ -304,7 +301,7 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
 
   Validator check(name);
   ScenarioRead read;
-  ScenarioFile& s = read.scenario;
+  Scenario& s = read.scenario;
   std::vector<std::string> seen;
   for (const std::string& key : keys.topLevelKeys) {
     for (const std::string& earlier : seen) {
@@ -345,18 +342,6 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
 
 }  // namespace
 
-const char* RecordingName(Recording recording) {
-  switch (recording) {
-    case Recording::kXSI:
-      return "xsi";
-    case Recording::kAVI:
-      return "avi";
-    case Recording::kNone:
-      break;
-  }
-  return "none";
-}
-
 TextPosition PositionOfOffset(std::string_view text, std::size_t offset) {
   if (offset > text.size()) offset = text.size();
   TextPosition at;
@@ -384,7 +369,7 @@ ScenarioRead ParseScenario(std::string_view text, std::string_view name) {
   }
 }
 
-ScenarioRead ReadScenarioFile(const std::string& path, FileSystem& fileSystem) {
+ScenarioRead ReadScenarioFile(FileSystem& fileSystem, const std::string& path) {
   FileContent content;
   if (std::error_code error = ReadWholeFile(fileSystem, path, kMaxScenarioFileBytes, &content)) {
     if (error == FileError::kTooLarge) {
@@ -396,152 +381,20 @@ ScenarioRead ReadScenarioFile(const std::string& path, FileSystem& fileSystem) {
   return ParseScenario(content.bytes, path);
 }
 
-bool operator==(const ScenarioFile& a, const ScenarioFile& b) {
-  auto same = [](const std::vector<WorldPosition>& p, const std::vector<WorldPosition>& q) {
-    if (p.size() != q.size()) return false;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-      if (p[i].x != q[i].x || p[i].z != q[i].z) return false;
-    }
-    return true;
-  };
-  return a.pairs == b.pairs && a.adults == b.adults && a.children == b.children &&
-         a.recording == b.recording && a.hasFloor == b.hasFloor &&
-         (!a.hasFloor || a.floor == b.floor) && same(a.exits, b.exits) && same(a.groups, b.groups);
-}
-
-namespace fs = std::filesystem;
-
 std::string ResolveFloorPath(const std::string& floor, const std::string& scenarioPath) {
-  std::error_code ignored;
-  const std::string folder = fs::path(paths::Absolute(scenarioPath, &ignored)).parent_path().string();
-  return paths::Absolute(paths::ResolveAgainst(folder, floor), &ignored);
+  return paths::Absolute(floor, paths::Parent(scenarioPath));
 }
 
-std::string FloorPathForFile(const std::string& floorPath, const std::string& scenarioPath) {
-  std::error_code error;
-  const fs::path floor = paths::Absolute(floorPath, &error);
-  if (error) return floorPath;
-  const fs::path folder = fs::path(paths::Absolute(scenarioPath, &error)).parent_path();
-  if (error) return floor.string();
-  const fs::path relative = floor.lexically_relative(folder);
-  if (relative.empty()) return floor.string();
-  // Climbing out of the file's folder is fine while the two still meet below the root; a floor
-  // elsewhere on the system stays absolute, so moving the scenario file does not lose it.
-  fs::path common = folder;
-  for (const fs::path& part : relative) {
-    if (part != "..") break;
-    common = common.parent_path();
-  }
-  if (!common.has_relative_path()) return floor.string();
-  return relative.generic_string();
-}
-
-std::string ShortestFloatText(float value) {
-  if (!std::isfinite(value)) return "null";
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-namespace {
-
-constexpr const char* kEol = "\r\n";
-
-// A coordinate as the file holds it. Negative zero is written with a fraction, since JSON readers
-// take "-0" for the integer 0 and would lose the sign.
-std::string CoordinateText(float value) {
-  if (value == 0.0f && std::signbit(value)) return "-0.0";
-  return ShortestFloatText(value);
-}
-
-bool PointsText(const std::vector<WorldPosition>& points, const char* field, std::string* text,
-                std::string* error) {
-  std::string list;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].z)) {
-      *error = std::string("field \"") + field + "\"[" + std::to_string(i) + "] is not a finite number";
-      return false;
-    }
-    // Groups fill many lines; one entry per line keeps them readable and diffable.
-    list += std::string(i == 0 ? "" : ",") + (points.size() > 2 ? std::string(kEol) + "    " : std::string(i ? " " : "")) +
-            "[" + CoordinateText(points[i].x) + ", " + CoordinateText(points[i].z) + "]";
-  }
-  if (points.size() > 2) list += std::string(kEol) + "  ";
-  *text += std::string("  \"") + field + "\": [" + list + "]";
-  return true;
-}
-
-}  // namespace
-
-bool ScenarioText(const ScenarioFile& s, std::string* text, std::string* error) {
-  std::string out = std::string("{") + kEol;
-  out += "  \"pairs\": " + std::to_string(s.pairs) + "," + kEol;
-  out += "  \"adults\": " + std::to_string(s.adults) + "," + kEol;
-  out += "  \"children\": " + std::to_string(s.children) + "," + kEol;
-  out += std::string("  \"recording\": \"") + RecordingName(s.recording) + "\"," + kEol;
-  if (s.hasFloor) {
-    std::string floor;
-    try {
-      floor = json(s.floor).dump();
-    } catch (const std::exception&) {
-      *error = "the floor path " + s.floor + " is not valid UTF-8, which a scenario file cannot hold";
-      return false;
-    }
-    out += "  \"floor\": " + floor + "," + kEol;
-  }
-  if (!PointsText(s.exits, "exits", &out, error)) return false;
-  out += std::string(",") + kEol;
-  if (!PointsText(s.groups, "groups", &out, error)) return false;
-  out += std::string(kEol) + "}" + kEol;
-  *text = std::move(out);
-  return true;
-}
-
-std::string SaveScenarioFile(const std::string& path, const ScenarioFile& s) {
-  const std::string prefix = "cannot write scenario file " + path + ": ";
-  ScenarioFile stored = s;
-  if (stored.hasFloor) stored.floor = FloorPathForFile(s.floor, path);
-  std::string text, error;
-  if (!ScenarioText(stored, &text, &error)) return prefix + error;
-  try {
-    const fs::path target(path);
-    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".saving");
-    errno = 0;
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      if (!out) return prefix + std::generic_category().message(errno ? errno : EIO);
-      out.write(text.data(), static_cast<std::streamsize>(text.size()));
-      out.flush();
-      if (!out) {
-        const int reason = errno ? errno : EIO;
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return prefix + std::generic_category().message(reason);
-      }
-    }
-    std::error_code renamed;
-    fs::rename(temporary, target, renamed);
-    if (renamed) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return prefix + renamed.message();
-    }
-  } catch (const std::exception& e) {  // out of memory: still a message
-    return prefix + e.what();
-  }
-  return {};
-}
-
-OpenedScenario OpenScenarioFile(const std::string& path, FileSystem& fileSystem) {
+OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path) {
   OpenedScenario opened;
-  ScenarioRead read = ReadScenarioFile(path, fileSystem);
+  ScenarioRead read = ReadScenarioFile(fileSystem, path);
   if (!read.ok) {
     opened.error = std::move(read.error);
     return opened;
   }
   opened.scenario = std::move(read.scenario);
   if (opened.scenario.hasFloor) {
-    opened.scenario.floor = ResolveFloorPath(opened.scenario.floor, path);
+    opened.scenario.floor = ResolveFloorPath(opened.scenario.floor, paths::Absolute(path, fileSystem.Root()));
     const FloorRead floor = ReadFloorFile(fileSystem, opened.scenario.floor, 0.0f);
     if (!floor.ok) {
       opened.error = "floor plan: " + floor.error;
@@ -551,23 +404,6 @@ OpenedScenario OpenScenarioFile(const std::string& path, FileSystem& fileSystem)
   }
   opened.ok = true;
   return opened;
-}
-
-Scenario CommandScenario(const ScenarioFile& s, Recording recording, std::string floorPath,
-                         float floorExtent, std::string workDir) {
-  Scenario scenario;
-  scenario.pairs = s.pairs;
-  scenario.adults = s.adults;
-  scenario.children = s.children;
-  scenario.recording = recording;
-  scenario.exitCount = static_cast<int32_t>(std::min(s.exits.size(), scenario.exits.size()));
-  std::copy_n(s.exits.begin(), scenario.exitCount, scenario.exits.begin());
-  scenario.groupCount = static_cast<int32_t>(std::min(s.groups.size(), scenario.groups.size()));
-  std::copy_n(s.groups.begin(), scenario.groupCount, scenario.groups.begin());
-  scenario.floorPath = std::move(floorPath);
-  scenario.workDir = std::move(workDir);
-  scenario.floorExtent = floorExtent;
-  return scenario;
 }
 
 bool ParseCoordinate(std::string_view text, float* value, std::string* reason) {

@@ -9,8 +9,8 @@
 // earlier (no depth test): red outline; the grey dashed square of scattered people; each group's ring (a dark
 // green circle with ten green people for a group that gets people, a grey circle alone for an empty group);
 // the exits as bars of their width (first blue, second cyan; a default exit yellow and dashed); the preview of
-// a placement under the cursor in white with a thin line from the cursor to where it lands; last, in pixels,
-// the scale bar at the bottom left with its length in world units above it.
+// a placement at the cursor in white; last, in pixels, the scale bar at the bottom left with its length in world
+// units above it.
 #pragma once
 
 #include <vector>
@@ -23,11 +23,10 @@ namespace egressa {
 
 using FloorListName = unsigned int;  // a GL display-list name; 0 = none
 
-// What a placement made at the cursor would become: nothing, a group or an exit landing at `at`.
+// What a placement made at the cursor would become: nothing, or a group or an exit at `at`.
 struct ScenePreview {
   enum class Kind { kNone, kGroup, kExit } kind = Kind::kNone;
-  WorldXZ cursor;  // the world point under the cursor
-  WorldXZ at;      // where the simulator would put it
+  WorldPosition at;  // the world point under the cursor
 };
 
 struct FloorScene {

@@ -1,38 +1,39 @@
-// The narrow file-system seam of the project writer and of the readers of user files.
+// The one file-system seam of Egressa and Strander: every byte the programs read from or write
+// to the disk goes through a FileSystem, so tests can substitute a fake that fails any chosen
+// operation.
 //
-// Everything that reaches the disk for a project goes through a FileSystem: changing the
-// current directory, taking the run lock of the work directory, creating one directory
-// level, writing a file that replaces its name only when complete, opening a file for
-// reading, and the block reads and writes on those files. Every call reports failure as a
-// std::error_code (never an exception), so tests can substitute a fake that fails any chosen
-// operation. RealFileSystem() is the process's own file system (POSIX calls here; the
-// Windows build implements the same contract with its own calls).
+// A FileSystem is rooted at a folder, given as an absolute path when it is opened
+// (OpenFileSystem). It resolves every relative path below that folder itself (POSIX: openat
+// from a descriptor of the folder held open; Windows: the folder's full path put in front, in
+// the \\?\ form when long, with the folder held open so it cannot be renamed meanwhile). The
+// process's current directory plays no part anywhere; absolute paths are taken as they are.
+// Every call reports failure as a std::error_code, never as an exception.
 //
-// Paths given to the writing calls (LockRun, CreateDirectory, OpenForWriting) are relative
-// to the current directory. They never pass through a symbolic link (or, on Windows, any
-// reparse point) planted by someone else:
+// Paths given to the writing calls (LockRun, CreateDirectory, OpenForWriting) never pass through
+// a symbolic link (or, on Windows, any reparse point) planted by someone else:
 //  - every directory named before the last component is entered without following a link,
 //    except the first component, which may be a link only when it belongs to the user
 //    running the program (the rule the kernel applies in sticky directories);
 //  - a link met anywhere else gives FileError::kLinkRefused and nothing is written.
-// The reading call and ChangeDirectory follow links: their paths are the user's choice.
+// The reading calls follow links: their paths are the user's choice.
 //
 // Contract of the operations:
-//  - ChangeDirectory makes `path` the process's current directory.
-//  - LockRun takes the exclusive run lock of the current directory (an advisory lock on the
-//    lock file `name`, created if missing) without waiting: when another process holds it
-//    the call fails at once with FileError::kBusy. The lock lasts as long as the returned
-//    object; the system releases it when the process dies.
+//  - Root() is the absolute path the file system was opened at; RootPath() asks the system where
+//    the folder held open is now (the same text while it has not been moved or renamed).
+//  - LockRun takes the exclusive run lock of the root folder (an advisory lock on the lock file
+//    `name`, created if missing) without waiting: when another process holds it the call fails
+//    at once with FileError::kBusy. The lock lasts as long as the returned object; the system
+//    releases it when the process dies.
 //  - CreateDirectory creates one level; a directory that already exists is success, a link
 //    there is refused (see above), even one that points at a directory, unless it is the
 //    first component and belongs to the user.
 //  - OpenForWriting starts a new file that will take the name `path`: the bytes go to a
-//    temporary file in the same directory, created with `permissions` (POSIX bits, less the
-//    process's file-creation mask; on Windows only the owner-write bit matters, as the
-//    read-only attribute) and nothing at `path` changes yet. An existing regular file at
+//    temporary file in the same directory (TemporaryName), created with `permissions` (POSIX
+//    bits, less the process's file-creation mask; on Windows only the owner-write bit matters,
+//    as the read-only attribute) and nothing at `path` changes yet. An existing regular file at
 //    `path` that the caller may not write is left alone (the call fails, as writing in place
-//    would); a directory there fails too. Any other entry (a file, a link, a FIFO) is
-//    replaced at Close, never opened or followed.
+//    would); a directory there fails too (is_a_directory). Any other entry (a file, a link, a
+//    FIFO) is replaced at Close, never opened or followed.
 //  - WritableFile::Append writes all `size` bytes or reports why not.
 //  - WritableFile::Close makes the bytes durable and puts the file in place of `path` in one
 //    step (rename; on Windows the replace call): a reader, a crash or a second writer only
@@ -48,6 +49,11 @@
 //    private source stays private. ReadableFile::Size gives the file's size when it was opened
 //    (0 when not known), so a reader can refuse a file too large for it before reading a byte;
 //    it is a hint, never a promise: the reader still stops at its own limit.
+//    ReadableFile::Identity tells which file it is (device and file number).
+//  - Examine tells what `path` names, following links: nothing (kNone, no error), a
+//    directory, a regular file or something else, with its identity, permission bits and
+//    whether it belongs to the user running the program. A path that cannot be examined (a
+//    component is not a directory, no permission) is an error.
 //  - Transfer moves everything left in `source` to the end of `destination` in blocks
 //    (the real file system may use the kernel's copy call); `failedSide` tells which
 //    file the error belongs to.
@@ -55,6 +61,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -82,6 +89,15 @@ namespace egressa {
 // Permission bits of a newly generated file (before the file-creation mask).
 constexpr std::uint32_t kNewFilePermissions = 0666;
 
+// Which file an open file or a path is: equal identities are the same file (hard links and
+// symbolic links to one file included).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity& other) const { return device == other.device && file == other.file; }
+  bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
 class ReadableFile {
  public:
   virtual ~ReadableFile() = default;
@@ -90,6 +106,8 @@ class ReadableFile {
   virtual std::uint32_t Permissions() const { return kNewFilePermissions; }
   // Default: 0, not known (a fake that does not override it gives no size).
   virtual std::uint64_t Size() const { return 0; }
+  // Default: no identity (all zero), equal to no real file's.
+  virtual FileIdentity Identity() const { return {}; }
 };
 
 class WritableFile {
@@ -107,19 +125,43 @@ class RunLock {
 
 enum class TransferSide { kNone, kSource, kDestination };
 
+enum class EntryKind { kNone, kDirectory, kRegularFile, kOther };
+
+// What Examine finds at a path.
+struct EntryInfo {
+  EntryKind kind = EntryKind::kNone;
+  FileIdentity identity;
+  std::uint32_t permissions = 0;  // POSIX bits (0777 mask); Windows maps its read-only attribute
+  bool ownedByUser = false;       // it belongs to the user running the program
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  virtual std::error_code ChangeDirectory(const std::string& path) = 0;
+  virtual const std::string& Root() const = 0;
+  virtual std::error_code RootPath(std::string* path) = 0;
   virtual std::error_code LockRun(const std::string& name, std::unique_ptr<RunLock>* lock) = 0;
   virtual std::error_code CreateDirectory(const std::string& path) = 0;
   virtual std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
                                          std::unique_ptr<WritableFile>* file) = 0;
   virtual std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) = 0;
+  virtual std::error_code Examine(const std::string& path, EntryInfo* info) = 0;
 
   // Default: a loop of 64 KiB Read and Append calls.
   virtual std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide);
 };
+
+// The process's own file system rooted at the folder `root`, an absolute path. Fails with the
+// system's reason when `root` is not absolute (invalid_argument), does not exist or is not a
+// directory.
+std::error_code OpenFileSystem(const std::string& root, std::unique_ptr<FileSystem>* fileSystem);
+
+// How a file system is opened at a folder: OpenFileSystem, or a test's fake.
+using FileSystemOpener = std::function<std::error_code(const std::string& root, std::unique_ptr<FileSystem>*)>;
+
+// The name of the temporary file that OpenForWriting writes beside `leaf` before it takes
+// `leaf`'s place: ".LEAF.XXXXXXXXXX.tmp" with ten random characters of [0-9a-z].
+std::string TemporaryName(const std::string& leaf);
 
 // A whole file read into memory through `fileSystem`: its bytes and permission bits.
 struct FileContent {
@@ -133,8 +175,5 @@ struct FileContent {
 // `failedStep`, when given, is set to "open" or "read" on failure.
 std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit,
                               FileContent* content, const char** failedStep = nullptr);
-
-// The process's file system. Thread-compatible; holds no state of its own.
-FileSystem& RealFileSystem();
 
 }  // namespace egressa

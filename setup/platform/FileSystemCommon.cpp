@@ -1,8 +1,23 @@
 // The parts of the file-system seam shared by every implementation: the seam's own error
-// category, the block copy that Transfer falls back to, and whole-file reads.
-#include "project/FileSystem.h"
+// category, the temporary-name rule, the block copy that Transfer falls back to, and whole-file
+// reads.
+#include "platform/FileSystem.h"
+
+#include "platform/Failure.h"
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "platform/Win32Text.h"
+#endif
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
 #include <vector>
 
 namespace egressa {
@@ -19,7 +34,11 @@ class FileErrorCategoryImpl final : public std::error_category {
       case FileError::kLinkRefused:
         return "is a symbolic link, which is not followed here";
       case FileError::kNotRegularFile:
+#ifdef _WIN32
+        return "not a regular file (a pipe, console or device is never read)";
+#else
         return "not a regular file (a FIFO, device or socket is never read)";
+#endif
       case FileError::kBusy:
         return "another run is writing a project in this work directory";
       case FileError::kTooLarge:
@@ -37,6 +56,33 @@ const std::error_category& FileErrorCategory() {
 }
 
 std::error_code make_error_code(FileError error) { return {static_cast<int>(error), FileErrorCategory()}; }
+
+Failure OpenFailure(const std::string& path, std::error_code error) {
+  if (error == std::errc::is_a_directory) {
+#ifdef _WIN32
+    return Failure{"open", path, win32::SystemReason(ERROR_ACCESS_DENIED)};
+#else
+    return Failure{"read", path, error.message()};
+#endif
+  }
+  return Failure{"open", path, error.message()};
+}
+
+std::string TemporaryName(const std::string& leaf) {
+  // Unpredictable names: another user who may write the folder cannot plant anything under the
+  // next name in advance (and OpenForWriting creates it exclusively anyway).
+  static thread_local std::mt19937_64 random{[] {
+    static std::atomic<std::uint64_t> streams{0};
+    std::random_device device;
+    const std::uint64_t time = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return (static_cast<std::uint64_t>(device()) << 32 ^ device()) ^ time ^ (++streams << 48);
+  }()};
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string name = "." + leaf + ".";
+  std::uint64_t bits = random();
+  for (int i = 0; i < 10; ++i, bits /= 36) name += kDigits[bits % 36];
+  return name + ".tmp";
+}
 
 std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide) {
   *failedSide = TransferSide::kNone;

@@ -1,4 +1,4 @@
-#include "floorplan/FloorView.h"
+#include "floorview/FloorView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +21,7 @@ wxGLAttributes ViewAttributes() {
 }  // namespace
 
 CFloorView::CFloorView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxGLCanvas(parent, ViewAttributes(), id, pos, size, wxFULL_REPAINT_ON_RESIZE, "OpenGL"),
-      m_floorPath(kDefaultFloorPath) {
+    : wxGLCanvas(parent, ViewAttributes(), id, pos, size, wxFULL_REPAINT_ON_RESIZE, "OpenGL") {
   m_created = GetHandle() != nullptr;
   const wxSize client = GetClientSize();
   m_transform.SetClientSize(client.x, client.y);
@@ -40,31 +39,20 @@ CFloorView::CFloorView(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   Bind(wxEVT_MOUSEWHEEL, &CFloorView::OnWheel, this);
   Bind(wxEVT_KEY_DOWN, &CFloorView::OnKeyDown, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CFloorView::OnCaptureLost, this);
-  LoadFloor();
 }
 
 // The display list lives in the context and goes with m_glContext.
 CFloorView::~CFloorView() = default;
 
-void CFloorView::SetFloorPath(std::string path) {
-  m_floorPath = std::move(path);
-  LoadFloor();
-}
+void CFloorView::SetListener(FloorViewListener* listener) { m_listener = listener; }
 
-void CFloorView::SetExtent(float extent) { m_extent = extent; }
-
-void CFloorView::SetLoadListener(std::function<void(const LoadReport&)> listener) {
-  m_loadListener = std::move(listener);
-}
-
-void CFloorView::SetPlacingExits(std::function<bool()> placingExits) { m_placingExits = std::move(placingExits); }
-
-void CFloorView::SetPlacementListener(std::function<void()> listener) { m_placementListener = std::move(listener); }
-
-void CFloorView::SetLanding(Landing landing) { m_landing = std::move(landing); }
-
-void CFloorView::SetCursorListener(std::function<void(const std::optional<WorldXZ>&)> listener) {
-  m_cursorListener = std::move(listener);
+void CFloorView::SetFloor(std::vector<FloorEdge> outline, float extent) {
+  m_outline = std::move(outline);
+  m_extent = extent;
+  m_outlineDirty = true;
+  m_transform.SetExtent(m_extent);
+  m_transform.Fit();
+  Refresh(false);
 }
 
 void CFloorView::SetPicture(ScenePicture picture) {
@@ -72,30 +60,9 @@ void CFloorView::SetPicture(ScenePicture picture) {
   Refresh(false);
 }
 
-void CFloorView::LoadFloor() {
-  LoadReport report;
-  report.requestedPath = m_floorPath;
-  FloorRead read = ReadFloorFile(m_floorPath, m_extent);
-  m_extent = read.extent;
-  if (!read.ok) {
-    report.reason = read.error;
-    // The default floor is tried once; when it was the floor asked for, reading it again would change nothing.
-    if (m_floorPath != kDefaultFloorPath) {
-      report.fellBack = true;
-      m_floorPath = kDefaultFloorPath;
-      read = ReadFloorFile(m_floorPath, m_extent);
-      m_extent = read.extent;
-      if (!read.ok) report.reason += "; " + read.error;
-    }
-  }
-  report.hasOutline = read.ok && !read.vertices.empty();
-  report.warnings = read.warnings;
-  m_outline = OutlineEdges(read);
-  m_outlineDirty = true;
-  m_transform.SetExtent(m_extent);
-  m_transform.Fit();
-  m_lastLoad = std::move(report);
-  if (m_loadListener) m_loadListener(m_lastLoad);
+void CFloorView::SetPreviewKind(ScenePreview::Kind kind) {
+  m_previewKind = kind;
+  if (m_preview.kind != ScenePreview::Kind::kNone) m_preview.kind = kind;
   Refresh(false);
 }
 
@@ -146,9 +113,9 @@ wxImage CFloorView::RenderedImage() {
   return image;
 }
 
-bool CFloorView::IsExitMode() const { return m_placingExits && m_placingExits(); }
-
-ViewPoint CFloorView::ViewPointAt(int px, int py) const { return m_transform.ToView(px, py); }
+ViewClick CFloorView::ClickAt(int px, int py) const {
+  return ViewClick{m_transform.ToWorld(px, py), 1.0 / m_transform.PixelsPerUnit(), wxPoint(px, py)};
+}
 
 void CFloorView::ZoomAt(int px, int py, double factor) {
   m_transform.ZoomAbout(px, py, factor);
@@ -167,38 +134,10 @@ void CFloorView::FitFloor() {
 }
 
 void CFloorView::UpdateHover(int px, int py) {
-  const WorldXZ cursor = m_transform.ToWorld(px, py);
-  if (m_cursorListener) m_cursorListener(cursor);
-  if (!m_landing) {
-    m_preview = ScenePreview();
-    return;
-  }
-  const bool exit = IsExitMode();
-  m_preview.kind = exit ? ScenePreview::Kind::kExit : ScenePreview::Kind::kGroup;
-  m_preview.cursor = cursor;
-  m_preview.at = m_landing(ViewPointAt(px, py), exit);
-}
-
-void CFloorView::SetPlacementHandler(PlacementHandler handler) { m_placementHandler = std::move(handler); }
-void CFloorView::SetMenuHandler(std::function<void(wxPoint)> handler) { m_menuHandler = std::move(handler); }
-void CFloorView::SetDoubleClickHandler(std::function<void(wxPoint)> handler) {
-  m_doubleClickHandler = std::move(handler);
-}
-
-void CFloorView::SetPlacements(const PlacementRings& rings) {
-  m_rings = rings;
-  Refresh(false);
-}
-
-void CFloorView::Place(int px, int py) {
-  if (m_placementHandler) {
-    m_placementHandler(ViewPointAt(px, py), IsExitMode(), wxPoint(px, py));
-    Refresh(false);
-    return;
-  }
-  m_rings.Place(ViewPointAt(px, py), IsExitMode());
-  if (m_placementListener) m_placementListener();
-  Refresh(false);
+  const WorldPosition cursor = m_transform.ToWorld(px, py);
+  if (m_listener != nullptr) m_listener->OnViewCursor(cursor);
+  m_preview.kind = m_previewKind;
+  m_preview.at = cursor;
 }
 
 void CFloorView::OnPaint(wxPaintEvent&) {
@@ -226,7 +165,8 @@ void CFloorView::OnEraseBkgnd(wxEraseEvent&) {}
 
 void CFloorView::OnLButtonDown(wxMouseEvent& event) {
   SetFocus();  // so that Home reaches the view
-  Place(event.GetX(), event.GetY());
+  if (m_listener != nullptr) m_listener->OnViewClick(ClickAt(event.GetX(), event.GetY()));
+  Refresh(false);
   event.Skip();
 }
 
@@ -256,12 +196,12 @@ void CFloorView::OnRightUp(wxMouseEvent& event) {
                      std::abs(moved.y) <= kDragThreshold;
   if (m_drag == Drag::kRight || m_drag == Drag::kRightPending) m_drag = Drag::kNone;
   if (panned) return;
-  if (click && m_menuHandler) m_menuHandler(event.GetPosition());
+  if (click && m_listener != nullptr) m_listener->OnViewMenu(ClickAt(event.GetX(), event.GetY()));
   event.Skip();
 }
 
 void CFloorView::OnLButtonDClick(wxMouseEvent& event) {
-  if (m_doubleClickHandler) m_doubleClickHandler(event.GetPosition());
+  if (m_listener != nullptr) m_listener->OnViewDoubleClick(ClickAt(event.GetX(), event.GetY()));
   event.Skip();
 }
 
@@ -284,7 +224,7 @@ void CFloorView::OnMotion(wxMouseEvent& event) {
 
 void CFloorView::OnLeave(wxMouseEvent& event) {
   m_preview = ScenePreview();
-  if (m_cursorListener) m_cursorListener(std::nullopt);
+  if (m_listener != nullptr) m_listener->OnViewCursor(std::nullopt);
   Refresh(false);
   event.Skip();
 }

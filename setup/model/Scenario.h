@@ -1,0 +1,56 @@
+// The scenario: the one value that goes from a scenario file or the dialog, through the command
+// procedure, to the project writer. Placements are in world units, exactly as they will be
+// written; nothing converts them on the way.
+//
+// A scenario holds at most kMaxExits exits and kMaxGroups groups and counts within
+// kMinCount..kMaxCount when it comes from the scenario file reader or the editable scenario;
+// the writer still holds itself to those capacities for any value it is given. Plain data.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/ScenarioFacts.h"
+
+namespace egressa {
+
+struct Scenario {
+  int32_t pairs = 0;
+  int32_t adults = 0;
+  int32_t children = 0;
+  Recording recording = Recording::kNone;
+  bool hasFloor = false;  // false: the default floor of the template folder
+  std::string floor;      // when hasFloor: the floor plan's path
+  std::vector<WorldPosition> exits;   // in placing order, at most kMaxExits
+  std::vector<WorldPosition> groups;  // in placing order, at most kMaxGroups
+
+  // How the people are shared out among the placed groups (SplitPeople).
+  PeopleSplit People() const {
+    const int64_t placed = std::min<int64_t>(static_cast<int64_t>(groups.size()), kMaxGroups);
+    return SplitPeople(TotalPeople(pairs, adults, children), placed);
+  }
+};
+
+// Same counts, recording, floor (compared only when hasFloor) and placements, bit for bit.
+inline bool operator==(const Scenario& a, const Scenario& b) {
+  auto same = [](const std::vector<WorldPosition>& p, const std::vector<WorldPosition>& q) {
+    if (p.size() != q.size()) return false;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (p[i].x != q[i].x || p[i].z != q[i].z) return false;
+    }
+    return true;
+  };
+  return a.pairs == b.pairs && a.adults == b.adults && a.children == b.children && a.recording == b.recording &&
+         a.hasFloor == b.hasFloor && (!a.hasFloor || a.floor == b.floor) && same(a.exits, b.exits) &&
+         same(a.groups, b.groups);
+}
+inline bool operator!=(const Scenario& a, const Scenario& b) { return !(a == b); }
+
+// "none", "xsi" or "avi": the spelling of scenario files and of the summary.
+constexpr const char* RecordingName(Recording recording) {
+  return recording == Recording::kXSI ? "xsi" : recording == Recording::kAVI ? "avi" : "none";
+}
+
+}  // namespace egressa

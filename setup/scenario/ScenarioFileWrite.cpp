@@ -1,0 +1,110 @@
+// Writing scenario files: the text, every coordinate in its shortest exact form, and the
+// floor path relative to the file where it can be; written through the file-system seam.
+#include "scenario/ScenarioFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Paths.h"
+
+namespace egressa {
+
+namespace {
+using json = nlohmann::json;
+}  // namespace
+
+std::string FloorPathForFile(const std::string& floorPath, const std::string& scenarioPath) {
+  const std::string floor = paths::Normal(floorPath);
+  // Climbing out of the file's folder is fine while the two still meet below the root; a floor
+  // elsewhere on the system stays absolute, so moving the scenario file does not lose it.
+  const std::optional<std::string> relative = paths::RelativeTo(floor, paths::Parent(scenarioPath));
+  return relative ? *relative : floor;
+}
+
+std::string ShortestFloatText(float value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+// A coordinate as the file holds it. Negative zero is written with a fraction, since JSON readers
+// take "-0" for the integer 0 and would lose the sign.
+std::string CoordinateText(float value) {
+  if (value == 0.0f && std::signbit(value)) return "-0.0";
+  return ShortestFloatText(value);
+}
+
+bool PointsText(const std::vector<WorldPosition>& points, const char* field, std::string* text,
+                std::string* error) {
+  std::string list;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].z)) {
+      *error = std::string("field \"") + field + "\"[" + std::to_string(i) + "] is not a finite number";
+      return false;
+    }
+    // Groups fill many lines; one entry per line keeps them readable and diffable.
+    list += std::string(i == 0 ? "" : ",") + (points.size() > 2 ? std::string(kEol) + "    " : std::string(i ? " " : "")) +
+            "[" + CoordinateText(points[i].x) + ", " + CoordinateText(points[i].z) + "]";
+  }
+  if (points.size() > 2) list += std::string(kEol) + "  ";
+  *text += std::string("  \"") + field + "\": [" + list + "]";
+  return true;
+}
+
+}  // namespace
+
+bool ScenarioText(const Scenario& s, std::string* text, std::string* error) {
+  std::string out = std::string("{") + kEol;
+  out += "  \"pairs\": " + std::to_string(s.pairs) + "," + kEol;
+  out += "  \"adults\": " + std::to_string(s.adults) + "," + kEol;
+  out += "  \"children\": " + std::to_string(s.children) + "," + kEol;
+  out += std::string("  \"recording\": \"") + RecordingName(s.recording) + "\"," + kEol;
+  if (s.hasFloor) {
+    std::string floor;
+    try {
+      floor = json(s.floor).dump();
+    } catch (const std::exception&) {
+      *error = "the floor path " + s.floor + " is not valid UTF-8, which a scenario file cannot hold";
+      return false;
+    }
+    out += "  \"floor\": " + floor + "," + kEol;
+  }
+  if (!PointsText(s.exits, "exits", &out, error)) return false;
+  out += std::string(",") + kEol;
+  if (!PointsText(s.groups, "groups", &out, error)) return false;
+  out += std::string(kEol) + "}" + kEol;
+  *text = std::move(out);
+  return true;
+}
+
+std::string SaveScenarioFile(FileSystem& fileSystem, const std::string& path, const Scenario& s) {
+  const std::string prefix = "cannot write scenario file " + path + ": ";
+  Scenario stored = s;
+  if (stored.hasFloor) stored.floor = FloorPathForFile(s.floor, paths::Absolute(path, fileSystem.Root()));
+  std::string text, error;
+  if (!ScenarioText(stored, &text, &error)) return prefix + error;
+  // A file saved again keeps the permissions its owner gave it (a private scenario stays private);
+  // a new one, or one that belongs to someone else, gets those of a new file.
+  std::uint32_t permissions = kNewFilePermissions;
+  EntryInfo existing;
+  if (!fileSystem.Examine(path, &existing) && existing.kind == EntryKind::kRegularFile && existing.ownedByUser) {
+    permissions = existing.permissions;
+  }
+  std::unique_ptr<WritableFile> file;
+  if (std::error_code failed = fileSystem.OpenForWriting(path, permissions, &file)) return prefix + failed.message();
+  if (std::error_code failed = file->Append(text.data(), text.size())) return prefix + failed.message();
+  if (std::error_code failed = file->Close()) return prefix + failed.message();
+  return {};
+}
+
+}  // namespace egressa
