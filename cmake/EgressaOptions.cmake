@@ -54,7 +54,7 @@ function(egressa_add_test name)
   endif()
   if(WIN32)
     # The shared disk helpers ask the system for its own error messages.
-    target_link_libraries(${name} PRIVATE egressa_win32)
+    target_link_libraries(${name} PRIVATE egressa_platform)
   endif()
   if(CMAKE_CROSSCOMPILING)
     # One CTest entry per suite: each run starts the program once under the emulator (wine).

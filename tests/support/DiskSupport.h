@@ -1,13 +1,13 @@
 // Helpers for tests that reach the disk: a fresh temporary directory removed with everything
-// in it (even what a test made unwritable), a guard that puts the current directory back,
-// whole-file reads and writes, and taking write permission away from a path, even for root.
+// in it (even what a test made unwritable), whole-file reads and writes, and taking write
+// permission away from a path, even for root.
 // On Windows a file is made unwritable by its read-only attribute; a directory cannot be.
 #pragma once
 
 #ifdef _WIN32
 #include <random>
 
-#include "win32/Win32Text.h"
+#include "platform/Win32Text.h"
 #else
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -130,21 +130,6 @@ class TempDir {
 
  private:
   fs::path m_path;
-};
-
-// The project writer makes its work directory current; a test puts the old one back.
-class CurrentDirectoryGuard {
- public:
-  CurrentDirectoryGuard() : m_saved(fs::current_path()) {}
-  ~CurrentDirectoryGuard() {
-    std::error_code ignored;
-    fs::current_path(m_saved, ignored);
-  }
-  CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
-  CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
-
- private:
-  fs::path m_saved;
 };
 
 inline std::string ReadFile(const fs::path& path) {

@@ -23,9 +23,19 @@ class RecordingLauncher : public SimulatorLauncher {
 };
 
 // The real file system, except that creating a directory or a file whose path contains
-// `refuse` fails with "Permission denied". An empty `refuse` refuses nothing.
+// `refuse` fails with "Permission denied". An empty `refuse` refuses nothing. Opener() opens such
+// file systems at any folder, refusing what this one's `refuse` says at the time.
 class RefusingFileSystem : public ForwardingFileSystem {
  public:
+  explicit RefusingFileSystem(std::unique_ptr<FileSystem> inner, std::shared_ptr<std::string> refuse = nullptr)
+      : ForwardingFileSystem(std::move(inner)), m_refuse(refuse ? refuse : std::make_shared<std::string>()) {}
+
+  static FileSystemOpener Opener(std::shared_ptr<std::string> refuse) {
+    return WrappingOpener([refuse](std::unique_ptr<FileSystem> real) -> std::unique_ptr<FileSystem> {
+      return std::make_unique<RefusingFileSystem>(std::move(real), refuse);
+    });
+  }
+
   std::error_code CreateDirectory(const std::string& path) override {
     if (Refuses(path)) return std::make_error_code(std::errc::permission_denied);
     return ForwardingFileSystem::CreateDirectory(path);
@@ -36,12 +46,12 @@ class RefusingFileSystem : public ForwardingFileSystem {
     return ForwardingFileSystem::OpenForWriting(path, permissions, file);
   }
 
-  std::string refuse;
+  void Refuse(std::string part) { *m_refuse = std::move(part); }
 
  private:
-  bool Refuses(const std::string& path) const {
-    return !refuse.empty() && path.find(refuse) != std::string::npos;
-  }
+  bool Refuses(const std::string& path) const { return !m_refuse->empty() && path.find(*m_refuse) != std::string::npos; }
+
+  std::shared_ptr<std::string> m_refuse;
 };
 
 }  // namespace egressa
