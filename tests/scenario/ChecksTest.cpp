@@ -1,14 +1,12 @@
-// Checks before writing: placements and default exits against the floor outline, the floor shown, people no
-// group takes, and missing templates.
-#include <filesystem>
-#include <fstream>
+// Checks before writing: placements and default exits against the floor outline, the floor shown, and people
+// no group takes.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "DiskSupport.h"
 #include "NamedCases.h"
+#include "ScenarioFixtures.h"
 #include "scenario/Checks.h"
 
 namespace {
@@ -52,15 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScenarioWarnings, NameEachProblemOnceInOrder) {
   const std::vector<FloorEdge> outline = HallWithHole();
-  const WorldPosition groups[3] = {{10.0f, 10.0f}, {31.9f, -30.9f}, {0.0f, 0.0f}};
-  const WorldPosition exits[1] = {{-12.0f, 40.0f}};
+  // 20 people: two clusters, none scattered
+  const Scenario s = testing_support::ScenarioWith(5, 5, 5, {{10.0f, 10.0f}, {31.9f, -30.9f}, {0.0f, 0.0f}},
+                                                   {{-12.0f, 40.0f}});
   CheckInput in;
   in.outline = &outline;
-  in.groups = groups;
-  in.groupCount = 3;
-  in.exits = exits;
-  in.exitCount = 1;
-  in.summary = Summarize(5, 5, 5, 3, 1);  // 20 people: two clusters, none scattered
+  in.scenario = &s;
   in.userSelected = true;
   in.showingDefaultFloor = true;
   const std::vector<std::string> warnings = ScenarioWarnings(in);
@@ -79,36 +74,17 @@ TEST(ScenarioWarnings, NameEachProblemOnceInOrder) {
 }
 
 TEST(ScenarioWarnings, PeopleNoGroupTakesAreCounted) {
+  Scenario s = testing_support::ScenarioWith(0, 44, 0, 4, 2);
   CheckInput in;
-  in.summary = Summarize(0, 44, 0, 4, 2);
+  in.scenario = &s;
   const std::vector<std::string> warnings = ScenarioWarnings(in);  // no outline: no position is judged
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0],
             "4 people are in no placed group and will be scattered at random between -60 and 60 on x and z.");
-  in.summary = Summarize(0, 1, 0, 0, 2);
+  s = testing_support::ScenarioWith(0, 1, 0, 0, 2);
   EXPECT_EQ(ScenarioWarnings(in)[0].substr(0, 12), "1 person is ");
-  in.summary = Summarize(0, 40, 0, 4, 2);
+  s = testing_support::ScenarioWith(0, 40, 0, 4, 2);
   EXPECT_TRUE(ScenarioWarnings(in).empty());
-}
-
-TEST(MissingTemplates, NamesTheFolderOrEachMissingFile) {
-  namespace fs = std::filesystem;
-  const testing_support::TempDir temp;
-  const fs::path& dir = temp.path();
-  const std::vector<std::string> names = {"rtk.pc", "world.xsi", "Archer.xsi"};
-  const std::string noFolder = MissingTemplates(dir.string(), "unchanged", names);
-  EXPECT_NE(noFolder.find("The template folder " + (dir / "unchanged").string() + " is missing"),
-            std::string::npos);
-  EXPECT_NE(noFolder.find("Nothing was written."), std::string::npos);
-
-  fs::create_directories(dir / "unchanged");
-  std::ofstream(dir / "unchanged" / "world.xsi") << "x";
-  EXPECT_EQ(MissingTemplates(dir.string(), "unchanged", names),
-            "The template folder " + (dir / "unchanged").string() +
-                " lacks rtk.pc, Archer.xsi, so no complete project can be written. Nothing was written.");
-  std::ofstream(dir / "unchanged" / "rtk.pc") << "x";
-  std::ofstream(dir / "unchanged" / "Archer.xsi") << "x";
-  EXPECT_EQ(MissingTemplates(dir.string(), "unchanged", names), "");
 }
 
 }  // namespace

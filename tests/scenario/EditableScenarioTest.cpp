@@ -49,7 +49,7 @@ TEST(EditableScenario, AfterARemovalTheOldestIsStillTheOneReplaced) {
 }
 
 TEST(EditableScenario, OpenedPlacementsAreOldestFirstInFileOrder) {
-  ScenarioFile file;
+  Scenario file;
   file.exits = {At(1), At(2)};
   EditableScenario s(file);
   EXPECT_EQ(s.Place(PlacementKind::kExit, At(3)).at.index, 0);
@@ -58,7 +58,7 @@ TEST(EditableScenario, OpenedPlacementsAreOldestFirstInFileOrder) {
 
 TEST(EditableScenario, EveryChangeIsUndoneAndRedoneAsOneStep) {
   EditableScenario s;
-  std::vector<ScenarioFile> states{s.Value()};
+  std::vector<Scenario> states{s.Value()};
   s.Place(PlacementKind::kGroup, At(1));
   states.push_back(s.Value());
   s.Place(PlacementKind::kExit, At(2));
@@ -128,7 +128,7 @@ TEST(EditableScenario, ConsecutiveChangesOfOneCountAreOneStep) {
 }
 
 TEST(EditableScenario, ModifiedComparesPlacementsAndCountsWithTheLastSave) {
-  ScenarioFile opened;
+  Scenario opened;
   opened.pairs = 5;
   EditableScenario s(opened);
   EXPECT_FALSE(s.Modified());

@@ -2,6 +2,7 @@
 // when the scatter square shows.
 #include <gtest/gtest.h>
 
+#include "ScenarioFixtures.h"
 #include "scenario/Picture.h"
 
 namespace {
@@ -9,12 +10,10 @@ namespace {
 using namespace egressa;
 
 TEST(Picture, ShowsTheGroupsTheCountsFillAndTheDefaultExits) {
-  WorldPosition groups[40];
-  for (int i = 0; i < 40; ++i) groups[i] = WorldPosition{static_cast<float>(i), -static_cast<float>(i)};
-  const WorldPosition exits[1] = {{31.5f, -2.0f}};
+  std::vector<WorldPosition> groups;
+  for (int i = 0; i < 40; ++i) groups.push_back(WorldPosition{static_cast<float>(i), -static_cast<float>(i)});
   // 40 groups with 44 people: 4 clusters, the other 36 groups stay empty, 4 people are scattered.
-  const ScenarioSummary summary = Summarize(0, 44, 0, 40, 1);
-  const ScenePicture picture = PictureOf(groups, 40, exits, 1, summary);
+  const ScenePicture picture = PictureOf(testing_support::ScenarioWith(0, 44, 0, groups, {{31.5f, -2.0f}}));
   ASSERT_EQ(picture.groups.size(), 40u);
   EXPECT_EQ(picture.groups[39].z, -39.0);
   EXPECT_EQ(picture.groupsWithPeople, 4);
@@ -31,14 +30,13 @@ TEST(Picture, ShowsTheGroupsTheCountsFillAndTheDefaultExits) {
 }
 
 TEST(Picture, NoScatterWhenEveryoneIsInAClusterAndNothingPlaced) {
-  WorldPosition groups[2] = {{1, 1}, {2, 2}};
-  const ScenePicture full = PictureOf(groups, 2, nullptr, 0, Summarize(10, 0, 0, 2, 0));
+  const ScenePicture full = PictureOf(testing_support::ScenarioWith(10, 0, 0, {{1, 1}, {2, 2}}));
   EXPECT_EQ(full.groupsWithPeople, 2);
   EXPECT_FALSE(full.hasScatter);
   EXPECT_TRUE(full.exits[0].isDefault && full.exits[1].isDefault);
   EXPECT_EQ(full.exits[0].at.z, 65.0);
 
-  const ScenePicture empty = PictureOf(nullptr, 0, nullptr, 0, Summarize(0, 0, 0, 0, 0));
+  const ScenePicture empty = PictureOf(Scenario{});
   EXPECT_TRUE(empty.groups.empty());
   EXPECT_EQ(empty.groupsWithPeople, 0);
   EXPECT_FALSE(empty.hasScatter);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "DiskSupport.h"
+#include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "ForwardingFileSystem.h"
 #include "NamedCases.h"
+#include "model/Scenario.h"
 #include "scenario/ScenarioFile.h"
 
 using namespace egressa;
@@ -27,13 +29,13 @@ using testing_support::SourceDir;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-ScenarioFile Parsed(const std::string& text) {
+Scenario Parsed(const std::string& text) {
   ScenarioRead read = ParseScenario(text, "written");
   EXPECT_TRUE(read.ok) << read.error << "\n" << text;
   return read.scenario;
 }
 
-std::string Text(const ScenarioFile& s) {
+std::string Text(const Scenario& s) {
   std::string text, error;
   EXPECT_TRUE(ScenarioText(s, &text, &error)) << error;
   return text;
@@ -45,7 +47,7 @@ TEST(ScenarioFileWrite, EveryExampleReadsBackAsTheSameScenario) {
     if (entry.path().extension() != ".json") continue;
     ++examples;
     SCOPED_TRACE(entry.path().filename().string());
-    ScenarioRead read = ReadScenarioFile(entry.path().string());
+    ScenarioRead read = ReadScenarioFile(*RealFileSystemAt(SourceDir().string()), entry.path().string());
     ASSERT_TRUE(read.ok) << read.error;
     const std::string text = Text(read.scenario);
     EXPECT_TRUE(Parsed(text) == read.scenario) << text;
@@ -55,21 +57,21 @@ TEST(ScenarioFileWrite, EveryExampleReadsBackAsTheSameScenario) {
 }
 
 TEST(ScenarioFileWrite, CoordinatesKeepEveryBit) {
-  ScenarioFile s;
+  Scenario s;
   s.pairs = 99;
   s.recording = Recording::kAVI;
   s.hasFloor = true;
   s.floor = "plans/level \"2\"\\b.xsi";
   s.exits = {{FLT_MAX, -FLT_MAX}, {FLT_MIN, -0.0f}};
   s.groups = {{0.1f, 1.0f / 3.0f}, {12.3f, -40.5f}, {std::nextafter(1.0f, 2.0f), 1e-45f}, {1e6f, -7.74f}};
-  const ScenarioFile back = Parsed(Text(s));
+  const Scenario back = Parsed(Text(s));
   EXPECT_TRUE(back == s);
   EXPECT_TRUE(std::signbit(back.exits[1].z));
   EXPECT_EQ(back.floor, s.floor);
 }
 
 TEST(ScenarioFileWrite, LayoutIsFixedWithCrLfLineEnds) {
-  ScenarioFile s;
+  Scenario s;
   s.pairs = 5;
   s.adults = 3;
   s.children = 2;
@@ -83,7 +85,7 @@ TEST(ScenarioFileWrite, LayoutIsFixedWithCrLfLineEnds) {
 }
 
 TEST(ScenarioFileWrite, ValuesThatCannotReadBackAreRefused) {
-  ScenarioFile s;
+  Scenario s;
   s.groups = {{1, 2}, {NAN, 0}};
   std::string text = "unchanged", error;
   EXPECT_FALSE(ScenarioText(s, &text, &error));
@@ -142,32 +144,33 @@ TEST(ScenarioFileWrite, SaveStoresTheFloorRelativelyAndOpenResolvesIt) {
   TempDir temp;
   WriteFile(temp.path() / "floors" / "square.xsi", kSquareFloor);
   fs::create_directories(temp.path() / "scenarios");
-  ScenarioFile s;
+  Scenario s;
   s.adults = 7;
   s.hasFloor = true;
   s.floor = (temp.path() / "floors" / "square.xsi").string();
   s.exits = {{8, 0}};
   const std::string path = (temp.path() / "scenarios" / "study.json").string();
-  ASSERT_EQ(SaveScenarioFile(path, s), "");
+  ASSERT_EQ(SaveScenarioFile(*RealFileSystemAt(temp.str()), path, s), "");
   EXPECT_NE(ReadFile(path).find("\"floor\": \"../floors/square.xsi\""), std::string::npos) << ReadFile(path);
 
-  testing_support::CurrentDirectoryGuard keep;
-  fs::current_path(temp.path() / "floors");  // the current directory plays no part
-  OpenedScenario opened = OpenScenarioFile(path);
+  // Opened through a file system rooted elsewhere: the floor is found from the file's own folder.
+  OpenedScenario opened = OpenScenarioFile(*RealFileSystemAt((temp.path() / "floors").string()), path);
   ASSERT_TRUE(opened.ok) << opened.error;
   EXPECT_TRUE(opened.scenario == s);
   EXPECT_EQ(opened.floorExtent, 8.0f);
-  EXPECT_FALSE(fs::exists(temp.path() / "scenarios" / ".study.json.saving"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path() / "scenarios"), fs::directory_iterator()), 1)
+      << "nothing but the scenario is left in its folder";
 }
 
 TEST(ScenarioFileWrite, OpenNamesTheFileOrTheFloorThatIsBad) {
   TempDir temp;
   WriteFile(temp.path() / "bad.json", R"({"adults": 120})");
   WriteFile(temp.path() / "lost.json", R"({"floor": "gone.xsi"})");
-  OpenedScenario bad = OpenScenarioFile((temp.path() / "bad.json").string());
+  const std::unique_ptr<FileSystem> disk = RealFileSystemAt(temp.str());
+  OpenedScenario bad = OpenScenarioFile(*disk, (temp.path() / "bad.json").string());
   EXPECT_FALSE(bad.ok);
   EXPECT_EQ(bad.error, (temp.path() / "bad.json").string() + ": field \"adults\": 120 is out of range 0 to 99");
-  OpenedScenario lost = OpenScenarioFile((temp.path() / "lost.json").string());
+  OpenedScenario lost = OpenScenarioFile(*disk, (temp.path() / "lost.json").string());
   EXPECT_FALSE(lost.ok);
   EXPECT_EQ(lost.error.rfind("floor plan: ", 0), 0u) << lost.error;
   EXPECT_NE(lost.error.find((temp.path() / "gone.xsi").string()), std::string::npos) << lost.error;
@@ -177,6 +180,7 @@ TEST(ScenarioFileWrite, OpenNamesTheFileOrTheFloorThatIsBad) {
 // fails, each with its own reason.
 class FailingReadsFileSystem : public ForwardingFileSystem {
  public:
+  using ForwardingFileSystem::ForwardingFileSystem;
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
     if (path == refusedOpen) return std::make_error_code(std::errc::permission_denied);
     std::error_code error = ForwardingFileSystem::OpenForReading(path, file);
@@ -206,42 +210,76 @@ TEST(ScenarioFileWrite, OpenReadsTheFileAndItsFloorThroughTheFileSystem) {
   const std::string ioError = std::make_error_code(std::errc::io_error).message();
   const std::string denied = std::make_error_code(std::errc::permission_denied).message();
 
-  FailingReadsFileSystem failing;
+  FailingReadsFileSystem failing(RealFileSystemAt(temp.str()));
   failing.failedRead = scenario;
-  OpenedScenario opened = OpenScenarioFile(scenario, failing);
+  OpenedScenario opened = OpenScenarioFile(failing, scenario);
   EXPECT_FALSE(opened.ok);
   EXPECT_EQ(opened.error, "cannot read scenario file " + scenario + ": " + ioError);
 
   failing.failedRead = floor;
-  opened = OpenScenarioFile(scenario, failing);
+  opened = OpenScenarioFile(failing, scenario);
   EXPECT_FALSE(opened.ok);
   EXPECT_EQ(opened.error, "floor plan: cannot read " + floor + ": " + ioError);
 
   failing.failedRead.clear();
   failing.refusedOpen = floor;
-  opened = OpenScenarioFile(scenario, failing);
+  opened = OpenScenarioFile(failing, scenario);
   EXPECT_FALSE(opened.ok);
   EXPECT_EQ(opened.error, "floor plan: cannot open " + floor + ": " + denied);
 
   failing.refusedOpen.clear();
-  opened = OpenScenarioFile(scenario, failing);
+  opened = OpenScenarioFile(failing, scenario);
   ASSERT_TRUE(opened.ok) << opened.error;
   EXPECT_EQ(opened.floorExtent, 8.0f);
 }
 
+// Saving goes through the file system's replace-at-close writing: whichever step fails, the
+// earlier file is whole and no temporary file is left beside it.
 TEST(ScenarioFileWrite, AFailedSaveLeavesTheEarlierFileWhole) {
   TempDir temp;
   const fs::path path = temp.path() / "s.json";
-  WriteFile(path, "earlier");
-  fs::create_directory(temp.path() / ".s.json.saving");  // the temporary name is taken by a folder
-  ScenarioFile s;
-  const std::string error = SaveScenarioFile(path.string(), s);
-  EXPECT_EQ(error.rfind("cannot write scenario file " + path.string() + ": ", 0), 0u) << error;
-  EXPECT_EQ(ReadFile(path), "earlier");
+  Scenario s;
+  // examine, open for writing, append, close: each fails in turn.
+  for (int failAt = 1; failAt <= 4; ++failAt) {
+    SCOPED_TRACE("failing call " + std::to_string(failAt));
+    WriteFile(path, "earlier");
+    FaultyFileSystem faulty(temp.str(), failAt);
+    const std::string error = SaveScenarioFile(faulty, path.string(), s);
+    if (failAt == 1) {
+      EXPECT_EQ(error, "") << "a file that cannot be examined is saved with the permissions of a new one";
+      continue;
+    }
+    EXPECT_EQ(error.rfind("cannot write scenario file " + path.string() + ": ", 0), 0u) << error;
+    EXPECT_EQ(ReadFile(path), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+  }
 
   const std::string nowhere = (temp.path() / "missing" / "s.json").string();
-  EXPECT_NE(SaveScenarioFile(nowhere, s).find("No such file or directory"), std::string::npos);
+  EXPECT_NE(SaveScenarioFile(*RealFileSystemAt(temp.str()), nowhere, s).find(testing_support::MissingFileReason()),
+            std::string::npos);
 }
+
+#ifndef _WIN32
+// A scenario saved again keeps the permissions its owner gave it; one made read-only is refused
+// and left as it is.
+TEST(ScenarioFileWrite, SavingKeepsTheOwnersPermissionsAndRefusesAReadOnlyFile) {
+  TempDir temp;
+  const fs::path path = temp.path() / "private.json";
+  WriteFile(path, "{}");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  Scenario s;
+  s.adults = 3;
+  ASSERT_EQ(SaveScenarioFile(*RealFileSystemAt(temp.str()), path.string(), s), "");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = ReadFile(path);
+  s.adults = 4;
+  const std::string error = SaveScenarioFile(*RealFileSystemAt(temp.str()), path.string(), s);
+  EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(path), before);
+}
+#endif
 
 }  // namespace
 

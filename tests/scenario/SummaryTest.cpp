@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "NamedCases.h"
+#include "ScenarioFixtures.h"
 #include "project/FixedFiles.h"
+#include "scenario/Counts.h"
 #include "scenario/Summary.h"
 
 namespace {
@@ -23,7 +25,10 @@ class SummaryLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(SummaryLineTest, SaysWhatTheScriptMakesOfTheScenario) {
   const LineCase& c = GetParam();
-  EXPECT_EQ(SummaryLine(Summarize(c.pairs, c.adults, c.children, c.groups, c.exits)), c.line);
+  EXPECT_EQ(SummaryLine(Summarize(testing_support::ScenarioWith(c.pairs, c.adults, c.children,
+                                                              static_cast<std::size_t>(c.groups),
+                                                              static_cast<std::size_t>(c.exits)))),
+            c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
