@@ -1,34 +1,25 @@
 // The real dialog driven through toolkit events on an X display: its controls and initial
-// state, the counts, the radio groups, the floor choice, placements on the view, and the three
-// commands with their failure paths; then the scenario: removing, undoing and typing positions
-// of placements, saving and opening scenario files, and asking before anything is discarded.
-// One wxApp serves the whole executable (WxEnvironment).
+// state, the counts as typed and stepped, the radio groups, the floor choice and its note, clicks
+// on the view reaching the document, the view's menu, double clicks, the three commands with
+// their failure paths, leaving with and without asking, resizing, and a work folder with a very
+// long path. What the document decides without a window is tested in
+// tests/scenario/ScenarioDocumentTest.cpp. One wxApp serves the whole executable.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "BatchCommands.h"
 #include "DiskSupport.h"
 #include "Fixtures.h"
 #include "NamedCases.h"
@@ -38,14 +29,9 @@
 #include "TreeSupport.h"
 #include "dialog/EscapeDlg.h"
 #include "dialog/PositionDlg.h"
-#include "scenario/ScenarioCommand.h"
-#include "scenario/SimulatorLauncher.h"
 #include "dialog/UpDownControl.h"
-#include "floorplan/FloorView.h"
-#include "project/FileSystem.h"
-#include "project/ProjectWriter.h"
-#include "scenario/ScenarioFile.h"
 #include "resources/DialogTemplate.h"
+#include "scenario/ScenarioCommand.h"
 
 using namespace egressa;
 using namespace egressa::dialog_template;  // the control ids
@@ -54,68 +40,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ---- one toolkit instance for the executable ----
-
 [[maybe_unused]] ::testing::Environment* const g_wx =
     ::testing::AddGlobalTestEnvironment(new testing_support::ToolkitEnvironment("dialog_gui_test"));
 
 using testing_support::Pump;
-
-// ---- test doubles ----
+using testing_support::ReadFile;
+using testing_support::TreeDifference;
+using testing_support::TreeSnapshot;
 
 struct Message {
   MessageKind kind;
   std::string text;
 };
 
-// ---- files ----
-
-using testing_support::MakeWorkDir;
-using testing_support::ReadFile;
-using testing_support::SourceDir;
-using testing_support::TreeSnapshot;
-
-void ExpectSameTree(const fs::path& actual, const fs::path& expected) {
-  const auto a = TreeSnapshot(actual), e = TreeSnapshot(expected);
-  ASSERT_FALSE(e.empty()) << expected;
-  std::vector<std::string> namesA, namesE;
-  for (const auto& f : a) namesA.push_back(f.first);
-  for (const auto& f : e) namesE.push_back(f.first);
-  ASSERT_EQ(namesA, namesE);
-  for (const auto& f : e) {
-    SCOPED_TRACE(f.first);
-    EXPECT_TRUE(a.at(f.first) == f.second) << "contents differ";
-  }
-}
-
-// A floor with one square outline whose largest coordinate is 8.
-void WriteSquareFloor(const fs::path& path) { testing_support::WriteFile(path, testing_support::kSquareFloor); }
-
 // ---- the fixture ----
 
 class DialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_oldCwd = fs::current_path();
-    m_temp.emplace("egressa-dialog");
-    m_root = m_temp->path();
-    m_work = m_root / "work";
-    fs::create_directory(m_work);
-  }
-
-  void TearDown() override {
-    if (m_dlg != nullptr) {
-      m_dlg->Destroy();
-      Pump();
-    }
-    fs::current_path(m_oldCwd);
-    m_temp.reset();
-  }
+  void TearDown() override { Close(); }
 
   // Starts the dialog in m_work (which gets the templates) with the test's services.
   void Open(bool fakeLauncher = true) {
-    MakeWorkDir(m_work);
-    fs::current_path(m_work);
+    if (!fs::exists(m_work / "unchanged")) testing_support::MakeWorkDir(m_work);
     DialogServices services;
     services.chooseFloorFile = [this](wxWindow*, const FloorFileRequest& request) {
       m_requests.push_back(request);
@@ -152,11 +98,18 @@ class DialogTest : public ::testing::Test {
       return chosen;
     };
     services.launcher = fakeLauncher ? &m_launcher : nullptr;
-    services.fileSystem = &m_fs;
-    m_dlg = new CEscapeDlg(nullptr, services);
+    services.openFileSystem = RefusingFileSystem::Opener(m_refuse);
+    m_dlg = new CEscapeDlg(nullptr, Place(), services);
     m_dlg->Show();
     Pump(50);
   }
+  void Close() {
+    if (m_dlg == nullptr) return;
+    m_dlg->Destroy();
+    m_dlg = nullptr;
+    Pump();
+  }
+  WorkPlace Place() const { return WorkPlace{m_work.string(), (m_work / "unchanged").string(), false}; }
 
   wxWindow* Win(int id) const {
     wxWindow* w = m_dlg->FindWindow(id);
@@ -166,6 +119,7 @@ class DialogTest : public ::testing::Test {
   wxTextCtrl* Edit(int id) const { return dynamic_cast<wxTextCtrl*>(Win(id)); }
   wxRadioButton* Radio(int id) const { return dynamic_cast<wxRadioButton*>(Win(id)); }
   std::string Text(int id) const { return std::string(Edit(id)->GetValue().utf8_str()); }
+  std::string Label(int id) const { return std::string(Win(id)->GetLabel().utf8_str()); }
 
   void Press(int id) {
     wxWindow* button = Win(id);
@@ -213,17 +167,17 @@ class DialogTest : public ::testing::Test {
     Pump();
     return p;
   }
-
-  // Ctrl plus a letter, as the keyboard sends it to the dialog first.
-  void Ctrl(char letter, bool shift = false) {
+  // A key as the keyboard sends it to the dialog first.
+  void Key(int code, bool control = false, bool shift = false) {
     wxKeyEvent key(wxEVT_CHAR_HOOK);
-    key.m_keyCode = letter;
-    key.m_controlDown = true;
+    key.m_keyCode = code;
+    key.m_controlDown = control;
     key.m_shiftDown = shift;
     key.SetEventObject(m_dlg);
     m_dlg->GetEventHandler()->ProcessEvent(key);
     Pump();
   }
+  void Ctrl(char letter, bool shift = false) { Key(letter, true, shift); }
   // A right click on the view at a pixel, answering the menu with the item labelled `choice`.
   void RightClick(wxPoint p, const std::string& choice) {
     m_menuChoice = choice;
@@ -232,24 +186,33 @@ class DialogTest : public ::testing::Test {
     Mouse(view, wxEVT_RIGHT_UP, p.x, p.y);
     Pump();
   }
-  void Escape() {
-    wxKeyEvent key(wxEVT_CHAR_HOOK);
-    key.m_keyCode = WXK_ESCAPE;
-    key.SetEventObject(m_dlg);
-    m_dlg->GetEventHandler()->ProcessEvent(key);
-    Pump();
-  }
   // Where the view draws a placement (at its world position), in client pixels.
   wxPoint PixelOf(bool exit, int index) const {
     const WorldPosition& w = exit ? Edited().exits.at(index) : Edited().groups.at(index);
-    const PixelXY at = m_dlg->FloorView()->Transform().ToPixel(WorldXZ{w.x, w.z});
+    const PixelXY at = m_dlg->FloorView()->Transform().ToPixel(w);
     return wxPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
   }
-  const ScenarioFile& Edited() const { return m_dlg->Edited().Value(); }
+  const Scenario& Edited() const { return m_dlg->Edited().Value(); }
+  // Leaves by one of the three ways: "Cancel", "Escape" or "close box".
+  void Leave(const std::string& way) {
+    if (way == "Cancel") {
+      Press(wxID_CANCEL);
+    } else if (way == "Escape") {
+      Key(WXK_ESCAPE);
+    } else {
+      m_dlg->Close();
+      Pump();
+    }
+  }
 
-  std::optional<testing_support::TempDir> m_temp;
-  fs::path m_oldCwd, m_root, m_work;
+  testing_support::TempDir m_temp{"egressa-dialog"};
+  const fs::path m_root = m_temp.path();
+  fs::path m_work = m_root / "work";
   CEscapeDlg* m_dlg = nullptr;
+  std::shared_ptr<std::string> m_refuse = std::make_shared<std::string>();
+  RecordingLauncher m_launcher;
+  std::optional<std::string> m_nextChoice;
+  std::vector<FloorFileRequest> m_requests;
   std::optional<std::string> m_nextScenario;
   std::vector<std::pair<bool, std::string>> m_scenarioRequests;
   bool m_answer = false;
@@ -258,10 +221,6 @@ class DialogTest : public ::testing::Test {
   std::vector<std::string> m_edited;
   std::string m_menuChoice;
   std::vector<std::string> m_menu;
-  RecordingLauncher m_launcher;
-  RefusingFileSystem m_fs;
-  std::optional<std::string> m_nextChoice;
-  std::vector<FloorFileRequest> m_requests;
   std::vector<Message> m_messages;
   std::vector<std::string> m_confirmations;  // the checks' messages, answered with m_goOn
   bool m_goOn = true;
@@ -279,7 +238,7 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
     EXPECT_EQ(m_dlg->GetClientSize().x, probe.ConvertDialogToPixels(wxSize(348, 182)).x);
     EXPECT_GT(m_dlg->GetClientSize().y, probe.ConvertDialogToPixels(wxSize(348, 182)).y);
     EXPECT_EQ(Win(kViewPlaceholder)->GetRect(), wxRect(probe.ConvertDialogToPixels(wxPoint(178, 50)),
-                                           probe.ConvertDialogToPixels(wxSize(163, 125))));
+                                                       probe.ConvertDialogToPixels(wxSize(163, 125))));
   }
   EXPECT_TRUE(m_dlg->GetIcons().GetIcon(32).IsOk());
   EXPECT_TRUE(m_dlg->GetIcons().GetIcon(16).IsOk());
@@ -319,16 +278,16 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
   EXPECT_FALSE(Radio(kUserSelected)->GetValue());
   EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
   EXPECT_FALSE(Radio(kPlaceExits)->GetValue());
-  EXPECT_EQ(Text(kFloorPathEdit), "unchanged/floor.xsi");
+  EXPECT_EQ(Text(kFloorPathEdit), (m_work / "unchanged" / "floor.xsi").string());
   EXPECT_FALSE(Edit(kFloorPathEdit)->IsEditable());
 
   // The view covers the hidden placeholder and shows the default floor.
   EXPECT_FALSE(Win(kViewPlaceholder)->IsShown());
   EXPECT_EQ(m_dlg->FloorView()->GetRect(), Win(kViewPlaceholder)->GetRect());
-  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
-  EXPECT_GT(m_dlg->FloorView()->Extent(), 0.0f);
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  EXPECT_EQ(m_dlg->FloorView()->Outline().size(), m_dlg->Document().Floor().outline.size());
   EXPECT_FALSE(Win(kFloorNote)->IsShown());
-  EXPECT_EQ(fs::canonical(m_dlg->StartDir()), fs::canonical(m_work));
+  EXPECT_EQ(m_dlg->Document().Place().folder, m_work.string());
 
   // The first tab stop is "Run Behavior".
   wxWindow* first = nullptr;
@@ -343,29 +302,56 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
 
 // ---- what the simulator will get ----
 
-TEST_F(DialogTest, TheSummaryLineFollowsEveryChange) {
+TEST_F(DialogTest, TheSummaryLineAndThePictureFollowEveryChange) {
   Open();
   wxWindow* summary = Win(kSummaryLine);
-  EXPECT_EQ(summary->GetLabel(),
-            "people 20, clusters 0, non-clustered 20, exits 0, default exits 2, groups 0");
+  EXPECT_EQ(summary->GetLabel(), "people 20, clusters 0, non-clustered 20, exits 0, default exits 2, groups 0");
   ClickView(0.5, 0.5);
   ClickView(0.4, 0.4);
   ClickView(0.6, 0.6);
-  EXPECT_EQ(summary->GetLabel(),
-            "people 20, clusters 2, non-clustered 0, exits 0, default exits 2, groups 3");
+  EXPECT_EQ(summary->GetLabel(), "people 20, clusters 2, non-clustered 0, exits 0, default exits 2, groups 3");
   Choose(kPlaceExits);
   ClickView(0.2, 0.5);
   Type(kPairsEdit, "0");
-  EXPECT_EQ(summary->GetLabel(),
-            "people 10, clusters 1, non-clustered 0, exits 1, default exits 1, groups 3");
-  // A new floor changes the extent, so where the placements land, never what they count.
+  EXPECT_EQ(summary->GetLabel(), "people 10, clusters 1, non-clustered 0, exits 1, default exits 1, groups 3");
+  const ScenePicture& drawn = m_dlg->FloorView()->Picture();
+  EXPECT_EQ(drawn.groups.size(), 3u);
+  EXPECT_EQ(drawn.groupsWithPeople, 1);
+  EXPECT_FALSE(drawn.exits[0].isDefault);
   EXPECT_TRUE(summary->GetPosition().y > m_dlg->FloorView()->GetRect().GetBottom());
+}
+
+// A left click places at the world point under it: the view reports it in world units and the
+// document keeps it exactly.
+TEST_F(DialogTest, AClickOnTheViewPlacesAtTheWorldPointClicked) {
+  Open();
+  const wxPoint group = ClickView(0.25, 0.75);
+  Choose(kPlaceExits);
+  const wxPoint exit = ClickView(0.75, 0.125);
+  ASSERT_EQ(Edited().groups.size(), 1u);
+  ASSERT_EQ(Edited().exits.size(), 1u);
+  const ViewTransform& transform = m_dlg->FloorView()->Transform();
+  const WorldPosition g = transform.ToWorld(group.x, group.y), e = transform.ToWorld(exit.x, exit.y);
+  EXPECT_EQ(Edited().groups[0].x, g.x);
+  EXPECT_EQ(Edited().groups[0].z, g.z);
+  EXPECT_EQ(Edited().exits[0].x, e.x);
+  EXPECT_EQ(Edited().exits[0].z, e.z);
+  EXPECT_EQ(m_dlg->StatusText().rfind("Exit 1 placed at", 0), 0u) << m_dlg->StatusText();
+  EXPECT_NE(Label(kStatusLine).find("Exit 1 placed at"), std::string::npos) << Label(kStatusLine);
+
+  // A second click where a placement of the kind is drawn picks it: nothing stacks.
+  ClickView(0.75, 0.125);
+  EXPECT_EQ(Edited().exits.size(), 1u);
+  EXPECT_EQ(m_dlg->StatusText().rfind("Exit 1 is at", 0), 0u) << m_dlg->StatusText();
+  Choose(kPlacePeople);
+  ClickView(0.75, 0.125);  // a group may stand where an exit stands
+  EXPECT_EQ(Edited().groups.size(), 2u);
 }
 
 TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
   Open();
   // 20 people, one group inside the default floor and one far outside it (a click at the view's
-  // corner lands beyond the walls), no exits: the defaults stand on the floor's edge.
+  // corner, zoomed out, lands beyond the walls), no exits: the defaults stand on the floor's edge.
   ClickView(0.5, 0.5);
   m_dlg->FloorView()->ZoomAt(0, 0, 0.2);
   ClickView(0.01, 0.01);
@@ -375,7 +361,6 @@ TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
   const std::string& text = m_confirmations[0];
   EXPECT_NE(text.find("- Group 2 at ("), std::string::npos) << text;
   EXPECT_EQ(text.find("Group 1 at"), std::string::npos) << text;
-  EXPECT_EQ(text.find("default exit"), std::string::npos) << text;
   EXPECT_EQ(text.find("people are in no placed group"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
   EXPECT_TRUE(m_dlg->IsShown());
@@ -392,18 +377,16 @@ TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
   EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(DialogTest, WithoutTheTemplatesNothingIsWritten) {
+TEST_F(DialogTest, WithoutTheTemplatesNothingIsWrittenAndTheDialogStays) {
   Open();
   fs::remove(m_work / "unchanged" / "rtk.pc");
   Press(kCreateXSI);
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
   EXPECT_NE(m_messages[0].text.find("lacks rtk.pc"), std::string::npos) << m_messages[0].text;
-  EXPECT_TRUE(m_confirmations.empty());
   fs::remove_all(m_work / "unchanged");
   Press(kCreateXSI);
   ASSERT_EQ(m_messages.size(), 2u);
-  EXPECT_NE(m_messages[1].text.find("is missing"), std::string::npos) << m_messages[1].text;
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
   EXPECT_TRUE(m_dlg->IsShown());
   EXPECT_TRUE(m_launcher.starts.empty());
@@ -420,8 +403,7 @@ TEST_F(DialogTest, AResizedDialogGivesTheViewTheNewRoom) {
   EXPECT_EQ(after.GetTopLeft(), before.GetTopLeft());
   EXPECT_EQ(after.GetSize(), before.GetSize() + wxSize(200, 120));
   EXPECT_EQ(view->Transform().Width(), view->GetClientSize().x);
-  wxWindow* status = Win(kStatusLine);
-  EXPECT_GT(status->GetPosition().y, after.GetBottom());
+  EXPECT_GT(Win(kStatusLine)->GetPosition().y, after.GetBottom());
   EXPECT_LT(Win(kSummaryLine)->GetRect().GetBottom(), m_dlg->GetClientSize().y);
   // Never smaller than the layout.
   m_dlg->SetClientSize(wxSize(100, 100));
@@ -436,13 +418,17 @@ TEST_F(DialogTest, TypedCountsAreHeldWithinZeroToNinetyNine) {
   struct Case {
     const char* typed;
     const char* shown;
-  } cases[] = {{"150", "99"}, {"-4", "0"},   {"0", "0"},     {"99", "99"},
-               {"07", "07"},  {"abc", "abc"}, {" 12", " 12"}, {"99999999999", "99"}};
-  for (int id : {kPairsEdit, kAdultsEdit, kChildrenEdit}) {
+    int32_t counted;
+  } cases[] = {{"150", "99", 99}, {"-4", "0", 0},     {"0", "0", 0},      {"99", "99", 99},
+               {"07", "07", 7},   {"abc", "abc", 0}, {" 12", " 12", 12}, {"99999999999", "99", 99}};
+  const std::pair<int, CountField> fields[] = {
+      {kPairsEdit, CountField::kPairs}, {kAdultsEdit, CountField::kAdults}, {kChildrenEdit, CountField::kChildren}};
+  for (const auto& [id, field] : fields) {
     for (const Case& c : cases) {
       SCOPED_TRACE("edit " + std::to_string(id) + " typed \"" + c.typed + "\"");
       Type(id, c.typed);
       EXPECT_EQ(Text(id), c.shown);
+      EXPECT_EQ(m_dlg->Edited().Count(field), c.counted);
     }
   }
 }
@@ -469,9 +455,8 @@ TEST_F(DialogTest, UpAndDownKeysStepACountAndTextThatIsNotANumberIsMarked) {
   Type(kPairsEdit, "7 people");  // pasted: the digits-only filter sees no keys
   EXPECT_NE(Edit(kPairsEdit)->GetBackgroundColour(), plain);
   EXPECT_NE(Edit(kPairsEdit)->GetToolTipText().Find("counts as 7"), wxNOT_FOUND);
-  const wxString summary = Win(kSummaryLine)->GetLabel();
-  EXPECT_EQ(summary, "people 21, clusters 0, non-clustered 21, exits 0, default exits 2, groups 0; "
-                     "pairs \"7 people\" counts as 7");
+  EXPECT_EQ(Win(kSummaryLine)->GetLabel(), "people 21, clusters 0, non-clustered 21, exits 0, default exits 2, groups 0; "
+                                           "pairs \"7 people\" counts as 7");
   Type(kAdultsEdit, "abc");
   EXPECT_NE(Win(kSummaryLine)->GetLabel().Find("adults \"abc\" counts as 0"), wxNOT_FOUND);
   Type(kPairsEdit, "7");
@@ -491,8 +476,7 @@ TEST_F(DialogTest, ArrowsStepTheirOwnCountWithinZeroToNinetyNine) {
       {kPairsSpin, kPairsEdit}, {kAdultsSpin, kAdultsEdit}, {kChildrenSpin, kChildrenEdit}};
   for (const auto& [arrows, edit] : pairs) {
     for (const Case& c : cases) {
-      SCOPED_TRACE("arrows " + std::to_string(arrows) + " at \"" + c.before + "\" " +
-                   (c.upper ? "up" : "down"));
+      SCOPED_TRACE("arrows " + std::to_string(arrows) + " at \"" + c.before + "\" " + (c.upper ? "up" : "down"));
       Type(edit, c.before);
       Arrow(arrows, c.upper);
       EXPECT_EQ(Text(edit), c.after);
@@ -506,350 +490,6 @@ TEST_F(DialogTest, ArrowsStepTheirOwnCountWithinZeroToNinetyNine) {
   EXPECT_EQ(Text(kPairsEdit), "5");
   EXPECT_EQ(Text(kAdultsEdit), "6");
   EXPECT_EQ(Text(kChildrenEdit), "5");
-}
-
-// ---- radio groups and floor choice ----
-
-TEST_F(DialogTest, TheTwoRadioGroupsAreIndependent) {
-  Open();
-  Choose(kPlaceExits);
-  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
-  EXPECT_FALSE(Radio(kPlacePeople)->GetValue());
-  EXPECT_TRUE(Radio(kBasic)->GetValue());
-  m_nextChoice = (m_root / "none.xsi").string();  // any path: only the radios matter here
-  Choose(kUserSelected);
-  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
-  EXPECT_FALSE(Radio(kBasic)->GetValue());
-  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
-  Choose(kPlacePeople);
-  EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
-  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
-}
-
-TEST_F(DialogTest, BrowseBasicAndUserSelectedSwitchTheFloor) {
-  Open();
-  const float defaultExtent = m_dlg->FloorView()->Extent();
-  fs::create_directory(m_root / "floors");
-  const fs::path square = m_root / "floors" / "square.xsi";
-  WriteSquareFloor(square);
-
-  // A cancelled browse changes nothing.
-  Press(kBrowse);
-  ASSERT_EQ(m_requests.size(), 1u);
-  EXPECT_EQ(m_requests[0].directory, "");
-  EXPECT_EQ(m_requests[0].fileName, "floor.xsi");
-  EXPECT_TRUE(Radio(kBasic)->GetValue());
-  EXPECT_EQ(Text(kFloorPathEdit), "unchanged/floor.xsi");
-  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
-
-  m_nextChoice = square.string();
-  Press(kBrowse);
-  EXPECT_EQ(Text(kFloorPathEdit), square.string());
-  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
-  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), square.string());
-  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
-  EXPECT_FALSE(Win(kFloorNote)->IsShown());
-
-  // The next browse starts where this one ended.
-  m_nextChoice.reset();
-  Press(kBrowse);
-  ASSERT_EQ(m_requests.size(), 3u);
-  EXPECT_EQ(m_requests[2].directory, square.parent_path().string());
-  EXPECT_EQ(m_requests[2].fileName, "square.xsi");
-
-  // "Basic" shows the default floor again, from the start directory, and keeps the path field.
-  fs::current_path(m_root);
-  Choose(kBasic);
-  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(m_work));
-  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
-  EXPECT_EQ(m_dlg->FloorView()->Extent(), defaultExtent);
-  EXPECT_EQ(Text(kFloorPathEdit), square.string());
-
-  Choose(kUserSelected);
-  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), square.string());
-  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
-}
-
-TEST_F(DialogTest, AnUnreadableChosenFloorIsNotedUnderTheFloorChoice) {
-  Open();
-  const fs::path missing = m_root / "missing.xsi";
-  m_nextChoice = missing.string();
-  Press(kBrowse);
-  ASSERT_TRUE(m_dlg->FloorView()->LastLoad().fellBack);
-  wxWindow* note = Win(kFloorNote);
-  EXPECT_TRUE(note->IsShown());
-  EXPECT_NE(note->GetLabel().Find("default floor"), wxNOT_FOUND) << note->GetLabel();
-  EXPECT_NE(note->GetToolTipText().Find(wxString::FromUTF8(missing.string())), wxNOT_FOUND)
-      << note->GetToolTipText();
-
-  Choose(kBasic);
-  EXPECT_FALSE(note->IsShown());
-}
-
-TEST_F(DialogTest, AFloorThatDoesNotLieFlatIsShownWithItsWarningNoted) {
-  Open();
-  const fs::path upright = m_root / "upright.xsi";
-  std::ofstream(upright, std::ios::binary)
-      << "SI_Model MDL-Level { SI_Mesh MSH-Level { SI_Shape S { 1, \"ORDERED\", 4, \"POSITION\",\n"
-         "  0,0,0, 10,0,0, 10,8,0, 0,8,0, } } }\n";
-  m_nextChoice = upright.string();
-  Press(kBrowse);
-  ASSERT_FALSE(m_dlg->FloorView()->LastLoad().fellBack) << m_dlg->FloorView()->LastLoad().reason;
-  EXPECT_EQ(m_dlg->FloorView()->Extent(), 10.0f);
-  wxWindow* note = Win(kFloorNote);
-  EXPECT_TRUE(note->IsShown());
-  EXPECT_NE(note->GetLabel().Find("does not lie flat"), wxNOT_FOUND) << note->GetLabel();
-  EXPECT_NE(note->GetToolTipText().Find("standing upright"), wxNOT_FOUND) << note->GetToolTipText();
-
-  Choose(kBasic);
-  EXPECT_FALSE(note->IsShown());
-}
-
-// ---- placements and commands ----
-
-struct CommandCase {
-  const char* name;
-  int button;
-  bool dumpToXSI, dumpToAVI;
-};
-void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
-
-class CommandTest : public DialogTest, public ::testing::WithParamInterface<CommandCase> {};
-
-TEST_P(CommandTest, WritesTheProjectTheWriterWritesForTheSameScenario) {
-  Open();
-  Type(kPairsEdit, "7");
-  Type(kAdultsEdit, "12");
-  Type(kChildrenEdit, "0");
-  Choose(kPlaceExits);
-  const wxPoint exit = ClickView(0.75, 0.375);
-  Choose(kPlacePeople);
-  const wxPoint group1 = ClickView(0.0, 1.0);
-  const wxPoint group2 = ClickView(0.25, 0.5);
-
-  CFloorView* view = m_dlg->FloorView();
-  ASSERT_EQ(view->Placements().ExitCount(), 1);
-  ASSERT_EQ(view->Placements().GroupCount(), 2);
-  const float extent = view->Extent();
-
-  Press(GetParam().button);
-  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
-  ASSERT_EQ(m_launcher.starts.size(), 1u);
-  EXPECT_EQ(m_launcher.starts[0], m_dlg->StartDir());
-  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
-  EXPECT_FALSE(m_dlg->IsShown());
-
-  // The same scenario handed to the writer directly, in a directory of its own.
-  const fs::path reference = m_root / "reference";
-  fs::create_directory(reference);
-  MakeWorkDir(reference);
-  // Each click stores the view coordinates of the world point under it (true scale).
-  WorldPosition exits[2] = {ExitToWorld(view->ViewPointAt(exit.x, exit.y), extent)};
-  WorldPosition groups[2] = {GroupToWorld(view->ViewPointAt(group1.x, group1.y), extent),
-                             GroupToWorld(view->ViewPointAt(group2.x, group2.y), extent)};
-  ScenarioParams params;
-  params.pairs = 7;
-  params.adults = 12;
-  params.children = 0;
-  params.dumpToXSI = GetParam().dumpToXSI;
-  params.dumpToAVI = GetParam().dumpToAVI;
-  params.exitCount = 1;
-  params.groupCount = 2;
-  params.exits = exits;
-  params.groups = groups;
-  params.floorPath = "unchanged/floor.xsi";
-  params.workDir = reference.string();
-  params.extent = static_cast<int32_t>(extent);
-  const CProjectWriter writer(params);
-  ASSERT_TRUE(writer.Succeeded());
-
-  ExpectSameTree(m_work / "bProj", reference / "bProj");
-}
-
-INSTANTIATE_TEST_SUITE_P(Commands, CommandTest,
-                         ::testing::Values(CommandCase{"RunBehavior", kRunBehavior, false, false},
-                                           CommandCase{"CreateXSI", kCreateXSI, true, false},
-                                           CommandCase{"CreateAVI", kCreateAVI, false, true}),
-                         testing_support::CaseName());
-
-TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
-  Open();
-  Type(kPairsEdit, "9");
-  Choose(kPlaceExits);
-  ClickView(0.5, 0.25);
-  m_fs.refuse = "Piccolo";
-
-  Press(kCreateAVI);
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
-  EXPECT_NE(m_messages[0].text.find("cannot create directory bProj"), std::string::npos)
-      << m_messages[0].text;
-  EXPECT_NE(m_messages[0].text.find("Piccolo: Permission denied"), std::string::npos)
-      << m_messages[0].text;
-  EXPECT_NE(m_messages[0].text.find("startup.pc: Permission denied"), std::string::npos)
-      << m_messages[0].text;
-  EXPECT_TRUE(m_launcher.starts.empty());
-  EXPECT_TRUE(m_dlg->IsShown());
-  EXPECT_EQ(Text(kPairsEdit), "9");
-  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
-  EXPECT_EQ(m_dlg->FloorView()->Placements().ExitCount(), 1);
-
-  // Once the cause is mended, the same command goes through.
-  m_fs.refuse.clear();
-  Press(kCreateAVI);
-  EXPECT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(m_launcher.starts.size(), 1u);
-  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
-  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
-}
-
-TEST_F(DialogTest, ASimulatorThatCannotStartIsReportedWithTheProjectsPlace) {
-  Open();
-  m_launcher.result = {false, "cannot start wine: No such file or directory"};
-  Press(kRunBehavior);
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(m_messages[0].kind, MessageKind::kWarning);
-  const std::string place = (fs::path(m_dlg->StartDir()) / "bProj").string();
-  EXPECT_NE(m_messages[0].text.find(place), std::string::npos) << m_messages[0].text;
-  EXPECT_NE(m_messages[0].text.find("cannot start wine: No such file or directory"),
-            std::string::npos)
-      << m_messages[0].text;
-  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
-  EXPECT_FALSE(m_dlg->IsShown());
-  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
-}
-
-TEST_F(DialogTest, AStartDirectoryLongerThan255CharactersWorks) {
-  for (int i = 0; i < 6; ++i) m_work /= std::string(50, static_cast<char>('a' + i));
-  fs::create_directories(m_work);
-  ASSERT_GT(m_work.string().size(), 300u);
-  Open();
-  EXPECT_EQ(fs::canonical(m_dlg->StartDir()), fs::canonical(m_work));
-  fs::current_path(m_root);  // as a file dialog might leave it
-  Press(kCreateXSI);
-  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
-  ASSERT_EQ(m_launcher.starts.size(), 1u);
-  EXPECT_EQ(fs::canonical(m_launcher.starts[0]), fs::canonical(m_work));
-  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
-  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"));
-}
-
-TEST_F(DialogTest, RunsAStandInWineWithTheSimulatorPathInTheStartDirectory) {
-  testing_support::StandInWine wine(m_root / "bin", m_root / "wine-record");
-  testing_support::WineRecord record;
-  {
-    testing_support::ScopedPath path(wine.Bin().string() + ":/usr/bin:/bin");
-    Open(/*fakeLauncher=*/false);
-    Press(kRunBehavior);
-    record = wine.Wait();
-  }
-
-  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
-  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
-  ASSERT_TRUE(record.found);
-  EXPECT_EQ(record.argc, "1");
-  EXPECT_EQ(record.argument, "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe");
-  EXPECT_EQ(fs::canonical(record.cwd), fs::canonical(m_work));
-}
-
-// ---- leaving without a command ----
-
-TEST_F(DialogTest, CancelEscapeAndTheCloseBoxLeaveWithoutWriting) {
-  const char* ways[] = {"Cancel", "Escape", "close box"};
-  for (const char* way : ways) {
-    SCOPED_TRACE(way);
-    Open();
-    if (way == ways[0]) {
-      Press(wxID_CANCEL);
-    } else if (way == ways[1]) {
-      wxKeyEvent key(wxEVT_CHAR_HOOK);
-      key.m_keyCode = WXK_ESCAPE;
-      key.SetEventObject(m_dlg);
-      m_dlg->GetEventHandler()->ProcessEvent(key);
-      Pump();
-    } else {
-      m_dlg->Close();
-      Pump();
-    }
-    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
-    EXPECT_FALSE(m_dlg->IsShown());
-    EXPECT_TRUE(m_launcher.starts.empty());
-    EXPECT_FALSE(fs::exists(m_work / "bProj"));
-    m_dlg->Destroy();
-    m_dlg = nullptr;
-    Pump();
-    fs::remove_all(m_work / "unchanged");
-  }
-}
-
-// ---- the scenario: remove, undo, exact positions ----
-
-TEST_F(DialogTest, TheViewMenuRemovesTheNearestPlacementAndUndoRedoTakeItBack) {
-  Open();
-  Choose(kPlaceExits);
-  ClickView(0.75, 0.5);
-  Choose(kPlacePeople);
-  ClickView(0.25, 0.25);
-  ClickView(0.25, 0.75);
-  ASSERT_EQ(Edited().groups.size(), 2u);
-  const wxPoint second = PixelOf(false, 1);
-  const ScenarioFile placed = Edited();
-
-  // Far from everything: nothing to remove or edit, the rest offered.
-  RightClick(wxPoint(2, 2), "Remove");
-  EXPECT_EQ(m_menu, (std::vector<std::string>{"Remove (disabled)", "Edit position... (disabled)", "Clear groups",
-                                              "Clear exits", "Undo", "Redo (disabled)", "Open scenario...",
-                                              "Save scenario", "Save scenario as..."}));
-  EXPECT_TRUE(Edited() == placed);
-
-  // A few pixels off the second group: that one goes.
-  RightClick(second + wxPoint(3, -2), "Remove Group 2");
-  ASSERT_EQ(m_menu.front(), "Remove Group 2");
-  ASSERT_EQ(Edited().groups.size(), 1u);
-  EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 1);
-  EXPECT_EQ(m_dlg->StatusText(), "Group 2 removed");
-
-  Ctrl('Z');
-  EXPECT_TRUE(Edited() == placed);
-  EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 2);
-  Ctrl('Y');
-  EXPECT_EQ(Edited().groups.size(), 1u);
-  Ctrl('Z', /*shift=*/true);  // the other spelling of redo: nothing left to redo
-  EXPECT_EQ(m_dlg->StatusText(), "Nothing to redo");
-
-  RightClick(wxPoint(2, 2), "Clear groups");
-  EXPECT_TRUE(Edited().groups.empty());
-  RightClick(wxPoint(2, 2), "Clear exits");
-  EXPECT_TRUE(Edited().exits.empty());
-  EXPECT_EQ(m_dlg->FloorView()->Placements().ExitCount(), 0);
-  RightClick(wxPoint(2, 2), "Undo");
-  EXPECT_EQ(Edited().exits.size(), 1u);
-  EXPECT_TRUE(Edited().groups.empty());
-
-  // A right drag is not a click: no menu.
-  m_menu.clear();
-  CFloorView* view = m_dlg->FloorView();
-  Mouse(view, wxEVT_RIGHT_DOWN, 20, 20);
-  Mouse(view, wxEVT_RIGHT_UP, 60, 40);
-  Pump();
-  EXPECT_TRUE(m_menu.empty());
-}
-
-TEST_F(DialogTest, AFullSetReplacesItsOldestAndTheStatusLineSaysSo) {
-  Open();
-  Choose(kPlaceExits);
-  ClickView(0.1, 0.5);
-  ClickView(0.9, 0.5);
-  EXPECT_EQ(m_dlg->StatusText().find("oldest"), std::string::npos) << m_dlg->StatusText();
-  const WorldPosition second = Edited().exits[1];
-  const wxPoint third = ClickView(0.5, 0.1);
-  EXPECT_NE(m_dlg->StatusText().find("Exit 1, the oldest"), std::string::npos) << m_dlg->StatusText();
-  ASSERT_EQ(Edited().exits.size(), 2u);
-  const WorldPosition expected =
-      ExitToWorld(m_dlg->FloorView()->ViewPointAt(third.x, third.y), m_dlg->FloorView()->Extent());
-  EXPECT_EQ(Edited().exits[0].x, expected.x);
-  EXPECT_EQ(Edited().exits[0].z, expected.z);
-  EXPECT_EQ(Edited().exits[1].x, second.x);
 }
 
 TEST_F(DialogTest, CountChangesAreUndoneAndRedoneWithTheirFields) {
@@ -873,109 +513,371 @@ TEST_F(DialogTest, CountChangesAreUndoneAndRedoneWithTheirFields) {
   EXPECT_EQ(m_dlg->Edited().Count(CountField::kAdults), 6);
 }
 
+// ---- radio groups and floor choice ----
+
+TEST_F(DialogTest, TheTwoRadioGroupsAreIndependent) {
+  Open();
+  Choose(kPlaceExits);
+  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
+  EXPECT_FALSE(Radio(kPlacePeople)->GetValue());
+  EXPECT_TRUE(Radio(kBasic)->GetValue());
+  Choose(kUserSelected);
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
+  EXPECT_FALSE(Radio(kBasic)->GetValue());
+  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
+  Choose(kPlacePeople);
+  EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
+}
+
+TEST_F(DialogTest, BrowseBasicAndUserSelectedSwitchTheFloorShown) {
+  Open();
+  const fs::path square = m_root / "floors" / "square.xsi";
+  testing_support::WriteFile(square, testing_support::kSquareFloor);
+
+  // A cancelled browse changes nothing; it starts in the work folder at the default floor's name.
+  Press(kBrowse);
+  ASSERT_EQ(m_requests.size(), 1u);
+  EXPECT_EQ(m_requests[0].directory, m_work.string());
+  EXPECT_EQ(m_requests[0].fileName, "floor.xsi");
+  EXPECT_TRUE(Radio(kBasic)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+
+  m_nextChoice = square.string();
+  Press(kBrowse);
+  EXPECT_EQ(Text(kFloorPathEdit), square.string());
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
+  EXPECT_EQ(m_dlg->Document().Floor().path, square.string());
+  EXPECT_FALSE(Win(kFloorNote)->IsShown());
+
+  // The next browse starts where this one ended.
+  m_nextChoice.reset();
+  Press(kBrowse);
+  ASSERT_EQ(m_requests.size(), 3u);
+  EXPECT_EQ(m_requests[2].directory, square.parent_path().string());
+  EXPECT_EQ(m_requests[2].fileName, "square.xsi");
+
+  // "Basic" shows the default floor again and keeps the chosen file in the field.
+  Choose(kBasic);
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  EXPECT_EQ(Text(kFloorPathEdit), square.string());
+  Choose(kUserSelected);
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
+}
+
+TEST_F(DialogTest, AFloorThatCannotBeShownOrDoesNotLieFlatIsNotedUnderTheFloorChoice) {
+  Open();
+  const fs::path missing = m_root / "missing.xsi";
+  m_nextChoice = missing.string();
+  Press(kBrowse);
+  wxWindow* note = Win(kFloorNote);
+  EXPECT_TRUE(note->IsShown());
+  EXPECT_NE(note->GetLabel().Find("default floor"), wxNOT_FOUND) << note->GetLabel();
+  EXPECT_NE(note->GetToolTipText().Find(wxString::FromUTF8(missing.string())), wxNOT_FOUND) << note->GetToolTipText();
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  Choose(kBasic);
+  EXPECT_FALSE(note->IsShown());
+
+  const fs::path upright = m_root / "upright.xsi";
+  testing_support::WriteFile(upright,
+                             "SI_Model MDL-Level { SI_Mesh MSH-Level { SI_Shape S { 1, \"ORDERED\", 4, \"POSITION\",\n"
+                             "  0,0,0, 10,0,0, 10,8,0, 0,8,0, } } }\n");
+  m_nextChoice = upright.string();
+  Press(kBrowse);
+  EXPECT_TRUE(note->IsShown());
+  EXPECT_NE(note->GetLabel().Find("does not lie flat"), wxNOT_FOUND) << note->GetLabel();
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 10.0f);
+}
+
+// ---- commands ----
+
+struct CommandCase {
+  const char* name;
+  int button;
+  Recording recording;
+};
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandTest : public DialogTest, public ::testing::WithParamInterface<CommandCase> {};
+
+// Each button writes the project of what is on the screen with its own recording, starts the
+// simulator in the work folder and ends the dialog.
+TEST_P(CommandTest, WritesTheProjectOfWhatIsShownStartsTheSimulatorAndEnds) {
+  Open();
+  Type(kPairsEdit, "7");
+  Type(kAdultsEdit, "12");
+  Type(kChildrenEdit, "0");
+  Choose(kPlaceExits);
+  ClickView(0.75, 0.375);
+  Choose(kPlacePeople);
+  ClickView(0.4, 0.6);
+  ClickView(0.25, 0.5);
+  const Scenario shown = m_dlg->Document().Current();
+
+  Press(GetParam().button);
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  ASSERT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_launcher.starts[0], m_work.string());
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  EXPECT_FALSE(m_dlg->IsShown());
+
+  // The same scenario through the command procedure, in a folder of its own.
+  const fs::path reference = m_root / "reference";
+  testing_support::MakeWorkDir(reference);
+  const WorkPlace place{reference.string(), (reference / "unchanged").string(), false};
+  std::unique_ptr<FileSystem> folder = RealFileSystemAt(reference.string());
+  RecordingLauncher unused;
+  ASSERT_TRUE(RunScenarioCommand(shown, GetParam().recording, place, *folder, unused, AfterWriting::kStop)
+                  .ProjectWritten());
+  const auto expected = TreeSnapshot(reference / "bProj");
+  EXPECT_TRUE(TreeSnapshot(m_work / "bProj") == expected) << TreeDifference(expected, TreeSnapshot(m_work / "bProj"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandTest,
+                         ::testing::Values(CommandCase{"RunBehavior", kRunBehavior, Recording::kNone},
+                                           CommandCase{"CreateXSI", kCreateXSI, Recording::kXSI},
+                                           CommandCase{"CreateAVI", kCreateAVI, Recording::kAVI}),
+                         testing_support::CaseName());
+
+TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
+  Open();
+  Type(kPairsEdit, "9");
+  Choose(kPlaceExits);
+  ClickView(0.5, 0.25);
+  *m_refuse = "Piccolo";
+
+  Press(kCreateAVI);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
+  EXPECT_NE(m_messages[0].text.find("Piccolo: Permission denied"), std::string::npos) << m_messages[0].text;
+  EXPECT_TRUE(m_launcher.starts.empty());
+  EXPECT_TRUE(m_dlg->IsShown());
+  EXPECT_EQ(Text(kPairsEdit), "9");
+  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
+  EXPECT_EQ(Edited().exits.size(), 1u);
+
+  // Once the cause is mended, the same command goes through.
+  m_refuse->clear();
+  Press(kCreateAVI);
+  EXPECT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+}
+
+TEST_F(DialogTest, ASimulatorThatCannotStartIsReportedWithTheProjectsPlace) {
+  Open();
+  m_launcher.result = {false, "cannot start wine: No such file or directory"};
+  Press(kRunBehavior);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kWarning);
+  EXPECT_NE(m_messages[0].text.find((m_work / "bProj").string()), std::string::npos) << m_messages[0].text;
+  EXPECT_NE(m_messages[0].text.find("cannot start wine: No such file or directory"), std::string::npos)
+      << m_messages[0].text;
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  EXPECT_FALSE(m_dlg->IsShown());
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+}
+
+// A work folder whose path is longer than 300 characters: the dialog shows its default floor,
+// saves and opens scenarios there, writes the project there and starts the simulator there.
+TEST_F(DialogTest, AWorkFolderWithAPathLongerThan300CharactersWorks) {
+  for (int i = 0; i < 6; ++i) m_work /= std::string(55, static_cast<char>('a' + i));
+  ASSERT_GT(m_work.string().size(), 300u);
+  Open();
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  EXPECT_FALSE(Win(kFloorNote)->IsShown());
+  ClickView(0.5, 0.5);
+  m_nextScenario = (m_work / "scenario.json").string();
+  Ctrl('S');
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  EXPECT_TRUE(fs::exists(m_work / "scenario.json"));
+  m_answer = true;
+  ClickView(0.25, 0.25);
+  Ctrl('O');
+  EXPECT_EQ(Edited().groups.size(), 1u);
+
+  Press(kCreateXSI);
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  ASSERT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_launcher.starts[0], m_work.string());
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+  EXPECT_EQ(ReadFile(m_work / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"),
+            ReadFile(m_work / "unchanged" / "floor.xsi"));
+}
+
+TEST_F(DialogTest, RunsAStandInWineWithTheSimulatorPathInTheWorkFolder) {
+  testing_support::StandInWine wine(m_root / "bin", m_root / "wine-record");
+  testing_support::WineRecord record;
+  {
+    testing_support::ScopedPath path(wine.Bin().string() + ":/usr/bin:/bin");
+    Open(/*fakeLauncher=*/false);
+    Press(kRunBehavior);
+    record = wine.Wait();
+  }
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  ASSERT_TRUE(record.found);
+  EXPECT_EQ(record.argc, "1");
+  EXPECT_EQ(record.argument, "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe");
+  EXPECT_EQ(fs::canonical(record.cwd), fs::canonical(m_work));
+}
+
+// ---- leaving without a command ----
+
+TEST_F(DialogTest, CancelEscapeAndTheCloseBoxLeaveWithoutWriting) {
+  for (const char* way : {"Cancel", "Escape", "close box"}) {
+    SCOPED_TRACE(way);
+    Open();
+    Leave(way);
+    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
+    EXPECT_FALSE(m_dlg->IsShown());
+    EXPECT_TRUE(m_questions.empty());
+    Close();
+  }
+  EXPECT_TRUE(m_launcher.starts.empty());
+  EXPECT_FALSE(fs::exists(m_work / "bProj"));
+}
+
+TEST_F(DialogTest, CancelEscapeAndTheCloseBoxAskBeforeDiscardingChanges) {
+  for (const char* way : {"Cancel", "Escape", "close box"}) {
+    SCOPED_TRACE(way);
+    Open();
+    ClickView(0.25, 0.5);
+    m_questions.clear();
+    m_answer = false;
+    Leave(way);
+    EXPECT_EQ(m_questions, (std::vector<std::string>{"Discard this scenario?"}));
+    EXPECT_TRUE(m_dlg->IsShown());
+    EXPECT_EQ(Edited().groups.size(), 1u);
+
+    // Undone back to where it started: nothing to lose, no question.
+    Ctrl('Z');
+    m_questions.clear();
+    Leave(way);
+    EXPECT_TRUE(m_questions.empty());
+    EXPECT_FALSE(m_dlg->IsShown());
+    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
+    Close();
+
+    Open();
+    Type(kChildrenEdit, "9");
+    m_answer = true;
+    Leave(way);
+    EXPECT_FALSE(m_dlg->IsShown());
+    Close();
+  }
+  EXPECT_FALSE(fs::exists(m_work / "bProj"));
+}
+
+// ---- the view's menu, double clicks, undo ----
+
+TEST_F(DialogTest, TheViewMenuRemovesTheNearestPlacementAndUndoRedoTakeItBack) {
+  Open();
+  Choose(kPlaceExits);
+  ClickView(0.75, 0.5);
+  Choose(kPlacePeople);
+  ClickView(0.25, 0.25);
+  ClickView(0.25, 0.75);
+  ASSERT_EQ(Edited().groups.size(), 2u);
+  const wxPoint second = PixelOf(false, 1);
+  const Scenario placed = Edited();
+
+  // Far from everything: nothing to remove or edit, the rest offered.
+  RightClick(wxPoint(2, 2), "Remove");
+  EXPECT_EQ(m_menu, (std::vector<std::string>{"Remove (disabled)", "Edit position... (disabled)", "Clear groups",
+                                              "Clear exits", "Undo", "Redo (disabled)", "Open scenario...",
+                                              "Save scenario", "Save scenario as..."}));
+  EXPECT_TRUE(Edited() == placed);
+
+  // A few pixels off the second group: that one goes.
+  RightClick(second + wxPoint(3, -2), "Remove Group 2");
+  ASSERT_EQ(m_menu.front(), "Remove Group 2");
+  ASSERT_EQ(Edited().groups.size(), 1u);
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups.size(), 1u);
+  EXPECT_EQ(m_dlg->StatusText(), "Group 2 removed");
+
+  Ctrl('Z');
+  EXPECT_TRUE(Edited() == placed);
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups.size(), 2u);
+  Ctrl('Y');
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  Ctrl('Z', /*shift=*/true);  // the other spelling of redo: nothing left to redo
+  EXPECT_EQ(m_dlg->StatusText(), "Nothing to redo");
+
+  RightClick(wxPoint(2, 2), "Clear groups");
+  EXPECT_TRUE(Edited().groups.empty());
+  RightClick(wxPoint(2, 2), "Clear exits");
+  EXPECT_TRUE(Edited().exits.empty());
+  EXPECT_TRUE(m_dlg->FloorView()->Picture().exits[0].isDefault);
+  RightClick(wxPoint(2, 2), "Undo");
+  EXPECT_EQ(Edited().exits.size(), 1u);
+  EXPECT_TRUE(Edited().groups.empty());
+
+  // A right drag is not a click: no menu.
+  m_menu.clear();
+  CFloorView* view = m_dlg->FloorView();
+  Mouse(view, wxEVT_RIGHT_DOWN, 20, 20);
+  Mouse(view, wxEVT_RIGHT_UP, 60, 40);
+  Pump();
+  EXPECT_TRUE(m_menu.empty());
+}
+
 TEST_F(DialogTest, ADoubleClickOnAPlacementTakesAnExactWorldPosition) {
   Open();
   ClickView(0.25, 0.75);
   ASSERT_EQ(Edited().groups.size(), 1u);
   const wxPoint clicked = PixelOf(false, 0);
-  const float extent = m_dlg->FloorView()->Extent();
 
-  // Cancelled: nothing moves. Typed: the group is there, and drawn where that lies.
+  // Cancelled: nothing moves. Typed: the group is there, and drawn there.
   Mouse(m_dlg->FloorView(), wxEVT_LEFT_DCLICK, clicked.x + 1, clicked.y);
   Pump();
   ASSERT_EQ(m_edited, (std::vector<std::string>{"Group 1"}));
-  EXPECT_EQ(Edited().groups.size(), 1u);
   m_nextPosition = WorldPosition{12.3f, -40.5f};
   Mouse(m_dlg->FloorView(), wxEVT_LEFT_DCLICK, clicked.x, clicked.y);
   Pump();
   ASSERT_EQ(Edited().groups.size(), 1u);
   EXPECT_EQ(Edited().groups[0].x, 12.3f);
   EXPECT_EQ(Edited().groups[0].z, -40.5f);
-  const ViewPoint kept = m_dlg->FloorView()->Placements().Groups()[0];
-  EXPECT_NEAR(kept.x, GroupToView({12.3f, -40.5f}, extent).x, 1e-6);
-  EXPECT_NEAR(kept.y, GroupToView({12.3f, -40.5f}, extent).y, 1e-6);
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups[0].x, 12.3f);
 
-  // The same through the menu, for the exit; and the exact values reach the project.
+  // The same through the menu, for the exit; undone and redone.
   Choose(kPlaceExits);
   ClickView(0.5, 0.5);
-  const wxPoint exit = PixelOf(true, 0);
+  const WorldPosition clickedExit = Edited().exits[0];
   m_nextPosition = WorldPosition{59.0f, 0.1f};
-  RightClick(exit, "Edit position...");
+  RightClick(PixelOf(true, 0), "Edit position...");
   EXPECT_EQ(m_edited.back(), "Exit 1");
   EXPECT_EQ(Edited().exits[0].x, 59.0f);
   Ctrl('Z');
-  EXPECT_EQ(Edited().exits[0].x, ExitToWorld({0, 0}, extent).x);
+  EXPECT_EQ(Edited().exits[0].x, clickedExit.x);
   Ctrl('Y');
-  Press(kRunBehavior);
-  const std::string startup = ReadFile(m_work / "bProj" / "Piccolo" / "startup.pc");
-  ASSERT_FALSE(startup.empty());
-  const fs::path reference = m_root / "reference";
-  fs::create_directory(reference);
-  MakeWorkDir(reference);
-  WorldPosition exits[1] = {{59.0f, 0.1f}};
-  WorldPosition groups[1] = {{12.3f, -40.5f}};
-  ScenarioParams params;
-  params.pairs = params.adults = params.children = 5;
-  params.exitCount = 1;
-  params.groupCount = 1;
-  params.exits = exits;
-  params.groups = groups;
-  params.floorPath = "unchanged/floor.xsi";
-  params.workDir = reference.string();
-  params.extent = static_cast<int32_t>(extent);
-  const CProjectWriter writer(params);
-  ASSERT_TRUE(writer.Succeeded());
-  ExpectSameTree(m_work / "bProj", reference / "bProj");
+  EXPECT_EQ(Edited().exits[0].z, 0.1f);
 }
 
-TEST_F(DialogTest, AClickOnAPlacementPicksItInsteadOfStackingAnother) {
-  Open();
-  ClickView(0.5, 0.5);  // the centre: where a placement there is drawn too
-  ClickView(0.5, 0.5);
-  EXPECT_EQ(Edited().groups.size(), 1u);
-  EXPECT_NE(m_dlg->StatusText().find("Group 1 is at"), std::string::npos) << m_dlg->StatusText();
-  Choose(kPlaceExits);  // an exit may still go where a group stands
-  ClickView(0.5, 0.5);
-  EXPECT_EQ(Edited().exits.size(), 1u);
-  ClickView(0.5, 0.5);
-  EXPECT_EQ(Edited().exits.size(), 1u) << "nor another exit on the exit";
-}
+// ---- scenario files ----
 
-// ---- the scenario: files ----
-
-TEST_F(DialogTest, SaveWritesWhatEgressaBatchReadsAndOpenBringsItBack) {
+TEST_F(DialogTest, SaveAndOpenAskForTheFileOnceAndShowWhatWasOpened) {
   Open();
-  fs::create_directory(m_root / "floors");
-  WriteSquareFloor(m_root / "floors" / "square.xsi");
-  m_nextChoice = (m_root / "floors" / "square.xsi").string();
+  const fs::path square = m_root / "floors" / "square.xsi";
+  testing_support::WriteFile(square, testing_support::kSquareFloor);
+  m_nextChoice = square.string();
   Press(kBrowse);
   Type(kPairsEdit, "7");
   Type(kChildrenEdit, "0");
-  Choose(kPlaceExits);
-  ClickView(0.75, 0.25);
-  Choose(kPlacePeople);
   ClickView(0.25, 0.5);
-  const ScenarioFile made = Edited();
-  EXPECT_TRUE(m_dlg->Edited().Modified());
 
-  fs::create_directory(m_root / "scenarios");
   const fs::path file = m_root / "scenarios" / "study.json";
+  fs::create_directory(m_root / "scenarios");
   m_nextScenario = file.string();
   Ctrl('S');
   ASSERT_EQ(m_scenarioRequests.size(), 1u);
   EXPECT_TRUE(m_scenarioRequests[0].first);
+  EXPECT_EQ(m_scenarioRequests[0].second, (m_work / "scenario.json").string());
   EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
-  EXPECT_FALSE(m_dlg->Edited().Modified());
   EXPECT_EQ(m_dlg->StatusText(), "Saved to " + file.string());
-  ScenarioRead read = ReadScenarioFile(file.string());
-  ASSERT_TRUE(read.ok) << read.error;
-  EXPECT_EQ(read.scenario.floor, "../floors/square.xsi");
-  EXPECT_EQ(read.scenario.pairs, 7);
-  EXPECT_EQ(read.scenario.children, 0);
-  ASSERT_EQ(read.scenario.exits.size(), 1u);
-  EXPECT_EQ(read.scenario.exits[0].x, made.exits[0].x);
-  EXPECT_EQ(read.scenario.groups[0].z, made.groups[0].z);
-
+  EXPECT_EQ(m_dlg->ScenarioPath(), file.string());
   // A second save goes to the same file without asking.
   Ctrl('S');
   EXPECT_EQ(m_scenarioRequests.size(), 1u);
@@ -990,56 +892,39 @@ TEST_F(DialogTest, SaveWritesWhatEgressaBatchReadsAndOpenBringsItBack) {
   EXPECT_EQ(Edited().groups.size(), 2u);
   m_answer = true;
   Ctrl('O');
+  EXPECT_EQ(m_scenarioRequests.back(), (std::pair<bool, std::string>{false, file.string()}));
   EXPECT_EQ(Edited().groups.size(), 1u);
   EXPECT_EQ(Text(kPairsEdit), "7");
   EXPECT_EQ(Text(kChildrenEdit), "0");
   EXPECT_TRUE(Radio(kUserSelected)->GetValue());
-  EXPECT_EQ(Text(kFloorPathEdit), (m_root / "floors" / "square.xsi").string());
+  EXPECT_EQ(Text(kFloorPathEdit), square.string());
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
-  EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 1);
-  EXPECT_FALSE(m_dlg->Edited().Modified());
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups.size(), 1u);
   EXPECT_FALSE(m_dlg->Edited().CanUndo());
-
-  // Saved again unchanged: the same bytes.
-  const std::string before = ReadFile(file);
-  Ctrl('S');
-  EXPECT_EQ(ReadFile(file), before);
 }
 
-TEST_F(DialogTest, ABadScenarioFileGetsEgressaBatchsMessageAndChangesNothing) {
+TEST_F(DialogTest, ABadScenarioFileIsReportedAndNothingOnTheScreenChanges) {
   Open();
   Type(kAdultsEdit, "8");
   ClickView(0.25, 0.5);
-  const ScenarioFile before = Edited();
-  struct Bad {
-    const char* name;
-    const char* text;
-  } cases[] = {{"range.json", R"({"adults": 120})"},
-               {"broken.json", "{\"pairs\": 5,\n}"},
-               {"floorless.json", R"({"floor": "nowhere.xsi", "pairs": 1})"}};
+  const Scenario before = Edited();
+  const fs::path file = m_root / "range.json";
+  testing_support::WriteFile(file, R"({"adults": 120})");
   m_answer = true;
-  for (const Bad& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path file = m_root / c.name;
-    std::ofstream(file) << c.text;
-    std::ostringstream out, err;
-    RecordingLauncher unused;
-    ASSERT_EQ(RunBatch({"generate", file.string(), "--workdir", m_work.string()}, out, err, unused), 2);
-    m_messages.clear();
-    m_nextScenario = file.string();
-    Ctrl('O');
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
-    EXPECT_EQ("egressa-batch: " + m_messages[0].text + "\n", err.str());
-    EXPECT_TRUE(Edited() == before);
-    EXPECT_EQ(Text(kAdultsEdit), "8");
-    EXPECT_TRUE(Radio(kBasic)->GetValue());
-    EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 1);
-    EXPECT_TRUE(m_dlg->ScenarioPath().empty());
-  }
+  m_nextScenario = file.string();
+  Ctrl('O');
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
+  EXPECT_NE(m_messages[0].text.find("field \"adults\": 120 is out of range 0 to 99"), std::string::npos)
+      << m_messages[0].text;
+  EXPECT_TRUE(Edited() == before);
+  EXPECT_EQ(Text(kAdultsEdit), "8");
+  EXPECT_TRUE(Radio(kBasic)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups.size(), 1u);
+  EXPECT_TRUE(m_dlg->ScenarioPath().empty());
 }
 
-TEST_F(DialogTest, AFailedSaveIsShownAndTheScenarioStaysChanged) {
+TEST_F(DialogTest, AFailedSaveIsShownAndAfterASaveNothingIsAsked) {
   Open();
   ClickView(0.25, 0.5);
   m_nextScenario = (m_root / "missing" / "s.json").string();
@@ -1048,100 +933,7 @@ TEST_F(DialogTest, AFailedSaveIsShownAndTheScenarioStaysChanged) {
   EXPECT_NE(m_messages[0].text.find("cannot write scenario file " + *m_nextScenario), std::string::npos)
       << m_messages[0].text;
   EXPECT_TRUE(m_dlg->Edited().Modified());
-  EXPECT_TRUE(m_dlg->ScenarioPath().empty());
-}
 
-// Each example, opened and run with the command of its recording, gives egressa-batch's project.
-TEST_F(DialogTest, EveryExampleOpenedWritesTheProjectEgressaBatchWrites) {
-  const fs::path batchWork = m_root / "batch";
-  fs::create_directory(batchWork);
-  MakeWorkDir(batchWork);
-  std::vector<fs::path> examples;
-  for (const auto& entry : fs::directory_iterator(SourceDir() / "examples")) {
-    if (entry.path().extension() == ".json") examples.push_back(entry.path());
-  }
-  ASSERT_FALSE(examples.empty());
-  for (const fs::path& example : examples) {
-    SCOPED_TRACE(example.filename().string());
-    ScenarioRead read = ReadScenarioFile(example.string());
-    ASSERT_TRUE(read.ok) << read.error;
-    fs::remove_all(batchWork / "bProj");
-    std::ostringstream out, err;
-    RecordingLauncher unused;
-    ASSERT_EQ(RunBatch({"generate", example.string(), "--workdir", batchWork.string()}, out, err, unused), 0)
-        << err.str();
-
-    Open();
-    ASSERT_TRUE(m_dlg->OpenScenario(example.string()));
-    const int button = read.scenario.recording == Recording::kXSI   ? kCreateXSI
-                       : read.scenario.recording == Recording::kAVI ? kCreateAVI
-                                                                    : kRunBehavior;
-    Press(button);
-    EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
-    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
-    ExpectSameTree(m_work / "bProj", batchWork / "bProj");
-    m_dlg->Destroy();
-    m_dlg = nullptr;
-    Pump();
-    fs::remove_all(m_work / "bProj");
-    fs::remove_all(m_work / "unchanged");
-    fs::current_path(m_root);
-  }
-}
-
-// ---- nothing thrown away unasked ----
-
-TEST_F(DialogTest, CancelEscapeAndTheCloseBoxAskBeforeDiscardingChanges) {
-  const char* ways[] = {"Cancel", "Escape", "close box"};
-  for (const char* way : ways) {
-    SCOPED_TRACE(way);
-    Open();
-    ClickView(0.25, 0.5);
-    auto leave = [&] {
-      if (way == ways[0]) {
-        Press(wxID_CANCEL);
-      } else if (way == ways[1]) {
-        Escape();
-      } else {
-        m_dlg->Close();
-        Pump();
-      }
-    };
-    m_questions.clear();
-    m_answer = false;
-    leave();
-    EXPECT_EQ(m_questions, (std::vector<std::string>{"Discard this scenario?"}));
-    EXPECT_TRUE(m_dlg->IsShown());
-    EXPECT_EQ(Edited().groups.size(), 1u);
-
-    // Undone back to where it started: nothing to lose, no question.
-    Ctrl('Z');
-    m_questions.clear();
-    leave();
-    EXPECT_TRUE(m_questions.empty());
-    EXPECT_FALSE(m_dlg->IsShown());
-    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
-    m_dlg->Destroy();
-    m_dlg = nullptr;
-    Pump();
-    fs::remove_all(m_work / "unchanged");
-
-    Open();
-    Type(kChildrenEdit, "9");
-    m_answer = true;
-    leave();
-    EXPECT_FALSE(m_dlg->IsShown());
-    EXPECT_FALSE(fs::exists(m_work / "bProj"));
-    m_dlg->Destroy();
-    m_dlg = nullptr;
-    Pump();
-    fs::remove_all(m_work / "unchanged");
-  }
-}
-
-TEST_F(DialogTest, AfterASaveNothingIsAsked) {
-  Open();
-  ClickView(0.25, 0.5);
   m_nextScenario = (m_root / "s.json").string();
   RightClick(wxPoint(2, 2), "Save scenario as...");
   ASSERT_TRUE(fs::exists(m_root / "s.json"));

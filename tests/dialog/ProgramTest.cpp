@@ -1,7 +1,8 @@
 // The real egressa program on the X display: it opens its window without toolkit warnings,
 // Escape closes it without writing anything, and Enter runs "Run Behavior", which writes the
-// project and starts the simulator through a stand-in `wine`; started with a scenario file, it
-// writes the project egressa-batch writes for that file. Keys come from xdotool.
+// project and starts the simulator through a stand-in `wine` (also in a work folder whose path is
+// longer than 300 characters); started with a scenario file, it writes the project egressa-batch
+// writes for that file. Keys come from xdotool.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -126,7 +127,7 @@ class ProgramTest : public ::testing::Test {
 
   testing_support::TempDir m_temp{"egressa-program"};
   const fs::path m_root = m_temp.path();
-  const fs::path m_work = m_root / "work";
+  fs::path m_work = m_root / "work";
   pid_t m_pid = -1;
   std::string m_window;  // the dialog's window, as SendKey found it
 };
@@ -154,6 +155,27 @@ TEST_F(ProgramTest, EscapeClosesItAndEnterRunsTheDefaultCommand) {
     EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
     EXPECT_TRUE(wine.Wait().found);
     ExpectNoToolkitWarnings();
+  }
+  {
+    SCOPED_TRACE("Enter in a work folder whose path is longer than 300 characters");
+    const fs::path shallow = m_work;
+    for (int i = 0; i < 6; ++i) m_work /= std::string(55, static_cast<char>('a' + i));
+    testing_support::MakeWorkDir(m_work);
+    ASSERT_GT(m_work.string().size(), 300u);
+    testing_support::StandInWine wine(m_root / "deep-bin", m_root / "deep-wine-ran");
+    {
+      testing_support::ScopedPath path(testing_support::PathWith(wine.Bin()));
+      Start();
+    }
+    SendKey("Return");
+    GoOn();
+    EXPECT_EQ(Wait(), 0);
+    EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+    const testing_support::WineRecord record = wine.Wait();
+    ASSERT_TRUE(record.found);
+    EXPECT_EQ(fs::canonical(record.cwd), fs::canonical(m_work));
+    ExpectNoToolkitWarnings();
+    m_work = shallow;
   }
   {
     SCOPED_TRACE("Enter with a scenario file given");
