@@ -6,14 +6,19 @@
 // tests/scenario/ScenarioDocumentTest.cpp. One wxApp serves the whole executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/collpane.h>
+#include <wx/dataview.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -28,10 +33,14 @@
 #include "ToolkitSupport.h"
 #include "TreeSupport.h"
 #include "dialog/EscapeDlg.h"
+#include "dialog/Legend.h"
+#include "dialog/MessageDlg.h"
 #include "dialog/PositionDlg.h"
 #include "dialog/UpDownControl.h"
+#include "dialog/WrappingText.h"
 #include "resources/DialogTemplate.h"
 #include "scenario/ScenarioCommand.h"
+#include "scenario/ScenarioFile.h"
 
 using namespace egressa;
 using namespace egressa::dialog_template;  // the control ids
@@ -51,6 +60,7 @@ using testing_support::TreeSnapshot;
 struct Message {
   MessageKind kind;
   std::string text;
+  std::string details;
 };
 
 // ---- the fixture ----
@@ -61,14 +71,14 @@ class DialogTest : public ::testing::Test {
 
   // Starts the dialog in m_work (which gets the templates) with the test's services.
   void Open(bool fakeLauncher = true) {
-    if (!fs::exists(m_work / "unchanged")) testing_support::MakeWorkDir(m_work);
+    if (m_withTemplates && !fs::exists(m_work / "unchanged")) testing_support::MakeWorkDir(m_work);
     DialogServices services;
     services.chooseFloorFile = [this](wxWindow*, const FloorFileRequest& request) {
       m_requests.push_back(request);
       return m_nextChoice;
     };
-    services.showMessage = [this](wxWindow*, MessageKind kind, const std::string& text) {
-      m_messages.push_back({kind, text});
+    services.showMessage = [this](wxWindow*, MessageKind kind, const std::string& text, const std::string& details) {
+      m_messages.push_back({kind, text, details});
     };
     services.confirm = [this](wxWindow*, const std::string& text) {
       m_confirmations.push_back(text);
@@ -78,9 +88,13 @@ class DialogTest : public ::testing::Test {
       m_scenarioRequests.push_back({save, suggested});
       return m_nextScenario;
     };
-    services.askYesNo = [this](wxWindow*, const std::string& question) {
+    services.askSave = [this](wxWindow*, const std::string& question) {
       m_questions.push_back(question);
       return m_answer;
+    };
+    services.chooseFolder = [this](wxWindow*, const std::string& start) {
+      m_folderRequests.push_back(start);
+      return m_nextFolder;
     };
     services.editPosition = [this](wxWindow*, const std::string& what, WorldPosition) {
       m_edited.push_back(what);
@@ -89,12 +103,20 @@ class DialogTest : public ::testing::Test {
     services.chooseFromMenu = [this](wxWindow*, wxMenu& menu, wxPoint) {
       m_menu.clear();
       int chosen = wxID_NONE;
-      for (const wxMenuItem* item : menu.GetMenuItems()) {
-        if (item->IsSeparator()) continue;
-        const std::string label(item->GetItemLabelText().utf8_str());
-        m_menu.push_back(label + (item->IsEnabled() ? "" : " (disabled)"));
-        if (label == m_menuChoice) chosen = item->GetId();
-      }
+      // Every item, those of submenus after their own ("Open recent > 1 s.json  (/tmp)").
+      std::function<void(wxMenu&, const std::string&)> walk = [&](wxMenu& m, const std::string& prefix) {
+        for (wxMenuItem* item : m.GetMenuItems()) {
+          if (item->IsSeparator()) continue;
+          const std::string label = prefix + std::string(item->GetItemLabelText().utf8_str());
+          if (item->IsSubMenu()) {
+            walk(*item->GetSubMenu(), label + " > ");
+            continue;
+          }
+          m_menu.push_back(label + (item->IsEnabled() ? "" : " (disabled)"));
+          if (label == m_menuChoice) chosen = item->GetId();
+        }
+      };
+      walk(menu, "");
       return chosen;
     };
     services.launcher = fakeLauncher ? &m_launcher : nullptr;
@@ -168,11 +190,12 @@ class DialogTest : public ::testing::Test {
     return p;
   }
   // A key as the keyboard sends it to the dialog first.
-  void Key(int code, bool control = false, bool shift = false) {
+  void Key(int code, bool control = false, bool shift = false, bool alt = false) {
     wxKeyEvent key(wxEVT_CHAR_HOOK);
     key.m_keyCode = code;
     key.m_controlDown = control;
     key.m_shiftDown = shift;
+    key.m_altDown = alt;
     key.SetEventObject(m_dlg);
     m_dlg->GetEventHandler()->ProcessEvent(key);
     Pump();
@@ -208,6 +231,7 @@ class DialogTest : public ::testing::Test {
   testing_support::TempDir m_temp{"egressa-dialog"};
   const fs::path m_root = m_temp.path();
   fs::path m_work = m_root / "work";
+  bool m_withTemplates = true;  // Open gives m_work the templates
   CEscapeDlg* m_dlg = nullptr;
   std::shared_ptr<std::string> m_refuse = std::make_shared<std::string>();
   RecordingLauncher m_launcher;
@@ -215,8 +239,10 @@ class DialogTest : public ::testing::Test {
   std::vector<FloorFileRequest> m_requests;
   std::optional<std::string> m_nextScenario;
   std::vector<std::pair<bool, std::string>> m_scenarioRequests;
-  bool m_answer = false;
+  SaveAnswer m_answer = SaveAnswer::kCancel;
   std::vector<std::string> m_questions;
+  std::optional<std::string> m_nextFolder;
+  std::vector<std::string> m_folderRequests;
   std::optional<WorldPosition> m_nextPosition;
   std::vector<std::string> m_edited;
   std::string m_menuChoice;
@@ -228,18 +254,9 @@ class DialogTest : public ::testing::Test {
 
 // ---- layout and initial state ----
 
-TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
+TEST_F(DialogTest, StartsWithItsControlsAndDefaults) {
   Open();
-  EXPECT_EQ(m_dlg->GetTitle(), "Rororudu Zerido Dororovado");
-  {
-    // Dialog units of the toolkit's default font, as a fresh dialog converts them.
-    wxDialog probe(nullptr, wxID_ANY, "probe");
-    // The layout's width; taller by the status and summary lines under the view.
-    EXPECT_EQ(m_dlg->GetClientSize().x, probe.ConvertDialogToPixels(wxSize(348, 182)).x);
-    EXPECT_GT(m_dlg->GetClientSize().y, probe.ConvertDialogToPixels(wxSize(348, 182)).y);
-    EXPECT_EQ(Win(kViewPlaceholder)->GetRect(), wxRect(probe.ConvertDialogToPixels(wxPoint(178, 50)),
-                                                       probe.ConvertDialogToPixels(wxSize(163, 125))));
-  }
+  EXPECT_EQ(m_dlg->GetTitle(), "untitled - Rororudu Zerido Dororovado");
   EXPECT_TRUE(m_dlg->GetIcons().GetIcon(32).IsOk());
   EXPECT_TRUE(m_dlg->GetIcons().GetIcon(16).IsOk());
 
@@ -259,11 +276,14 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
       {kCountsHeading, "Number of each type (99 max each)"},
       {kFloorHeading, "Floor Plan Choice"},
       {kClickHeading, "Clicking the Interface will:"},
+      {kPairsLabel, "Number of Mother and Child Pairs"},
+      {kAdultsLabel, "Number of Additional Adults"},
+      {kChildrenLabel, "Number of Additional Children"},
   };
   for (const Captioned& c : captions) {
     SCOPED_TRACE("control " + std::to_string(c.id));
     ASSERT_NE(m_dlg->FindWindow(c.id), nullptr);
-    EXPECT_EQ(m_dlg->FindWindow(c.id)->GetLabel(), c.caption);
+    EXPECT_EQ(wxControl::RemoveMnemonics(m_dlg->FindWindow(c.id)->GetLabel()), c.caption);
   }
   for (int id : {kPairsSpin, kChildrenSpin, kAdultsSpin}) {
     EXPECT_NE(dynamic_cast<CUpDownControl*>(Win(id)), nullptr) << id;
@@ -280,24 +300,77 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
   EXPECT_FALSE(Radio(kPlaceExits)->GetValue());
   EXPECT_EQ(Text(kFloorPathEdit), (m_work / "unchanged" / "floor.xsi").string());
   EXPECT_FALSE(Edit(kFloorPathEdit)->IsEditable());
+  EXPECT_EQ(Text(kWorkFolderEdit), m_work.string());
+  EXPECT_FALSE(Win(kWorkNote)->IsShown());
+  EXPECT_TRUE(Win(kRunBehavior)->IsEnabled());
 
-  // The view covers the hidden placeholder and shows the default floor.
-  EXPECT_FALSE(Win(kViewPlaceholder)->IsShown());
-  EXPECT_EQ(m_dlg->FloorView()->GetRect(), Win(kViewPlaceholder)->GetRect());
+  // The view shows the default floor; the list is empty; nothing is cut off at the default size.
+  EXPECT_EQ(Win(kViewPlaceholder), m_dlg->FloorView());
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
   EXPECT_EQ(m_dlg->FloorView()->Outline().size(), m_dlg->Document().Floor().outline.size());
   EXPECT_FALSE(Win(kFloorNote)->IsShown());
-  EXPECT_EQ(m_dlg->Document().Place().folder, m_work.string());
-
-  // The first tab stop is "Run Behavior".
-  wxWindow* first = nullptr;
+  EXPECT_EQ(m_dlg->PlacementsList()->GetItemCount(), 0);
   for (wxWindow* child : m_dlg->GetChildren()) {
-    if (child->IsShown() && child->CanAcceptFocusFromKeyboard()) {
-      first = child;
-      break;
-    }
+    if (!child->IsShown()) continue;
+    SCOPED_TRACE(std::string(child->GetLabel().utf8_str()) + " #" + std::to_string(child->GetId()));
+    EXPECT_GE(child->GetSize().x, child->GetMinSize().x);
+    EXPECT_GE(child->GetSize().y, child->GetMinSize().y);
+    EXPECT_TRUE(wxRect(m_dlg->GetClientSize()).Contains(child->GetRect()));
   }
-  EXPECT_EQ(first, Win(kRunBehavior));
+}
+
+// The tab order goes down the left column, then down the right one; every control that takes
+// the focus is reached by an access key, its own or its label's.
+TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
+  Open();
+  std::vector<int> order;
+  for (wxWindow* child : m_dlg->GetChildren()) {
+    if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocusFromKeyboard()) order.push_back(child->GetId());
+  }
+  const std::vector<int> expected = {kPairsEdit,  kAdultsEdit,     kChildrenEdit, kBasic,       kUserSelected,
+                                     kFloorPathEdit, kBrowse,      kWorkFolderEdit, kChooseWorkFolder, kRunBehavior,
+                                     kCreateXSI,  wxID_CANCEL,     kCreateAVI,    kScenarioMenu, kHelp,
+                                     kPlacePeople, kPlaceExits,    kViewPlaceholder, kPlacementsList};
+  EXPECT_EQ(order, expected);
+  // Left column above right column's start, each column top to bottom.
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const wxRect a = Win(order[i - 1])->GetRect(), b = Win(order[i])->GetRect();
+    SCOPED_TRACE(std::to_string(order[i - 1]) + " then " + std::to_string(order[i]));
+    EXPECT_TRUE(b.y >= a.y || b.x > a.GetRight()) << "moves up without changing column";
+  }
+
+  struct Access {
+    char letter;
+    int focus;  // the control that has the focus afterwards
+  } keys[] = {{'M', kPairsEdit},     {'A', kAdultsEdit},      {'L', kChildrenEdit},  {'F', kBrowse},
+              {'U', kUserSelected},  {'B', kBasic},           {'W', kWorkFolderEdit}, {'I', kViewPlaceholder},
+              {'E', kPlaceExits},    {'P', kPlacePeople},     {'T', kPlacementsList}};
+  for (const Access& a : keys) {
+    SCOPED_TRACE(std::string("Alt+") + a.letter);
+    Key(a.letter, /*control=*/false, /*shift=*/false, /*alt=*/true);
+    EXPECT_EQ(m_dlg->FindFocus(), Win(a.focus));
+  }
+  EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
+  Key('E', false, false, true);
+  EXPECT_TRUE(Radio(kPlaceExits)->GetValue()) << "a radio's key chooses it";
+  EXPECT_EQ(m_requests.size(), 1u) << "\"User Selected\" without a file asks for one";
+  EXPECT_TRUE(Radio(kBasic)->GetValue()) << "and, given none, the floor stays Basic";
+  // Buttons are pressed by theirs: Help shows the help.
+  Key('H', false, false, true);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kInformation);
+  EXPECT_NE(m_messages[0].text.find("Tab, Shift+Tab: select the next or previous placement"), std::string::npos);
+  Key(WXK_F1);
+  EXPECT_EQ(m_messages.size(), 2u);
+  // Every focusable control is reached by one of the keys or is a key's own control.
+  const std::set<int> reached = {kPairsEdit,    kAdultsEdit,    kChildrenEdit,     kBrowse,      kUserSelected,
+                                 kBasic,        kWorkFolderEdit, kViewPlaceholder, kPlaceExits,  kPlacePeople,
+                                 kPlacementsList, kRunBehavior, kCreateXSI,        wxID_CANCEL,  kCreateAVI,
+                                 kScenarioMenu, kHelp,          kChooseWorkFolder};
+  for (int id : expected) {
+    if (id == kFloorPathEdit) continue;  // read-only, beside "..." which Alt+F reaches
+    EXPECT_EQ(reached.count(id), 1u) << id;
+  }
 }
 
 // ---- what the simulator will get ----
@@ -339,13 +412,16 @@ TEST_F(DialogTest, AClickOnTheViewPlacesAtTheWorldPointClicked) {
   EXPECT_EQ(m_dlg->StatusText().rfind("Exit 1 placed at", 0), 0u) << m_dlg->StatusText();
   EXPECT_NE(Label(kStatusLine).find("Exit 1 placed at"), std::string::npos) << Label(kStatusLine);
 
-  // A second click where a placement of the kind is drawn picks it: nothing stacks.
+  // A click on what is drawn selects it, in the view and in the list: nothing stacks.
   ClickView(0.75, 0.125);
   EXPECT_EQ(Edited().exits.size(), 1u);
-  EXPECT_EQ(m_dlg->StatusText().rfind("Exit 1 is at", 0), 0u) << m_dlg->StatusText();
+  EXPECT_EQ(m_dlg->StatusText().rfind("Exit 1 at", 0), 0u) << m_dlg->StatusText();
+  EXPECT_EQ(m_dlg->FloorView()->Scene().selectedExit, 0);
+  EXPECT_EQ(m_dlg->PlacementsList()->GetSelectedRow(), 0);
   Choose(kPlacePeople);
-  ClickView(0.75, 0.125);  // a group may stand where an exit stands
-  EXPECT_EQ(Edited().groups.size(), 2u);
+  ClickView(0.75, 0.125);  // whichever kind is being placed
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  EXPECT_EQ(m_dlg->FloorView()->Scene().selectedExit, 0);
 }
 
 TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
@@ -401,7 +477,8 @@ TEST_F(DialogTest, AResizedDialogGivesTheViewTheNewRoom) {
   Pump();
   const wxRect after = view->GetRect();
   EXPECT_EQ(after.GetTopLeft(), before.GetTopLeft());
-  EXPECT_EQ(after.GetSize(), before.GetSize() + wxSize(200, 120));
+  EXPECT_EQ(after.GetWidth(), before.GetWidth() + 200);
+  EXPECT_GE(after.GetHeight(), before.GetHeight() + 120);
   EXPECT_EQ(view->Transform().Width(), view->GetClientSize().x);
   EXPECT_GT(Win(kStatusLine)->GetPosition().y, after.GetBottom());
   EXPECT_LT(Win(kSummaryLine)->GetRect().GetBottom(), m_dlg->GetClientSize().y);
@@ -517,6 +594,8 @@ TEST_F(DialogTest, CountChangesAreUndoneAndRedoneWithTheirFields) {
 
 TEST_F(DialogTest, TheTwoRadioGroupsAreIndependent) {
   Open();
+  m_nextChoice = (m_root / "square.xsi").string();
+  testing_support::WriteFile(*m_nextChoice, testing_support::kSquareFloor);
   Choose(kPlaceExits);
   EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
   EXPECT_FALSE(Radio(kPlacePeople)->GetValue());
@@ -571,10 +650,21 @@ TEST_F(DialogTest, AFloorThatCannotBeShownOrDoesNotLieFlatIsNotedUnderTheFloorCh
   const fs::path missing = m_root / "missing.xsi";
   m_nextChoice = missing.string();
   Press(kBrowse);
-  wxWindow* note = Win(kFloorNote);
+  auto* note = dynamic_cast<CWrappingText*>(Win(kFloorNote));
+  ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->IsShown());
-  EXPECT_NE(note->GetLabel().Find("default floor"), wxNOT_FOUND) << note->GetLabel();
-  EXPECT_NE(note->GetToolTipText().Find(wxString::FromUTF8(missing.string())), wxNOT_FOUND) << note->GetToolTipText();
+  // The whole reason is shown, wrapped to the column: nothing only in a tooltip, nothing cut off.
+  EXPECT_EQ(note->Text(), wxString::FromUTF8(m_dlg->Document().Note().text));
+  EXPECT_NE(note->Text().Find(wxString::FromUTF8(missing.string())), wxNOT_FOUND) << note->Text();
+  EXPECT_GT(note->GetLabel().Freq('\n'), 0) << note->GetLabel();
+  wxString joined = note->GetLabelText();
+  joined.Replace("\n", " ");
+  joined.Replace(" ", "");
+  wxString whole = note->Text();
+  whole.Replace(" ", "");
+  EXPECT_EQ(joined, whole);
+  EXPECT_GE(note->GetSize().y, (note->GetLabel().Freq('\n') + 1) * note->GetCharHeight());
+  EXPECT_LE(note->GetRect().GetRight(), Win(kBrowse)->GetRect().GetRight());
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
   Choose(kBasic);
   EXPECT_FALSE(note->IsShown());
@@ -586,7 +676,7 @@ TEST_F(DialogTest, AFloorThatCannotBeShownOrDoesNotLieFlatIsNotedUnderTheFloorCh
   m_nextChoice = upright.string();
   Press(kBrowse);
   EXPECT_TRUE(note->IsShown());
-  EXPECT_NE(note->GetLabel().Find("does not lie flat"), wxNOT_FOUND) << note->GetLabel();
+  EXPECT_NE(note->Text().Find("does not lie flat"), wxNOT_FOUND) << note->Text();
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 10.0f);
 }
 
@@ -650,7 +740,8 @@ TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
   Press(kCreateAVI);
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
-  EXPECT_NE(m_messages[0].text.find("Piccolo: Permission denied"), std::string::npos) << m_messages[0].text;
+  EXPECT_NE(m_messages[0].text.find("failed with \"Permission denied\""), std::string::npos) << m_messages[0].text;
+  EXPECT_NE(m_messages[0].details.find("Piccolo: Permission denied"), std::string::npos) << m_messages[0].details;
   EXPECT_TRUE(m_launcher.starts.empty());
   EXPECT_TRUE(m_dlg->IsShown());
   EXPECT_EQ(Text(kPairsEdit), "9");
@@ -693,7 +784,7 @@ TEST_F(DialogTest, AWorkFolderWithAPathLongerThan300CharactersWorks) {
   Ctrl('S');
   EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
   EXPECT_TRUE(fs::exists(m_work / "scenario.json"));
-  m_answer = true;
+  m_answer = SaveAnswer::kDontSave;
   ClickView(0.25, 0.25);
   Ctrl('O');
   EXPECT_EQ(Edited().groups.size(), 1u);
@@ -740,20 +831,22 @@ TEST_F(DialogTest, CancelEscapeAndTheCloseBoxLeaveWithoutWriting) {
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
 }
 
-TEST_F(DialogTest, CancelEscapeAndTheCloseBoxAskBeforeDiscardingChanges) {
+TEST_F(DialogTest, CancelEscapeAndTheCloseBoxAskToSaveChangesFirst) {
   for (const char* way : {"Cancel", "Escape", "close box"}) {
     SCOPED_TRACE(way);
     Open();
     ClickView(0.25, 0.5);
+    EXPECT_EQ(m_dlg->GetTitle(), "*untitled - Rororudu Zerido Dororovado");
     m_questions.clear();
-    m_answer = false;
+    m_answer = SaveAnswer::kCancel;
     Leave(way);
-    EXPECT_EQ(m_questions, (std::vector<std::string>{"Discard this scenario?"}));
+    EXPECT_EQ(m_questions, (std::vector<std::string>{"Save changes to untitled?"}));
     EXPECT_TRUE(m_dlg->IsShown());
     EXPECT_EQ(Edited().groups.size(), 1u);
 
     // Undone back to where it started: nothing to lose, no question.
     Ctrl('Z');
+    EXPECT_EQ(m_dlg->GetTitle(), "untitled - Rororudu Zerido Dororovado");
     m_questions.clear();
     Leave(way);
     EXPECT_TRUE(m_questions.empty());
@@ -763,7 +856,7 @@ TEST_F(DialogTest, CancelEscapeAndTheCloseBoxAskBeforeDiscardingChanges) {
 
     Open();
     Type(kChildrenEdit, "9");
-    m_answer = true;
+    m_answer = SaveAnswer::kDontSave;
     Leave(way);
     EXPECT_FALSE(m_dlg->IsShown());
     Close();
@@ -771,9 +864,37 @@ TEST_F(DialogTest, CancelEscapeAndTheCloseBoxAskBeforeDiscardingChanges) {
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
 }
 
+TEST_F(DialogTest, SaveAsTheAnswerSavesFirstAndAFailedSaveKeepsTheDialogOpen) {
+  Open();
+  ClickView(0.25, 0.5);
+  m_answer = SaveAnswer::kSave;
+  // No file yet: one is asked for; given none, nothing is lost.
+  Press(wxID_CANCEL);
+  ASSERT_EQ(m_scenarioRequests.size(), 1u);
+  EXPECT_TRUE(m_scenarioRequests[0].first);
+  EXPECT_TRUE(m_dlg->IsShown());
+  // A file that cannot be written: the reason, and the dialog stays.
+  m_nextScenario = (m_root / "missing" / "s.json").string();
+  Press(wxID_CANCEL);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_NE(m_messages[0].text.find("cannot write scenario file"), std::string::npos) << m_messages[0].text;
+  EXPECT_TRUE(m_dlg->IsShown());
+  EXPECT_EQ(m_dlg->GetTitle(), "*untitled - Rororudu Zerido Dororovado");
+  // A good file: saved, then closed.
+  m_nextScenario = (m_root / "s.json").string();
+  Press(wxID_CANCEL);
+  EXPECT_FALSE(m_dlg->IsShown());
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
+  EXPECT_EQ(m_dlg->GetTitle(), "s.json - Rororudu Zerido Dororovado");
+  std::unique_ptr<FileSystem> root = RealFileSystemAt(m_root.string());
+  const ScenarioRead read = ReadScenarioFile(*root, (m_root / "s.json").string());
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.scenario.groups.size(), 1u);
+}
+
 // ---- the view's menu, double clicks, undo ----
 
-TEST_F(DialogTest, TheViewMenuRemovesTheNearestPlacementAndUndoRedoTakeItBack) {
+TEST_F(DialogTest, TheViewMenuActsOnThePlacementRightClickedAndUndoRedoTakeItBack) {
   Open();
   Choose(kPlaceExits);
   ClickView(0.75, 0.5);
@@ -784,14 +905,14 @@ TEST_F(DialogTest, TheViewMenuRemovesTheNearestPlacementAndUndoRedoTakeItBack) {
   const wxPoint second = PixelOf(false, 1);
   const Scenario placed = Edited();
 
-  // Far from everything: nothing to remove or edit, the rest offered.
+  // Far from everything: nothing to remove or edit, the rest offered; undo says what it would undo.
   RightClick(wxPoint(2, 2), "Remove");
   EXPECT_EQ(m_menu, (std::vector<std::string>{"Remove (disabled)", "Edit position... (disabled)", "Clear groups",
-                                              "Clear exits", "Undo", "Redo (disabled)", "Open scenario...",
-                                              "Save scenario", "Save scenario as..."}));
+                                              "Clear exits", "Undo place Group 2", "Redo (disabled)", "Fit the floor",
+                                              "Open scenario...", "Save scenario", "Save scenario as..."}));
   EXPECT_TRUE(Edited() == placed);
 
-  // A few pixels off the second group: that one goes.
+  // A few pixels off the second group's centre: that one goes.
   RightClick(second + wxPoint(3, -2), "Remove Group 2");
   ASSERT_EQ(m_menu.front(), "Remove Group 2");
   ASSERT_EQ(Edited().groups.size(), 1u);
@@ -800,8 +921,10 @@ TEST_F(DialogTest, TheViewMenuRemovesTheNearestPlacementAndUndoRedoTakeItBack) {
 
   Ctrl('Z');
   EXPECT_TRUE(Edited() == placed);
+  EXPECT_EQ(m_dlg->StatusText(), "Undo: remove Group 2");
   EXPECT_EQ(m_dlg->FloorView()->Picture().groups.size(), 2u);
   Ctrl('Y');
+  EXPECT_EQ(m_dlg->StatusText(), "Redo: remove Group 2");
   EXPECT_EQ(Edited().groups.size(), 1u);
   Ctrl('Z', /*shift=*/true);  // the other spelling of redo: nothing left to redo
   EXPECT_EQ(m_dlg->StatusText(), "Nothing to redo");
@@ -811,7 +934,7 @@ TEST_F(DialogTest, TheViewMenuRemovesTheNearestPlacementAndUndoRedoTakeItBack) {
   RightClick(wxPoint(2, 2), "Clear exits");
   EXPECT_TRUE(Edited().exits.empty());
   EXPECT_TRUE(m_dlg->FloorView()->Picture().exits[0].isDefault);
-  RightClick(wxPoint(2, 2), "Undo");
+  RightClick(wxPoint(2, 2), "Undo clear exits");
   EXPECT_EQ(Edited().exits.size(), 1u);
   EXPECT_TRUE(Edited().groups.empty());
 
@@ -886,11 +1009,11 @@ TEST_F(DialogTest, SaveAndOpenAskForTheFileOnceAndShowWhatWasOpened) {
   ClickView(0.9, 0.9);
   Type(kPairsEdit, "3");
   Choose(kBasic);
-  m_answer = false;
+  m_answer = SaveAnswer::kCancel;
   Ctrl('O');
-  EXPECT_EQ(m_questions, (std::vector<std::string>{"Discard this scenario?"}));
+  EXPECT_EQ(m_questions, (std::vector<std::string>{"Save changes to study.json?"}));
   EXPECT_EQ(Edited().groups.size(), 2u);
-  m_answer = true;
+  m_answer = SaveAnswer::kDontSave;
   Ctrl('O');
   EXPECT_EQ(m_scenarioRequests.back(), (std::pair<bool, std::string>{false, file.string()}));
   EXPECT_EQ(Edited().groups.size(), 1u);
@@ -910,7 +1033,7 @@ TEST_F(DialogTest, ABadScenarioFileIsReportedAndNothingOnTheScreenChanges) {
   const Scenario before = Edited();
   const fs::path file = m_root / "range.json";
   testing_support::WriteFile(file, R"({"adults": 120})");
-  m_answer = true;
+  m_answer = SaveAnswer::kDontSave;
   m_nextScenario = file.string();
   Ctrl('O');
   ASSERT_EQ(m_messages.size(), 1u);
@@ -962,6 +1085,396 @@ TEST_F(DialogTest, ThePositionDialogTakesOnlyNumbersAndKeepsWhatWasTyped) {
   ASSERT_TRUE(dialog.Accept());
   EXPECT_EQ(dialog.Position().x, -59.0f);
   EXPECT_EQ(dialog.Position().z, 7.25f);
+}
+
+// ---- working in the view and the list ----
+
+TEST_F(DialogTest, TheListAndTheViewSelectInStepAndTheListEditsCoordinates) {
+  Open();
+  ClickView(0.3, 0.3);
+  ClickView(0.7, 0.7);
+  Choose(kPlaceExits);
+  ClickView(0.5, 0.2);
+  wxDataViewListCtrl* list = m_dlg->PlacementsList();
+  ASSERT_EQ(list->GetItemCount(), 3);
+  EXPECT_EQ(list->GetTextValue(0, 0), "Exit 1");
+  EXPECT_EQ(list->GetTextValue(1, 0), "Group 1");
+  EXPECT_EQ(list->GetTextValue(1, 1), wxString::Format("%.2f", Edited().groups[0].x));
+  EXPECT_EQ(list->GetTextValue(1, 3), "10");
+  EXPECT_EQ(list->GetTextValue(2, 3), "10");
+
+  // A row chosen in the list is selected in the view.
+  list->SelectRow(2);
+  wxDataViewEvent chosen(wxEVT_DATAVIEW_SELECTION_CHANGED, list, list->RowToItem(2));
+  list->GetEventHandler()->ProcessEvent(chosen);
+  Pump();
+  EXPECT_EQ(m_dlg->FloorView()->Scene().selectedGroup, 1);
+  // A coordinate typed into the list moves the placement; text that is no number is refused.
+  list->SetTextValue("-12.5", 2, 2);
+  Pump();
+  EXPECT_EQ(Edited().groups[1].z, -12.5f);
+  EXPECT_EQ(list->GetTextValue(2, 2), "-12.50");
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups[1].z, -12.5f);
+  list->SetTextValue("far", 2, 1);
+  Pump();
+  EXPECT_EQ(m_dlg->StatusText(), "Group 2 x: \"far\" is not a number");
+  EXPECT_EQ(list->GetTextValue(2, 1), wxString::Format("%.2f", Edited().groups[1].x));
+
+  // Delete in the list removes the selected placement, and the next one is selected.
+  list->SetFocus();
+  Pump();
+  Key(WXK_DELETE);
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  EXPECT_EQ(list->GetItemCount(), 2);
+  EXPECT_EQ(list->GetSelectedRow(), 1);
+  EXPECT_EQ(m_dlg->StatusText(), "Group 2 removed");
+}
+
+TEST_F(DialogTest, ASelectedPlacementIsDraggedInOneUndoStep) {
+  Open();
+  ClickView(0.5, 0.5);
+  const WorldPosition placed = Edited().groups[0];
+  const wxPoint centre = PixelOf(false, 0);
+  CFloorView* view = m_dlg->FloorView();
+  auto drag = [&](wxEventType type, wxPoint at, bool down) {
+    wxMouseEvent event(type);
+    event.SetEventObject(view);
+    event.SetPosition(at);
+    event.m_leftDown = down;
+    view->GetEventHandler()->ProcessEvent(event);
+    Pump();
+  };
+  drag(wxEVT_LEFT_DOWN, centre, true);  // selects it
+  EXPECT_EQ(view->Scene().selectedGroup, 0);
+  drag(wxEVT_MOTION, centre + wxPoint(10, 0), true);
+  drag(wxEVT_MOTION, centre + wxPoint(30, 20), true);
+  drag(wxEVT_LEFT_UP, centre + wxPoint(30, 20), false);
+  const double perPixel = 1.0 / view->Transform().PixelsPerUnit();
+  EXPECT_NEAR(Edited().groups[0].x, placed.x + 30 * perPixel, perPixel);
+  EXPECT_NEAR(Edited().groups[0].z, placed.z + 20 * perPixel, perPixel);
+  EXPECT_EQ(Edited().groups.size(), 1u) << "nothing placed on the way";
+  EXPECT_EQ(m_dlg->Document().UndoLabel(), "Undo move Group 1");
+  Ctrl('Z');
+  EXPECT_EQ(Edited().groups[0].x, placed.x) << "the whole drag is one step";
+
+  // Escape during a drag puts it back.
+  drag(wxEVT_LEFT_DOWN, centre, true);
+  drag(wxEVT_MOTION, centre + wxPoint(40, 0), true);
+  view->SetFocus();
+  Pump();
+  Key(WXK_ESCAPE);
+  EXPECT_EQ(Edited().groups[0].x, placed.x);
+  EXPECT_TRUE(m_dlg->IsShown());
+  drag(wxEVT_LEFT_UP, centre + wxPoint(40, 0), false);
+  EXPECT_EQ(Edited().groups[0].x, placed.x);
+}
+
+// The keys of the view, from the crosshair on: place, select, remove, edit, menu, leave.
+TEST_F(DialogTest, TheViewWorksFromTheKeyboard) {
+  Open();
+  Key('I', false, false, true);  // Alt+I: the view
+  CFloorView* view = m_dlg->FloorView();
+  ASSERT_EQ(m_dlg->FindFocus(), view);
+  EXPECT_TRUE(view->Scene().focused);
+  const WorldPosition start = view->Crosshair();
+  const double step = view->CrosshairStep();
+  Key(WXK_RIGHT);
+  Key(WXK_DOWN, false, /*shift=*/true);
+  EXPECT_FLOAT_EQ(view->Crosshair().x, static_cast<float>(start.x + step));
+  EXPECT_FLOAT_EQ(view->Crosshair().z, static_cast<float>(start.z + 10 * step));
+  EXPECT_EQ(Label(kCursorLine), wxString::Format("x %.1f, z %.1f", view->Crosshair().x, view->Crosshair().z));
+  Key(' ');
+  ASSERT_EQ(Edited().groups.size(), 1u);
+  EXPECT_EQ(Edited().groups[0].x, view->Crosshair().x);
+  Key(WXK_LEFT);
+  Key(WXK_RETURN);  // nothing selected: Enter places too
+  EXPECT_EQ(Edited().groups.size(), 2u);
+  Key('E', false, false, true);  // Alt+E: exits, and back into the view
+  Key('I', false, false, true);
+  Key(WXK_UP);
+  Key(' ');
+  EXPECT_EQ(Edited().exits.size(), 1u);
+
+  // Tab selects placement after placement, then leaves the view.
+  Key(WXK_TAB);
+  EXPECT_EQ(view->Scene().selectedExit, 0);
+  Key(WXK_TAB);
+  EXPECT_EQ(view->Scene().selectedGroup, 0);
+  EXPECT_EQ(view->Crosshair().x, Edited().groups[0].x) << "the crosshair goes to the selection";
+  Key(WXK_TAB, false, true);
+  EXPECT_EQ(view->Scene().selectedExit, 0);
+  Key(WXK_TAB);
+  m_nextPosition = WorldPosition{3.5f, -4.0f};
+  Key(WXK_F2);
+  EXPECT_EQ(m_edited, (std::vector<std::string>{"Group 1"}));
+  EXPECT_EQ(Edited().groups[0].x, 3.5f);
+  m_nextPosition = WorldPosition{7.0f, 7.0f};
+  Key(WXK_RETURN);  // with a selection Enter edits it
+  EXPECT_EQ(Edited().groups[0].x, 7.0f);
+  Key(WXK_DELETE);
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  m_menuChoice = "Clear exits";
+  Key(WXK_F10, false, /*shift=*/true);
+  EXPECT_TRUE(Edited().exits.empty());
+  EXPECT_FALSE(m_menu.empty());
+  Key('+');
+  EXPECT_GT(view->Transform().Zoom(), 1.0);
+  Key('0', /*control=*/true);
+  EXPECT_EQ(view->Transform().Zoom(), 1.0);
+
+  // Escape gives up the selection (after Delete, the next placement's) first, then asks to leave.
+  ASSERT_TRUE(m_dlg->Document().Selected());
+  m_answer = SaveAnswer::kCancel;
+  Key(WXK_ESCAPE);
+  EXPECT_FALSE(m_dlg->Document().Selected());
+  EXPECT_TRUE(m_questions.empty());
+  Key(WXK_ESCAPE);
+  EXPECT_EQ(m_questions.size(), 1u);
+  EXPECT_TRUE(m_dlg->IsShown());
+
+  // Tab past the last placement leaves the view.
+  Key(WXK_TAB);
+  Key(WXK_TAB);
+  EXPECT_NE(m_dlg->FindFocus(), view);
+}
+
+TEST_F(DialogTest, EnterRunsTheDefaultCommandWhereverTheFocusIsButInTheView) {
+  Open();
+  m_nextChoice = (m_root / "square.xsi").string();
+  testing_support::WriteFile(*m_nextChoice, testing_support::kSquareFloor);
+  Press(kBrowse);
+  Win(kBrowse)->SetFocus();
+  Pump();
+  ASSERT_EQ(m_dlg->FindFocus(), Win(kBrowse));
+  m_goOn = false;  // the checks ask first: the command was started
+  Key(WXK_RETURN);
+  EXPECT_EQ(m_requests.size(), 1u) << "the file chooser did not open again";
+  EXPECT_EQ(m_confirmations.size(), 1u);
+  Edit(kAdultsEdit)->SetFocus();
+  Pump();
+  Key(WXK_RETURN);
+  EXPECT_EQ(m_confirmations.size(), 2u);
+  m_goOn = true;
+  Win(wxID_CANCEL)->SetFocus();
+  Pump();
+  Key(WXK_NUMPAD_ENTER);
+  EXPECT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+}
+
+// ---- framing, sizes and lines ----
+
+TEST_F(DialogTest, FittingFramesAFloorThatLiesInTheCornerOfItsFile) {
+  Open();
+  // 0 .. 40 by 0 .. 30, with both exits placed on it and everybody in the groups.
+  const fs::path corner = m_root / "corner.xsi";
+  testing_support::WriteFile(corner, testing_support::FloorText({"0,0,0,", "40,0,0,", "40,0,30,", "0,0,30,"}));
+  Type(kPairsEdit, "0");
+  Type(kAdultsEdit, "0");
+  Type(kChildrenEdit, "0");
+  m_nextChoice = corner.string();
+  Press(kBrowse);
+  CFloorView* view = m_dlg->FloorView();
+  // Fitted while the default exits are used, it shows them too.
+  EXPECT_LT(view->Transform().ToPixel({20, -65}).y, view->GetClientSize().y * 0.1);
+  Choose(kPlaceExits);
+  ClickView(0.5, 0.55);
+  ClickView(0.55, 0.6);
+  ASSERT_EQ(Edited().exits.size(), 2u);
+  Key(WXK_HOME);
+  const PixelXY a = view->Transform().ToPixel({0, 0}), b = view->Transform().ToPixel({40, 30});
+  const wxSize size = view->GetClientSize();
+  // The floor spans about 90 % of the view one way (a 5 % margin each side) and is centred.
+  const double share = std::max((b.x - a.x) / size.x, (b.y - a.y) / size.y);
+  EXPECT_GT(share, 0.85);
+  EXPECT_LE(share, 1.0);
+  EXPECT_NEAR((a.x + b.x) / 2, size.x / 2.0, 1.0);
+  EXPECT_NEAR((a.y + b.y) / 2, size.y / 2.0, 1.0);
+  // Zoomed away, Home and Ctrl+0 come back to the same frame.
+  view->ZoomAt(5, 5, 3.0);
+  view->SetFocus();
+  Pump();
+  Key(WXK_HOME);
+  EXPECT_NEAR(view->Transform().ToPixel({0, 0}).x, a.x, 1e-6);
+  EXPECT_EQ(view->Scene().scaleBarCorner, SceneCorner::kBottomLeft) << "the corners are clear of the floor";
+}
+
+TEST(ScaleBarCorner, TakesTheFirstCornerTheFloorLeavesClear) {
+  ViewTransform view;
+  view.SetClientSize(400, 300);
+  view.FitRect(WorldRect{0, 40, 0, 30});
+  auto edges = [](std::vector<std::pair<WorldPosition, WorldPosition>> lines) {
+    std::vector<FloorEdge> out;
+    for (const auto& [a, b] : lines) out.push_back({{a.x, 0, a.z}, {b.x, 0, b.z}});
+    return out;
+  };
+  EXPECT_EQ(ClearCorner(view, {}), SceneCorner::kBottomLeft);
+  // A floor filling the rectangle reaches every corner: the bar keeps to the bottom left.
+  EXPECT_EQ(ClearCorner(view, edges({{{0, 30}, {40, 30}}, {{0, 0}, {40, 0}}})), SceneCorner::kBottomLeft);
+  // An L whose arm runs along the bottom: the top right is clear.
+  EXPECT_EQ(ClearCorner(view, edges({{{0, 30}, {40, 30}}, {{0, 0}, {0, 30}}})), SceneCorner::kTopRight);
+  // Only the left side: the bottom right.
+  EXPECT_EQ(ClearCorner(view, edges({{{0, 0}, {0, 30}}})), SceneCorner::kBottomRight);
+}
+
+// The view grown under a resting cursor (by the dialog's layout, or here directly, with no event
+// between that a window of another test could send) reports the new point at once.
+TEST_F(DialogTest, AfterAResizeTheCursorLineShowsThePointUnderTheRestingCursor) {
+  Open();
+  CFloorView* view = m_dlg->FloorView();
+  auto shown = [view](int x, int y) {
+    return wxString::Format("x %.1f, z %.1f", view->ClickAt(x, y).at.x, view->ClickAt(x, y).at.z);
+  };
+  wxMouseEvent move(wxEVT_MOTION);
+  move.SetEventObject(view);
+  move.SetPosition(wxPoint(40, 40));
+  view->GetEventHandler()->ProcessEvent(move);
+  const std::string before = Label(kCursorLine);
+  ASSERT_EQ(before, shown(40, 40));
+  view->SetSize(view->GetSize() + wxSize(300, 200));
+  EXPECT_NE(Label(kCursorLine), before);
+  EXPECT_EQ(Label(kCursorLine), shown(40, 40));
+}
+
+TEST_F(DialogTest, TheViewShowsItHasTheFocusWithAFrame) {
+  Open();
+  CFloorView* view = m_dlg->FloorView();
+  auto corner = [view] {
+    const wxImage image = view->RenderedImage();
+    return image.IsOk() ? wxColour(image.GetRed(1, 1), image.GetGreen(1, 1), image.GetBlue(1, 1)) : wxColour();
+  };
+  Win(kRunBehavior)->SetFocus();
+  Pump(20);
+  EXPECT_EQ(corner(), wxColour(0, 0, 0));
+  view->SetFocus();
+  Pump(20);
+  const SceneColour focus = kSceneColours.focus;
+  EXPECT_EQ(corner(), wxColour(static_cast<unsigned char>(focus.r * 255 + 0.5f),
+                               static_cast<unsigned char>(focus.g * 255 + 0.5f),
+                               static_cast<unsigned char>(focus.b * 255 + 0.5f)));
+}
+
+// ---- messages ----
+
+TEST_F(DialogTest, ABlockedProjectFolderIsExplainedFirstWithTheStepsInTheDetails) {
+  Open();
+  testing_support::WriteFile(m_work / "bProj", "in the way");
+  Press(kRunBehavior);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].text.rfind((m_work / "bProj").string() + " is a file", 0), 0u) << m_messages[0].text;
+  EXPECT_NE(m_messages[0].text.find("Move or delete that file"), std::string::npos);
+  EXPECT_GT(std::count(m_messages[0].details.begin(), m_messages[0].details.end(), '\n'), 20);
+  EXPECT_TRUE(m_dlg->IsShown());
+}
+
+TEST_F(DialogTest, TheMessageDialogKeepsLongDetailsFoldedAndWithinTheScreen) {
+  std::string details;
+  for (int i = 0; i < 200; ++i) details += "cannot create bProj/file" + std::to_string(i) + ": Not a directory\n";
+  CMessageDlg message(nullptr, "Egressa", MessageKind::kError, "bProj is a file: move or delete it.", details);
+  const int screen = wxGetDisplaySize().y;
+  ASSERT_NE(message.DetailsPane(), nullptr);
+  EXPECT_TRUE(message.DetailsPane()->IsCollapsed());
+  EXPECT_LT(message.GetSize().y, screen / 3);
+  message.DetailsPane()->Expand();
+  wxCollapsiblePaneEvent opened(message.DetailsPane(), message.DetailsPane()->GetId(), false);
+  message.DetailsPane()->GetEventHandler()->ProcessEvent(opened);
+  Pump();
+  EXPECT_LE(message.GetSize().y, screen * 2 / 3);
+  auto* text = dynamic_cast<wxTextCtrl*>(message.FindWindow(CMessageDlg::kDetailsText));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text->GetValue().utf8_str()), details);
+  CMessageDlg plain(nullptr, "Egressa", MessageKind::kWarning, "short", "");
+  EXPECT_EQ(plain.DetailsPane(), nullptr);
+}
+
+// ---- the work folder ----
+
+TEST_F(DialogTest, WithoutTemplatesTheCommandsWaitForAWorkFolderThatHasThem) {
+  const fs::path good = m_work;
+  testing_support::MakeWorkDir(good);
+  m_work = m_root / "empty";
+  fs::create_directory(m_work);
+  m_withTemplates = false;
+  Open();
+  EXPECT_FALSE(Win(kRunBehavior)->IsEnabled());
+  EXPECT_FALSE(Win(kCreateXSI)->IsEnabled());
+  EXPECT_FALSE(Win(kCreateAVI)->IsEnabled());
+  EXPECT_TRUE(Win(kWorkNote)->IsShown());
+  EXPECT_NE(dynamic_cast<CWrappingText*>(Win(kWorkNote))->Text().Find("No templates here"), wxNOT_FOUND);
+  EXPECT_TRUE(Win(kFloorNote)->IsShown());
+  Key(WXK_RETURN);
+  EXPECT_TRUE(m_confirmations.empty());
+  EXPECT_NE(m_dlg->StatusText().find("is missing"), std::string::npos) << m_dlg->StatusText();
+
+  m_nextFolder = good.string();
+  Press(kChooseWorkFolder);
+  ASSERT_EQ(m_folderRequests, (std::vector<std::string>{m_work.string()}));
+  EXPECT_TRUE(Win(kRunBehavior)->IsEnabled());
+  EXPECT_FALSE(Win(kWorkNote)->IsShown());
+  EXPECT_FALSE(Win(kFloorNote)->IsShown());
+  EXPECT_EQ(Text(kWorkFolderEdit), good.string());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  Press(kRunBehavior);
+  EXPECT_TRUE(fs::exists(good / "bProj" / "Piccolo" / "startup.pc"));
+}
+
+// ---- the scenario menu ----
+
+TEST_F(DialogTest, TheScenarioMenuOffersNewAndTheRecentFiles) {
+  Open();
+  ClickView(0.5, 0.5);
+  m_nextScenario = (m_root / "first.json").string();
+  Ctrl('S');
+  m_nextScenario = (m_root / "second.json").string();
+  Ctrl('S', /*shift=*/true);
+  EXPECT_EQ(m_dlg->GetTitle(), "second.json - Rororudu Zerido Dororovado");
+
+  m_menuChoice = "New scenario";
+  Press(kScenarioMenu);
+  const std::string recentFirst = "Open recent > 1 second.json  (" + m_root.string() + ")";
+  const std::string recentSecond = "Open recent > 2 first.json  (" + m_root.string() + ")";
+  EXPECT_EQ(m_menu, (std::vector<std::string>{"New scenario", "Open scenario...", recentFirst, recentSecond,
+                                              "Save scenario", "Save scenario as...", "Undo place Group 1",
+                                              "Redo (disabled)"}));
+  EXPECT_TRUE(Edited().groups.empty());
+  EXPECT_EQ(m_dlg->GetTitle(), "untitled - Rororudu Zerido Dororovado");
+  EXPECT_TRUE(m_questions.empty()) << "nothing unsaved, nothing asked";
+
+  ClickView(0.5, 0.5);
+  m_answer = SaveAnswer::kDontSave;
+  m_menuChoice = recentSecond;
+  Press(kScenarioMenu);
+  EXPECT_EQ(m_questions, (std::vector<std::string>{"Save changes to untitled?"}));
+  EXPECT_EQ(m_dlg->ScenarioPath(), (m_root / "first.json").string());
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  Ctrl('N');
+  EXPECT_EQ(m_dlg->ScenarioPath(), "");
+}
+
+TEST_F(DialogTest, AFloorChoiceIsUndoneLikeAnyChange) {
+  Open();
+  m_nextChoice = (m_root / "square.xsi").string();
+  testing_support::WriteFile(*m_nextChoice, testing_support::kSquareFloor);
+  Press(kBrowse);
+  EXPECT_EQ(m_dlg->GetTitle(), "*untitled - Rororudu Zerido Dororovado");
+  Ctrl('Z');
+  EXPECT_EQ(m_dlg->StatusText(), "Undo: choose floor square.xsi");
+  EXPECT_TRUE(Radio(kBasic)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  EXPECT_EQ(m_dlg->GetTitle(), "untitled - Rororudu Zerido Dororovado");
+  Ctrl('Y');
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
+}
+
+TEST_F(DialogTest, TheLegendNamesEveryColourOfTheView) {
+  Open();
+  auto* legend = dynamic_cast<CLegend*>(Win(kLegend));
+  ASSERT_NE(legend, nullptr);
+  EXPECT_EQ(legend->Labels(), (std::vector<std::string>{"floor", "group of ten", "empty group", "exit 1", "exit 2",
+                                                        "default exit", "scattered people", "selected, crosshair"}));
+  EXPECT_TRUE(legend->IsShown());
+  EXPECT_GT(legend->GetSize().y, 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The real egressa program on the X display: it opens its window without toolkit warnings,
+// The real egressa program on an X display of the test's own: it opens its window without toolkit warnings,
 // Escape closes it without writing anything, and Enter runs "Run Behavior", which writes the
 // project and starts the simulator through a stand-in `wine` (also in a work folder whose path is
 // longer than 300 characters); started with a scenario file, it writes the project egressa-batch
@@ -13,12 +13,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DiskSupport.h"
@@ -35,35 +38,108 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::TreeSnapshot;
 
+// An X display of the test's own (Xvfb), so the keys it sends reach the program under test and
+// no window of a test running beside it takes the focus. Ends with the object.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x900x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const bool started = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (!started) {
+      m_pid = -1;
+      close(fds[0]);
+      return;
+    }
+    // Xvfb writes its display number once it takes connections.
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) m_name = ":" + number;
+  }
+  ~PrivateDisplay() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+  const std::string& Name() const { return m_name; }  // ":N", empty when Xvfb did not start
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_name;
+};
+
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::MakeWorkDir(m_work); }
+  void SetUp() override {
+    ASSERT_FALSE(m_display.Name().empty()) << "Xvfb did not start";
+    testing_support::MakeWorkDir(m_work);
+    // The recent files the program (and the toolkit's file chooser) keeps go to folders of the
+    // test's own.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+      const char* old = std::getenv(name);
+      m_oldEnvironment.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+      ::setenv(name, (m_root / name).c_str(), 1);
+    }
+  }
   void TearDown() override {
     if (m_pid > 0) {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, nullptr, 0);
     }
+    for (const auto& [name, old] : m_oldEnvironment) {
+      if (old) {
+        ::setenv(name.c_str(), old->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
   }
 
-  // Starts egressa in the work directory with stderr going to a file.
-  void Start(std::vector<std::string> args = {}) {
+  // Starts egressa in the work directory with stdout and stderr going to files; `display` false
+  // starts it without DISPLAY.
+  void Start(std::vector<std::string> args = {}, bool display = true) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, m_work.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, (m_root / "stdout").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, (m_root / "stderr").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    }
+    std::string displayVariable = "DISPLAY=" + m_display.Name();
+    if (display) env.push_back(displayVariable.data());
+    env.push_back(nullptr);
     std::string program = EGRESSA_PROGRAM;
     std::vector<char*> argv{program.data()};
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    ASSERT_EQ(posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
   }
 
   // Waits until the dialog is mapped, gives it the keyboard focus and sends one key.
   void SendKey(const char* key) {
     // Searched by process as well, since other tests may show dialogs on the same display.
-    const std::string find = "timeout 20 xdotool search --sync --all --onlyvisible --pid " +
+    const std::string find = Xdo() + "timeout 20 xdotool search --sync --all --onlyvisible --pid " +
                              std::to_string(m_pid) + " --name 'Rororudu Zerido Dororovado'";
     FILE* pipe = popen(find.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -72,14 +148,14 @@ class ProgramTest : public ::testing::Test {
     pclose(pipe);
     ASSERT_TRUE(found) << "the dialog did not appear";
     const std::string window = std::to_string(std::stoul(line));
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key " + key).c_str()), 0);
+    ASSERT_EQ(std::system((Xdo() + "xdotool windowfocus --sync " + window + " key " + key).c_str()), 0);
     m_window = window;
   }
 
   // Answers the message of the checks before writing with its default button, "Go on": the
   // program's second window, once it shows.
   void GoOn() {
-    const std::string find = "xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) +
+    const std::string find = Xdo() + "xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) +
                              " --name 'Rororudu Zerido Dororovado'";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -93,7 +169,7 @@ class ProgramTest : public ::testing::Test {
       }
       pclose(pipe);
       if (!other.empty()) {
-        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + other + " key Return").c_str()), 0);
+        ASSERT_EQ(std::system((Xdo() + "xdotool windowfocus --sync " + other + " key Return").c_str()), 0);
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -125,11 +201,52 @@ class ProgramTest : public ::testing::Test {
     EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
   }
 
+  // Presses keys, one after another, in the dialog (which SendKey found).
+  void Keys(const std::string& keys) {
+    ASSERT_EQ(std::system((Xdo() + "xdotool windowfocus --sync " + m_window + " key --delay 60 " + keys).c_str()), 0) << keys;
+  }
+  // Waits for another window of the program than the dialog (a file chooser, a message), presses
+  // `first` there (if any), types `text` into it, then presses `finish`.
+  void TypeIntoNextWindow(const std::string& first, const std::string& text, const std::string& finish) {
+    const std::string find = Xdo() + "xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) + " --name '.'";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      FILE* pipe = popen(find.c_str(), "r");
+      ASSERT_NE(pipe, nullptr);
+      char line[64] = {};
+      std::string other;
+      while (fgets(line, sizeof line, pipe) != nullptr) {
+        const std::string window = std::to_string(std::stoul(line));
+        if (window != m_window) other = window;
+      }
+      pclose(pipe);
+      if (!other.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::string focus = Xdo() + "xdotool windowfocus --sync " + other;
+        if (!first.empty()) {
+          ASSERT_EQ(std::system((focus + " key " + first).c_str()), 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_EQ(std::system((focus + " type --delay 20 '" + text + "'").c_str()), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_EQ(std::system((focus + " key --delay 60 " + finish).c_str()), 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    FAIL() << "no second window appeared";
+  }
+
+  // The start of a command line that runs xdotool on the test's display.
+  std::string Xdo() const { return "DISPLAY=" + m_display.Name() + " "; }
+
+  PrivateDisplay m_display;
   testing_support::TempDir m_temp{"egressa-program"};
   const fs::path m_root = m_temp.path();
   fs::path m_work = m_root / "work";
   pid_t m_pid = -1;
   std::string m_window;  // the dialog's window, as SendKey found it
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_oldEnvironment;
 };
 
 // One test, so the two runs never press keys on the display at the same time.
@@ -206,6 +323,63 @@ TEST_F(ProgramTest, MoreThanOneArgumentIsAUsageError) {
   EXPECT_EQ(Wait(), 2);
   EXPECT_NE(ReadFile(m_root / "stderr").find("usage: egressa [SCENARIO.json]"), std::string::npos)
       << ReadFile(m_root / "stderr");
+}
+
+// The whole job without a mouse: counts, a floor chosen in the file dialog, two exits and three
+// groups placed with the crosshair, one group removed and one moved to a typed position, run.
+TEST_F(ProgramTest, TheWholeJobIsDoneWithTheKeyboardAlone) {
+  const fs::path hall = m_root / "plans" / "hall.xsi";
+  fs::create_directories(hall.parent_path());
+  fs::copy_file(m_work / "unchanged" / "floor.xsi", hall);
+  testing_support::StandInWine wine(m_root / "bin", m_root / "wine-ran");
+  {
+    testing_support::ScopedPath path(testing_support::PathWith(wine.Bin()));
+    Start();
+  }
+  SendKey("alt+m");
+  Keys("ctrl+a 7 alt+a ctrl+a 1 2 alt+l ctrl+a 0");  // 7 pairs, 12 adults, no children: 26 people
+  Keys("alt+f space");                               // "..." opens the file chooser
+  TypeIntoNextWindow("ctrl+l", hall.string(), "Return");  // its location field
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Keys("alt+e alt+i shift+Left space shift+Right shift+Right space");           // two exits
+  Keys("alt+p alt+i shift+Left shift+Up space shift+Right space shift+Down shift+Down space");  // three groups
+  Keys("Tab Tab Tab Delete");  // Exit 1, Exit 2, Group 1: removed; Group 2 becomes Group 1
+  Keys("F2");
+  TypeIntoNextWindow("", "12.5", "Tab ctrl+a minus 2 0 period 2 5 Return");  // the position dialog
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Keys("alt+r");
+  GoOn();  // 6 of the 26 people are in no group
+  EXPECT_EQ(Wait(), 0);
+  ASSERT_TRUE(wine.Wait().found);
+  const std::string startup = ReadFile(m_work / "bProj" / "Piccolo" / "startup.pc");
+  EXPECT_NE(startup.find("TotalPeople=26;"), std::string::npos);
+  EXPECT_NE(startup.find("new DrvVector(12.5,0,-20.25)"), std::string::npos) << "the group moved by keys";
+  std::size_t clusters = 0;
+  const std::string cluster = "MyCluster(v0, \"Archer\", \"Clustered\");";
+  for (std::size_t at = startup.find(cluster); at != std::string::npos; at = startup.find(cluster, at + 1)) {
+    ++clusters;
+  }
+  EXPECT_EQ(clusters, 2u) << "two groups left";
+  EXPECT_EQ(ReadFile(m_work / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"), ReadFile(hall));
+  ExpectNoToolkitWarnings();
+}
+
+TEST_F(ProgramTest, HelpAndVersionArePrintedWithOrWithoutADisplay) {
+  for (bool display : {false, true}) {
+    SCOPED_TRACE(display ? "with a display" : "without a display");
+    Start({"--help"}, display);
+    EXPECT_EQ(Wait(), 0);
+    const std::string help = ReadFile(m_root / "stdout");
+    EXPECT_EQ(help.rfind("usage: egressa [SCENARIO.json]\n", 0), 0u) << help;
+    EXPECT_NE(help.find("--version"), std::string::npos);
+    EXPECT_NE(help.find("up to 2 exits and 40 groups"), std::string::npos) << help;
+    Start({"--version"}, display);
+    EXPECT_EQ(Wait(), 0);
+    EXPECT_EQ(ReadFile(m_root / "stdout"), "egressa " EGRESSA_VERSION "\n");
+  }
+  Start({"--frobnicate"});
+  EXPECT_EQ(Wait(), 2);
+  EXPECT_NE(ReadFile(m_root / "stderr").find("Try 'egressa --help'"), std::string::npos) << ReadFile(m_root / "stderr");
 }
 
 }  // namespace

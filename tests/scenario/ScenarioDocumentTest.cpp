@@ -5,6 +5,7 @@
 // file the document writes the project egressa-batch writes for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "TestDoubles.h"
 #include "TreeSupport.h"
 #include "scenario/ScenarioDocument.h"
+#include "scenario/Picture.h"
 #include "scenario/ScenarioFile.h"
 
 using namespace egressa;
@@ -205,47 +207,146 @@ TEST(NearestPlacement, PicksWithinTheToleranceAmongTheKindAsked) {
   }
 }
 
-TEST_F(ScenarioDocumentTest, AClickPlacesAtTheWorldPointAndAClickOnAPlacementOfTheKindPicksIt) {
-  Doc().PlaceOrPick(PlacementKind::kGroup, {12.5f, -3.25f}, 2.0);
+// What is drawn of a placement: a group's ring of radius 15 (or its centre), an exit's bar 10 wide.
+TEST(PlacementHit, FindsWhatIsDrawnUnderThePointTheKindBeingPlacedFirst) {
+  Scenario s;
+  s.exits = {{0, 0}, {100, 0}};
+  s.groups = {{0, 30}, {40, 30}, {0, 0}};
+  struct Case {
+    const char* name;
+    WorldPosition at;
+    PlacementKind prefer;
+    std::optional<PlacementRef> expected;
+  } cases[] = {
+      {"on_a_ring", {15, 30}, PlacementKind::kExit, PlacementRef{PlacementKind::kGroup, 0}},
+      {"just_outside_a_ring", {0, 46.5f}, PlacementKind::kGroup, PlacementRef{PlacementKind::kGroup, 0}},
+      {"a_groups_centre", {40.5f, 30}, PlacementKind::kGroup, PlacementRef{PlacementKind::kGroup, 1}},
+      {"inside_a_ring_off_its_centre", {5, 30}, PlacementKind::kGroup, std::nullopt},
+      {"beyond_the_tolerance", {0, 48}, PlacementKind::kGroup, std::nullopt},
+      {"on_a_bar_end", {104, 1}, PlacementKind::kGroup, PlacementRef{PlacementKind::kExit, 1}},
+      {"beside_a_bar", {107.5f, 0}, PlacementKind::kExit, std::nullopt},
+      {"exit_over_group_placing_exits", {0, 0}, PlacementKind::kExit, PlacementRef{PlacementKind::kExit, 0}},
+      {"exit_over_group_placing_groups", {0, 0}, PlacementKind::kGroup, PlacementRef{PlacementKind::kGroup, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PlacementRef> found = PlacementHit(s, c.at, 2.0, c.prefer);
+    ASSERT_EQ(found.has_value(), c.expected.has_value());
+    if (found) {
+      EXPECT_TRUE(*found == *c.expected) << PlacementName(*found);
+    }
+  }
+}
+
+TEST_F(ScenarioDocumentTest, AClickSelectsWhatIsDrawnThereElsePlacesAtTheWorldPoint) {
+  // At 0.5 units a pixel the tolerance is 2 units.
+  EXPECT_EQ(Doc().Click(PlacementKind::kGroup, {12.5f, -3.25f}, 0.5), ScenarioDocument::ClickResult::kPlaced);
   ASSERT_EQ(Doc().Current().groups.size(), 1u);
   EXPECT_EQ(Doc().Current().groups[0].x, 12.5f);
   EXPECT_EQ(Doc().Current().groups[0].z, -3.25f);
   EXPECT_EQ(Doc().Status(), "Group 1 placed at (12.50, -3.25)");
+  EXPECT_FALSE(Doc().Selected());
 
-  // Within the tolerance of the group: picked, not stacked.
-  Doc().PlaceOrPick(PlacementKind::kGroup, {13.5f, -3.0f}, 2.0);
-  EXPECT_EQ(Doc().Current().groups.size(), 1u);
-  EXPECT_EQ(Doc().Status().rfind("Group 1 is at (12.50, -3.25)", 0), 0u) << Doc().Status();
-  // An exit may stand where a group stands; another exit on it is picked.
-  Doc().PlaceOrPick(PlacementKind::kExit, {12.5f, -3.25f}, 2.0);
+  // On its ring: selected, not stacked; in the other mode too.
+  EXPECT_EQ(Doc().Click(PlacementKind::kExit, {27.0f, -3.25f}, 0.5), ScenarioDocument::ClickResult::kSelected);
+  EXPECT_TRUE((Doc().Selected() == PlacementRef{PlacementKind::kGroup, 0}));
+  EXPECT_EQ(Doc().Status(), "Group 1 at (12.50, -3.25) selected");
+  EXPECT_TRUE(Doc().Current().exits.empty());
+  // Inside the ring, away from what is drawn: a new placement, and the selection ends.
+  EXPECT_EQ(Doc().Click(PlacementKind::kExit, {18.0f, -3.25f}, 0.5), ScenarioDocument::ClickResult::kPlaced);
   EXPECT_EQ(Doc().Current().exits.size(), 1u);
-  Doc().PlaceOrPick(PlacementKind::kExit, {12.0f, -3.25f}, 2.0);
-  EXPECT_EQ(Doc().Current().exits.size(), 1u);
-  // Beyond the tolerance: a second group.
-  Doc().PlaceOrPick(PlacementKind::kGroup, {15.0f, -3.25f}, 2.0);
-  EXPECT_EQ(Doc().Current().groups.size(), 2u);
+  EXPECT_FALSE(Doc().Selected());
+}
+
+TEST_F(ScenarioDocumentTest, TabCyclesTheSelectionAndDeleteMovesItOn) {
+  Doc().Place(PlacementKind::kGroup, {1, 1});
+  Doc().Place(PlacementKind::kGroup, {2, 2});
+  Doc().Place(PlacementKind::kExit, {3, 3});
+  std::vector<std::string> seen;
+  while (Doc().SelectNext(true)) seen.push_back(PlacementName(*Doc().Selected()));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Exit 1", "Group 1", "Group 2"}));
+  EXPECT_FALSE(Doc().Selected()) << "past the last one the selection ends";
+  ASSERT_TRUE(Doc().SelectNext(false));
+  EXPECT_EQ(PlacementName(*Doc().Selected()), "Group 2");
+
+  Doc().Select(PlacementRef{PlacementKind::kGroup, 0});
+  ASSERT_TRUE(Doc().RemoveSelected());
+  EXPECT_EQ(Doc().Status(), "Group 1 removed");
+  // The group that was second takes the row, and the selection with it.
+  EXPECT_TRUE((Doc().Selected() == PlacementRef{PlacementKind::kGroup, 0}));
+  EXPECT_EQ(Doc().Current().groups[0].x, 2.0f);
+  ASSERT_TRUE(Doc().RemoveSelected());
+  EXPECT_TRUE((Doc().Selected() == PlacementRef{PlacementKind::kExit, 0})) << "the last row went: the one before";
+  ASSERT_TRUE(Doc().RemoveSelected());
+  EXPECT_FALSE(Doc().Selected());
+  EXPECT_FALSE(Doc().RemoveSelected());
+  Doc().Select(PlacementRef{PlacementKind::kGroup, 3});
+  EXPECT_FALSE(Doc().Selected()) << "no such placement";
+}
+
+TEST_F(ScenarioDocumentTest, ADragMovesByWhatThePointerMovedAsOneStep) {
+  Doc().Place(PlacementKind::kGroup, {10, 10});
+  ASSERT_TRUE(Doc().BeginDrag({PlacementKind::kGroup, 0}, {25, 10}));  // grabbed by its ring
+  Doc().DragTo({26, 12});
+  Doc().DragTo({30, 15});
+  EXPECT_TRUE(Doc().Dragging());
+  Doc().EndDrag(false);
+  EXPECT_FALSE(Doc().Dragging());
+  EXPECT_EQ(Doc().Current().groups[0].x, 15.0f);
+  EXPECT_EQ(Doc().Current().groups[0].z, 15.0f);
+  EXPECT_EQ(Doc().Status(), "Group 1 moved to (15.00, 15.00)");
+  EXPECT_EQ(Doc().UndoLabel(), "Undo move Group 1");
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Current().groups[0].x, 10.0f) << "the whole drag is one step";
+
+  // A drag given up leaves the placement where it was and nothing to undo or redo for it.
+  ASSERT_TRUE(Doc().BeginDrag({PlacementKind::kGroup, 0}, {10, 10}));
+  Doc().DragTo({40, 40});
+  Doc().EndDrag(true);
+  EXPECT_EQ(Doc().Current().groups[0].x, 10.0f);
+  EXPECT_EQ(Doc().UndoLabel(), "Undo place Group 1");
+  EXPECT_EQ(Doc().RedoLabel(), "Redo move Group 1") << "the step undone before the drag is still there";
+  EXPECT_FALSE(Doc().BeginDrag({PlacementKind::kExit, 0}, {0, 0}));
+}
+
+TEST_F(ScenarioDocumentTest, ACoordinateTypedInTheListMovesOneAxisOrSaysWhyNot) {
+  Doc().Place(PlacementKind::kExit, {1, 2});
+  std::string reason;
+  ASSERT_TRUE(Doc().SetCoordinate({PlacementKind::kExit, 0}, true, " 12.5", &reason)) << reason;
+  EXPECT_EQ(Doc().Current().exits[0].x, 12.5f);
+  EXPECT_EQ(Doc().Current().exits[0].z, 2.0f);
+  ASSERT_TRUE(Doc().SetCoordinate({PlacementKind::kExit, 0}, false, "-1e1", &reason)) << reason;
+  EXPECT_EQ(Doc().Current().exits[0].z, -10.0f);
+  EXPECT_FALSE(Doc().SetCoordinate({PlacementKind::kExit, 0}, false, "7 m", &reason));
+  EXPECT_EQ(reason, "z: \"7 m\" is not a number");
+  EXPECT_FALSE(Doc().SetCoordinate({PlacementKind::kExit, 0}, true, "12.5", &reason));
+  EXPECT_EQ(reason, "") << "no change is no error";
+  EXPECT_FALSE(Doc().SetCoordinate({PlacementKind::kGroup, 0}, true, "1", &reason));
+  EXPECT_EQ(reason, "there is no Group 1");
+  EXPECT_EQ(Doc().Current().exits[0].x, 12.5f);
 }
 
 TEST_F(ScenarioDocumentTest, AFullSetReplacesItsOldestAndSaysSo) {
-  Doc().PlaceOrPick(PlacementKind::kExit, {-50, 0}, 1.0);
-  Doc().PlaceOrPick(PlacementKind::kExit, {50, 0}, 1.0);
+  Doc().Place(PlacementKind::kExit, {-50, 0});
+  Doc().Place(PlacementKind::kExit, {50, 0});
   EXPECT_EQ(Doc().Status(), "Exit 2 placed at (50.00, 0.00)");
-  Doc().PlaceOrPick(PlacementKind::kExit, {0, -60}, 1.0);
+  Doc().Place(PlacementKind::kExit, {0, -60});
   EXPECT_EQ(Doc().Status(), "All 2 exits placed: Exit 1, the oldest, moved to (0.00, -60.00)");
+  EXPECT_EQ(Doc().UndoLabel(), "Undo place Exit 1 (replacing the oldest)");
   ASSERT_EQ(Doc().Current().exits.size(), 2u);
   EXPECT_EQ(Doc().Current().exits[0].z, -60.0f);
   EXPECT_EQ(Doc().Current().exits[1].x, 50.0f);
 
-  for (int i = 0; i < kMaxGroups; ++i) Doc().PlaceOrPick(PlacementKind::kGroup, {static_cast<float>(3 * i), 0}, 1.0);
-  Doc().PlaceOrPick(PlacementKind::kGroup, {0, 40}, 1.0);
+  for (int i = 0; i < kMaxGroups; ++i) Doc().Place(PlacementKind::kGroup, {static_cast<float>(3 * i), 0});
+  Doc().Place(PlacementKind::kGroup, {0, 40});
   EXPECT_EQ(Doc().Status(), "All 40 groups placed: Group 1, the oldest, moved to (0.00, 40.00)");
   EXPECT_EQ(Doc().Current().groups.size(), static_cast<std::size_t>(kMaxGroups));
 }
 
 TEST_F(ScenarioDocumentTest, RemoveMoveClearUndoAndRedoSayWhatTheyDid) {
-  Doc().PlaceOrPick(PlacementKind::kGroup, {1, 1}, 0.5);
-  Doc().PlaceOrPick(PlacementKind::kGroup, {2, 2}, 0.5);
-  Doc().PlaceOrPick(PlacementKind::kExit, {3, 3}, 0.5);
+  Doc().Place(PlacementKind::kGroup, {1, 1});
+  Doc().Place(PlacementKind::kGroup, {2, 2});
+  Doc().Place(PlacementKind::kExit, {3, 3});
   const Scenario placed = Doc().Current();
 
   EXPECT_TRUE(Doc().Remove({PlacementKind::kGroup, 0}));
@@ -265,20 +366,31 @@ TEST_F(ScenarioDocumentTest, RemoveMoveClearUndoAndRedoSayWhatTheyDid) {
   EXPECT_TRUE(Doc().Clear(PlacementKind::kExit));
   EXPECT_EQ(Doc().Status(), "All exits removed");
 
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Doc().Undo());
+  // Undo and redo say what they took back, as the menus do before.
+  for (const char* step : {"clear exits", "clear groups", "move Exit 1", "remove Group 1"}) {
+    EXPECT_EQ(Doc().UndoLabel(), std::string("Undo ") + step);
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(Doc().Status(), std::string("Undo: ") + step);
+  }
   EXPECT_TRUE(Doc().Current() == placed);
-  EXPECT_EQ(Doc().Status(), "Undone");
-  for (int i = 0; i < 6; ++i) Doc().Undo();
+  for (const char* step : {"place Exit 1", "place Group 2", "place Group 1"}) {
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(Doc().Status(), std::string("Undo: ") + step);
+  }
+  EXPECT_FALSE(Doc().Undo());
   EXPECT_EQ(Doc().Status(), "Nothing to undo");
+  EXPECT_EQ(Doc().UndoLabel(), "Undo");
   EXPECT_FALSE(Doc().Modified());
+  EXPECT_EQ(Doc().RedoLabel(), "Redo place Group 1");
   EXPECT_TRUE(Doc().Redo());
-  EXPECT_EQ(Doc().Status(), "Redone");
+  EXPECT_EQ(Doc().Status(), "Redo: place Group 1");
   EXPECT_EQ(Doc().Current().groups.size(), 1u);
 }
 
 TEST_F(ScenarioDocumentTest, CountsAreHeldInRangeAndUndoneAsEdits) {
   EXPECT_TRUE(Doc().SetCount(CountField::kAdults, 150));
   EXPECT_EQ(Doc().Current().adults, kMaxCount);
+  EXPECT_EQ(Doc().UndoLabel(), "Undo set adults to 99");
   EXPECT_TRUE(Doc().Modified());
   EXPECT_FALSE(Doc().SetCount(CountField::kAdults, 120)) << "held at 99 already: no change";
   EXPECT_TRUE(Doc().SetCount(CountField::kPairs, -3));
@@ -296,8 +408,8 @@ TEST_F(ScenarioDocumentTest, SavedAndOpenedAgainWithTheFloorRelativeToTheFile) {
   Doc().ChooseFloorFile(square);
   Doc().SetCount(CountField::kPairs, 7);
   Doc().SetCount(CountField::kChildren, 0);
-  Doc().PlaceOrPick(PlacementKind::kExit, {12.3f, -40.5f}, 0.5);
-  Doc().PlaceOrPick(PlacementKind::kGroup, {0.1f, 1e-3f}, 0.5);
+  Doc().Place(PlacementKind::kExit, {12.3f, -40.5f});
+  Doc().Place(PlacementKind::kGroup, {0.1f, 1e-3f});
   const Scenario made = Doc().Current();
 
   const std::string file = (m_root / "scenarios" / "study.json").string();
@@ -353,7 +465,7 @@ class BadScenarioFile : public ScenarioDocumentTest, public ::testing::WithParam
 
 TEST_P(BadScenarioFile, GetsTheReadersMessageAndChangesNothing) {
   Doc().SetCount(CountField::kAdults, 8);
-  Doc().PlaceOrPick(PlacementKind::kGroup, {5, 5}, 1.0);
+  Doc().Place(PlacementKind::kGroup, {5, 5});
   Doc().ChooseFloorFile(Square());
   const Scenario before = Doc().Current();
   const fs::path file = m_root / (std::string(GetParam().name) + ".json");
@@ -382,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 TEST_F(ScenarioDocumentTest, AFailedSaveSaysWhyAndTheScenarioStaysChanged) {
-  Doc().PlaceOrPick(PlacementKind::kGroup, {5, 5}, 1.0);
+  Doc().Place(PlacementKind::kGroup, {5, 5});
   const std::string file = (m_root / "missing" / "s.json").string();
   std::string error;
   EXPECT_FALSE(Doc().Save(file, &error));
@@ -395,10 +507,10 @@ TEST_F(ScenarioDocumentTest, AFailedSaveSaysWhyAndTheScenarioStaysChanged) {
 
 TEST_F(ScenarioDocumentTest, ThePictureSummaryAndWarningsFollowTheScenario) {
   EXPECT_EQ(SummaryLine(Doc().Summary()), "people 20, clusters 0, non-clustered 20, exits 0, default exits 2, groups 0");
-  Doc().PlaceOrPick(PlacementKind::kGroup, {0, 0}, 1.0);
-  Doc().PlaceOrPick(PlacementKind::kGroup, {500, 0}, 1.0);  // far beyond the walls
-  Doc().PlaceOrPick(PlacementKind::kGroup, {10, 10}, 1.0);
-  Doc().PlaceOrPick(PlacementKind::kExit, {0, 60}, 1.0);
+  Doc().Place(PlacementKind::kGroup, {0, 0});
+  Doc().Place(PlacementKind::kGroup, {500, 0});  // far beyond the walls
+  Doc().Place(PlacementKind::kGroup, {10, 10});
+  Doc().Place(PlacementKind::kExit, {0, 60});
   EXPECT_EQ(SummaryLine(Doc().Summary()), "people 20, clusters 2, non-clustered 0, exits 1, default exits 1, groups 3");
   const ScenePicture picture = Doc().Picture();
   EXPECT_EQ(picture.groups.size(), 3u);
@@ -476,6 +588,266 @@ TEST_F(ScenarioDocumentTest, MissingTemplatesRefuseTheCommandBeforeAnythingIsWri
   EXPECT_NE(outcome.message.find("lacks rtk.pc"), std::string::npos) << outcome.message;
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
   EXPECT_TRUE(m_launcher.starts.empty());
+}
+
+// ---- the document's state ----
+
+TEST_F(ScenarioDocumentTest, AFloorChoiceIsAnUndoableChangeOfTheDocument) {
+  const std::string square = Square();
+  EXPECT_EQ(Doc().DisplayName(), "untitled");
+  ASSERT_TRUE(Doc().ChooseFloorFile(square));
+  EXPECT_TRUE(Doc().Modified());
+  EXPECT_EQ(Doc().UndoLabel(), "Undo choose floor square.xsi");
+  ASSERT_TRUE(Doc().ChooseBasic());
+  EXPECT_EQ(Doc().UndoLabel(), "Undo choose the Basic floor");
+  EXPECT_FALSE(Doc().Modified()) << "back on the floor it started with";
+
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kUserSelected);
+  EXPECT_EQ(Doc().Floor().path, square) << "undo shows the floor it brings back";
+  EXPECT_EQ(Doc().Floor().read.extent, 8.0f);
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kBasic);
+  EXPECT_EQ(Doc().Floor().read.extent, 65.0f);
+  ASSERT_TRUE(Doc().Redo());
+  EXPECT_EQ(Doc().Floor().path, square);
+}
+
+TEST_F(ScenarioDocumentTest, NewStartsAFreshUntitledScenario) {
+  Doc().ChooseFloorFile(Square());
+  Doc().Place(PlacementKind::kGroup, {1, 1});
+  Doc().SetCount(CountField::kPairs, 9);
+  std::string error;
+  ASSERT_TRUE(Doc().Save((m_root / "s.json").string(), &error)) << error;
+  EXPECT_EQ(Doc().DisplayName(), "s.json");
+  Doc().New();
+  EXPECT_EQ(Doc().DisplayName(), "untitled");
+  EXPECT_TRUE(Doc().Path().empty());
+  EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kBasic);
+  EXPECT_TRUE(Doc().UserFloorPath().empty());
+  EXPECT_EQ(Doc().Current().pairs, kStartingCount);
+  EXPECT_TRUE(Doc().Current().groups.empty());
+  EXPECT_FALSE(Doc().Modified());
+  EXPECT_FALSE(Doc().Edited().CanUndo());
+}
+
+TEST_F(ScenarioDocumentTest, RecentFilesAreKeptNewestFirstInTheSettingsFolder) {
+  const std::string settings = (m_root / "config" / "egressa").string();
+  fs::create_directory(m_root / "config");
+  Doc().UseSettingsFolder(settings);
+  EXPECT_TRUE(Doc().RecentFiles().empty());
+  std::string error;
+  std::vector<std::string> saved;
+  for (int i = 0; i < 10; ++i) {
+    saved.push_back((m_root / ("s" + std::to_string(i) + ".json")).string());
+    ASSERT_TRUE(Doc().Save(saved.back(), &error)) << error;
+  }
+  ASSERT_TRUE(Doc().Open(saved[3], &error)) << error;
+  const std::vector<std::string> expected = {saved[3], saved[9], saved[8], saved[7], saved[6], saved[5], saved[4], saved[2]};
+  EXPECT_EQ(Doc().RecentFiles(), expected) << "each once, at most 8";
+
+  // Another document (the next run) finds the same list; without a settings folder none is kept.
+  ScenarioDocument next(m_place, OpenFileSystem, m_launcher);
+  next.UseSettingsFolder(settings);
+  EXPECT_EQ(next.RecentFiles(), expected);
+  ScenarioDocument forgetful(m_place, OpenFileSystem, m_launcher);
+  forgetful.UseSettingsFolder((m_root / "nowhere" / "egressa").string());
+  ASSERT_TRUE(forgetful.Save(saved[0], &error)) << error;
+  EXPECT_EQ(forgetful.RecentFiles(), (std::vector<std::string>{saved[0]})) << "kept for this run all the same";
+}
+
+TEST_F(ScenarioDocumentTest, TheListShowsEachPlacementWithThePeopleItGets) {
+  Doc().SetCount(CountField::kPairs, 5);
+  Doc().SetCount(CountField::kAdults, 3);
+  Doc().SetCount(CountField::kChildren, 2);  // 15 people: one group of ten, five scattered
+  Doc().Place(PlacementKind::kGroup, {1, 2});
+  Doc().Place(PlacementKind::kExit, {3, 4});
+  Doc().Place(PlacementKind::kGroup, {5, 6});
+  const std::vector<PlacementRow> rows = Doc().Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].name, "Exit 1");
+  EXPECT_EQ(rows[0].people, -1);
+  EXPECT_EQ(rows[1].name, "Group 1");
+  EXPECT_EQ(rows[1].at.z, 2.0f);
+  EXPECT_EQ(rows[1].people, 10);
+  EXPECT_EQ(rows[2].name, "Group 2");
+  EXPECT_EQ(rows[2].people, 0);
+}
+
+// ---- framing and notes ----
+
+std::vector<FloorVertex> Corner(float width, float depth) {
+  return {{0, 0, 0}, {width, 0, 0}, {width, 0, depth}, {0, 0, depth}};
+}
+
+TEST(FrameOf, FramesTheFloorAndWhatTheScenarioUsesWithAMargin) {
+  ScenePicture none;  // two placed exits on the floor, nobody scattered
+  none.exits = {SceneExit{{10, 0}, false}, SceneExit{{30, 30}, false}};
+  struct Case {
+    const char* name;
+    std::vector<FloorVertex> floor;
+    ScenePicture picture;
+    WorldRect expected;
+  } cases[] = {
+      {"a_floor_in_the_corner", Corner(40, 30), none, {-2, 42, -2, 32}},
+      {"with_default_exits", Corner(40, 30), PictureOf(Scenario{}), {-11.5, 46.5, -71.5, 71.5}},
+      {"with_scattered_people", Corner(40, 30),
+       [&] {
+         ScenePicture p = none;
+         p.hasScatter = true;
+         p.scatter = WorldRect{-60, 60, -60, 60};
+         return p;
+       }(),
+       {-66, 66, -66, 66}},
+      {"a_group_beyond_the_floor", Corner(40, 30),
+       [&] {
+         ScenePicture p = none;
+         p.groups = {{80, 15}};
+         return p;
+       }(),
+       {-4.75, 99.75, -4.75, 34.75}},
+      {"no_floor", {}, PictureOf(Scenario{}), {-11.5, 11.5, -71.5, 71.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WorldRect r = FrameOf(c.floor, c.picture, 8.0f);
+    EXPECT_DOUBLE_EQ(r.left, c.expected.left);
+    EXPECT_DOUBLE_EQ(r.right, c.expected.right);
+    EXPECT_DOUBLE_EQ(r.top, c.expected.top);
+    EXPECT_DOUBLE_EQ(r.bottom, c.expected.bottom);
+  }
+}
+
+TEST(ScaleWarning, AFloorFarLargerThanTheDefaultOneIsProbablyInMillimetresOrCentimetres) {
+  EXPECT_EQ(ScaleWarning(65.0f), "");
+  EXPECT_EQ(ScaleWarning(2000.0f), "");
+  const std::string centimetres = ScaleWarning(2500.0f);
+  EXPECT_NE(centimetres.find("centimetres: it probably needs scaling by 1/100 (it would then reach 25"),
+            std::string::npos)
+      << centimetres;
+  const std::string millimetres = ScaleWarning(40000.0f);
+  EXPECT_NE(millimetres.find("reaches 40000 units"), std::string::npos) << millimetres;
+  EXPECT_NE(millimetres.find("millimetres: it probably needs scaling by 1/1000 (it would then reach 40"),
+            std::string::npos)
+      << millimetres;
+}
+
+TEST_F(ScenarioDocumentTest, TheNoteSaysWhyAFloorIsNotShownAndWhatItWarnsOf) {
+  EXPECT_EQ(Doc().Note().text, "");
+  WriteFile(m_root / "text.xsi", "just some text\n");
+  Doc().ChooseFloorFile((m_root / "text.xsi").string());
+  ScenarioDocument::FloorNote note = Doc().Note();
+  EXPECT_TRUE(note.problem);
+  EXPECT_EQ(note.text.rfind("No floor mesh found in the chosen file, so the default floor is shown", 0), 0u) << note.text;
+  EXPECT_NE(note.text.find("three TABs and \"SI_Mesh MSH-\""), std::string::npos) << note.text;
+  EXPECT_NE(note.text.find("SI_Mesh whose shape has a vertex"), std::string::npos) << note.text;
+
+  Doc().ChooseFloorFile((m_root / "missing.xsi").string());
+  note = Doc().Note();
+  EXPECT_EQ(note.text.rfind("The chosen floor plan cannot be read", 0), 0u) << note.text;
+  EXPECT_NE(note.text.find("No such file or directory"), std::string::npos) << note.text;
+
+  WriteFile(m_root / "mm.xsi", testing_support::FloorText({"0,0,0,", "40000,0,0,", "40000,0,30000,", "0,0,30000,"}));
+  Doc().ChooseFloorFile((m_root / "mm.xsi").string());
+  note = Doc().Note();
+  EXPECT_FALSE(note.problem);
+  EXPECT_EQ(note.text.rfind("Floor shown, but the floor reaches 40000 units", 0), 0u) << note.text;
+
+  WriteFile(m_root / "upright.xsi", kUprightFloor);
+  Doc().ChooseFloorFile((m_root / "upright.xsi").string());
+  EXPECT_NE(Doc().Note().text.find("does not lie flat"), std::string::npos) << Doc().Note().text;
+}
+
+// ---- the work place ----
+
+TEST_F(ScenarioDocumentTest, WithoutTemplatesNothingCanRunUntilAWorkFolderWithThemIsChosen) {
+  const fs::path empty = m_root / "empty";
+  fs::create_directory(empty);
+  ScenarioDocument doc(WorkPlace{empty.string(), (empty / "unchanged").string(), false}, OpenFileSystem, m_launcher);
+  doc.Place(PlacementKind::kGroup, {1, 1});
+  EXPECT_FALSE(doc.CanRun());
+  EXPECT_EQ(doc.WorkNote(), "No templates here: the template folder " + (empty / "unchanged").string() +
+                                " is missing. Choose a work folder that holds unchanged; until then the commands are "
+                                "disabled.");
+  EXPECT_TRUE(doc.Note().problem);
+  EXPECT_EQ(doc.Note().text.rfind("No floor shown: the default floor comes with the templates", 0), 0u)
+      << doc.Note().text;
+  EXPECT_FALSE(doc.Run(Recording::kNone).ProjectWritten());
+
+  // Another folder: its templates and default floor; the scenario stays.
+  std::string error;
+  EXPECT_FALSE(doc.ChangeWorkFolder((m_root / "nowhere").string(), m_root.string(), &error));
+  EXPECT_NE(error.find("cannot work in " + (m_root / "nowhere").string()), std::string::npos) << error;
+  ASSERT_TRUE(doc.ChangeWorkFolder(m_work.string(), m_root.string(), &error)) << error;
+  EXPECT_EQ(doc.Place().folder, m_work.string());
+  EXPECT_TRUE(doc.CanRun());
+  EXPECT_EQ(doc.WorkNote(), "");
+  EXPECT_EQ(doc.Floor().read.extent, 65.0f);
+  EXPECT_EQ(doc.Current().groups.size(), 1u);
+  EXPECT_TRUE(doc.Run(Recording::kNone).ProjectWritten());
+
+  // A template taken away is noticed when asked again, and named.
+  fs::remove(m_work / "unchanged" / "rtk.pc");
+  EXPECT_TRUE(doc.CheckTemplates());
+  EXPECT_FALSE(doc.CanRun());
+  EXPECT_NE(doc.WorkNote().find("lacks rtk.pc, so no complete project can be written. Choose a work folder"),
+            std::string::npos)
+      << doc.WorkNote();
+}
+
+// ---- what the user is told after a command ----
+
+TEST_F(ScenarioDocumentTest, AWriteFailureIsExplainedCauseFirstWithEveryStepInTheDetails) {
+  // A file where the project folder belongs spoils every step.
+  WriteFile(m_work / "bProj", "not a folder");
+  CommandOutcome outcome = Doc().Run(Recording::kNone);
+  ASSERT_EQ(outcome.status, CommandStatus::kWriteFailed);
+  UserMessage message = Doc().Explain(outcome);
+  EXPECT_EQ(message.text, (m_work / "bProj").string() +
+                              " is a file, not a folder, so the project cannot be written there. Move or delete that "
+                              "file, then press the command again. The simulator was not started.");
+  EXPECT_EQ(std::count(message.details.begin(), message.details.end(), '\n') + 1,
+            static_cast<std::ptrdiff_t>(outcome.failures.size()));
+  EXPECT_NE(message.details.find(Describe(outcome.failures.back())), std::string::npos);
+  fs::remove(m_work / "bProj");
+
+  // Every step refused for one reason: the reason once, with advice for it.
+  *m_refuse = "bProj";
+  outcome = Doc().Run(Recording::kNone);
+  message = Doc().Explain(outcome);
+  EXPECT_EQ(message.text.rfind("The project in " + (m_work / "bProj").string() + " could not be written: ", 0), 0u)
+      << message.text;
+  EXPECT_NE(message.text.find("failed with \"Permission denied\". Check that you may write to"), std::string::npos)
+      << message.text;
+  *m_refuse = "";
+
+  // Another run holding the work folder.
+  std::unique_ptr<FileSystem> other = RealFileSystemAt(m_work.string());
+  std::unique_ptr<RunLock> held;
+  ASSERT_FALSE(other->LockRun(".egressa.lock", &held));
+  message = Doc().Explain(Doc().Run(Recording::kNone));
+  EXPECT_EQ(message.text.rfind("Another run is writing a project in " + m_work.string() + " right now", 0), 0u)
+      << message.text;
+  held.reset();
+
+  // Written, but the simulator did not start; and all well.
+  m_launcher.result = {false, "cannot start wine: No such file or directory"};
+  message = Doc().Explain(Doc().Run(Recording::kNone));
+  EXPECT_NE(message.text.find("could not be started: cannot start wine: No such file or directory. Once the cause"),
+            std::string::npos)
+      << message.text;
+  m_launcher.result = {true, {}};
+  EXPECT_EQ(Doc().Explain(Doc().Run(Recording::kNone)).text, "");
+}
+
+TEST_F(ScenarioDocumentTest, AFloorOrTemplatesThatStopACommandAreExplained) {
+  Doc().ChooseFloorFile(Square());
+  fs::remove(Square());
+  UserMessage message = Doc().Explain(Doc().Run(Recording::kNone));
+  EXPECT_EQ(message.text.rfind("The floor plan " + Square(), 0), 0u) << message.text;
+  EXPECT_NE(message.text.find("cannot be read (No such file or directory), so nothing was written."),
+            std::string::npos)
+      << message.text;
 }
 
 }  // namespace
