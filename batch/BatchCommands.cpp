@@ -117,7 +117,12 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
     return BadInput(err, "work directory " + workDir + ": " +
                              (error == std::errc::not_a_directory ? std::string("not a directory") : error.message()));
   }
-  const WorkPlace place = FindWorkPlace(*workFolder, environment.programFolder);
+  WorkPlace place;
+  if (std::error_code error = FindWorkPlace(*workFolder, environment.programFolder, &place)) {
+    err << kProgram << ": " << Describe(Failure{"examine", place.templates, error.message()}) << "\n"
+        << kProgram << ": nothing was written to " << paths::ResolveAgainst(workDir, kProjectFolder) << "\n";
+    return 1;
+  }
   if (place.installedTemplates) {
     EntryInfo installed;
     if (workFolder->Examine(place.templates, &installed) || installed.kind != EntryKind::kDirectory) {
@@ -147,6 +152,10 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
       return BadInput(err, outcome.message + defaultNote);
     case CommandStatus::kTemplatesMissing:
       return BadInput(err, outcome.message);
+    case CommandStatus::kCheckFailed:
+      err << kProgram << ": " << Describe(outcome.failures.front()) << "\n"
+          << kProgram << ": nothing was written to " << outcome.projectFolder << "\n";
+      return 1;
     case CommandStatus::kWriteFailed:
       for (const Failure& failure : outcome.failures) err << kProgram << ": " << Describe(failure) << "\n";
       err << kProgram << ": the project in " << outcome.projectFolder << " is incomplete (" << outcome.failures.size()

@@ -57,10 +57,11 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   }
 
   // 2. The templates: without every one no complete project can be written.
-  const std::string missing = MissingTemplates(workFolder, place);
-  if (!missing.empty()) {
-    outcome.status = CommandStatus::kTemplatesMissing;
-    outcome.message = missing;
+  const TemplateCheck templates = CheckTemplates(workFolder, place);
+  if (!templates.complete) {
+    outcome.status = templates.failed ? CommandStatus::kCheckFailed : CommandStatus::kTemplatesMissing;
+    if (templates.failed) outcome.failures.push_back(templates.failure);
+    outcome.message = templates.message;
     return outcome;
   }
 

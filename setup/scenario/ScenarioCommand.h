@@ -5,7 +5,7 @@
 //  1. reads the floor plan once (the scenario's, or the work place's default floor), through the
 //     work folder's file system, and reads the floor from those very bytes: a floor that cannot
 //     be read, or holds no floor mesh, refuses the command;
-//  2. checks the templates (MissingTemplates): any missing refuses the command;
+//  2. checks the templates (CheckTemplates): any missing refuses the command;
 //  3. writes the project with the floor's bytes and their extent (CProjectWriter);
 //  4. only when every step of the writer succeeded and `after` asks for it, starts the
 //     simulator in the folder the file system actually holds.
@@ -51,6 +51,7 @@ enum class CommandStatus {
   kFloorUnreadable,   // the floor file could not be read: nothing written (failures has the one failure)
   kFloorInvalid,      // the floor file holds no floor: nothing written (message has the reader's error)
   kTemplatesMissing,  // nothing written (message names what is missing)
+  kCheckFailed,       // the template folder could not be looked into: nothing written (failures has why)
   kWriteFailed,       // the writer recorded failures: the project is incomplete, nothing started
   kWritten,           // every step succeeded; the simulator started when asked (see launch)
 };

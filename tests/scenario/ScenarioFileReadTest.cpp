@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "DiskSupport.h"
+#include "ForwardingFileSystem.h"
 #include "NamedCases.h"
 
 using namespace egressa;
@@ -26,7 +27,7 @@ TEST(ScenarioFile, ReadsEveryField) {
     "groups": [[1.5, 2.5], [-10, 7], [30, -12.5]]
   })");
   ASSERT_TRUE(read.ok) << read.error;
-  const ScenarioFile& s = read.scenario;
+  const Scenario& s = read.scenario;
   EXPECT_EQ(s.pairs, 5);
   EXPECT_EQ(s.adults, 3);
   EXPECT_EQ(s.children, 2);
@@ -150,7 +151,7 @@ TEST(ScenarioFile, ReportsTheFirstBadFieldInFileOrder) {
 TEST(ScenarioFile, ReadsAFile) {
   TempDir dir;
   WriteFile(dir.path() / "s.json", "\xEF\xBB\xBF{\"pairs\": 7}\n");  // a byte-order mark is allowed
-  ScenarioRead read = ReadScenarioFile((dir.path() / "s.json").string());
+  ScenarioRead read = ReadScenarioFile(*egressa::RealFileSystemAt(dir.str()), "s.json");
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.scenario.pairs, 7);
 }
@@ -177,7 +178,7 @@ TEST(ScenarioFile, NamesAFileThatCannotBeRead) {
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScenarioRead read = ReadScenarioFile(c.path);
+    ScenarioRead read = ReadScenarioFile(*egressa::RealFileSystemAt(dir.str()), c.path);
     ASSERT_FALSE(read.ok);
     EXPECT_NE(read.error.find(c.path), std::string::npos) << read.error;
     EXPECT_NE(read.error.find(c.mentions), std::string::npos) << read.error;
