@@ -135,10 +135,10 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
   // 3. The command procedure the dialog's commands use: it reads the floor once (the bytes
   //    measured are the bytes written), checks the templates, writes the project and starts the
   //    simulator only when asked to and when every step succeeded.
-  const CommandOutcome outcome = RunScenarioCommand(
-      scenario, scenario.recording, place, *workFolder,
-      environment.launcher != nullptr ? *environment.launcher : SystemSimulatorLauncher(),
-      line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop);
+  const CommandOutcome outcome =
+      RunScenarioCommand(scenario, scenario.recording, place, *workFolder,
+                         environment.launcher != nullptr ? *environment.launcher : SystemSimulatorLauncher(),
+                         line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop);
 
   // 4. What was written.
   const std::string defaultNote = outcome.defaultFloor ? " (the default floor of the work directory)" : "";
@@ -173,9 +173,9 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
   if (line.startSimulator) {
     const LaunchResult& launch = outcome.launch;
     if (!launch.started) {
-      err << kProgram << ": cannot start the simulator: "
-          << (launch.error.empty() ? std::string("unknown reason") : launch.error) << " (the project stays in "
-          << outcome.projectFolder << ")\n";
+      err << kProgram
+          << ": cannot start the simulator: " << (launch.error.empty() ? std::string("unknown reason") : launch.error)
+          << " (the project stays in " << outcome.projectFolder << ")\n";
       return 1;
     }
     out << "Simulator started in " << paths::Parent(outcome.projectFolder) << "\n";

@@ -21,8 +21,8 @@ struct Scenario {
   int32_t adults = 0;
   int32_t children = 0;
   Recording recording = Recording::kNone;
-  bool hasFloor = false;  // false: the default floor of the template folder
-  std::string floor;      // when hasFloor: the floor plan's path
+  bool hasFloor = false;              // false: the default floor of the template folder
+  std::string floor;                  // when hasFloor: the floor plan's path
   std::vector<WorldPosition> exits;   // in placing order, at most kMaxExits
   std::vector<WorldPosition> groups;  // in placing order, at most kMaxGroups
 

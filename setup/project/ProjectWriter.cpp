@@ -42,7 +42,8 @@ std::string Fill(std::string_view text, std::initializer_list<std::pair<const ch
 }
 
 std::vector<WorldPosition> FirstOf(const std::vector<WorldPosition>& points, std::size_t capacity) {
-  return std::vector<WorldPosition>(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), capacity)));
+  return std::vector<WorldPosition>(points.begin(),
+                                    points.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), capacity)));
 }
 
 }  // namespace
@@ -186,7 +187,8 @@ void CProjectWriter::CopyAsset(const std::string& source, const std::string& des
   TransferSide side = TransferSide::kNone;
   if (std::error_code error = m_fs.Transfer(*in, *out, &side)) {
     // Dropping `out` unclosed leaves the destination as it was.
-    Record(side == TransferSide::kSource ? "read" : "write", side == TransferSide::kSource ? source : destination, error);
+    Record(side == TransferSide::kSource ? "read" : "write", side == TransferSide::kSource ? source : destination,
+           error);
     return;
   }
   if (std::error_code error = out->Close()) Record("close", destination, error);
@@ -223,17 +225,16 @@ std::string CProjectWriter::StartupScript() const {
   const WorldPosition second = exits.second;
   const CameraPosition camera = CameraFromExtent(m_extent);
 
-  std::string text = Fill(fixed_files::kStartupHead,
-                          {{"TOTAL", FormatInteger(totalPeople)},
-                           {"XSI", FormatInteger(m_dumpToXSI ? 1 : 0)},
-                           {"AVI", FormatInteger(m_dumpToAVI ? 1 : 0)},
-                           {"X1P", FormatCoordinate(first.x + 5.0f)},
-                           {"X1M", FormatCoordinate(first.x - 5.0f)},
-                           {"Z1", FormatCoordinate(first.z)},
-                           {"X2P", FormatCoordinate(second.x + 5.0f)},
-                           {"X2M", FormatCoordinate(second.x - 5.0f)},
-                           {"Z2", FormatCoordinate(second.z)},
-                           {"NONCLUSTERED", FormatInteger(nonClustered)}});
+  std::string text = Fill(fixed_files::kStartupHead, {{"TOTAL", FormatInteger(totalPeople)},
+                                                      {"XSI", FormatInteger(m_dumpToXSI ? 1 : 0)},
+                                                      {"AVI", FormatInteger(m_dumpToAVI ? 1 : 0)},
+                                                      {"X1P", FormatCoordinate(first.x + 5.0f)},
+                                                      {"X1M", FormatCoordinate(first.x - 5.0f)},
+                                                      {"Z1", FormatCoordinate(first.z)},
+                                                      {"X2P", FormatCoordinate(second.x + 5.0f)},
+                                                      {"X2M", FormatCoordinate(second.x - 5.0f)},
+                                                      {"Z2", FormatCoordinate(second.z)},
+                                                      {"NONCLUSTERED", FormatInteger(nonClustered)}});
   for (int32_t i = 0; i < clusterCount; ++i) {
     text += Fill(fixed_files::kStartupCluster,
                  {{"GX", FormatCoordinate(m_groups[i].x)}, {"GZ", FormatCoordinate(m_groups[i].z)}});

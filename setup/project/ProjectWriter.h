@@ -35,8 +35,8 @@ constexpr char kRunLockName[] = ".egressa.lock";
 
 // What the writer is constructed from.
 struct ScenarioParams {
-  Scenario scenario;  // counts, recording and placements (world units); the floor path is not read
-  FileContent floor;  // the floor plan's bytes and permissions, as read, checked and measured by the caller
+  Scenario scenario;   // counts, recording and placements (world units); the floor path is not read
+  FileContent floor;   // the floor plan's bytes and permissions, as read, checked and measured by the caller
   int32_t extent = 0;  // the floor's extent truncated toward zero: places the camera
   std::string templateFolder = kTemplateFolder;  // absolute, or below the work folder
 };

@@ -31,7 +31,9 @@ std::error_code FindWorkPlace(FileSystem& workFolder, const std::string& program
   return {};
 }
 
-std::string DefaultFloorPath(const WorkPlace& place) { return paths::ResolveAgainst(place.templates, kDefaultFloorName); }
+std::string DefaultFloorPath(const WorkPlace& place) {
+  return paths::ResolveAgainst(place.templates, kDefaultFloorName);
+}
 
 TemplateCheck CheckTemplates(FileSystem& fileSystem, const WorkPlace& place) {
   TemplateCheck check;
