@@ -1,6 +1,6 @@
 // The command line and the commands of egressa-batch, callable in-process.
 //
-//   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator]
+//   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict]
 //   egressa-batch inspect FLOOR.xsi
 //   egressa-batch --help | --version
 //
@@ -35,6 +35,7 @@ struct CommandLine {
   bool hasWorkDir = false;  // false: the current directory
   std::string workDir;
   bool startSimulator = false;
+  bool strict = false;          // a check that speaks refuses the command
   std::string error;  // a usage error; the rest is meaningless then
 };
 

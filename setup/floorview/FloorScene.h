@@ -8,6 +8,7 @@
 // right, world z downward). The outline's file point (X, Y, Z) lands at world (X, Z). Order, later covering
 // earlier (no depth test): red outline; the grey dashed square of scattered people; each group's ring (a dark
 // green circle with ten green people for a group that gets people, a grey circle alone for an empty group);
+// the people scattered on the floor, green, each where it stands;
 // the exits as bars of their width (first blue, second cyan; a default exit yellow and dashed); the preview of
 // a placement at the cursor in white; last, in pixels, the scale bar at the bottom left with its length in world
 // units above it.

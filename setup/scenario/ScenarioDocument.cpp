@@ -10,6 +10,7 @@
 #include "scenario/Checks.h"
 #include "scenario/Picture.h"
 #include "scenario/ScenarioFile.h"
+#include "scenario/Scatter.h"
 
 namespace egressa {
 
@@ -211,7 +212,7 @@ bool ScenarioDocument::Save(const std::string& path, std::string* error) {
 
 // ---- what the simulator will get ----
 
-ScenePicture ScenarioDocument::Picture() const { return PictureOf(m_scenario.Value()); }
+ScenePicture ScenarioDocument::Picture() const { return PictureOf(m_scenario.Value(), m_floor.outline); }
 
 ScenarioSummary ScenarioDocument::Summary() const { return Summarize(m_scenario.Value()); }
 
@@ -220,6 +221,10 @@ std::vector<std::string> ScenarioDocument::Warnings() const {
   CheckInput input;
   input.outline = &m_floor.outline;
   input.scenario = &current;
+  input.floorWarnings = &m_floor.read.warnings;
+  if (current.scatter == Scatter::kFloor) {
+    input.scatteredUnplaced = ScatterOnFloor(m_floor.outline, current.People().nonClustered, current.seed).unplaced;
+  }
   input.userSelected = m_choice == FloorChoice::kUserSelected;
   input.showingDefaultFloor = m_floor.isDefault;
   return ScenarioWarnings(input);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <system_error>
@@ -21,8 +22,8 @@ namespace {
 using json = nlohmann::json;
 
 // The fields of a scenario file, in the order the help text lists them.
-constexpr const char* kFieldNames[] = {"pairs", "adults", "children", "recording",
-                                       "floor", "exits",  "groups"};
+constexpr const char* kFieldNames[] = {"pairs", "adults", "children", "recording", "scatter",
+                                       "seed",  "floor",  "exits",    "groups"};
 
 // First pass over the text: finds the top-level keys in file order (the DOM keeps only the
 // last of duplicate keys and sorts them) and, for broken text, the byte offset and reason. It
@@ -193,6 +194,40 @@ class Validator {
     return true;
   }
 
+  bool ScatterMode(const json& value, Scatter* out) {
+    const std::string what = "field \"scatter\"";
+    const char* choices = "\"floor\" or \"square\"";
+    if (!value.is_string()) return Fail(what, std::string("expected ") + choices + ", got " + Kind(value));
+    const std::string& mode = value.get_ref<const std::string&>();
+    if (mode == "floor") {
+      *out = Scatter::kFloor;
+    } else if (mode == "square") {
+      *out = Scatter::kSquare;
+    } else {
+      return Fail(what, "unknown scatter mode " + Shown(value) + "; use " + choices);
+    }
+    return true;
+  }
+
+  bool Seed(const json& value, uint32_t* out) {
+    const std::string what = "field \"seed\"";
+    const std::string range = "0 to " + std::to_string(UINT32_MAX);
+    if (value.is_number_unsigned() && value.get<uint64_t>() <= UINT32_MAX) {
+      *out = static_cast<uint32_t>(value.get<uint64_t>());
+      return true;
+    }
+    if (value.is_number_float()) {
+      const double d = value.get<double>();
+      if (std::isfinite(d) && d == std::trunc(d) && d >= 0 && d <= UINT32_MAX) {
+        *out = static_cast<uint32_t>(d);
+        return true;
+      }
+      if (std::isfinite(d) && d != std::trunc(d)) return Fail(what, Shown(value) + " is not an integer (expected " + range + ")");
+    }
+    if (value.is_number()) return Fail(what, Shown(value) + " is out of range " + range);
+    return Fail(what, "expected an integer " + range + ", got " + Kind(value));
+  }
+
   bool Floor(const json& value, std::string* out) {
     const std::string what = "field \"floor\"";
     if (!value.is_string()) return Fail(what, "expected a path string, got " + Kind(value));
@@ -321,6 +356,10 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
       good = check.Count(value, "children", &s.children);
     } else if (key == "recording") {
       good = check.RecordingMode(value, &s.recording);
+    } else if (key == "scatter") {
+      good = check.ScatterMode(value, &s.scatter);
+    } else if (key == "seed") {
+      good = check.Seed(value, &s.seed);
     } else if (key == "floor") {
       good = check.Floor(value, &s.floor);
       s.hasFloor = good;

@@ -69,6 +69,8 @@ bool ScenarioText(const Scenario& s, std::string* text, std::string* error) {
   out += "  \"adults\": " + std::to_string(s.adults) + "," + kEol;
   out += "  \"children\": " + std::to_string(s.children) + "," + kEol;
   out += std::string("  \"recording\": \"") + RecordingName(s.recording) + "\"," + kEol;
+  out += std::string("  \"scatter\": \"") + ScatterName(s.scatter) + "\"," + kEol;
+  out += "  \"seed\": " + std::to_string(s.seed) + "," + kEol;
   if (s.hasFloor) {
     std::string floor;
     try {

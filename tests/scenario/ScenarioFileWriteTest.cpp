@@ -76,10 +76,13 @@ TEST(ScenarioFileWrite, LayoutIsFixedWithCrLfLineEnds) {
   s.adults = 3;
   s.children = 2;
   s.recording = Recording::kXSI;
+  s.scatter = Scatter::kFloor;
+  s.seed = 4294967295u;
   s.exits = {{12.3f, -40.5f}};
   s.groups = {{1.5f, 2.5f}, {-10, 7}, {30, -12.5f}};
   EXPECT_EQ(Text(s),
             "{\r\n  \"pairs\": 5,\r\n  \"adults\": 3,\r\n  \"children\": 2,\r\n  \"recording\": \"xsi\",\r\n"
+            "  \"scatter\": \"floor\",\r\n  \"seed\": 4294967295,\r\n"
             "  \"exits\": [[12.3, -40.5]],\r\n"
             "  \"groups\": [\r\n    [1.5, 2.5],\r\n    [-10, 7],\r\n    [30, -12.5]\r\n  ]\r\n}\r\n");
 }
