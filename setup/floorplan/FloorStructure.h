@@ -22,6 +22,10 @@
 //   first that lies flat in the world (its Y range at most 1 % of its larger horizontal range); else the first
 //   with a vertex.
 //
+// The reading in parts: the tokens (StructureTokens.h), the templates they make (StructureTemplates.h), the
+// outline from the polygon lists (StructureOutline.h); this module's own part assembles the chosen mesh in world
+// units and warns (FloorStructure.cpp).
+//
 // Contract: pure functions over bytes in memory; no file access, no exceptions. Time is linear in the input
 // (sorting aside: the boundary is found by bucketing edges by their lower vertex); memory follows the vertices and
 // indices the file really holds. Every coordinate is finite, every edge joins two existing vertices.
