@@ -94,11 +94,13 @@ std::string Number(float v) {
   return std::string(buffer, result.ptr);
 }
 
+std::string ModelName(const Model& model) { return model.name.empty() ? std::string("a model") : model.name; }
+
 std::string DescribeTransform(const Model& model) {
   const auto& t = model.srt;
-  return (model.name.empty() ? std::string("a model") : model.name) + " (scale " + Number(t[0]) + " " + Number(t[1]) +
-         " " + Number(t[2]) + ", rotation " + Number(t[3]) + " " + Number(t[4]) + " " + Number(t[5]) +
-         ", translation " + Number(t[6]) + " " + Number(t[7]) + " " + Number(t[8]) + ")";
+  return ModelName(model) + " (scale " + Number(t[0]) + " " + Number(t[1]) + " " + Number(t[2]) + ", rotation " +
+         Number(t[3]) + " " + Number(t[4]) + " " + Number(t[5]) + ", translation " + Number(t[6]) + " " +
+         Number(t[7]) + " " + Number(t[8]) + ")";
 }
 
 // Every model's transform to the world: its own, then its parents' (parents come before their children).
@@ -160,6 +162,11 @@ std::string NotFlatWarning(const Ranges& r) {
          "): the simulator will show it standing upright; was it exported with Z up?";
 }
 
+// The 1-based line of byte `offset`.
+std::size_t LineOf(std::string_view bytes, std::size_t offset) {
+  return 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + offset, '\n'));
+}
+
 void Raise(float& extent, const std::vector<FloorVertex>& vertices) {
   for (const FloorVertex& v : vertices) {
     for (float c : {v.x, v.y, v.z}) extent = std::max(extent, std::fabs(c));
@@ -175,6 +182,11 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
   Parser parser(bytes);
   parser.Run(0, bytes.size(), 0);
   parser.Finish();
+  if (parser.RefusedAt() != Parser::kNone) {
+    read.error = std::string(name) + ": line " + std::to_string(LineOf(bytes, parser.RefusedAt())) + ": " +
+                 parser.Refusal();
+    return read;
+  }
   std::vector<Mesh>& meshes = parser.Meshes();
   const std::vector<Model>& models = parser.Models();
   const std::vector<Affine> world = WorldTransforms(models);
@@ -217,11 +229,7 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
   for (std::size_t i = 0; i < meshes.size() && chosen == meshes.size(); ++i) {
     if (hasVertex(i) && place(i)) chosen = i;
   }
-  if (chosen == meshes.size()) {
-    read.layout = FloorLayout::kFixed;
-    read.error = std::string(name) + ": no mesh with a vertex";
-    return read;
-  }
+  if (chosen == meshes.size()) return read;
 
   Mesh& mesh = meshes[chosen];
   read.ok = true;
@@ -249,7 +257,12 @@ void AddFixedLayoutDetails(std::string_view prefix, std::string_view tail, Floor
   for (const structure::Frame& frame : before.Stack()) {
     if (frame.kind != structure::FrameKind::kModel) continue;
     const Model& model = before.Models()[static_cast<std::size_t>(frame.index)];
-    if (model.transform == Model::kGood && !IsIdentity(model.srt)) moved.push_back(DescribeTransform(model));
+    if (!model.refused.empty()) {
+      moved.push_back(ModelName(model) + " (its transform holds " + model.refused +
+                      ", outside the single-precision range)");
+    } else if (model.transform == Model::kGood && !IsIdentity(model.srt)) {
+      moved.push_back(DescribeTransform(model));
+    }
   }
   if (!moved.empty()) {
     std::string list;

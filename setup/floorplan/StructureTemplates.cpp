@@ -2,51 +2,11 @@
 #include "floorplan/StructureTemplates.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <system_error>
 
 #include "floorplan/HugePages.h"
-#include "floorplan/PlainDecimal.h"
+#include "floorplan/NumberToken.h"
 
 namespace egressa::structure {
-
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A decimal number with an optional sign, point and exponent. Not numbers: inf, nan, hexadecimal, anything that
-// does not fit a float. Values too small for a float read as zero.
-bool ParseFloat(std::string_view token, float& value) {
-  const char* first = token.data();
-  const char* const last = first + token.size();
-  if (first != last && *first == '+') ++first;
-  const char* mantissa = first != last && *first == '-' ? first + 1 : first;
-  if (mantissa == last || !(IsDigit(*mantissa) || *mantissa == '.')) return false;
-  float parsed = 0.0f;
-  if (ReadPlainDecimal(first, last, parsed) == last) {
-    value = parsed;
-    return true;
-  }
-  const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
-  if (result.ptr != last) return false;
-  if (result.ec == std::errc()) {
-    if (!std::isfinite(parsed)) return false;
-    value = parsed;
-    return true;
-  }
-  if (result.ec != std::errc::result_out_of_range) return false;
-  // Out of the float range: too small reads as zero, too large is no number. The exponent's sign tells which.
-  const char* e = std::find_if(mantissa, last, [](char c) { return c == 'e' || c == 'E'; });
-  double wide = 0.0;
-  const auto asDouble = std::from_chars(first, last, wide, std::chars_format::general);
-  const bool tiny = asDouble.ec == std::errc() ? std::fabs(wide) < 1.0 : (e != last && e + 1 != last && e[1] == '-');
-  if (!tiny) return false;
-  value = *first == '-' ? -0.0f : 0.0f;
-  return true;
-}
-
-}  // namespace
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
@@ -146,6 +106,12 @@ bool Parser::LooksLikeName(std::string_view word) {
 
 bool Parser::IsTemplateName(std::string_view word) {
   return word.substr(0, 3) == "SI_" || word.substr(0, 4) == "XSI_";
+}
+
+void Parser::Refuse(std::string_view token) {
+  if (m_refusedAt != kNone) return;
+  m_refusedAt = static_cast<std::size_t>(token.data() - m_bytes.data());
+  m_refusal = OutOfRangeReason(token);
 }
 
 // ---- templates ----
@@ -289,13 +255,14 @@ void Parser::ShapeValue(Mesh& mesh, TokenKind kind, std::string_view text) {
   s.previousWord = text;
   if (!s.inPositions) return;
   const int group = s.indexed ? 4 : 3;
-  bool number;
+  FloatToken number;
   if (s.indexed && s.have == 0) {
-    number = ParseCount(text, s.index);
+    number = ParseCount(text, s.index) ? FloatToken::kNumber : FloatToken::kNotANumber;
   } else {
-    number = ParseFloat(text, s.xyz[s.have - (s.indexed ? 1 : 0)]);
+    number = ReadFloatToken(text, s.xyz[s.have - (s.indexed ? 1 : 0)]);
   }
-  if (!number) {
+  if (number == FloatToken::kOutOfRange) Refuse(text);
+  if (number != FloatToken::kNumber) {
     s.inPositions = false;
     s.have = 0;
     return;
@@ -327,7 +294,12 @@ void Parser::FinishShape(Mesh& mesh) {
 
 void Parser::TransformValue(Model& model, TokenKind kind, std::string_view text) {
   float v = 0.0f;
-  if (kind == TokenKind::kWord && ParseFloat(text, v) && model.transformValues < 9) {
+  const FloatToken number = kind == TokenKind::kWord ? ReadFloatToken(text, v) : FloatToken::kNotANumber;
+  if (number == FloatToken::kOutOfRange) {
+    Refuse(text);
+    if (model.refused.empty()) model.refused = QuotedToken(text);
+  }
+  if (number == FloatToken::kNumber && model.transformValues < 9) {
     model.srt[model.transformValues] = v;
   } else {
     model.transform = Model::kBad;

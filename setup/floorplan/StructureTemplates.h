@@ -5,7 +5,8 @@
 // and its SI_Transform's nine numbers) and every SI_Mesh (its name, its innermost model, the POSITION array of its
 // first SI_Shape and its polygon, triangle and triangle-strip lists, each list either whole or rejected with the
 // reason). Every other template, SI_ShapeAnimation with the morph shapes in it included, is skipped whole, braces
-// balanced. The reading rules themselves are listed in FloorStructure.h.
+// balanced. The reading rules themselves are listed in FloorStructure.h. Numbers follow the rule of NumberToken.h;
+// the first one out of the float's range is kept, with where it stands, for the caller to refuse the file.
 //
 // Contract: no file access, no exceptions; time linear in the tokens read; memory follows the vertices and indices
 // the bytes really hold (a count reserves no more than the bytes left could spell). Positions are as written in
@@ -31,6 +32,7 @@ struct Model {
   std::string transformName;
   std::size_t transformValues = 0;  // numbers the transform held (only 9 make a transform)
   std::array<float, 9> srt{};       // sx, sy, sz, rx, ry, rz, tx, ty, tz
+  std::string refused;              // the first of its numbers out of the float's range, quoted; empty when none
 };
 
 struct PolygonList {
@@ -76,6 +78,12 @@ class Parser {
   // The frames open now, the top-level frame first.
   const std::vector<Frame>& Stack() const { return m_stack; }
 
+  // The first number read (a position or a transform's) that is out of the float's range: where its token starts
+  // in the bytes, and why it is refused. The reading goes on past it as past any word that is not a number.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t RefusedAt() const { return m_refusedAt; }
+  const std::string& Refusal() const { return m_refusal; }
+
  private:
   // What the shape being read has seen of its arrays.
   struct ShapeState {
@@ -105,6 +113,7 @@ class Parser {
   static bool LooksLikeName(std::string_view word);
   static bool IsTemplateName(std::string_view word);
 
+  void Refuse(std::string_view token);
   void Open(std::string_view name, std::string_view instance);
   void Close();
   void Value(TokenKind kind, std::string_view text);
@@ -129,6 +138,8 @@ class Parser {
   ShapeState m_shape;
   ListState m_list;
   ListState m_strip;
+  std::size_t m_refusedAt = kNone;
+  std::string m_refusal;
 };
 
 }  // namespace egressa::structure
