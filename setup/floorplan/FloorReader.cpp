@@ -268,10 +268,10 @@ class Input {
     }
   }
 
-  // Moves the cursor forward to `to` (within the bytes in hand), counting the line feeds passed.
+  // Moves the cursor forward to `to` (within the bytes in hand), counting the line feeds passed: a few bytes as a
+  // rule (an indentation, the rest of a number before its comma).
   void Advance(const char* to) {
-    m_line += static_cast<std::size_t>(std::count(m_p, to, '\n'));
-    m_p = to;
+    for (; m_p != to; ++m_p) m_line += *m_p == '\n' ? 1 : 0;
   }
 
   // Makes at least `count` bytes available at m_p unless the input ends first; returns how many are.
