@@ -48,10 +48,8 @@ class Input {
 
   bool Failed() const { return m_failed; }
   bool ReadFailed() const { return !m_readError.empty(); }
-  // The first number refused as out of range, "<line>: <reason>"; empty when none was.
+  // The first number refused as out of range, "line <n>: <reason>"; empty when none was.
   const std::string& Refusal() const { return m_refusal; }
-  // The 1-based line the cursor stands on.
-  std::size_t Line() const { return m_line; }
   const std::string& ReadError() const { return m_readError; }
   bool HasData() { return Ensure(1) > 0; }
   bool Whole() const { return m_source == nullptr; }
@@ -327,7 +325,7 @@ class Input {
   const char* m_e = nullptr;
   bool m_failed = false;
   bool m_end = false;
-  std::size_t m_line = 1;
+  std::size_t m_line = 1;  // the 1-based line of the cursor
   std::string m_refusal;
   FloorByteSource* m_source = nullptr;
   std::vector<char> m_buffer;
