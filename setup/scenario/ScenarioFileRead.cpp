@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "floorplan/FloorReader.h"
+#include "floorplan/NumberToken.h"
 #include "platform/Paths.h"
 
 namespace egressa {
@@ -448,36 +449,19 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path)
 bool ParseCoordinate(std::string_view text, float* value, std::string* reason) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  const std::string shown = "\"" + std::string(text) + "\"";
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  // Plain decimal notation only: no "inf", "nan" or hexadecimal.
-  const bool plain = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-  });
-  double d = 0.0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-  if (!plain || end != digits.data() + digits.size() ||
-      (error != std::errc() && error != std::errc::result_out_of_range)) {
-    *reason = shown + " is not a number";
-    return false;
-  }
-  const bool negative = digits.front() == '-';
-  if (error == std::errc::result_out_of_range) {
-    const bool tiny = digits.find("e-") != std::string_view::npos || digits.find("E-") != std::string_view::npos;
-    if (!tiny) {
-      *reason = shown + " is outside the single-precision range";
+  // The floor reader's rule for a number token, so that a typed coordinate reads as one in a floor file does.
+  float parsed = 0.0f;
+  switch (ReadFloatToken(text, parsed)) {
+    case FloatToken::kNumber:
+      *value = parsed;
+      return true;
+    case FloatToken::kOutOfRange:
+      *reason = OutOfRangeReason(text);
       return false;
-    }
-    d = negative ? -0.0 : 0.0;
+    case FloatToken::kNotANumber:
+      break;
   }
-  const double overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-  if (std::fabs(d) >= overflow) {
-    *reason = shown + " is outside the single-precision range";
-    return false;
-  }
-  const double largest = std::numeric_limits<float>::max();
-  *value = static_cast<float>(std::fabs(d) > largest ? std::copysign(largest, d) : d);
-  return true;
+  *reason = QuotedToken(text) + " is not a number";
+  return false;
 }
 }  // namespace egressa
