@@ -2,6 +2,8 @@
 // in it (even what a test made unwritable), whole-file reads and writes, and taking write
 // permission away from a path, even for root.
 // On Windows a file is made unwritable by its read-only attribute; a directory cannot be.
+// PutFile and GetFile go through a file system of the seam, so they take paths of any length
+// on every platform (the C++ library's own file calls stop at 260 characters on Windows).
 #pragma once
 
 #ifdef _WIN32
@@ -21,11 +23,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace testing_support {
 
@@ -142,6 +148,31 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+// Writes `bytes` to `path` ('/' or native separators) through `fileSystem`, creating the folders
+// on the way when the path is relative (below the file system's root); fails the test when it
+// cannot.
+inline void PutFile(egressa::FileSystem& fileSystem, const std::string& path, const std::string& bytes) {
+  const std::string native = egressa::paths::Native(path);
+  for (std::size_t slash = egressa::paths::IsAbsolute(native) ? std::string::npos : native.find(egressa::paths::kSeparator);
+       slash != std::string::npos; slash = native.find(egressa::paths::kSeparator, slash + 1)) {
+    ASSERT_FALSE(fileSystem.CreateDirectory(native.substr(0, slash))) << native.substr(0, slash);
+  }
+  std::unique_ptr<egressa::WritableFile> out;
+  ASSERT_FALSE(fileSystem.OpenForWriting(native, egressa::kNewFilePermissions, &out)) << native;
+  ASSERT_FALSE(out->Append(bytes.data(), bytes.size())) << native;
+  ASSERT_FALSE(out->Close()) << native;
+}
+
+// The bytes of the file at `path` below the root of `fileSystem`; "<unreadable: REASON>" when it
+// cannot be read.
+inline std::string GetFile(egressa::FileSystem& fileSystem, const std::string& path) {
+  egressa::FileContent content;
+  if (std::error_code error = egressa::ReadWholeFile(fileSystem, egressa::paths::Native(path), 1u << 30, &content)) {
+    return "<unreadable: " + error.message() + ">";
+  }
+  return content.bytes;
 }
 
 }  // namespace testing_support

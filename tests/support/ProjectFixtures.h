@@ -1,10 +1,7 @@
 // Fixtures of the project writer's tests: a template folder made up by the test itself (each
 // template with its own content, so every copy can be told apart), a floor plan's bytes, runs of
-// the writer in a work folder, and the writer's failures as the user reads them.
-//
-// Templates are written, and files read back, through the file-system seam, so a work folder of
-// any length works the same on every platform (the C++ library's own file calls stop at 260
-// characters on Windows).
+// the writer in a work folder, and the writer's failures as the user reads them. Templates are
+// written through the file-system seam, so a work folder of any length works on every platform.
 #pragma once
 
 #include <filesystem>
@@ -28,30 +25,6 @@ namespace fs = std::filesystem;
 
 // The floor plan the writer's tests hand over (its bytes differ from every template's).
 inline const std::string kHallFloor = "xsi 0300txt 0032\r\n\r\nfloor bytes\r\n";
-
-// Writes `bytes` to `path` (below the root of `fileSystem`, '/' separated), creating the folders
-// on the way; fails the test when it cannot.
-inline void PutFile(egressa::FileSystem& fileSystem, const std::string& path, const std::string& bytes) {
-  const std::string native = egressa::paths::Native(path);
-  for (std::size_t slash = native.find(egressa::paths::kSeparator); slash != std::string::npos;
-       slash = native.find(egressa::paths::kSeparator, slash + 1)) {
-    ASSERT_FALSE(fileSystem.CreateDirectory(native.substr(0, slash))) << native.substr(0, slash);
-  }
-  std::unique_ptr<egressa::WritableFile> out;
-  ASSERT_FALSE(fileSystem.OpenForWriting(native, egressa::kNewFilePermissions, &out)) << native;
-  ASSERT_FALSE(out->Append(bytes.data(), bytes.size())) << native;
-  ASSERT_FALSE(out->Close()) << native;
-}
-
-// The bytes of the file at `path` below the root of `fileSystem`; "<unreadable: REASON>" when it
-// cannot be read.
-inline std::string GetFile(egressa::FileSystem& fileSystem, const std::string& path) {
-  egressa::FileContent content;
-  if (std::error_code error = egressa::ReadWholeFile(fileSystem, egressa::paths::Native(path), 1u << 30, &content)) {
-    return "<unreadable: " + error.message() + ">";
-  }
-  return content.bytes;
-}
 
 // Writes every template the writer copies into the template folder below `workDir`, each with
 // its own content.
