@@ -62,6 +62,30 @@ inline void MakeWritable(const fs::path& path) {
   fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
 }
 
+// Moves every folder below `root` up to the level just below it, a level at a time, so that no
+// path stays longer than the C++ library's calls reach on Windows (260 characters; tests make
+// deeper folders through the file-system seam). Every path it uses is at most two levels below
+// `root`.
+inline void BringFoldersUp(const fs::path& root) {
+  std::error_code ignored;  // a folder that cannot be listed is left where it is
+  for (int round = 0; round < 64; ++round) {
+    std::vector<fs::path> deeper;
+    for (const auto& child : fs::directory_iterator(root, ignored)) {
+      if (!child.is_directory(ignored)) continue;
+      for (const auto& grandchild : fs::directory_iterator(child.path(), ignored)) {
+        if (grandchild.is_directory(ignored)) deeper.push_back(grandchild.path());
+      }
+    }
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < deeper.size(); ++i) {
+      std::error_code error;
+      fs::rename(deeper[i], root / ("up-" + std::to_string(round) + "-" + std::to_string(i)), error);
+      if (!error) ++moved;
+    }
+    if (moved == 0) return;  // nothing deeper, or nothing that can move
+  }
+}
+
 inline std::string MakeTemporaryDirectory(const std::string& stem) {
   std::random_device seed;
   std::mt19937_64 random(seed());
@@ -121,6 +145,9 @@ class TempDir {
   explicit TempDir(const std::string& stem = "egressa-test") : m_path(MakeTemporaryDirectory(stem)) {}
   ~TempDir() {
     std::error_code ignored;
+#ifdef _WIN32
+    BringFoldersUp(m_path);
+#endif
     // Give back write permission a test may have taken away, so everything can go.
     MakeWritable(m_path);
     for (auto it = fs::recursive_directory_iterator(m_path, ignored); it != fs::recursive_directory_iterator();
