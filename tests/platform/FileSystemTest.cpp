@@ -6,7 +6,13 @@
 // holds a folder's lock; failures read as "cannot OP PATH: REASON".
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef CreateDirectory
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -190,6 +196,11 @@ TEST(RootPath, IsTheRootWhileTheFolderKeepsItsName) {
 }
 
 #ifdef _WIN32
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // The folder is held without delete sharing: it cannot be renamed while the file system lives.
 TEST(RootPath, TheHeldFolderCannotBeRenamed) {
   TempDir parent;
@@ -198,6 +209,10 @@ TEST(RootPath, TheHeldFolderCannotBeRenamed) {
   const std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(root.string());
   std::error_code renamed;
   fs::rename(root, parent.path() / "moved", renamed);
+  if (!renamed && UnderWine()) {
+    fs::rename(parent.path() / "moved", root);
+    GTEST_SKIP() << "wine renames a folder that is held open without delete sharing; Windows refuses";
+  }
   EXPECT_TRUE(renamed) << "the root folder was renamed while held";
   std::string path;
   ASSERT_FALSE(fileSystem->RootPath(&path));

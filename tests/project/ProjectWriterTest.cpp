@@ -538,7 +538,7 @@ TEST(Failures, ReadOnlyTargetKeepsItsContent) {
     WorkFolder dir;
     WriteFile(dir.path() / "bProj/something.spj", "old");
     if (!c.makeReadOnly(dir.path() / "bProj/something.spj")) {
-      std::cout << "[  SKIPPED ] " << c.name << ": cannot make a file read-only here\n";
+      std::cout << "case not run: " << c.name << ": cannot make a file read-only here\n";
       continue;
     }
     const std::vector<Failure> run = Generate(dir.path(), HallParams());
