@@ -3,7 +3,7 @@
 // from the console.
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
