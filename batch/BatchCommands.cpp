@@ -31,7 +31,7 @@ constexpr const char* kProgram = "egressa-batch";
 const char kHelpTemplate[] = R"(egressa-batch: writes a simulator project from a scenario file, without a window.
 
 Usage:
-  egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator]
+  egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict]
   egressa-batch inspect FLOOR.xsi
   egressa-batch --help
   egressa-batch --version
@@ -45,6 +45,8 @@ Commands:
                                 receives DIR/bProj; the templates are DIR/{templates}
                                 when it holds them, else the installed ones
              --start-simulator  start the simulator in DIR once the project is written
+             --strict           refuse (exit 2, nothing written) when a check speaks;
+                                without it each check is a warning on stderr
   inspect    Reads exactly the given floor plan (no fallback to the default floor) and prints
              one JSON object: "path", "vertices" (the floor mesh's vertex count), "extent" (the
              largest absolute coordinate: exits and groups inside the floor lie within
@@ -60,6 +62,10 @@ Scenario file: a JSON object; every field is optional, an unknown field is an er
   children   integer {counts}: additional children (default 0)
   recording  "none" (Run Behavior), "xsi" (Create XSI: record the actors) or
              "avi" (Create AVI: capture a movie); default "none"
+  scatter    where the people no group takes stand: "floor" (random points of the
+             floor chosen from the seed) or "square" (the simulator's own random
+             points of the square -60..60); default "square"
+  seed       integer 0 to 4294967295: the random points of "floor" (default 0)
   floor      path of a dotXSI floor plan, relative to the scenario file's folder;
              default: {default_floor} in the template folder
   exits      0 to {max_exits} entries [x, z]: exit positions in world units
@@ -76,7 +82,8 @@ Example:
   $ egressa-batch generate study.json --workdir work
 
 Exit status: 0 success; 1 failure while writing the project or starting the simulator;
-2 bad input (command line, scenario file, work directory or floor plan), nothing written.
+2 bad input (command line, scenario file, work directory, floor plan, templates, or a
+check with --strict), nothing written.
 )";
 static_assert(kPeoplePerGroup == 10, "the help text names the people per group as \"ten\"");
 
@@ -117,7 +124,12 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
     return BadInput(err, "work directory " + workDir + ": " +
                              (error == std::errc::not_a_directory ? std::string("not a directory") : error.message()));
   }
-  const WorkPlace place = FindWorkPlace(*workFolder, environment.programFolder);
+  WorkPlace place;
+  if (std::error_code error = FindWorkPlace(*workFolder, environment.programFolder, &place)) {
+    err << kProgram << ": " << Describe(Failure{"examine", place.templates, error.message()}) << "\n"
+        << kProgram << ": nothing was written to " << paths::ResolveAgainst(workDir, kProjectFolder) << "\n";
+    return 1;
+  }
   if (place.installedTemplates) {
     EntryInfo installed;
     if (workFolder->Examine(place.templates, &installed) || installed.kind != EntryKind::kDirectory) {
@@ -130,12 +142,14 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
   // 3. The command procedure the dialog's commands use: it reads the floor once (the bytes
   //    measured are the bytes written), checks the templates, writes the project and starts the
   //    simulator only when asked to and when every step succeeded.
-  const CommandOutcome outcome = RunScenarioCommand(
-      scenario, scenario.recording, place, *workFolder,
-      environment.launcher != nullptr ? *environment.launcher : SystemSimulatorLauncher(),
-      line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop);
+  const CommandOutcome outcome =
+      RunScenarioCommand(scenario, scenario.recording, place, *workFolder,
+                         environment.launcher != nullptr ? *environment.launcher : SystemSimulatorLauncher(),
+                         line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop,
+      line.strict ? ChecksPolicy::kRefuse : ChecksPolicy::kWarn);
 
-  // 4. What was written.
+  // 4. What the checks said, then what was written.
+  for (const std::string& warning : outcome.warnings) err << kProgram << ": warning: " << warning << "\n";
   const std::string defaultNote = outcome.defaultFloor ? " (the default floor of the work directory)" : "";
   switch (outcome.status) {
     case CommandStatus::kFloorUnreadable:
@@ -147,6 +161,12 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
       return BadInput(err, outcome.message + defaultNote);
     case CommandStatus::kTemplatesMissing:
       return BadInput(err, outcome.message);
+    case CommandStatus::kChecksRefused:
+      return BadInput(err, "--strict: the checks above refuse the scenario; nothing was written");
+    case CommandStatus::kCheckFailed:
+      err << kProgram << ": " << Describe(outcome.failures.front()) << "\n"
+          << kProgram << ": nothing was written to " << outcome.projectFolder << "\n";
+      return 1;
     case CommandStatus::kWriteFailed:
       for (const Failure& failure : outcome.failures) err << kProgram << ": " << Describe(failure) << "\n";
       err << kProgram << ": the project in " << outcome.projectFolder << " is incomplete (" << outcome.failures.size()
@@ -164,9 +184,9 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
   if (line.startSimulator) {
     const LaunchResult& launch = outcome.launch;
     if (!launch.started) {
-      err << kProgram << ": cannot start the simulator: "
-          << (launch.error.empty() ? std::string("unknown reason") : launch.error) << " (the project stays in "
-          << outcome.projectFolder << ")\n";
+      err << kProgram
+          << ": cannot start the simulator: " << (launch.error.empty() ? std::string("unknown reason") : launch.error)
+          << " (the project stays in " << outcome.projectFolder << ")\n";
       return 1;
     }
     out << "Simulator started in " << paths::Parent(outcome.projectFolder) << "\n";
@@ -235,6 +255,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.hasWorkDir = true;
     } else if (line.command == BatchCommand::kGenerate && arg == "--start-simulator") {
       line.startSimulator = true;
+    } else if (line.command == BatchCommand::kGenerate && arg == "--strict") {
+      line.strict = true;
     } else {
       line.error = "unknown option '" + arg + "' for " + command;
       return line;

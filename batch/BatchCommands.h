@@ -1,6 +1,6 @@
 // The command line and the commands of egressa-batch, callable in-process.
 //
-//   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator]
+//   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict]
 //   egressa-batch inspect FLOOR.xsi
 //   egressa-batch --help | --version
 //
@@ -31,11 +31,12 @@ enum class BatchCommand { kHelp, kVersion, kGenerate, kInspect };
 
 struct CommandLine {
   BatchCommand command = BatchCommand::kHelp;
-  std::string file;             // the scenario (generate) or the floor (inspect)
-  bool hasWorkDir = false;      // false: the current directory
+  std::string file;         // the scenario (generate) or the floor (inspect)
+  bool hasWorkDir = false;  // false: the current directory
   std::string workDir;
   bool startSimulator = false;
-  std::string error;            // a usage error; the rest is meaningless then
+  bool strict = false;          // a check that speaks refuses the command
+  std::string error;  // a usage error; the rest is meaningless then
 };
 
 // Parses the arguments after the program name.
@@ -43,10 +44,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // What a run of egressa-batch works with besides its arguments.
 struct BatchEnvironment {
-  std::string startFolder;    // absolute: relative paths of the command line are taken from it
-  std::string programFolder;  // the program's own folder: the installed templates are found from it
+  std::string startFolder;                // absolute: relative paths of the command line are taken from it
+  std::string programFolder;              // the program's own folder: the installed templates are found from it
   SimulatorLauncher* launcher = nullptr;  // null: SystemSimulatorLauncher()
-  FileSystemOpener open;      // how folders are opened (empty: OpenFileSystem); tests pass fakes
+  FileSystemOpener open;                  // how folders are opened (empty: OpenFileSystem); tests pass fakes
 };
 
 // Runs one command line (arguments after the program name) and returns the exit status.

@@ -40,7 +40,12 @@ ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fil
 
   std::unique_ptr<egressa::ReadableFile> input;
   if (std::error_code error = fileSystem.OpenForReading(inputName, &input)) {
-    return fail("open", inputName, error.message(), true);
+    // In the system's words (OpenFailure): on POSIX systems, where a directory opens and its
+    // reading fails, a directory as the input is a failed read, a failure of the work; every
+    // other failure to open is the named file's.
+    Failure failure = egressa::OpenFailure(inputName, error);
+    const bool badInput = failure.operation == "open";
+    return fail(std::move(failure.operation), std::move(failure.path), std::move(failure.reason), badInput);
   }
   // What is at the output name decides whether it may be replaced at all.
   EntryInfo existing;

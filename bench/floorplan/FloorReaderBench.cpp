@@ -5,13 +5,16 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include "floorplan/FloorReader.h"
+#include "platform/FileSystem.h"
 #include "StreamFloorReader.h"
 
 using namespace egressa;
@@ -77,6 +81,7 @@ std::string Mesh() {
 struct Files {
   std::filesystem::path dir, plain, padded, structural;
   std::size_t plainBytes = 0, paddedBytes = 0, structuralBytes = 0;
+  std::unique_ptr<FileSystem> fileSystem;  // rooted at `dir`: the reader's seam, as the programs use it
   Files() {
     dir = std::filesystem::temp_directory_path() / ("floor-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -99,6 +104,10 @@ struct Files {
     structuralBytes = std::filesystem::file_size(structural);
     plainBytes = std::filesystem::file_size(plain);
     paddedBytes = std::filesystem::file_size(padded);
+    if (std::error_code error = OpenFileSystem(dir.string(), &fileSystem)) {
+      std::fprintf(stderr, "cannot open %s: %s\n", dir.string().c_str(), error.message().c_str());
+      std::exit(1);
+    }
   }
   ~Files() { std::filesystem::remove_all(dir); }
 };
@@ -134,7 +143,8 @@ void Run(benchmark::State& state, FileKind kind, Reader read) {
 }
 
 void BM_BlockReader(benchmark::State& state) {
-  Run(state, state.range(0) != 0 ? kPadded : kPlain, [](const std::string& path) { return ReadFloorFile(path); });
+  Run(state, state.range(0) != 0 ? kPadded : kPlain,
+      [](const std::string& path) { return ReadFloorFile(*TheFiles().fileSystem, path); });
 }
 void BM_StreamReader(benchmark::State& state) {
   Run(state, state.range(0) != 0 ? kPadded : kPlain,
@@ -142,7 +152,7 @@ void BM_StreamReader(benchmark::State& state) {
 }
 // The same vertices read by their structure (the fixed layout tried first, then the whole file parsed).
 void BM_StructuralReader(benchmark::State& state) {
-  Run(state, kStructural, [](const std::string& path) { return ReadFloorFile(path); });
+  Run(state, kStructural, [](const std::string& path) { return ReadFloorFile(*TheFiles().fileSystem, path); });
 }
 
 BENCHMARK(BM_BlockReader)->ArgName("padded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,10 +1,12 @@
 // Generating a project with a large floor plan, against `cp` of the same floor bytes.
 //
-// Each iteration writes the whole project (CProjectWriter on the real file system) and then
-// copies the same floor file with cp(1), each after a sync; both timings are reported, with their ratio
-// (target: writer at most 1.5x cp) and the process's peak resident memory, which must not
-// grow with the floor size (compare the 4 MB and 40 MB rows). Runs over an existing tree
-// replace files in place; fresh runs create them.
+// Each iteration reads the floor whole (as the command procedure does, which measures the bytes
+// it hands to the writer) and writes the whole project with CProjectWriter on the real file
+// system, then copies the same floor file with cp(1), each after a sync; both timings are
+// reported, with their ratio (target: reading and writing at most 1.5x cp) and the process's
+// peak resident memory. The floor is held in memory once: the peak grows by the floor's size
+// and no more (compare the 4 MB and 40 MB rows; a second copy would add as much again). Runs over
+// an existing tree replace its files; fresh runs create them.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,9 +17,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "project/ProjectLayout.h"
 #include "project/ProjectWriter.h"
 
@@ -67,12 +72,14 @@ void BM_ProjectWithLargeFloorVsCp(benchmark::State& state) {
   const fs::path floor = root / "big-floor.xsi";
   WriteFloor(floor, floorSize);
   const fs::path cpTarget = root / "cp-copy.xsi";
-  const fs::path saved = fs::current_path();
+  std::unique_ptr<FileSystem> work;
+  if (std::error_code error = OpenFileSystem(root.string(), &work)) {
+    state.SkipWithError(("cannot open " + root.string() + ": " + error.message()).c_str());
+    return;
+  }
 
   ScenarioParams params;
-  params.workDir = root.string();
-  params.floorPath = floor.string();
-  params.pairs = 20;
+  params.scenario.pairs = 20;
   params.extent = 65;
 
   double writerTotal = 0;
@@ -88,9 +95,16 @@ void BM_ProjectWithLargeFloorVsCp(benchmark::State& state) {
     // dirty pages.
     ::sync();
     auto t0 = std::chrono::steady_clock::now();
-    CProjectWriter writer(params);
+    if (std::error_code error = ReadWholeFile(*work, floor.string(), floorSize, &params.floor)) {
+      state.SkipWithError(("cannot read the floor: " + error.message()).c_str());
+      break;
+    }
+    {
+      CProjectWriter writer(params, *work);
+      if (!writer.Succeeded()) state.SkipWithError(Describe(writer.Failures().front()).c_str());
+    }
+    params.floor = FileContent{};
     auto t1 = std::chrono::steady_clock::now();
-    if (!writer.Succeeded()) state.SkipWithError(Describe(writer.Failures().front()).c_str());
     ::sync();
     auto t2 = std::chrono::steady_clock::now();
     if (!RunCp(floor.string(), cpTarget.string())) state.SkipWithError("cp failed");
@@ -99,7 +113,6 @@ void BM_ProjectWithLargeFloorVsCp(benchmark::State& state) {
     cpTotal += Seconds(t3 - t2);
     state.SetIterationTime(Seconds(t1 - t0));
   }
-  fs::current_path(saved);
   const double n = static_cast<double>(state.iterations());
   state.counters["writer_ms"] = writerTotal / n * 1e3;
   state.counters["cp_ms"] = cpTotal / n * 1e3;

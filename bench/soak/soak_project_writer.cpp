@@ -11,8 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "platform/FileSystem.h"
 #include "project/ProjectWriter.h"
 
 using namespace egressa;
@@ -41,19 +45,14 @@ long ResidentKiB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-ScenarioParams Scenario(const std::string& workDir, const WorldPosition* exits,
-                        const WorldPosition* groups) {
+ScenarioParams Params(const std::vector<WorldPosition>& exits, const std::vector<WorldPosition>& groups) {
   ScenarioParams p;
-  p.pairs = 12;
-  p.adults = 30;
-  p.children = 7;
-  p.dumpToXSI = true;
-  p.exitCount = 2;
-  p.groupCount = 40;
-  p.exits = exits;
-  p.groups = groups;
-  p.floorPath = (fs::path(workDir) / "unchanged" / "floor.xsi").string();
-  p.workDir = workDir;
+  p.scenario.pairs = 12;
+  p.scenario.adults = 30;
+  p.scenario.children = 7;
+  p.scenario.recording = Recording::kXSI;
+  p.scenario.exits = exits;
+  p.scenario.groups = groups;
   p.extent = 65;
   return p;
 }
@@ -77,14 +76,24 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  WorldPosition exits[kMaxExits] = {kDefaultFirstExit, kDefaultSecondExit};
-  WorldPosition groups[kMaxGroups];
-  for (int i = 0; i < kMaxGroups; ++i) groups[i] = {i * 1.5f - 30.0f, 20.0f - i};
+  std::unique_ptr<FileSystem> folder;
+  if (std::error_code error = OpenFileSystem(work.string(), &folder)) {
+    std::fprintf(stderr, "soak_project_writer: cannot open %s: %s\n", work.c_str(), error.message().c_str());
+    return 1;
+  }
+  const std::vector<WorldPosition> exits = {kDefaultFirstExit, kDefaultSecondExit};
+  std::vector<WorldPosition> groups;
+  for (int i = 0; i < kMaxGroups; ++i) groups.push_back({i * 1.5f - 30.0f, 20.0f - i});
 
-  const fs::path startDir = fs::current_path();
   long failures = 0;
+  // One run as a command makes it: the floor read once, then the whole project written.
   auto runOnce = [&] {
-    CProjectWriter writer(Scenario(work.string(), exits, groups));
+    ScenarioParams params = Params(exits, groups);
+    if (ReadWholeFile(*folder, std::string(kTemplateFolder) + "/" + kDefaultFloorName, 1u << 30, &params.floor)) {
+      ++failures;
+      return;
+    }
+    CProjectWriter writer(params, *folder);
     failures += static_cast<long>(writer.Failures().size());
   };
 
@@ -99,7 +108,7 @@ int main(int argc, char** argv) {
   const long rssEnd = ResidentKiB();
   const long fdEnd = OpenDescriptors();
 
-  fs::current_path(startDir, ec);
+  folder.reset();
   fs::remove_all(work, ec);
 
   const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -108,7 +117,7 @@ int main(int argc, char** argv) {
   std::printf("resident memory: %ld KiB at start, %ld KiB at end (%+ld KiB)\n", rssStart, rssEnd,
               rssEnd - rssStart);
   std::printf("open descriptors: %ld at start, %ld at end\n", fdStart, fdEnd);
-  std::printf("recorded write failures: %ld\n", failures);
+  std::printf("recorded failures: %ld\n", failures);
 
   const bool flat = rssEnd - rssStart <= 1024 && fdEnd == fdStart && failures == 0;
   std::printf("%s\n", flat ? "flat: yes" : "flat: NO");

@@ -2,8 +2,11 @@
 // - a fixed-layout outline never has more vertices than the input has lines;
 // - the extent is finite and not negative, every vertex finite;
 // - a result is either ok with at least one vertex, or not ok with an error and no vertices;
+// - a number refused as too large for a float is named with a line the input has, and that line holds it, and it
+//   is out of range by the number rule;
 // - reading the same bytes in small pieces gives the same result as reading them whole.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "floorplan/FloorReader.h"
 #include "PieceSource.h"
 #include "floorplan/FloorSource.h"
+#include "floorplan/NumberToken.h"
 
 using namespace egressa;
 using testing_support::PieceSource;
@@ -28,6 +32,36 @@ void Check(bool condition, const char* what) {
 }
 
 bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// The 1-based line `number` of the bytes, without its line feed.
+std::string_view Line(std::string_view bytes, std::size_t number) {
+  std::size_t start = 0;
+  for (std::size_t n = 1; n < number && start <= bytes.size(); ++n) {
+    const std::size_t feed = bytes.find('\n', start);
+    start = feed == std::string_view::npos ? bytes.size() + 1 : feed + 1;
+  }
+  if (start > bytes.size()) return {};
+  return bytes.substr(start, bytes.find('\n', start) - start);
+}
+
+// "<name>: line <n>: "<token>" is outside the single-precision range": the line and the token are real.
+void CheckRefusal(std::string_view bytes, std::string_view error, std::size_t lines) {
+  constexpr std::string_view kRange = " is outside the single-precision range";
+  if (error.size() < kRange.size() || error.substr(error.size() - kRange.size()) != kRange) return;
+  const std::size_t at = error.find(": line ");
+  Check(at != std::string_view::npos, "a refused number without its line");
+  std::size_t line = 0;
+  const char* digits = error.data() + at + 7;
+  const auto parsed = std::from_chars(digits, error.data() + error.size(), line);
+  Check(parsed.ec == std::errc() && line >= 1 && line <= lines, "a refused number on a line the input lacks");
+  const std::size_t open = error.find('"', at), close = error.size() - kRange.size() - 1;
+  Check(open != std::string_view::npos && open < close && error[close] == '"', "a refused number not quoted");
+  const std::string_view token = error.substr(open + 1, close - open - 1);
+  if (token.size() >= 3 && token.substr(token.size() - 3) == "...") return;  // shortened: its start is shown
+  float value = 0.0f;
+  Check(ReadFloatToken(token, value) == FloatToken::kOutOfRange, "a refused number that is not out of range");
+  Check(Line(bytes, line).find(token) != std::string_view::npos, "a refused number not on the line named");
+}
 
 }  // namespace
 
@@ -47,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(read.ok ? !read.vertices.empty() && read.error.empty() : read.vertices.empty() && !read.error.empty(),
         "ok, vertices and error disagree");
+  if (!read.ok) CheckRefusal(bytes, read.error, lines);
 
   PieceSource source(bytes, 1 + size % 5, PieceSource::Pieces::kFixed);
   const FloorRead pieces = ReadFloorFrom(source, 0.0f, "floor", 16);

@@ -75,12 +75,10 @@ bool CEscapeApp::OnInit() {
   }
   paths::ProgramFolder(&program);
   std::unique_ptr<FileSystem> workFolder;
-  if (!OpenFileSystem(start, &workFolder)) {
-    place = FindWorkPlace(*workFolder, program);
-  } else {
-    place.folder = start;
-    place.templates = paths::ResolveAgainst(start, kTemplateFolder);
-  }
+  place.folder = start;
+  place.templates = paths::ResolveAgainst(start, kTemplateFolder);
+  // A folder that cannot be looked into shows as missing templates, which the dialog reports.
+  if (!OpenFileSystem(start, &workFolder)) FindWorkPlace(*workFolder, program, &place);
   {
     DialogServices services = DefaultDialogServices();
     services.programFolder = program;

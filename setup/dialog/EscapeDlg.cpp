@@ -464,7 +464,7 @@ void CEscapeDlg::OnInitDialog() {
   Bind(wxEVT_CHAR_HOOK, &CEscapeDlg::OnCharHook, this);
   // Templates put into the work folder while the dialog was in the background count at once.
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
-    if (event.GetActive() && m_document->CheckTemplates()) {
+    if (event.GetActive() && m_document->RecheckTemplates()) {
       m_document->ReloadFloor();
       ShowAll();
     }

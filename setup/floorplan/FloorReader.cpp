@@ -7,11 +7,11 @@
 #include <cstring>
 #include <memory>
 #include <system_error>
-#include <type_traits>
 
 #include "floorplan/FloorSource.h"
 #include "floorplan/FloorStructure.h"
 #include "floorplan/HugePages.h"
+#include "floorplan/NumberToken.h"
 #include "floorplan/PlainDecimal.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
@@ -34,8 +34,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A cursor over the input with the state rules of classic formatted stream input: once an operation fails (no
 // character left where one is needed, or no number where one is expected) every later operation fails and
-// changes nothing. The input is either one whole buffer or a byte source read in blocks. A block input can record
-// the bytes passed over (the "tape"), for the readings that need them again.
+// changes nothing. A number out of the float's range fails the same way and is kept, with its line, as the
+// refusal. The input is either one whole buffer or a byte source read in blocks. A block input can record the
+// bytes passed over (the "tape"), for the readings that need them again. The cursor's line is counted as the
+// reading operations pass line feeds (TapeToEnd, which only gathers bytes, does not count them).
 class Input {
  public:
   explicit Input(std::string_view whole) : m_begin(whole.data()), m_p(whole.data()), m_e(whole.data() + whole.size()) {}
@@ -46,6 +48,8 @@ class Input {
 
   bool Failed() const { return m_failed; }
   bool ReadFailed() const { return !m_readError.empty(); }
+  // The first number refused as out of range, "line <n>: <reason>"; empty when none was.
+  const std::string& Refusal() const { return m_refusal; }
   const std::string& ReadError() const { return m_readError; }
   bool HasData() { return Ensure(1) > 0; }
   bool Whole() const { return m_source == nullptr; }
@@ -108,10 +112,20 @@ class Input {
     for (;;) {
       const void* hit = std::memchr(m_p, delimiter, static_cast<std::size_t>(m_e - m_p));
       if (hit != nullptr) {
-        m_p = static_cast<const char*>(hit) + 1;
+        // Passing a line feed as the delimiter passes the only one on the way.
+        if (delimiter == '\n') {
+          ++m_line;
+          m_p = static_cast<const char*>(hit) + 1;
+        } else {
+          Advance(static_cast<const char*>(hit) + 1);
+        }
         return;
       }
-      m_p = m_e;
+      if (delimiter == '\n') {
+        m_p = m_e;
+      } else {
+        Advance(m_e);
+      }
       if (Ensure(1) == 0) return;
     }
   }
@@ -122,11 +136,11 @@ class Input {
     if (m_failed) return;
     const std::size_t available = Ensure(count);
     if (available < count) {
-      m_p = m_e;
+      Advance(m_e);
       m_failed = true;
       return;
     }
-    m_p += count;
+    Advance(m_p + count);
   }
 
   // Leading whitespace, an optional sign, decimal digits. Out of range counts as a failure.
@@ -141,37 +155,34 @@ class Input {
     value = parsed;
   }
 
-  // Leading whitespace, an optional sign, digits, a point and an exponent. A value too large for a float is a
-  // failure; one too small for it reads as zero.
+  // Leading whitespace, then the characters of a number (an optional sign, digits, a point and an exponent) read
+  // by the rule of NumberToken.h. A value too large for a float is a failure and the refusal; one too small for
+  // it rounds to a subnormal or zero.
   void ExtractFloat(float& value) {
     if (FastFloat(value)) return;
     std::string_view token;
     if (!ScanNumber(true, token)) return;
     float parsed = 0.0f;
-    if (!ParseWhole(token, parsed)) {
-      m_failed = true;
-      return;
+    switch (ReadFloatToken(token, parsed)) {
+      case FloatToken::kNumber:
+        value = parsed;
+        return;
+      case FloatToken::kOutOfRange:
+        if (m_refusal.empty()) m_refusal = "line " + std::to_string(m_line) + ": " + OutOfRangeReason(token);
+        break;
+      case FloatToken::kNotANumber:
+        break;
     }
-    value = parsed;
+    m_failed = true;
   }
 
  private:
-  template <typename T>
-  static bool ParseWhole(std::string_view token, T& value) {
+  // A whole token of [sign] digits as an int; out of range is no number.
+  static bool ParseWhole(std::string_view token, int& value) {
     const char* first = token.data();
     const char* last = token.data() + token.size();
     if (first != last && *first == '+') ++first;  // from_chars takes '-' only
-    std::from_chars_result result;
-    if constexpr (std::is_floating_point_v<T>) {
-      result = std::from_chars(first, last, value, std::chars_format::general);
-    } else {
-      result = std::from_chars(first, last, value);
-    }
-    if (result.ec == std::errc::result_out_of_range && std::is_floating_point_v<T> && result.ptr == last &&
-        Underflows(token)) {
-      value = token.front() == '-' ? -T(0) : T(0);
-      return true;
-    }
+    const std::from_chars_result result = std::from_chars(first, last, value);
     return result.ec == std::errc() && result.ptr == last;
   }
 
@@ -179,51 +190,13 @@ class Input {
   // bytes in hand. Returns false, having consumed nothing but whitespace, for anything else.
   bool FastFloat(float& value) {
     if (m_failed) return false;
-    while (m_p != m_e && IsSpace(*m_p)) ++m_p;
+    SkipSpace();
     float parsed = 0.0f;
     const char* end = ReadPlainDecimal(m_p, m_e, parsed);
     if (end == nullptr || end == m_e || *end == 'e' || *end == 'E') return false;
     value = parsed;
     m_p = end;
     return true;
-  }
-
-  // For a float token that is out of range: true when it is too small (its decimal order is negative), false when
-  // too large.
-  static bool Underflows(std::string_view token) {
-    std::size_t i = 0;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    long order = 0;  // decimal order of the first nonzero digit, before the exponent
-    bool seenNonzero = false;
-    bool inFraction = false;
-    long integerDigits = 0;
-    long fractionZeros = 0;
-    for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i) {
-      const char c = token[i];
-      if (c == '.') {
-        inFraction = true;
-      } else if (!seenNonzero) {
-        if (c != '0') {
-          seenNonzero = true;
-          if (!inFraction) integerDigits = 1;
-        } else if (inFraction) {
-          ++fractionZeros;
-        }
-      } else if (!inFraction && integerDigits < 1000000) {
-        ++integerDigits;
-      }
-    }
-    order = integerDigits > 0 ? integerDigits - 1 : -(fractionZeros + 1);
-    long exponent = 0;
-    bool negativeExponent = false;
-    if (i < token.size()) {
-      ++i;
-      if (i < token.size() && (token[i] == '+' || token[i] == '-')) negativeExponent = token[i++] == '-';
-      for (; i < token.size(); ++i) {
-        if (exponent < 1000000) exponent = exponent * 10 + (token[i] - '0');
-      }
-    }
-    return order + (negativeExponent ? -exponent : exponent) < 0;
   }
 
   // Skips whitespace, then takes the characters a classic number extraction would take and makes them
@@ -235,7 +208,7 @@ class Input {
         m_failed = true;
         return false;
       }
-      while (m_p != m_e && IsSpace(*m_p)) ++m_p;
+      SkipSpace();
       if (m_p != m_e) break;
     }
     // A token that reaches the end of the bytes in hand may go on in the next block: fetch more and scan again.
@@ -284,6 +257,19 @@ class Input {
     scan.length = static_cast<std::size_t>(q - p);
     scan.open = q == e;
     return scan;
+  }
+
+  // Passes the whitespace in hand, counting its line feeds.
+  void SkipSpace() {
+    for (; m_p != m_e && IsSpace(*m_p); ++m_p) {
+      if (*m_p == '\n') ++m_line;
+    }
+  }
+
+  // Moves the cursor forward to `to` (within the bytes in hand), counting the line feeds passed: a few bytes as a
+  // rule (an indentation, the rest of a number before its comma).
+  void Advance(const char* to) {
+    for (; m_p != to; ++m_p) m_line += *m_p == '\n' ? 1 : 0;
   }
 
   // Makes at least `count` bytes available at m_p unless the input ends first; returns how many are.
@@ -339,6 +325,8 @@ class Input {
   const char* m_e = nullptr;
   bool m_failed = false;
   bool m_end = false;
+  std::size_t m_line = 1;  // the 1-based line of the cursor
+  std::string m_refusal;
   FloorByteSource* m_source = nullptr;
   std::vector<char> m_buffer;
   std::size_t m_sizeHint = 0;
@@ -367,6 +355,7 @@ void ReadVertex(Input& in, FloorVertex& v) {
 // Where the fixed reading found things (offsets into the whole input, or into the block input's tape).
 struct FixedPlaces {
   std::size_t meshLine = 0;  // the mesh line
+  bool refused = false;      // a coordinate was out of range: the file is refused, not read another way
 };
 
 // The instance name on the mesh line: the word after "SI_Mesh ", up to a blank, a brace or the line end.
@@ -433,16 +422,20 @@ FloorRead Read(Input& in, float extent, std::string_view name, FixedPlaces& plac
   result.vertices.push_back(first);
 
   // Never trust the count: stop at the end of the input or at the first failed extraction. The vertex that failed
-  // part-way is kept as far as it was read; the points that would follow it would all repeat it.
+  // part-way is kept as far as it was read; the points that would follow it would all repeat it. A coordinate out
+  // of the float's range (the first vertex's included) fails the reading instead.
   FloorVertex v;
   for (int i = 1; i < count && !in.Failed() && in.HasData(); ++i) {
     ReadVertex(in, v);
     result.vertices.push_back(v);
     Raise(result.extent, v);
   }
-  if (in.ReadFailed()) {
+  if (in.ReadFailed() || !in.Refusal().empty()) {
+    // A number out of range makes no floor of what was read before it, nor does a failed read.
     result.vertices = std::vector<FloorVertex>();
-    result.error = in.ReadError();
+    result.extent = extent;
+    result.error = in.ReadFailed() ? in.ReadError() : std::string(name) + ": " + in.Refusal();
+    places.refused = !in.ReadFailed();
     return result;
   }
   result.ok = true;
@@ -451,11 +444,12 @@ FloorRead Read(Input& in, float extent, std::string_view name, FixedPlaces& plac
 
 // The fixed layout first; when it finds a floor, the structure before the mesh line and after the vertices adds
 // the outline and the warnings. Otherwise the structural reading of the whole input; when that finds no mesh with
-// a vertex either, the fixed reading's error (and extent) stand. `whole` is the input when it is one buffer.
+// a vertex either (and refuses no number), the fixed reading's error (and extent) stand. `whole` is the input when
+// it is one buffer.
 FloorRead ReadEither(Input& in, std::string_view whole, float extent, std::string_view name) {
   FixedPlaces places;
   FloorRead fixed = Read(in, extent, name, places);
-  if (in.ReadFailed()) return fixed;
+  if (in.ReadFailed() || places.refused) return fixed;
   if (fixed.ok) {
     std::string_view prefix, tail;
     if (in.Whole()) {
@@ -482,7 +476,7 @@ FloorRead ReadEither(Input& in, std::string_view whole, float extent, std::strin
     return fixed;
   }
   FloorRead structural = ReadStructuralFloor(all, extent, name);
-  if (structural.ok) return structural;
+  if (structural.ok || !structural.error.empty()) return structural;
   return fixed;
 }
 

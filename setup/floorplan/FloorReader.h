@@ -19,11 +19,15 @@
 //   larger than the lines that follow never makes the reader emit more vertices than there are lines, and
 //   nothing is reserved beyond what the bytes in hand could hold.
 // - The extent passed in is raised by the absolute value of every coordinate read (the first vertex's even when
-//   the count turns out to be below 1). Values that do not fit a float (an overflowing exponent) are extraction
-//   failures: no value that is not finite ever enters the extent or the outline.
-// - Numbers are read as classic formatted input: leading whitespace skipped, optional sign, digits, a point and
-//   an exponent for floats; the process locale plays no part. A failed extraction keeps the earlier value and
-//   ends the reading: the vertex in hand is kept as far as it was read, no further vertex is read.
+//   the count turns out to be below 1). No value that is not finite ever enters the extent or the outline.
+// - Numbers are read as classic formatted input (leading whitespace skipped, then an optional sign, digits, and
+//   for coordinates a point and an exponent); the process locale plays no part. Coordinates follow the rule of
+//   NumberToken.h, every reader's rule: rounded to single precision, a value too small rounding to a subnormal or
+//   zero. Text that is not a number keeps the earlier value and ends the reading: the vertex in hand is kept as
+//   far as it was read, no further vertex is read. A coordinate too large for a float refuses the file: the
+//   result is not ok, with the extent passed in and the error
+//   "<name>: line <n>: "<token>" is outside the single-precision range". (When the count is below 1 the fixed
+//   layout has no floor and the structural reading decides; it refuses such a number the same way.)
 #pragma once
 
 #include <cstddef>

@@ -18,9 +18,15 @@
 //   holds an index outside the positions is rejected whole.
 // - A model's SI_Transform is sx, sy, sz, rx, ry, rz (degrees, applied about X, then Y, then Z), tx, ty, tz. A
 //   mesh's world coordinates: its model's transform first, then each parent's to the top.
+// - Numbers (positions, transforms) follow the rule of NumberToken.h. One out of the float's range is never read
+//   as another number and never passed over: the file is refused, naming the line and the token.
 // - The floor is the first mesh whose mesh or model name contains "floor" (any case) and that has a vertex; else the
 //   first that lies flat in the world (its Y range at most 1 % of its larger horizontal range); else the first
 //   with a vertex.
+//
+// The reading in parts: the tokens (StructureTokens.h), the templates they make (StructureTemplates.h), the
+// outline from the polygon lists (StructureOutline.h); this module's own part assembles the chosen mesh in world
+// units and warns (FloorStructure.cpp).
 //
 // Contract: pure functions over bytes in memory; no file access, no exceptions. Time is linear in the input
 // (sorting aside: the boundary is found by bucketing edges by their lower vertex); memory follows the vertices and
@@ -34,15 +40,18 @@
 
 namespace egressa {
 
-// The structural reading of the whole of `bytes`. When it finds a mesh with a vertex the result is ok, its layout
-// structural; otherwise it is not ok (the caller keeps its own error) and `extent` is returned unchanged.
+// The structural reading of the whole of `bytes`; its layout is structural. When it finds a mesh with a vertex the
+// result is ok. When a number is out of the float's range it is not ok, with the error
+// "<name>: line <n>: "<token>" is outside the single-precision range". Otherwise it is not ok without an error (the
+// caller keeps its own). `extent` comes back unchanged from a reading that is not ok.
 FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_view name);
 
 // Adds to a fixed-layout reading the mesh's boundary and the warnings. `prefix` is the input before the mesh line:
 // the models still open at its end enclose the mesh, and their transforms (written before their children) are not
 // applied in this layout. `tail` is the input from where the vertex reading stopped, inside the mesh's shape: the
 // rest of the shape is skipped, the mesh's polygon lists read. Warned of: those transforms, a floor that does not
-// lie flat, a rejected polygon list.
+// lie flat, a rejected polygon list. A transform around the mesh holding a number out of the float's range is
+// named in the warning about those transforms (this layout applies none of them).
 void AddFixedLayoutDetails(std::string_view prefix, std::string_view tail, FloorRead& read);
 
 }  // namespace egressa

@@ -3,8 +3,9 @@
 // Filled by the scenario layer (scenario/Picture.h) from the placements and the head counts; the floor scene
 // only draws it. Groups are in placing order; the first groupsWithPeople of them get a ring of peoplePerGroup
 // people at ringRadius around their centre, the others are drawn empty. The two exits are the ones the
-// startup script uses (placed or default), each a pair of points exitHalfWidth either side of x. When some
-// people are scattered at random, `scatter` is the square they are put in. Plain data, no behaviour.
+// startup script uses (placed or default), each a pair of points exitHalfWidth either side of x. The people
+// no group takes are either `scattered`, each where it will stand, or (hasScatter) put at random in the square
+// `scatter`. Plain data, no behaviour.
 #pragma once
 
 #include <array>
@@ -31,6 +32,7 @@ struct ScenePicture {
   double ringRadius = kGroupRadius;
   std::array<SceneExit, 2> exits{};
   double exitHalfWidth = kExitHalfWidth;
+  std::vector<WorldPosition> scattered;
   bool hasScatter = false;
   WorldRect scatter;
 };

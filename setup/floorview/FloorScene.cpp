@@ -115,6 +115,10 @@ void DrawPicture(const ScenePicture& picture) {
   for (int i = 0; i < picture.groupsWithPeople && i < static_cast<int>(picture.groups.size()); ++i) {
     People(picture.groups[i], picture.ringRadius, picture.peoplePerGroup);
   }
+  // The people no group takes, each where it will stand.
+  glBegin(GL_POINTS);
+  for (const WorldPosition& person : picture.scattered) Vertex(person.x, person.z);
+  glEnd();
 
   glLineWidth(4.0f);
   glPointSize(8.0f);

@@ -8,11 +8,11 @@
 // right, world z downward). The outline's file point (X, Y, Z) lands at world (X, Z). Order, later covering
 // earlier (no depth test): red outline; the grey dashed square of scattered people; each group's ring (a dark
 // green circle with ten green people for a group that gets people, a grey circle alone for an empty group);
-// the exits as bars of their width (first blue, second cyan; a default exit yellow and dashed); the selected
-// placement ringed or boxed in orange; the preview of a placement at the cursor in white; then, in pixels, the
-// keyboard crosshair (orange), the scale bar in its corner with its length in world units above it, and the
-// focus frame along the edges while the view has the keyboard focus. The colours are kSceneColours', which
-// the dialog's legend shows too.
+// the people scattered on the floor, green, each where it stands; the exits as bars of their width (first blue,
+// second cyan; a default exit yellow and dashed); the selected placement ringed or boxed in orange; the preview of
+// a placement at the cursor in white; then, in pixels, the keyboard crosshair (orange), the scale bar in its corner
+// with its length in world units above it, and the focus frame along the edges while the view has the keyboard
+// focus. The colours are kSceneColours', which the dialog's legend shows too.
 #pragma once
 
 #include <vector>

@@ -16,13 +16,20 @@
 
 namespace egressa {
 
+// Where the people no group takes stand: on random points of the floor that Egressa chooses from
+// the seed (kFloor), or on random points of the fixed square kScatterMin..kScatterMax that the
+// startup script chooses itself (kSquare, the old way).
+enum class Scatter { kSquare, kFloor };
+
 struct Scenario {
   int32_t pairs = 0;
   int32_t adults = 0;
   int32_t children = 0;
   Recording recording = Recording::kNone;
-  bool hasFloor = false;  // false: the default floor of the template folder
-  std::string floor;      // when hasFloor: the floor plan's path
+  Scatter scatter = Scatter::kSquare;
+  uint32_t seed = 0;  // the random points of kFloor
+  bool hasFloor = false;              // false: the default floor of the template folder
+  std::string floor;                  // when hasFloor: the floor plan's path
   std::vector<WorldPosition> exits;   // in placing order, at most kMaxExits
   std::vector<WorldPosition> groups;  // in placing order, at most kMaxGroups
 
@@ -33,7 +40,7 @@ struct Scenario {
   }
 };
 
-// Same counts, recording, floor (compared only when hasFloor) and placements, bit for bit.
+// Same counts, recording, scatter and seed, floor (compared only when hasFloor) and placements, bit for bit.
 inline bool operator==(const Scenario& a, const Scenario& b) {
   auto same = [](const std::vector<WorldPosition>& p, const std::vector<WorldPosition>& q) {
     if (p.size() != q.size()) return false;
@@ -43,10 +50,13 @@ inline bool operator==(const Scenario& a, const Scenario& b) {
     return true;
   };
   return a.pairs == b.pairs && a.adults == b.adults && a.children == b.children && a.recording == b.recording &&
-         a.hasFloor == b.hasFloor && (!a.hasFloor || a.floor == b.floor) && same(a.exits, b.exits) &&
-         same(a.groups, b.groups);
+         a.scatter == b.scatter && a.seed == b.seed && a.hasFloor == b.hasFloor &&
+         (!a.hasFloor || a.floor == b.floor) && same(a.exits, b.exits) && same(a.groups, b.groups);
 }
 inline bool operator!=(const Scenario& a, const Scenario& b) { return !(a == b); }
+
+// "square" or "floor": the spelling of scenario files.
+constexpr const char* ScatterName(Scatter scatter) { return scatter == Scatter::kFloor ? "floor" : "square"; }
 
 // "none", "xsi" or "avi": the spelling of scenario files and of the summary.
 constexpr const char* RecordingName(Recording recording) {

@@ -173,7 +173,7 @@ struct FileContent {
 // `limit` bytes gives FileError::kTooLarge after reading at most limit + 1 bytes, so an endless
 // source cannot exhaust memory.
 // `failedStep`, when given, is set to "open" or "read" on failure.
-std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit,
-                              FileContent* content, const char** failedStep = nullptr);
+std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit, FileContent* content,
+                              const char** failedStep = nullptr);
 
 }  // namespace egressa

@@ -101,8 +101,8 @@ std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destina
   }
 }
 
-std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit,
-                              FileContent* content, const char** failedStep) {
+std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit, FileContent* content,
+                              const char** failedStep) {
   const char* ignored = nullptr;
   const char*& step = failedStep != nullptr ? *failedStep : ignored;
   step = "open";

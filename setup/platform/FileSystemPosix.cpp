@@ -63,8 +63,8 @@ int OpenAt(int dir, const char* name, int flags, mode_t mode = 0) {
 // The directory that holds the last component of a writing path, and that component.
 struct Parent {
   explicit Parent(int rootFd) : root(rootFd) {}
-  int root;        // the file system's root folder
-  Fd dir;          // invalid: the root folder
+  int root;  // the file system's root folder
+  Fd dir;    // invalid: the root folder
   std::string leaf;
   int fd() const { return dir.get() >= 0 ? dir.get() : root; }
   bool first = true;  // the leaf is the path's first component
@@ -171,7 +171,10 @@ class PosixReadableFile final : public ReadableFile {
 class PosixWritableFile final : public WritableFile {
  public:
   PosixWritableFile(int root, Fd dir, Fd file, std::string temporary, std::string leaf)
-      : m_root(root), m_dir(std::move(dir)), m_file(std::move(file)), m_temporary(std::move(temporary)),
+      : m_root(root),
+        m_dir(std::move(dir)),
+        m_file(std::move(file)),
+        m_temporary(std::move(temporary)),
         m_leaf(std::move(leaf)) {}
   ~PosixWritableFile() override {
     if (m_file.get() >= 0) {
@@ -234,7 +237,8 @@ class PosixFileSystem final : public FileSystem {
   std::error_code RootPath(std::string* path) override {
     // The name it was opened at while that still names the folder held; else what the system
     // says the folder is called now.
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (::fstat(m_fd.get(), &held) != 0) return LastError();
     if (::stat(m_root.c_str(), &named) == 0 && IdentityOf(named) == IdentityOf(held)) {
       *path = m_root;
@@ -249,7 +253,8 @@ class PosixFileSystem final : public FileSystem {
         *path = std::string(target.data(), static_cast<std::size_t>(n));
         // A folder deleted meanwhile has no name left to give.
         const std::string deleted = " (deleted)";
-        if (path->size() > deleted.size() && path->compare(path->size() - deleted.size(), deleted.size(), deleted) == 0) {
+        if (path->size() > deleted.size() &&
+            path->compare(path->size() - deleted.size(), deleted.size(), deleted) == 0) {
           return Errno(ENOENT);
         }
         return {};
@@ -394,8 +399,7 @@ bool KernelCopy(int in, int out, std::error_code* error, TransferSide* failedSid
 }
 #endif
 
-std::error_code PosixFileSystem::Transfer(ReadableFile& source, WritableFile& destination,
-                                          TransferSide* failedSide) {
+std::error_code PosixFileSystem::Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide) {
 #if defined(__linux__)
   auto* in = dynamic_cast<PosixReadableFile*>(&source);
   auto* out = dynamic_cast<PosixWritableFile*>(&destination);

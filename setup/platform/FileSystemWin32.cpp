@@ -18,8 +18,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
 #include <aclapi.h>
+#include <windows.h>
 // <windows.h> maps CreateDirectory to CreateDirectoryA; the seam's method has that name.
 #undef CreateDirectory
 
@@ -112,7 +112,7 @@ struct Parent {
   std::vector<Handle> held;  // every directory walked through, outermost first
   std::string dir;           // the path of the directory that holds `leaf`
   std::string leaf;
-  bool first = true;         // the leaf is the path's first component
+  bool first = true;  // the leaf is the path's first component
   std::string Join(const std::string& name) const {
     return dir.empty() || IsSeparator(dir.back()) ? dir + name : dir + "\\" + name;
   }
@@ -151,8 +151,9 @@ std::error_code WalkToParent(const std::string& root, const std::string& path, P
   if (parts.empty()) return win32::Win32Error(ERROR_PATH_NOT_FOUND);
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     const std::string next = parent->dir.empty() ? parts[i]
-                             : IsSeparator(parent->dir.back()) || parent->dir.back() == ':' ? parent->dir + parts[i]
-                                                                                             : parent->dir + "\\" + parts[i];
+                             : IsSeparator(parent->dir.back()) || parent->dir.back() == ':'
+                                 ? parent->dir + parts[i]
+                                 : parent->dir + "\\" + parts[i];
     Handle entry = OpenEntry(next, false);
     if (!entry.valid()) return win32::LastError();
     const DWORD attributes = AttributesOf(entry.get());
@@ -225,8 +226,7 @@ std::error_code MoveInPlace(const std::wstring& temporary, const std::wstring& d
 class Win32WritableFile final : public WritableFile {
  public:
   Win32WritableFile(Parent parent, Handle file, std::string temporary, bool readOnly)
-      : m_parent(std::move(parent)), m_file(std::move(file)), m_temporary(std::move(temporary)),
-        m_readOnly(readOnly) {}
+      : m_parent(std::move(parent)), m_file(std::move(file)), m_temporary(std::move(temporary)), m_readOnly(readOnly) {}
   ~Win32WritableFile() override {
     if (m_file.valid()) {
       m_file.Reset();

@@ -30,8 +30,8 @@ constexpr bool kWindows = false;
 struct Root {
   std::size_t length = 0;  // characters of the path that belong to the root
   bool absolute = false;
-  bool device = false;     // \\.\ or \\?\: taken as it is, never rewritten
-  std::string text;        // the root in its normal form ("/", "C:\", "\\server\share\", "\")
+  bool device = false;  // \\.\ or \\?\: taken as it is, never rewritten
+  std::string text;     // the root in its normal form ("/", "C:\", "\\server\share\", "\")
 };
 
 Root RootOf(const std::string& path) {

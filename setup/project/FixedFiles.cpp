@@ -374,7 +374,7 @@ const std::string_view kStartupCluster = R"text(	v0 = new DrvVector(@GX@,0,@GZ@)
 	MyCluster(v0, "Archer", "Clustered");
 )text";
 
-// startup.pc, the last 158 lines (lines 53, 54 and 61 end with a space).
+// startup.pc, the lines after the clusters (lines 53, 54 and 61 end with a space).
 const std::string_view kStartupTail = R"text(	global var nonClusteredList = ExtractCluster("NonClustered");
 	for (actor = nonClusteredList.First(); actor != nil; actor = nonClusteredList.Next()) {
 		var mat = actor.GetRootNode().GetGlobalTransform();
@@ -390,13 +390,13 @@ const std::string_view kStartupTail = R"text(	global var nonClusteredList = Extr
 	var pfd1, pfd2;
 	v0 = new DrvVector(0,0,1);
 	for (actor = glist.First(); actor != nil; actor = glist.Next()) {
-		if ((i%2 == 0) && (i < 30)) {	// make Child
+		if ((i%2 == 0) && (i < @PAIRACTORS@)) {	// make Child
 			pfd1 = actor.pfd;
 			actor.fa.SetTargetSkill("jog", 1500, 1);
-		} else if (i < 30) {	// make Parent
+		} else if (i < @PAIRACTORS@) {	// make Parent
 			pfd2 = actor.pfd;
 			flock.SetLeaderFollower(pfd1,pfd2,v0,2);
-		} else if (count < 30) {	// make Adult
+		} else if (count < @ADULTS@) {	// make Adult
 			count++;
 		} else {	// make Kid
 			actor.fa.SetTargetSkill("jog", 1500, 1);
@@ -532,6 +532,26 @@ function MyCluster(center, actorclass, clustername) {
 		actor.GetRootNode().SetGlobalTransform(mat);
 		AddClusterData(actor, clustername);
 	}
+}
+)text";
+
+// startup.pc, the two lines written for each person scattered on the floor by Egressa.
+const std::string_view kStartupPerson = R"text(	v0 = new DrvVector(@PX@,0,@PZ@);
+	MyPerson(v0, "Archer", "Scattered");
+)text";
+
+// startup.pc, the function that stands one person at a point, after the tail when people are
+// scattered on the floor.
+const std::string_view kStartupPersonFunction = R"text(
+function MyPerson(center, actorclass, clustername) {
+	var actor, mat;
+
+	actor = engine.LoadActor(actorclass, world);
+	mat = actor.GetRootNode().GetGlobalTransform();
+	mat.position.x = center.x;
+	mat.position.z = center.z;
+	actor.GetRootNode().SetGlobalTransform(mat);
+	AddClusterData(actor, clustername);
 }
 )text";
 

@@ -4,8 +4,9 @@
 // lines) with "\n" line ends; the writer turns each "\n" into CR LF on disk. The startup-script
 // pieces carry markers of the form @NAME@ for the values the writer inserts:
 //   head:    @TOTAL@ @XSI@ @AVI@ @X1P@ @X1M@ @Z1@ @X2P@ @X2M@ @Z2@ @NONCLUSTERED@
+//   person:  @PX@ @PZ@
 //   cluster: @GX@ @GZ@
-//   tail:    @CAMX@ @CAMY@ @CAMZ@
+//   tail:    @PAIRACTORS@ (twice) @ADULTS@ @CAMX@ @CAMY@ @CAMZ@
 #pragma once
 
 #include <string_view>
@@ -20,8 +21,10 @@ extern const std::string_view kEventCatalogue;     // events.evt
 extern const std::string_view kHelperConstants;    // helperdata.pcs
 extern const std::string_view kDriveEventTypes;    // drive_event.pti
 extern const std::string_view kStartupHead;        // startup.pc lines 1-65
+extern const std::string_view kStartupPerson;      // startup.pc, two lines per person scattered on the floor
 extern const std::string_view kStartupCluster;     // startup.pc, two lines per cluster
-extern const std::string_view kStartupTail;        // startup.pc, the last 158 lines
+extern const std::string_view kStartupTail;        // startup.pc, the 158 lines after the clusters
+extern const std::string_view kStartupPersonFunction;  // startup.pc, after the tail when scattering on the floor
 }  // namespace fixed_files
 
 }  // namespace egressa

@@ -42,7 +42,8 @@ std::string Fill(std::string_view text, std::initializer_list<std::pair<const ch
 }
 
 std::vector<WorldPosition> FirstOf(const std::vector<WorldPosition>& points, std::size_t capacity) {
-  return std::vector<WorldPosition>(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), capacity)));
+  return std::vector<WorldPosition>(points.begin(),
+                                    points.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), capacity)));
 }
 
 }  // namespace
@@ -115,6 +116,7 @@ CProjectWriter::CProjectWriter(const ScenarioParams& params, FileSystem& workFol
   m_exits = FirstOf(s.exits, kMaxExits);
   m_groups = FirstOf(s.groups, kMaxGroups);
   m_extent = params.extent;
+  m_scattered = params.scattered;
   m_templateFolder = params.templateFolder;
 
   // One run at a time per work folder: two writers interleaving would mix their files.
@@ -186,7 +188,8 @@ void CProjectWriter::CopyAsset(const std::string& source, const std::string& des
   TransferSide side = TransferSide::kNone;
   if (std::error_code error = m_fs.Transfer(*in, *out, &side)) {
     // Dropping `out` unclosed leaves the destination as it was.
-    Record(side == TransferSide::kSource ? "read" : "write", side == TransferSide::kSource ? source : destination, error);
+    Record(side == TransferSide::kSource ? "read" : "write", side == TransferSide::kSource ? source : destination,
+           error);
     return;
   }
   if (std::error_code error = out->Close()) Record("close", destination, error);
@@ -223,24 +226,34 @@ std::string CProjectWriter::StartupScript() const {
   const WorldPosition second = exits.second;
   const CameraPosition camera = CameraFromExtent(m_extent);
 
-  std::string text = Fill(fixed_files::kStartupHead,
-                          {{"TOTAL", FormatInteger(totalPeople)},
-                           {"XSI", FormatInteger(m_dumpToXSI ? 1 : 0)},
-                           {"AVI", FormatInteger(m_dumpToAVI ? 1 : 0)},
-                           {"X1P", FormatCoordinate(first.x + 5.0f)},
-                           {"X1M", FormatCoordinate(first.x - 5.0f)},
-                           {"Z1", FormatCoordinate(first.z)},
-                           {"X2P", FormatCoordinate(second.x + 5.0f)},
-                           {"X2M", FormatCoordinate(second.x - 5.0f)},
-                           {"Z2", FormatCoordinate(second.z)},
-                           {"NONCLUSTERED", FormatInteger(nonClustered)}});
+  // People scattered on the floor are stood one by one where Egressa put them; otherwise the
+  // script loads them itself and scatters them over its square.
+  const bool onFloor = !m_scattered.empty();
+  std::string text = Fill(fixed_files::kStartupHead, {{"TOTAL", FormatInteger(totalPeople)},
+                                                      {"XSI", FormatInteger(m_dumpToXSI ? 1 : 0)},
+                                                      {"AVI", FormatInteger(m_dumpToAVI ? 1 : 0)},
+                                                      {"X1P", FormatCoordinate(first.x + kExitHalfWidth)},
+                                                      {"X1M", FormatCoordinate(first.x - kExitHalfWidth)},
+                                                      {"Z1", FormatCoordinate(first.z)},
+                                                      {"X2P", FormatCoordinate(second.x + kExitHalfWidth)},
+                                                      {"X2M", FormatCoordinate(second.x - kExitHalfWidth)},
+                                                      {"Z2", FormatCoordinate(second.z)},
+                                                      {"NONCLUSTERED", FormatInteger(onFloor ? 0 : nonClustered)}});
+  for (const WorldPosition& person : m_scattered) {
+    text += Fill(fixed_files::kStartupPerson, {{"PX", FormatCoordinate(person.x)}, {"PZ", FormatCoordinate(person.z)}});
+  }
   for (int32_t i = 0; i < clusterCount; ++i) {
     text += Fill(fixed_files::kStartupCluster,
                  {{"GX", FormatCoordinate(m_groups[i].x)}, {"GZ", FormatCoordinate(m_groups[i].z)}});
   }
-  text += Fill(fixed_files::kStartupTail, {{"CAMX", FormatCoordinate(camera.x)},
+  // The actors are given their kinds in the order they were loaded: the first 2 x pairs are the
+  // children and parents of the pairs, the next ones the adults, the rest children.
+  text += Fill(fixed_files::kStartupTail, {{"PAIRACTORS", FormatInteger(2 * static_cast<int64_t>(m_pairs))},
+                                           {"ADULTS", FormatInteger(m_adults)},
+                                           {"CAMX", FormatCoordinate(camera.x)},
                                            {"CAMY", FormatCoordinate(camera.y)},
                                            {"CAMZ", FormatCoordinate(camera.z)}});
+  if (onFloor) text += fixed_files::kStartupPersonFunction;
   return text;
 }
 

@@ -35,9 +35,12 @@ constexpr char kRunLockName[] = ".egressa.lock";
 
 // What the writer is constructed from.
 struct ScenarioParams {
-  Scenario scenario;  // counts, recording and placements (world units); the floor path is not read
-  FileContent floor;  // the floor plan's bytes and permissions, as read, checked and measured by the caller
+  Scenario scenario;   // counts, recording and placements (world units); the floor path is not read
+  FileContent floor;   // the floor plan's bytes and permissions, as read, checked and measured by the caller
   int32_t extent = 0;  // the floor's extent truncated toward zero: places the camera
+  // The people no group takes, where they stand when the scenario scatters them on the floor; when
+  // empty, the startup script scatters them over its own square.
+  std::vector<WorldPosition> scattered;
   std::string templateFolder = kTemplateFolder;  // absolute, or below the work folder
 };
 
@@ -78,6 +81,7 @@ class CProjectWriter {
   int32_t m_extent = 0;
   std::vector<WorldPosition> m_exits;   // at most kMaxExits
   std::vector<WorldPosition> m_groups;  // at most kMaxGroups
+  std::vector<WorldPosition> m_scattered;
   std::string m_templateFolder;
   std::vector<Failure> m_failures;
 };

@@ -1,7 +1,7 @@
-// Checks before writing: placements against the floor outline, defaults, the floor shown, unplaced people,
-// and the templates a project needs.
+// Checks before writing: every person, every exit and the floor, judged against the outline.
 #include "scenario/Checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,18 +9,15 @@ namespace egressa {
 
 namespace {
 
-double DistanceToSegment(double x, double z, const FloorEdge& e) {
-  const double ax = e.a.x, az = e.a.z, bx = e.b.x, bz = e.b.z;
-  const double dx = bx - ax, dz = bz - az;
-  const double length2 = dx * dx + dz * dz;
-  double t = length2 > 0.0 ? ((x - ax) * dx + (z - az) * dz) / length2 : 0.0;
-  t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
-  return std::hypot(x - (ax + t * dx), z - (az + t * dz));
-}
-
 std::string Point(double x, double z) {
   char text[64];
   std::snprintf(text, sizeof text, "(%.1f, %.1f)", x, z);
+  return text;
+}
+
+std::string Number(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", value);
   return text;
 }
 
@@ -28,53 +25,139 @@ std::string Plural(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-}  // namespace
-
-bool InsideOutline(const std::vector<FloorEdge>& outline, double x, double z) {
-  bool inside = false;
-  for (const FloorEdge& e : outline) {
-    if (DistanceToSegment(x, z, e) <= kOnEdge) return true;
-    const double az = e.a.z, bz = e.b.z;
-    if ((az > z) == (bz > z)) continue;
-    const double crossX = e.a.x + (z - az) / (bz - az) * (e.b.x - e.a.x);
-    if (crossX > x) inside = !inside;
-  }
-  return inside;
+// "Group 3", "Groups 3 and 4", "Groups 3 to 40".
+std::string GroupRange(std::size_t first, std::size_t last) {
+  if (first == last) return "Group " + std::to_string(first + 1);
+  return "Groups " + std::to_string(first + 1) + (last == first + 1 ? " and " : " to ") + std::to_string(last + 1);
 }
+
+// The people of a group's ring, where the simulator stands them (MyCluster in the startup script).
+std::vector<WorldPosition> Ring(const WorldPosition& centre) {
+  constexpr double kPi = 3.14159265358979323846;
+  std::vector<WorldPosition> people;
+  for (int i = 0; i < kPeoplePerGroup; ++i) {
+    const double a = (-180.0 + 360.0 * i / kPeoplePerGroup) / 180.0 * kPi;
+    people.push_back({static_cast<float>(centre.x + kGroupRadius * std::cos(a)),
+                      static_cast<float>(centre.z + kGroupRadius * std::sin(a))});
+  }
+  return people;
+}
+
+}  // namespace
 
 std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
   std::vector<std::string> warnings;
   static const Scenario kNone;
+  static const std::vector<FloorEdge> kNoOutline;
   const Scenario& s = in.scenario != nullptr ? *in.scenario : kNone;
-  const bool haveOutline = in.outline != nullptr && !in.outline->empty();
+  const std::vector<FloorEdge>& outline = in.outline != nullptr ? *in.outline : kNoOutline;
+  const bool haveOutline = !outline.empty();
+  const PeopleSplit people = s.People();
+  const std::size_t withPeople = static_cast<std::size_t>(std::max<int64_t>(people.clusters, 0));
+
+  // People of the rings outside the floor.
   if (haveOutline) {
-    for (std::size_t i = 0; i < s.groups.size(); ++i) {
-      const WorldPosition& g = s.groups[i];
-      if (!InsideOutline(*in.outline, g.x, g.z)) {
-        warnings.push_back("Group " + std::to_string(i + 1) + " at " + Point(g.x, g.z) +
-                           " lies outside the floor.");
+    for (std::size_t i = 0; i < withPeople && i < s.groups.size(); ++i) {
+      int outside = 0;
+      for (const WorldPosition& p : Ring(s.groups[i])) outside += InsideOutline(outline, p.x, p.z) ? 0 : 1;
+      if (outside == 0) continue;
+      warnings.push_back("Group " + std::to_string(i + 1) + " at " + Point(s.groups[i].x, s.groups[i].z) + ": " +
+                         (outside == kPeoplePerGroup ? "all " + std::to_string(kPeoplePerGroup) + " of its people stand"
+                                                     : std::to_string(outside) + " of its " +
+                                                           std::to_string(kPeoplePerGroup) + " people stand") +
+                         " outside the floor.");
+    }
+  }
+  // Rings that overlap: their people stand on one another. One warning names the first pairs.
+  std::vector<std::string> pairs;
+  for (std::size_t i = 0; i < withPeople && i < s.groups.size(); ++i) {
+    for (std::size_t j = i + 1; j < withPeople && j < s.groups.size(); ++j) {
+      const double apart = std::hypot(static_cast<double>(s.groups[i].x) - s.groups[j].x,
+                                      static_cast<double>(s.groups[i].z) - s.groups[j].z);
+      if (apart < 2.0 * kGroupRadius) {
+        pairs.push_back(std::to_string(i + 1) + " and " + std::to_string(j + 1) + " (" + Number(apart) + " apart)");
       }
     }
-    const ExitsUsed used = ExitsTheScriptUses(s.exits);
-    const WorldPosition exits[2] = {used.first, used.second};
-    const bool isDefault[2] = {used.firstIsDefault, used.secondIsDefault};
-    for (int i = 0; i < 2; ++i) {
-      if (InsideOutline(*in.outline, exits[i].x, exits[i].z)) continue;
-      warnings.push_back(std::string(isDefault[i] ? "The default exit " : "Exit ") +
-                         (isDefault[i] ? "" : std::to_string(i + 1) + " ") + "at " +
-                         Point(exits[i].x, exits[i].z) + " lies outside the floor" +
-                         (isDefault[i] ? " (fewer than 2 exits are placed)." : "."));
+  }
+  if (!pairs.empty()) {
+    constexpr std::size_t kNamed = 4;
+    std::string text = pairs.size() == 1 ? "The rings of groups " + pairs[0]
+                                         : "The rings of " + std::to_string(pairs.size()) + " pairs of groups overlap: ";
+    if (pairs.size() == 1) {
+      text += " overlap";
+    } else {
+      for (std::size_t k = 0; k < pairs.size() && k < kNamed; ++k) text += (k == 0 ? "" : ", ") + pairs[k];
+      if (pairs.size() > kNamed) text += " and " + std::to_string(pairs.size() - kNamed) + " more";
     }
+    warnings.push_back(text + "; rings of radius " + Number(kGroupRadius) + " need their centres " +
+                       Number(2.0 * kGroupRadius) + " apart.");
+  }
+  // Groups nobody is left for.
+  if (s.groups.size() > withPeople) {
+    warnings.push_back(GroupRange(withPeople, s.groups.size() - 1) + (s.groups.size() - withPeople == 1 ? " gets" : " get") +
+                       " nobody: the " + Plural(people.total, "person", "people") + " of the counts fill " +
+                       Plural(static_cast<int64_t>(withPeople), "group", "groups") + " of " +
+                       std::to_string(kPeoplePerGroup) + ".");
+  }
+  // Exits: on the floor's edge, where a door is.
+  const ExitsUsed used = ExitsTheScriptUses(s.exits);
+  const WorldPosition exits[2] = {used.first, used.second};
+  const bool isDefault[2] = {used.firstIsDefault, used.secondIsDefault};
+  for (int i = 0; i < 2; ++i) {
+    const WorldPosition& e = exits[i];
+    const bool inside = !haveOutline || InsideOutline(outline, e.x, e.z);
+    if (isDefault[i]) {
+      warnings.push_back("Fewer than 2 exits are placed: the simulator adds the default exit at " + Point(e.x, e.z) +
+                         (inside ? "." : ", which lies outside the floor."));
+      continue;
+    }
+    if (!inside) {
+      warnings.push_back("Exit " + std::to_string(i + 1) + " at " + Point(e.x, e.z) + " lies outside the floor.");
+      continue;
+    }
+    const double reach = haveOutline ? DistanceToOutline(outline, e.x, e.z) : 0.0;
+    if (reach > kExitReach) {
+      warnings.push_back("Exit " + std::to_string(i + 1) + " at " + Point(e.x, e.z) + " is " + Number(reach) +
+                         " units from the floor's edge: an exit in the middle of the room?");
+    }
+  }
+  // The people no group takes.
+  if (people.nonClustered > 0 && s.scatter == Scatter::kSquare) {
+    const WorldRect square{kScatterMin, kScatterMax, kScatterMin, kScatterMax};
+    const double off = haveOutline ? 1.0 - ShareOnFloor(outline, square) : 0.0;
+    std::string text = Plural(people.nonClustered, "person is", "people are") +
+                       " in no placed group and will be scattered at random between " + Number(kScatterMin) +
+                       " and " + Number(kScatterMax) + " on x and z";
+    if (off > 0.0) text += ", a square " + std::to_string(static_cast<int>(std::lround(off * 100))) + " % of which lies off the floor";
+    warnings.push_back(text + ".");
+  }
+  if (in.scatteredUnplaced > 0) {
+    warnings.push_back(Plural(in.scatteredUnplaced, "person", "people") +
+                       " in no placed group found no room on the floor at least 1 unit from its edges and stand at "
+                       "the middle of its bounds.");
+  }
+  // The floor itself.
+  if (haveOutline) {
+    const WorldRect b = OutlineBounds(outline);
+    const double size = std::max(b.right - b.left, b.bottom - b.top);
+    if (size > kLargestLikelyFloor) {
+      // A world unit is a tenth of a metre: 100 millimetres, or 10 centimetres.
+      const double factor = size > 10.0 * kLargestLikelyFloor ? 0.01 : 0.1;
+      char text[256];
+      std::snprintf(text, sizeof text,
+                    "The floor is %.0f units across: it looks drawn in %s; scaled by %g it would be %.0f units "
+                    "(world units are a tenth of a metre).",
+                    size, factor == 0.1 ? "centimetres" : "millimetres", factor, size * factor);
+      warnings.push_back(text);
+    }
+  }
+  if (in.floorWarnings != nullptr) {
+    for (const std::string& w : *in.floorWarnings) warnings.push_back("The floor: " + w);
   }
   if (in.userSelected && in.showingDefaultFloor) {
     warnings.push_back(
         "\"User Selected\" is checked, but the floor shown is the default floor: the chosen floor could not "
         "be read, and the project would get the default floor.");
-  }
-  const PeopleSplit people = s.People();
-  if (people.nonClustered > 0) {
-    warnings.push_back(Plural(people.nonClustered, "person is", "people are") +
-                       " in no placed group and will be scattered at random between -60 and 60 on x and z.");
   }
   return warnings;
 }

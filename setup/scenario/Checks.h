@@ -1,13 +1,20 @@
-// Checks run before a command writes a project: what the simulator would get that the user may not mean, and
-// what would stop the project from being complete.
+// Checks run before a command writes a project: what the simulator would get that the user may
+// not mean. The dialog and egressa-batch run the same checks (ScenarioWarnings); the dialog shows
+// them in one message and goes back or on, egressa-batch prints each as a warning (or, with
+// --strict, refuses).
 //
-// ScenarioWarnings lists, each once and in this order: placements (groups and exits, by their world position)
-// outside the floor outline; default exits outside the floor; the default floor shown although "User
-// Selected" is checked (the chosen floor could not be read); people that no placed group takes (scattered at
-// random). A point counts as inside when the outline's edges, read as one even-odd region in the x-z plane,
-// hold it or when it lies within kOnEdge world units of an edge; with no outline nothing is said about it.
-// The user sees the warnings in one message and goes back or on.
-// No windows, no disk, no exceptions.
+// ScenarioWarnings lists, each once and in this order:
+//  - each group that gets people with some of its ten people outside the floor (how many);
+//  - groups that get people whose rings overlap;
+//  - the groups that get nobody (the people fill fewer groups than are placed);
+//  - each placed exit outside the floor, or farther than kExitReach from the floor's edge;
+//  - each default exit the simulator adds (fewer than 2 placed), and whether it is off the floor;
+//  - people scattered over the square: how much of the square lies off the floor; people
+//    scattered on the floor that found no room (see Scatter.h);
+//  - a floor whose size suggests millimetres or centimetres, and the floor reader's own warnings;
+//  - the default floor shown although "User Selected" is checked (the dialog only).
+// Positions are judged against the outline (OutlineGeometry.h); with no outline nothing is said
+// about them. No windows, no disk, no exceptions.
 #pragma once
 
 #include <cstdint>
@@ -15,18 +22,22 @@
 #include <vector>
 
 #include "floorplan/FloorReader.h"
+#include "floorplan/OutlineGeometry.h"
 #include "model/Scenario.h"
 
 namespace egressa {
 
-constexpr double kOnEdge = 0.5;
-
-// Whether world point (x, z) is on the floor the outline's edges bound (see above).
-bool InsideOutline(const std::vector<FloorEdge>& outline, double x, double z);
+// How far from the floor's edge an exit may stand before it is taken for an exit in the middle of
+// a room, in world units.
+constexpr double kExitReach = 5.0;
+// A floor wider than this many world units is probably drawn in millimetres or centimetres.
+constexpr double kLargestLikelyFloor = 2000.0;
 
 struct CheckInput {
-  const std::vector<FloorEdge>* outline = nullptr;  // the floor's outline, or none
+  const std::vector<FloorEdge>* outline = nullptr;          // the floor's outline, or none
   const Scenario* scenario = nullptr;
+  const std::vector<std::string>* floorWarnings = nullptr;  // the floor reader's, or none
+  int64_t scatteredUnplaced = 0;     // people scattered on the floor that found no room
   bool userSelected = false;         // "User Selected" is checked
   bool showingDefaultFloor = false;  // the floor shown (and written) is the default one
 };

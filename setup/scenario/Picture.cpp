@@ -3,9 +3,13 @@
 
 #include <algorithm>
 
+#include "scenario/Scatter.h"
+
 namespace egressa {
 
-ScenePicture PictureOf(const Scenario& scenario) {
+ScenePicture PictureOf(const Scenario& scenario) { return PictureOf(scenario, {}); }
+
+ScenePicture PictureOf(const Scenario& scenario, const std::vector<FloorEdge>& outline) {
   const PeopleSplit people = scenario.People();
   ScenePicture picture;
   const std::size_t groups = std::min<std::size_t>(scenario.groups.size(), kMaxGroups);
@@ -14,8 +18,13 @@ ScenePicture PictureOf(const Scenario& scenario) {
   const ExitsUsed used = ExitsTheScriptUses(scenario.exits);
   picture.exits[0] = SceneExit{used.first, used.firstIsDefault};
   picture.exits[1] = SceneExit{used.second, used.secondIsDefault};
-  picture.hasScatter = people.nonClustered > 0;
-  picture.scatter = WorldRect{kScatterMin, kScatterMax, kScatterMin, kScatterMax};
+  // Without an outline the people no group takes go to the script's square, as the command writes.
+  if (scenario.scatter == Scatter::kFloor && !outline.empty()) {
+    picture.scattered = ScatterOnFloor(outline, people.nonClustered, scenario.seed).people;
+  } else {
+    picture.hasScatter = people.nonClustered > 0;
+    picture.scatter = WorldRect{kScatterMin, kScatterMax, kScatterMin, kScatterMax};
+  }
   return picture;
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/Paths.h"
 #include "project/ProjectWriter.h"
+#include "scenario/Checks.h"
+#include "scenario/Scatter.h"
 
 namespace egressa {
 
@@ -35,7 +37,8 @@ int32_t TruncateExtent(float extent) {
 }
 
 CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording, const WorkPlace& place,
-                                  FileSystem& workFolder, SimulatorLauncher& launcher, AfterWriting after) {
+                                  FileSystem& workFolder, SimulatorLauncher& launcher, AfterWriting after,
+                                  ChecksPolicy checks) {
   CommandOutcome outcome;
   outcome.projectFolder = paths::ResolveAgainst(place.folder, kProjectFolder);
   outcome.defaultFloor = !scenario.hasFloor;
@@ -57,19 +60,40 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   }
 
   // 2. The templates: without every one no complete project can be written.
-  const std::string missing = MissingTemplates(workFolder, place);
-  if (!missing.empty()) {
-    outcome.status = CommandStatus::kTemplatesMissing;
-    outcome.message = missing;
+  const TemplateCheck templates = CheckTemplates(workFolder, place);
+  if (!templates.complete) {
+    outcome.status = templates.failed ? CommandStatus::kCheckFailed : CommandStatus::kTemplatesMissing;
+    if (templates.failed) outcome.failures.push_back(templates.failure);
+    outcome.message = templates.message;
     return outcome;
   }
 
-  // 3. The project.
+  // 3. The checks, against the floor just read.
+  const std::vector<FloorEdge> outline = OutlineEdges(floor.read);
+  ScatterResult scattered;
+  if (scenario.scatter == Scatter::kFloor) scattered = ScatterOnFloor(outline, scenario.People().nonClustered, scenario.seed);
+  // Without an outline there is no floor to scatter on: the script's square it is, as the checks say.
+  Scenario checked = scenario;
+  if (outline.empty()) checked.scatter = Scatter::kSquare;
+  CheckInput input;
+  input.outline = &outline;
+  input.scenario = &checked;
+  input.floorWarnings = &floor.read.warnings;
+  input.scatteredUnplaced = scattered.unplaced;
+  outcome.warnings = ScenarioWarnings(input);
+  if (checks == ChecksPolicy::kRefuse && !outcome.warnings.empty()) {
+    outcome.status = CommandStatus::kChecksRefused;
+    outcome.message = WarningMessage(outcome.warnings);
+    return outcome;
+  }
+
+  // 4. The project.
   ScenarioParams params;
   params.scenario = scenario;
   params.scenario.recording = recording;
   params.floor = std::move(floor.content);
   params.extent = TruncateExtent(floor.read.extent);
+  params.scattered = std::move(scattered.people);
   params.templateFolder = place.templates;
   {
     const CProjectWriter writer(params, workFolder);
@@ -84,7 +108,7 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   }
   outcome.status = CommandStatus::kWritten;
 
-  // 4. The simulator, in the folder written (its name now, should it have been renamed meanwhile).
+  // 5. The simulator, in the folder written (its name now, should it have been renamed meanwhile).
   std::string folder = place.folder;
   if (std::string now; !workFolder.RootPath(&now)) folder = now;
   outcome.projectFolder = paths::ResolveAgainst(folder, kProjectFolder);

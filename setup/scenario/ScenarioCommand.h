@@ -5,9 +5,13 @@
 //  1. reads the floor plan once (the scenario's, or the work place's default floor), through the
 //     work folder's file system, and reads the floor from those very bytes: a floor that cannot
 //     be read, or holds no floor mesh, refuses the command;
-//  2. checks the templates (MissingTemplates): any missing refuses the command;
-//  3. writes the project with the floor's bytes and their extent (CProjectWriter);
-//  4. only when every step of the writer succeeded and `after` asks for it, starts the
+//  2. checks the templates (CheckTemplates): any missing refuses the command;
+//  3. runs the checks of what the simulator will get (Checks.h) against that floor, and under
+//     ChecksPolicy::kRefuse refuses the command when any speaks;
+//  4. scatters the people no group takes on the floor, when the scenario asks (Scatter.h; a floor
+//     without an outline scatters them over the script's square instead), and writes the project
+//     with the floor's bytes and their extent (CProjectWriter);
+//  5. only when every step of the writer succeeded and `after` asks for it, starts the
 //     simulator in the folder the file system actually holds.
 // Front ends keep only their input and how they present the outcome. Nothing is thrown; the
 // process's current directory plays no part.
@@ -47,10 +51,15 @@ int32_t TruncateExtent(float extent);
 // egressa-batch when asked to) or nothing.
 enum class AfterWriting { kStartSimulator, kStop };
 
+// What the checks' warnings do: nothing but be reported (the dialog asked already), or refuse.
+enum class ChecksPolicy { kWarn, kRefuse };
+
 enum class CommandStatus {
   kFloorUnreadable,   // the floor file could not be read: nothing written (failures has the one failure)
   kFloorInvalid,      // the floor file holds no floor: nothing written (message has the reader's error)
   kTemplatesMissing,  // nothing written (message names what is missing)
+  kCheckFailed,       // the template folder could not be looked into: nothing written (failures has why)
+  kChecksRefused,     // ChecksPolicy::kRefuse and the checks spoke: nothing written (warnings has them)
   kWriteFailed,       // the writer recorded failures: the project is incomplete, nothing started
   kWritten,           // every step succeeded; the simulator started when asked (see launch)
 };
@@ -58,6 +67,7 @@ enum class CommandStatus {
 struct CommandOutcome {
   CommandStatus status = CommandStatus::kWriteFailed;
   std::vector<Failure> failures;  // kFloorUnreadable, kWriteFailed: every failed step, in order
+  std::vector<std::string> warnings;  // the checks, once the floor was read
   std::string floorPath;          // the floor plan the command read
   bool defaultFloor = false;      // it is the work place's default floor
   std::string projectFolder;      // the project's folder, absolute (where it was written, or would be)
@@ -73,6 +83,7 @@ struct CommandOutcome {
 // the work folder.
 CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording, const WorkPlace& place,
                                   FileSystem& workFolder, SimulatorLauncher& launcher,
-                                  AfterWriting after = AfterWriting::kStartSimulator);
+                                  AfterWriting after = AfterWriting::kStartSimulator,
+                                  ChecksPolicy checks = ChecksPolicy::kWarn);
 
 }  // namespace egressa

@@ -15,6 +15,7 @@
 #include "scenario/Counts.h"
 #include "scenario/Picture.h"
 #include "scenario/ScenarioFile.h"
+#include "scenario/Scatter.h"
 
 namespace egressa {
 
@@ -155,22 +156,24 @@ ScenarioDocument::ScenarioDocument(WorkPlace place, FileSystemOpener open, Simul
   Scenario start;
   start.pairs = start.adults = start.children = kStartingCount;
   m_scenario.Reset(start);
-  CheckTemplates();
+  RecheckTemplates();
   LoadFloor();
 }
 
 // ---- the work place ----
 
-bool ScenarioDocument::CheckTemplates() {
+bool ScenarioDocument::RecheckTemplates() {
   std::string problem;
   std::unique_ptr<FileSystem> fileSystem;
   m_templateFolderMissing = false;
   if (std::error_code error = m_open(m_place.folder, &fileSystem)) {
     problem = "The work folder " + m_place.folder + " cannot be opened: " + error.message() + ". Nothing was written.";
   } else {
-    problem = MissingTemplates(*fileSystem, m_place);
+    const TemplateCheck check = CheckTemplates(*fileSystem, m_place);
+    if (!check.complete) problem = check.message;
     EntryInfo folder;
-    m_templateFolderMissing = fileSystem->Examine(m_place.templates, &folder) || folder.kind != EntryKind::kDirectory;
+    m_templateFolderMissing =
+        !check.failed && (fileSystem->Examine(m_place.templates, &folder) || folder.kind != EntryKind::kDirectory);
   }
   const bool changed = problem.empty() != m_templatesProblem.empty();
   m_templatesProblem = std::move(problem);
@@ -188,7 +191,7 @@ std::string ScenarioDocument::WorkNote() const {
                                        : "the template folder " + m_place.templates + " is missing.") +
            advice;
   }
-  // MissingTemplates' sentence, which is written for a command refused, without its last words.
+  // CheckTemplates' sentence, which is written for a command refused, without its last words.
   std::string problem = m_templatesProblem;
   const std::string tail = " Nothing was written.";
   if (problem.size() > tail.size() && problem.compare(problem.size() - tail.size(), tail.size(), tail) == 0) {
@@ -204,8 +207,13 @@ bool ScenarioDocument::ChangeWorkFolder(const std::string& folder, const std::st
     *error = "cannot work in " + folder + ": " + failed.message();
     return false;
   }
-  m_place = FindWorkPlace(*fileSystem, programFolder);
-  CheckTemplates();
+  WorkPlace place;
+  if (std::error_code failed = FindWorkPlace(*fileSystem, programFolder, &place)) {
+    *error = "cannot work in " + folder + ": " + failed.message();
+    return false;
+  }
+  m_place = std::move(place);
+  RecheckTemplates();
   LoadFloor();
   m_status = "Working in " + m_place.folder;
   return true;
@@ -644,7 +652,7 @@ void ScenarioDocument::Remember(const std::string& path) {
 
 // ---- what the simulator will get ----
 
-ScenePicture ScenarioDocument::Picture() const { return PictureOf(m_scenario.Value()); }
+ScenePicture ScenarioDocument::Picture() const { return PictureOf(m_scenario.Value(), m_floor.outline); }
 
 ScenarioSummary ScenarioDocument::Summary() const { return Summarize(m_scenario.Value()); }
 
@@ -653,6 +661,10 @@ std::vector<std::string> ScenarioDocument::Warnings() const {
   CheckInput input;
   input.outline = &m_floor.outline;
   input.scenario = &current;
+  input.floorWarnings = &m_floor.read.warnings;
+  if (current.scatter == Scatter::kFloor) {
+    input.scatteredUnplaced = ScatterOnFloor(m_floor.outline, current.People().nonClustered, current.seed).unplaced;
+  }
   input.userSelected = Choice() == FloorChoice::kUserSelected;
   input.showingDefaultFloor = m_floor.isDefault;
   return ScenarioWarnings(input);

@@ -91,7 +91,7 @@ class ScenarioDocument {
 
   // ---- the work place ----
   const WorkPlace& Place() const { return m_place; }
-  // Why no project can be written here (MissingTemplates); empty when the templates are there.
+  // Why no project can be written here (CheckTemplates); empty when the templates are there.
   const std::string& TemplatesProblem() const { return m_templatesProblem; }
   bool CanRun() const { return m_templatesProblem.empty(); }
   // The note for the work folder while no project can be written there: what is missing and what
@@ -99,7 +99,7 @@ class ScenarioDocument {
   std::string WorkNote() const;
   // Looks at the template folder again (it may have been filled meanwhile); true when that
   // changed whether a project can be written.
-  bool CheckTemplates();
+  bool RecheckTemplates();
   // Works in the absolute folder `folder` from now on: its work place (FindWorkPlace, with the
   // installed templates found from `programFolder`), its default floor and templates. The
   // scenario stays as it is; its path is kept. False with the reason when the folder cannot be

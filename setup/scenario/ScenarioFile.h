@@ -2,8 +2,9 @@
 // egressa-batch share it.
 //
 // A scenario file is a JSON object with the optional fields pairs, adults, children (integers
-// 0..99), recording ("none", "xsi", "avi"), floor (a path), exits (0..2 entries) and groups
-// (0..40 entries), each entry a two-element array [x, z] of numbers in world units. Reading
+// 0..99), recording ("none", "xsi", "avi"), scatter ("square", the default, or "floor"), seed
+// (an integer 0..4294967295, default 0), floor (a path), exits (0..2 entries) and groups (0..40
+// entries), each entry a two-element array [x, z] of numbers in world units. Reading
 // either yields a Scenario whose every value lies inside those ranges, with coordinates rounded
 // to finite single-precision numbers, or one message that names the file, the field and the
 // reason (invalid JSON is located by line and column; text nested deeper than kMaxJsonNesting
@@ -56,7 +57,7 @@ struct OpenedScenario {
 OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path);
 
 // The text of a scenario file for `s`, fields in the order pairs, adults, children, recording,
-// floor (only when hasFloor), exits, groups; coordinates in their shortest form that reads back
+// scatter, seed, floor (only when hasFloor), exits, groups; coordinates in their shortest form that reads back
 // as the same float; CR LF line ends. False with a reason when a value cannot be written so
 // that it reads back (a floor path that is not UTF-8, a coordinate that is not finite).
 bool ScenarioText(const Scenario& s, std::string* text, std::string* error);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "floorplan/FloorReader.h"
+#include "floorplan/NumberToken.h"
 #include "platform/Paths.h"
 
 namespace egressa {
@@ -21,8 +23,8 @@ namespace {
 using json = nlohmann::json;
 
 // The fields of a scenario file, in the order the help text lists them.
-constexpr const char* kFieldNames[] = {"pairs", "adults", "children", "recording",
-                                       "floor", "exits",  "groups"};
+constexpr const char* kFieldNames[] = {"pairs", "adults", "children", "recording", "scatter",
+                                       "seed",  "floor",  "exits",    "groups"};
 
 // First pass over the text: finds the top-level keys in file order (the DOM keeps only the
 // last of duplicate keys and sorts them) and, for broken text, the byte offset and reason. It
@@ -193,6 +195,40 @@ class Validator {
     return true;
   }
 
+  bool ScatterMode(const json& value, Scatter* out) {
+    const std::string what = "field \"scatter\"";
+    const char* choices = "\"floor\" or \"square\"";
+    if (!value.is_string()) return Fail(what, std::string("expected ") + choices + ", got " + Kind(value));
+    const std::string& mode = value.get_ref<const std::string&>();
+    if (mode == "floor") {
+      *out = Scatter::kFloor;
+    } else if (mode == "square") {
+      *out = Scatter::kSquare;
+    } else {
+      return Fail(what, "unknown scatter mode " + Shown(value) + "; use " + choices);
+    }
+    return true;
+  }
+
+  bool Seed(const json& value, uint32_t* out) {
+    const std::string what = "field \"seed\"";
+    const std::string range = "0 to " + std::to_string(UINT32_MAX);
+    if (value.is_number_unsigned() && value.get<uint64_t>() <= UINT32_MAX) {
+      *out = static_cast<uint32_t>(value.get<uint64_t>());
+      return true;
+    }
+    if (value.is_number_float()) {
+      const double d = value.get<double>();
+      if (std::isfinite(d) && d == std::trunc(d) && d >= 0 && d <= UINT32_MAX) {
+        *out = static_cast<uint32_t>(d);
+        return true;
+      }
+      if (std::isfinite(d) && d != std::trunc(d)) return Fail(what, Shown(value) + " is not an integer (expected " + range + ")");
+    }
+    if (value.is_number()) return Fail(what, Shown(value) + " is out of range " + range);
+    return Fail(what, "expected an integer " + range + ", got " + Kind(value));
+  }
+
   bool Floor(const json& value, std::string* out) {
     const std::string what = "field \"floor\"";
     if (!value.is_string()) return Fail(what, "expected a path string, got " + Kind(value));
@@ -321,6 +357,10 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
       good = check.Count(value, "children", &s.children);
     } else if (key == "recording") {
       good = check.RecordingMode(value, &s.recording);
+    } else if (key == "scatter") {
+      good = check.ScatterMode(value, &s.scatter);
+    } else if (key == "seed") {
+      good = check.Seed(value, &s.seed);
     } else if (key == "floor") {
       good = check.Floor(value, &s.floor);
       s.hasFloor = good;
@@ -409,36 +449,19 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path)
 bool ParseCoordinate(std::string_view text, float* value, std::string* reason) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  const std::string shown = "\"" + std::string(text) + "\"";
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  // Plain decimal notation only: no "inf", "nan" or hexadecimal.
-  const bool plain = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-  });
-  double d = 0.0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-  if (!plain || end != digits.data() + digits.size() ||
-      (error != std::errc() && error != std::errc::result_out_of_range)) {
-    *reason = shown + " is not a number";
-    return false;
-  }
-  const bool negative = digits.front() == '-';
-  if (error == std::errc::result_out_of_range) {
-    const bool tiny = digits.find("e-") != std::string_view::npos || digits.find("E-") != std::string_view::npos;
-    if (!tiny) {
-      *reason = shown + " is outside the single-precision range";
+  // The floor reader's rule for a number token, so that a typed coordinate reads as one in a floor file does.
+  float parsed = 0.0f;
+  switch (ReadFloatToken(text, parsed)) {
+    case FloatToken::kNumber:
+      *value = parsed;
+      return true;
+    case FloatToken::kOutOfRange:
+      *reason = OutOfRangeReason(text);
       return false;
-    }
-    d = negative ? -0.0 : 0.0;
+    case FloatToken::kNotANumber:
+      break;
   }
-  const double overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-  if (std::fabs(d) >= overflow) {
-    *reason = shown + " is outside the single-precision range";
-    return false;
-  }
-  const double largest = std::numeric_limits<float>::max();
-  *value = static_cast<float>(std::fabs(d) > largest ? std::copysign(largest, d) : d);
-  return true;
+  *reason = QuotedToken(text) + " is not a number";
+  return false;
 }
 }  // namespace egressa

@@ -44,8 +44,7 @@ std::string CoordinateText(float value) {
   return ShortestFloatText(value);
 }
 
-bool PointsText(const std::vector<WorldPosition>& points, const char* field, std::string* text,
-                std::string* error) {
+bool PointsText(const std::vector<WorldPosition>& points, const char* field, std::string* text, std::string* error) {
   std::string list;
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (!std::isfinite(points[i].x) || !std::isfinite(points[i].z)) {
@@ -53,8 +52,9 @@ bool PointsText(const std::vector<WorldPosition>& points, const char* field, std
       return false;
     }
     // Groups fill many lines; one entry per line keeps them readable and diffable.
-    list += std::string(i == 0 ? "" : ",") + (points.size() > 2 ? std::string(kEol) + "    " : std::string(i ? " " : "")) +
-            "[" + CoordinateText(points[i].x) + ", " + CoordinateText(points[i].z) + "]";
+    list += std::string(i == 0 ? "" : ",") +
+            (points.size() > 2 ? std::string(kEol) + "    " : std::string(i ? " " : "")) + "[" +
+            CoordinateText(points[i].x) + ", " + CoordinateText(points[i].z) + "]";
   }
   if (points.size() > 2) list += std::string(kEol) + "  ";
   *text += std::string("  \"") + field + "\": [" + list + "]";
@@ -69,6 +69,8 @@ bool ScenarioText(const Scenario& s, std::string* text, std::string* error) {
   out += "  \"adults\": " + std::to_string(s.adults) + "," + kEol;
   out += "  \"children\": " + std::to_string(s.children) + "," + kEol;
   out += std::string("  \"recording\": \"") + RecordingName(s.recording) + "\"," + kEol;
+  out += std::string("  \"scatter\": \"") + ScatterName(s.scatter) + "\"," + kEol;
+  out += "  \"seed\": " + std::to_string(s.seed) + "," + kEol;
   if (s.hasFloor) {
     std::string floor;
     try {

@@ -8,6 +8,7 @@
 namespace egressa {
 
 std::string InstalledTemplateFolder(const std::string& programFolder) {
+  if (programFolder.empty()) return std::string();
 #ifdef _WIN32
   return paths::Absolute(kTemplateFolder, programFolder);
 #else
@@ -15,39 +16,55 @@ std::string InstalledTemplateFolder(const std::string& programFolder) {
 #endif
 }
 
-WorkPlace FindWorkPlace(FileSystem& workFolder, const std::string& programFolder) {
-  WorkPlace place;
-  place.folder = workFolder.Root();
+std::error_code FindWorkPlace(FileSystem& workFolder, const std::string& programFolder, WorkPlace* place) {
+  *place = WorkPlace{};
+  place->folder = workFolder.Root();
+  place->templates = paths::Absolute(kTemplateFolder, place->folder);
   EntryInfo own;
-  if (!workFolder.Examine(kTemplateFolder, &own) && own.kind == EntryKind::kDirectory) {
-    place.templates = paths::Absolute(kTemplateFolder, place.folder);
-    return place;
-  }
-  place.templates = InstalledTemplateFolder(programFolder);
-  place.installedTemplates = true;
-  return place;
+  if (std::error_code error = workFolder.Examine(kTemplateFolder, &own)) return error;
+  if (own.kind == EntryKind::kDirectory) return {};
+  // Without a program folder there is nowhere else to look: the work folder's own, missing.
+  const std::string installed = InstalledTemplateFolder(programFolder);
+  if (installed.empty()) return {};
+  place->templates = installed;
+  place->installedTemplates = true;
+  return {};
 }
 
-std::string DefaultFloorPath(const WorkPlace& place) { return paths::ResolveAgainst(place.templates, kDefaultFloorName); }
+std::string DefaultFloorPath(const WorkPlace& place) {
+  return paths::ResolveAgainst(place.templates, kDefaultFloorName);
+}
 
-std::string MissingTemplates(FileSystem& fileSystem, const WorkPlace& place) {
+TemplateCheck CheckTemplates(FileSystem& fileSystem, const WorkPlace& place) {
+  TemplateCheck check;
+  auto failed = [&check](const std::string& path, std::error_code error) {
+    check.failed = true;
+    check.failure = Failure{"examine", path, error.message()};
+    check.message = "The template folder could not be checked, so nothing was written: " + Describe(check.failure);
+    return check;
+  };
   EntryInfo folder;
-  if (fileSystem.Examine(place.templates, &folder) || folder.kind != EntryKind::kDirectory) {
-    return "The template folder " + place.templates + " is missing, so no project can be written (start Egressa in " +
-           "the folder that holds " + kTemplateFolder + paths::kSeparator + ", or install it). Nothing was written.";
+  if (std::error_code error = fileSystem.Examine(place.templates, &folder)) return failed(place.templates, error);
+  if (folder.kind != EntryKind::kDirectory) {
+    check.message = "The template folder " + place.templates +
+                    " is missing, so no project can be written (start Egressa in the folder that holds " +
+                    kTemplateFolder + paths::kSeparator + ", or install it). Nothing was written.";
+    return check;
   }
   std::string missing;
   for (const std::string& name : TemplateNames()) {
+    const std::string path = paths::ResolveAgainst(place.templates, name);
     EntryInfo file;
-    if (!fileSystem.Examine(paths::ResolveAgainst(place.templates, name), &file) &&
-        file.kind == EntryKind::kRegularFile) {
-      continue;
-    }
-    missing += (missing.empty() ? "" : ", ") + name;
+    if (std::error_code error = fileSystem.Examine(path, &file)) return failed(path, error);
+    if (file.kind != EntryKind::kRegularFile) missing += (missing.empty() ? "" : ", ") + name;
   }
-  if (missing.empty()) return std::string();
-  return "The template folder " + place.templates + " lacks " + missing +
-         ", so no complete project can be written. Nothing was written.";
+  if (!missing.empty()) {
+    check.message = "The template folder " + place.templates + " lacks " + missing +
+                    ", so no complete project can be written. Nothing was written.";
+    return check;
+  }
+  check.complete = true;
+  return check;
 }
 
 std::string TemplatesLine(const WorkPlace& place) {

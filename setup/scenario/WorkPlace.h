@@ -10,8 +10,10 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "platform/Failure.h"
 #include "platform/FileSystem.h"
 
 namespace egressa {
@@ -22,21 +24,29 @@ struct WorkPlace {
   bool installedTemplates = false;  // the templates are the installed ones, not the work folder's
 };
 
-// The installed template folder for a program in `programFolder`.
+// The installed template folder for a program in `programFolder` ("" for an empty one).
 std::string InstalledTemplateFolder(const std::string& programFolder);
 
 // The work place for the work folder `workFolder` (the root of the file system): its own
 // template folder when it has one, else the installed one (which may be missing: see
-// MissingTemplates).
-WorkPlace FindWorkPlace(FileSystem& workFolder, const std::string& programFolder);
+// CheckTemplates). An error when the work folder cannot be looked into; `place` then names the
+// work folder's own template folder.
+std::error_code FindWorkPlace(FileSystem& workFolder, const std::string& programFolder, WorkPlace* place);
 
 // The default floor of a work place: floor.xsi in its template folder.
 std::string DefaultFloorPath(const WorkPlace& place);
 
-// What keeps a complete project from being written: empty when the template folder and every
-// template file the project copies are there, otherwise one sentence naming the folder or each
-// missing file, ending "Nothing was written."
-std::string MissingTemplates(FileSystem& fileSystem, const WorkPlace& place);
+// Whether a complete project can be written from the template folder: every template file the
+// project copies is there. When not, `message` is one sentence naming the missing folder or each
+// missing file, ending "Nothing was written."; when the folder could not even be looked into,
+// `failure` says which path and why.
+struct TemplateCheck {
+  bool complete = false;
+  std::string message;
+  bool failed = false;  // a look into the folder failed: see failure
+  Failure failure;
+};
+TemplateCheck CheckTemplates(FileSystem& fileSystem, const WorkPlace& place);
 
 // The one line that says which templates are used: "templates: /w/unchanged (the work
 // folder's)" or "templates: /usr/share/egressa/unchanged (installed)".

@@ -21,9 +21,10 @@
 #include "NamedCases.h"
 #include "TreeSupport.h"
 #include "TestDoubles.h"
-#include "scenario/ScenarioFile.h"
-#include "scenario/ScenarioLimits.h"
+#include "model/ScenarioFacts.h"
+#include "platform/Paths.h"
 #include "project/ProjectWriter.h"
+#include "scenario/ScenarioFile.h"
 
 using namespace egressa;
 
@@ -31,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FloorText;
-using testing_support::CurrentDirectoryGuard;
 using testing_support::MakeWorkDir;
 using testing_support::ReadFile;
 using testing_support::TreeSnapshot;
@@ -46,19 +46,32 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunArgs(const std::vector<std::string>& args, SimulatorLauncher& launcher) {
+// The folder the tests start egressa-batch in, unless a test names another.
+std::string TestFolder() {
+  std::string folder;
+  EXPECT_FALSE(paths::CurrentFolder(&folder));
+  return folder;
+}
+
+// Runs egressa-batch in-process as if started in `start`.
+Outcome RunArgs(const std::vector<std::string>& args, SimulatorLauncher& launcher, const std::string& start = TestFolder(),
+                FileSystemOpener open = nullptr) {
   std::ostringstream out;
   std::ostringstream err;
+  BatchEnvironment environment;
+  environment.startFolder = start;
+  environment.launcher = &launcher;
+  environment.open = std::move(open);
   Outcome run;
-  run.status = RunBatch(args, out, err, launcher);
+  run.status = RunBatch(args, out, err, environment);
   run.out = out.str();
   run.err = err.str();
   return run;
 }
 
-Outcome RunArgs(const std::vector<std::string>& args) {
+Outcome RunArgs(const std::vector<std::string>& args, const std::string& start = TestFolder()) {
   RecordingLauncher launcher;
-  return RunArgs(args, launcher);
+  return RunArgs(args, launcher, start);
 }
 
 // A floor whose extent, 10.75, is not an integer: the record must carry 10.
@@ -82,42 +95,31 @@ class BatchCommandsTest : public ::testing::Test {
   }
 
   // Writes the reference project for `params` with the writer itself.
-  std::map<std::string, std::string> ReferenceTree(ScenarioParams params) const {
-    params.workDir = reference().string();
-    CProjectWriter writer(params);
+  std::map<std::string, std::string> ReferenceTree(const ScenarioParams& params) const {
+    CProjectWriter writer(params, *RealFileSystemAt(reference().string()));
     EXPECT_TRUE(writer.Succeeded());
     return TreeSnapshot(reference() / "bProj");
   }
 
-  CurrentDirectoryGuard m_keepDirectory;
   TempDir m_temp;
 };
 
 // The record the dialog would build for a scenario file, formed here from the file's JSON.
-struct ExpectedRecord {
-  ScenarioParams params;
-  std::vector<WorldPosition> exits;
-  std::vector<WorldPosition> groups;
-};
-
-ExpectedRecord RecordFromJson(const nlohmann::json& j, const std::string& floorPath, int32_t extent) {
-  ExpectedRecord r;
-  r.params.pairs = j.value("pairs", 0);
-  r.params.adults = j.value("adults", 0);
-  r.params.children = j.value("children", 0);
+ScenarioParams RecordFromJson(const nlohmann::json& j, const fs::path& floorPath, int32_t extent) {
+  ScenarioParams r;
+  Scenario& s = r.scenario;
+  s.pairs = j.value("pairs", 0);
+  s.adults = j.value("adults", 0);
+  s.children = j.value("children", 0);
   const std::string recording = j.value("recording", std::string("none"));
-  r.params.dumpToXSI = recording == "xsi";
-  r.params.dumpToAVI = recording == "avi";
+  s.recording = recording == "xsi" ? Recording::kXSI : recording == "avi" ? Recording::kAVI : Recording::kNone;
   for (const auto& e : j.value("exits", nlohmann::json::array()))
-    r.exits.push_back({static_cast<float>(e[0].get<double>()), static_cast<float>(e[1].get<double>())});
+    s.exits.push_back({static_cast<float>(e[0].get<double>()), static_cast<float>(e[1].get<double>())});
   for (const auto& g : j.value("groups", nlohmann::json::array()))
-    r.groups.push_back({static_cast<float>(g[0].get<double>()), static_cast<float>(g[1].get<double>())});
-  r.params.exitCount = static_cast<int32_t>(r.exits.size());
-  r.params.groupCount = static_cast<int32_t>(r.groups.size());
-  r.params.exits = r.exits.data();
-  r.params.groups = r.groups.data();
-  r.params.floorPath = floorPath;
-  r.params.extent = extent;
+    s.groups.push_back({static_cast<float>(g[0].get<double>()), static_cast<float>(g[1].get<double>())});
+  r.floor.bytes = ReadFile(floorPath);
+  r.floor.permissions = 0644;
+  r.extent = extent;
   return r;
 }
 
@@ -136,9 +138,9 @@ TEST_F(BatchCommandsTest, ExamplesWriteTheSameTreeAsTheWriter) {
     EXPECT_NE(run.out.find("Project written to " + (work() / "bProj").string() + "\n"), std::string::npos)
         << run.out;
     // The default floor of the templates: extent 65.
-    ExpectedRecord expected = RecordFromJson(nlohmann::json::parse(ReadFile(example)),
-                                             (reference() / "unchanged" / "floor.xsi").string(), 65);
-    auto want = ReferenceTree(expected.params);
+    const ScenarioParams expected =
+        RecordFromJson(nlohmann::json::parse(ReadFile(example)), reference() / "unchanged" / "floor.xsi", 65);
+    auto want = ReferenceTree(expected);
     auto got = TreeSnapshot(work() / "bProj");
     EXPECT_TRUE(want == got) << TreeDifference(want, got);
   }
@@ -148,14 +150,13 @@ TEST_F(BatchCommandsTest, GivenFloorIsReadAndItsExtentTruncated) {
   WriteFile(temp() / "plans" / "hall.xsi", kFixtureFloor);
   const std::string text = R"({"pairs": 1, "adults": 2, "recording": "avi", "floor": "plans/hall.xsi",
                               "exits": [[10.5, 0]], "groups": [[0.1, -3.3], [2, 2]]})";
-  const std::string scenario = Scenario("hall.json", text);
-  fs::current_path(temp());  // the floor path is relative to the caller's directory
-  Outcome run = RunArgs({"generate", scenario, "--workdir", work().string()});
+  Scenario("hall.json", text);
+  // Both paths relative: the scenario to the start folder, the floor to the scenario's folder.
+  Outcome run = RunArgs({"generate", "hall.json", "--workdir", "work"}, temp().string());
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(fs::current_path(), temp()) << "the caller's directory is restored";
   EXPECT_EQ(ReadFile(work() / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"), kFixtureFloor);
-  ExpectedRecord expected = RecordFromJson(nlohmann::json::parse(text), (temp() / "plans" / "hall.xsi").string(), 10);
-  auto want = ReferenceTree(expected.params);
+  const ScenarioParams expected = RecordFromJson(nlohmann::json::parse(text), temp() / "plans" / "hall.xsi", 10);
+  auto want = ReferenceTree(expected);
   auto got = TreeSnapshot(work() / "bProj");
   EXPECT_TRUE(want == got) << TreeDifference(want, got);
 }
@@ -165,18 +166,17 @@ TEST_F(BatchCommandsTest, SummaryLineSharesPeopleAsTheStartupScriptDoes) {
                      work().string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Project written to " + (work() / "bProj").string() +
-                         "\npeople 15, clusters 1, non-clustered 5, exits 2, groups 3, recording xsi\n");
+                         "\npeople 15, clusters 1, non-clustered 5, exits 2, groups 3, recording xsi\n"
+                         "templates: " + (work() / "unchanged").string() + " (the work folder's)\n");
 }
 
-TEST_F(BatchCommandsTest, WorkDirDefaultsToTheCurrentDirectoryAndMayBeRelative) {
+TEST_F(BatchCommandsTest, WorkDirDefaultsToTheStartFolderAndMayBeRelative) {
   const std::string scenario = Scenario("s.json", R"({"pairs": 2})");
-  fs::current_path(work());
-  Outcome run = RunArgs({"generate", scenario});
+  Outcome run = RunArgs({"generate", scenario}, work().string());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_regular_file(work() / "bProj" / "Piccolo" / "startup.pc"));
 
-  fs::current_path(temp());
-  run = RunArgs({"generate", scenario, "--workdir=reference"});
+  run = RunArgs({"generate", scenario, "--workdir=reference"}, temp().string());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find((reference() / "bProj").string()), std::string::npos) << run.out;
   EXPECT_TRUE(fs::is_regular_file(reference() / "bProj" / "Piccolo" / "startup.pc"));
@@ -209,10 +209,9 @@ TEST_P(BadInputTest, ExitsTwoNamingTheInputAndWritesNothing) {
     if (a == "@W") a = work().string();
     args.push_back(a);
   }
-  fs::current_path(temp());
   const auto before = TreeSnapshot(temp());
   RecordingLauncher launcher;
-  Outcome run = RunArgs(args, launcher);
+  Outcome run = RunArgs(args, launcher, temp().string());
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind("egressa-batch: ", 0), 0u) << run.err;
@@ -276,15 +275,46 @@ TEST_F(BatchCommandsTest, WriterFailuresAreListedWithTheirPathsAndExitOne) {
   EXPECT_EQ(ReadFile(work() / "bProj"), "a file where the project directory belongs");
 }
 
-TEST_F(BatchCommandsTest, MissingTemplateIsAWriterFailure) {
+// As in the dialog: a missing template refuses the command before anything is written, so a good
+// project already in place is not half replaced.
+TEST_F(BatchCommandsTest, MissingTemplateRefusesBeforeWriting) {
   fs::remove(work() / "unchanged" / "Proxy.xsi");
   Outcome run = RunArgs({"generate", Scenario("s.json", "{}"), "--workdir", work().string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("Proxy.xsi"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(testing_support::MissingFileReason()), std::string::npos) << run.err;
-  // Everything else is still written.
-  EXPECT_TRUE(fs::is_regular_file(work() / "bProj" / "Piccolo" / "startup.pc"));
-  EXPECT_TRUE(fs::is_regular_file(work() / "bProj" / "Content" / "Worlds" / "world.xsi"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("lacks Proxy.xsi"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Nothing was written."), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(work() / "bProj"));
+}
+
+// Without unchanged/ in the work folder, the installed templates beside the program are used,
+// and the output says so.
+TEST_F(BatchCommandsTest, InstalledTemplatesServeAWorkFolderWithoutItsOwn) {
+  const fs::path program = temp() / "install" / "bin";
+  fs::create_directories(program);
+#ifdef _WIN32
+  const fs::path installed = program / "unchanged";
+#else
+  const fs::path installed = temp() / "install" / "share" / "egressa" / "unchanged";
+#endif
+  fs::create_directories(installed.parent_path());
+  fs::copy(work() / "unchanged", installed, fs::copy_options::recursive);
+  const fs::path empty = temp() / "empty-work";
+  fs::create_directory(empty);
+  BatchEnvironment environment;
+  environment.startFolder = temp().string();
+  environment.programFolder = program.string();
+  RecordingLauncher launcher;
+  environment.launcher = &launcher;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunBatch({"generate", (SourceDir() / "examples" / "create-xsi.json").string(), "--workdir", empty.string()},
+                     out, err, environment),
+            0)
+      << err.str();
+  EXPECT_NE(out.str().find("templates: " + installed.lexically_normal().string() + " (installed)"), std::string::npos)
+      << out.str();
+  EXPECT_FALSE(fs::exists(empty / "unchanged"));
+  EXPECT_EQ(ReadFile(empty / "bProj" / "Content" / "Actors" / "Archer" / "Archer.xsi"),
+            ReadFile(installed / "Archer.xsi"));
 }
 
 TEST_F(BatchCommandsTest, StartsTheSimulatorOnlyWhenAsked) {
@@ -401,8 +431,9 @@ TEST(HelpAndVersion, HelpNamesTheScenarioLimits) {
   }
   EXPECT_NE(help.find(" 0 to " + std::to_string(kMaxExits) + " entries [x, z]: exit"), std::string::npos) << help;
   EXPECT_NE(help.find(" 0 to " + std::to_string(kMaxGroups) + " entries [x, z]: centres"), std::string::npos) << help;
-  EXPECT_NE(help.find("templates in DIR/" + std::string(kTemplateFolder) + " and"), std::string::npos) << help;
-  EXPECT_NE(help.find("default: DIR/" + std::string(kDefaultFloorPath) + "\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("the templates are DIR/" + std::string(kTemplateFolder) + "\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("default: " + std::string(kDefaultFloorName) + " in the template folder\n"), std::string::npos)
+      << help;
   EXPECT_FALSE(std::regex_search(help, std::regex("\\{[a-z_]+\\}"))) << "a name left unfilled:\n" << help;
 }
 
@@ -410,25 +441,29 @@ TEST(HelpAndVersion, HelpNamesTheScenarioLimits) {
 
 namespace {
 
-// A file system that, the first time the floor is opened, replaces it on disk (as a modelling
-// tool saving it again would) by a floor of another extent.
+// File systems that, when the floor is opened for the second time (after the scenario's check,
+// for the command itself), replace it on disk (as a modelling tool saving it again would) by a
+// floor of another extent.
+struct FloorSwap {
+  fs::path floor;
+  std::string replacement;
+  int opened = 0;
+};
+
 class FloorSwappingFileSystem : public ForwardingFileSystem {
  public:
-  FloorSwappingFileSystem(fs::path floor, std::string replacement)
-      : m_floor(std::move(floor)), m_replacement(std::move(replacement)) {}
+  FloorSwappingFileSystem(std::unique_ptr<FileSystem> inner, std::shared_ptr<FloorSwap> swap)
+      : ForwardingFileSystem(std::move(inner)), m_swap(std::move(swap)) {}
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
-    if (!m_swapped && fs::path(path).filename() == m_floor.filename()) {
-      m_swapped = true;
-      WriteFile(m_floor.string() + ".new", m_replacement);
-      fs::rename(m_floor.string() + ".new", m_floor);
+    if (paths::FileName(path) == m_swap->floor.filename().string() && ++m_swap->opened == 2) {
+      WriteFile(m_swap->floor.string() + ".new", m_swap->replacement);
+      fs::rename(m_swap->floor.string() + ".new", m_swap->floor);
     }
     return ForwardingFileSystem::OpenForReading(path, file);
   }
 
  private:
-  fs::path m_floor;
-  std::string m_replacement;
-  bool m_swapped = false;
+  std::shared_ptr<FloorSwap> m_swap;
 };
 
 // The floor checked and measured is the floor copied: a floor replaced on disk while the
@@ -446,16 +481,15 @@ TEST(BatchFloorReadOnce, FloorChangedDuringTheRunGivesAConsistentProject) {
   WriteFile(reference.path() / "plan.xsi", second);
 
   RecordingLauncher launcher;
-  std::ostringstream out, err;
-  FloorSwappingFileSystem swapping(swapped.path() / "plan.xsi", second);
-  {
-    CurrentDirectoryGuard guard;
-    ASSERT_EQ(RunBatch({"generate", (swapped.path() / "s.json").string(), "--workdir", swapped.str()}, out, err,
-                       launcher, swapping),
-              0)
-        << err.str();
-    ASSERT_EQ(RunArgs({"generate", (reference.path() / "s.json").string(), "--workdir", reference.str()}).status, 0);
-  }
+  auto swap = std::make_shared<FloorSwap>(FloorSwap{swapped.path() / "plan.xsi", second});
+  const Outcome run =
+      RunArgs({"generate", (swapped.path() / "s.json").string(), "--workdir", swapped.str()}, launcher, swapped.str(),
+              WrappingOpener([swap](std::unique_ptr<FileSystem> real) -> std::unique_ptr<FileSystem> {
+                return std::make_unique<FloorSwappingFileSystem>(std::move(real), swap);
+              }));
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(swap->opened, 2);
+  ASSERT_EQ(RunArgs({"generate", (reference.path() / "s.json").string(), "--workdir", reference.str()}).status, 0);
   const auto project = TreeSnapshot(swapped.path() / "bProj");
   const auto expected = TreeSnapshot(reference.path() / "bProj");
   EXPECT_EQ(project.at("Content/Actors/Floor/Floor.xsi"), second);
@@ -471,7 +505,6 @@ TEST(BatchSpecialFiles, FifoOrDeviceAsTheFloorIsBadInput) {
   for (const std::string& floor : {(dir.path() / "pipe.xsi").string(), std::string("/dev/zero")}) {
     SCOPED_TRACE(floor);
     WriteFile(dir.path() / "s.json", R"({"floor": ")" + floor + R"("})");
-    CurrentDirectoryGuard guard;
     const Outcome generate = RunArgs({"generate", (dir.path() / "s.json").string(), "--workdir", dir.str()});
     EXPECT_EQ(generate.status, 2);
     EXPECT_NE(generate.err.find(floor + ": not a regular file"), std::string::npos) << generate.err;

@@ -1,6 +1,8 @@
 // The strander program itself, run in temporary directories with its standard input fed, and
 // the round trip its output exists for: compiled into a program, it writes the text back.
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,16 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DiskSupport.h"
 #include "StatementConverter.h"
+
+extern char** environ;
 
 namespace {
 
@@ -50,42 +53,63 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs `argv` in `dir` with `input` on standard input. A non-zero `fileSizeLimit` caps the size
-// of any file the program writes, so that its writes fail as on a full disk.
+// How the program is started besides its folder: a non-zero `fileSizeLimit` caps the size of
+// any file it writes, so that its writes fail as on a full disk (EFBIG); `mask` is its
+// file-creation mask.
+struct StartOptions {
+  rlim_t fileSizeLimit = 0;
+  std::optional<mode_t> mask;
+};
+
+// Runs `argv` started in the folder `dir` with `input` on standard input. The limit and the mask
+// are the test process's own for the moment the program is started (a started program keeps
+// them), as is SIGXFSZ ignored; the test process never changes its own directory.
 ProgramRun RunProgram(const fs::path& dir, std::vector<std::string> argv, const std::string& input,
-               rlim_t fileSizeLimit = 0) {
+                      const StartOptions& options = {}) {
   TempDir io;
   WriteFile(io / "in", input);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open((io / "in").c_str(), O_RDONLY);
-    const int out = ::open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-        ::chdir(dir.c_str()) != 0)
-      ::_exit(127);
-    if (fileSizeLimit != 0) {
-      const rlimit limit{fileSizeLimit, fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
-    }
-    std::vector<char*> args;
-    for (std::string& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, (io / "in").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, (io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, (io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
+
+  rlimit savedLimit{};
+  ::getrlimit(RLIMIT_FSIZE, &savedLimit);
+  struct sigaction savedSignal {};
+  if (options.fileSizeLimit != 0) {
+    const rlimit limit{options.fileSizeLimit, savedLimit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &savedSignal);
   }
+  const mode_t savedMask = options.mask ? ::umask(*options.mask) : 0;
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  if (options.mask) ::umask(savedMask);
+  if (options.fileSizeLimit != 0) {
+    ::setrlimit(RLIMIT_FSIZE, &savedLimit);
+    ::sigaction(SIGXFSZ, &savedSignal, nullptr);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  ProgramRun run;
+  EXPECT_EQ(spawned, 0) << "cannot start " << argv[0] << ": " << std::strerror(spawned);
+  if (spawned != 0) return run;
   int status = 0;
   ::waitpid(pid, &status, 0);
-  ProgramRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.out = ReadFile(io / "out");
   run.err = ReadFile(io / "err");
   return run;
 }
 
-ProgramRun RunStrander(const fs::path& dir, const std::string& input, rlim_t fileSizeLimit = 0) {
-  return RunProgram(dir, {STRANDER_PATH}, input, fileSizeLimit);
+ProgramRun RunStrander(const fs::path& dir, const std::string& input, const StartOptions& options = {}) {
+  return RunProgram(dir, {STRANDER_PATH}, input, options);
 }
 
 const std::string kTwoLines = "one\r\nsay \"hi\"\r\n";
@@ -103,7 +127,7 @@ TEST(Strander, PromptsAndConvertsTheNamedFile) {
   EXPECT_EQ(ReadFile(dir / "x.pc"), kTwoLines);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"x.pc", "x.txt"}));
   EXPECT_EQ(fs::status(dir / "x.txt").permissions(), fs::status(dir / "x.pc").permissions())
-      << "a new output gets the permissions of a newly created file";
+      << "the output gets the input's permissions (less the mask, which takes nothing off here)";
 }
 
 // Several megabytes, so that reads and writes span many blocks, with a CR as the last byte of
@@ -174,7 +198,7 @@ TEST(Strander, WriteErrorLeavesTheOldOutputAndNoTemporaryFile) {
   for (int i = 0; i < 40000; ++i) big += "line \"" + std::to_string(i) + "\" \\ end\r\n";
   WriteFile(dir / "big.pc", big);
   WriteFile(dir / "big.txt", "old");
-  const ProgramRun run = RunStrander(dir.path(), "big.pc\n", /*fileSizeLimit=*/100000);
+  const ProgramRun run = RunStrander(dir.path(), "big.pc\n", {/*fileSizeLimit=*/100000, {}});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cannot write big.txt: File too large"), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(dir / "big.txt"), "old");
@@ -198,10 +222,11 @@ TEST(Strander, OutputCompiledIntoAProgramWritesTheTextBack) {
   WriteFile(dir / "main.cpp",
             "#include <fstream>\n"
             "int main() {\n"
-            "  std::ofstream out(\"written.txt\", std::ios::binary);\n" +
+            "  std::ofstream out(\"" + (dir / "written.txt").string() + "\", std::ios::binary);\n" +
                 ReadFile(dir / "t.txt") + "\";\n}\n");
-  const std::string compile = std::string("cd '") + dir.path().string() + "' && '" + CXX_COMPILER +
-                              "' -o written main.cpp 2> compile.log && ./written";
+  const std::string compile = "'" + std::string(CXX_COMPILER) + "' -o '" + (dir / "written").string() + "' '" +
+                              (dir / "main.cpp").string() + "' 2> '" + (dir / "compile.log").string() + "' && '" +
+                              (dir / "written").string() + "'";
   ASSERT_EQ(std::system(compile.c_str()), 0) << ReadFile(dir / "compile.log");
 
   std::string expected;
@@ -229,16 +254,75 @@ TEST(Strander, NameRuleChangesOnlyTheLastPathComponent) {
   EXPECT_TRUE(fs::is_empty(dir / "data.txt"));
 }
 
-// An output made private stays private when it is replaced.
-TEST(Strander, ReplacedOutputKeepsItsPermissions) {
+// The output gets the input's permission bits less the file-creation mask, whatever the file
+// it replaces had: never wider than the input, never setuid or setgid.
+TEST(Strander, OutputGetsTheInputsPermissionsLessTheMask) {
+  const struct {
+    const char* name;
+    mode_t input;
+    mode_t mask;
+    mode_t output;
+  } cases[] = {
+      {"private input replaces a wide output", 0600, 022, 0600},
+      {"the mask takes bits off", 0666, 027, 0640},
+      {"setuid and setgid are dropped", 06755, 022, 0755},
+      {"executable input", 0755, 077, 0700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "x.pc", kTwoLines);
+    WriteFile(dir / "x.txt", "old");
+    ASSERT_EQ(::chmod((dir / "x.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod((dir / "x.pc").c_str(), c.input), 0);
+    const ProgramRun run = RunStrander(dir.path(), "x.pc\n", {0, c.mask});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir / "x.txt"), kTwoLinesConverted);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "x.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.output) << std::oct << (st.st_mode & 07777);
+  }
+}
+
+// An existing output that is read-only (no write bit, so for root too) or that belongs to another
+// user is left as it is: the program says so and ends with status 1.
+TEST(Strander, RefusesAnOutputItMayNotReplace) {
   TempDir dir;
   WriteFile(dir / "x.pc", kTwoLines);
   WriteFile(dir / "x.txt", "old");
-  fs::permissions(dir / "x.txt", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(::chmod((dir / "x.txt").c_str(), 0444), 0);
   const ProgramRun run = RunStrander(dir.path(), "x.pc\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "strander: cannot create x.txt: Permission denied\nstrander: nothing was written to x.txt\n");
+  EXPECT_EQ(ReadFile(dir / "x.txt"), "old");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"x.pc", "x.txt"}));
+}
+
+TEST(Strander, RefusesAnOutputOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the output to another user";
+  TempDir dir;
+  WriteFile(dir / "x.pc", kTwoLines);
+  WriteFile(dir / "x.txt", "old");
+  const uid_t nobody = 65534;
+  ASSERT_EQ(::chown((dir / "x.txt").c_str(), nobody, nobody), 0);
+  const ProgramRun run = RunStrander(dir.path(), "x.pc\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot write x.txt: it belongs to another user, so it is left as it is"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadFile(dir / "x.txt"), "old");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "x.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, nobody);
+}
+
+// A name typed at a console that ends its lines with CR LF names the file without the CR.
+TEST(Strander, NameEndedByCrLfIsTheNameWithoutTheCr) {
+  TempDir dir;
+  WriteFile(dir / "x.pc", kTwoLines);
+  const ProgramRun run = RunStrander(dir.path(), "x.pc\r\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(dir / "x.txt"), kTwoLinesConverted);
-  EXPECT_EQ(fs::status(dir / "x.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"x.pc", "x.txt"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,14 +111,27 @@ std::vector<Case> Cases() {
       {"count_at_int_max", Scene("2147483647,", {"1,2,3,"}), 0.0f, true, {{1, 2, 3}, {1, 0, 0}}, 3.0f, ""},
       {"text_in_vertex_keeps_what_was_read", Scene("3,", {"1,2,3,", "7,abc,8,", "9,9,9,"}), 0.0f, true,
        {{1, 2, 3}, {7, 0, 0}}, 7.0f, ""},
-      {"overflowing_first_vertex_is_not_a_number", Scene("2,", {"1e39,2,3,", "4,5,6,"}), 0.0f, true, {{0, 0, 0}},
-       0.0f, ""},
-      {"overflowing_coordinate_never_enters", Scene("3,", {"1,2,3,", "4,-1e999,6,", "7,8,9,"}), 0.0f, true,
-       {{1, 2, 3}, {4, 0, 0}}, 4.0f, ""},
+      // A coordinate too large for a float refuses the file, naming the line and the number; the extent passed in
+      // stands.
+      {"overflowing_first_vertex_refuses_the_file", Scene("2,", {"1e39,2,3,", "4,5,6,"}), 0.0f, false, {}, 0.0f,
+       "floor: line 11: \"1e39\" is outside the single-precision range"},
+      {"overflowing_coordinate_refuses_the_file", Scene("3,", {"1,2,3,", "4,-1e999,6,", "7,8,9,"}), 2.5f, false, {},
+       2.5f, "floor: line 12: \"-1e999\" is outside the single-precision range"},
+      {"overflowing_coordinate_with_cr_lf", Scene("3,", {"1,2,3,", "4,5,6,", "7,8,3.5e38,"}, "\r\n"), 0.0f, false,
+       {}, 0.0f, "floor: line 13: \"3.5e38\" is outside the single-precision range"},
+      // The line is the number's own, when the separators before it stand on other lines.
+      {"overflowing_coordinate_after_line_breaks", Scene("2,", {"1,2,3,", "4", ",5", ",1e50,"}), 0.0f, false, {}, 0.0f,
+       "floor: line 14: \"1e50\" is outside the single-precision range"},
+      {"largest_float_is_read", Scene("1,", {"3.4028235e38,0,-3.40282356e38,"}), 0.0f, true,
+       {{3.4028235e38f, 0, -3.4028235e38f}}, 3.4028235e38f, ""},
+      // With a count below 1 the fixed layout has no floor: the structural reading decides, and reads no position.
+      {"count_zero_leaves_an_overflow_to_the_structure", Scene("0,", {"1e39,1,2,"}), 0.0f, false, {}, 0.0f,
+       "vertex count 0 is below 1"},
       {"inf_and_nan_are_not_numbers", Scene("3,", {"1,2,3,", "inf,nan,6,", "7,8,9,"}), 0.0f, true,
        {{1, 2, 3}, {0, 0, 0}}, 3.0f, ""},
       {"underflow_reads_as_zero", Scene("2,", {"1e-60,-1e-999,0.5,", "2,3,4,"}), 0.0f, true, {{0, 0, 0.5f}, {2, 3, 4}},
        4.0f, ""},
+      {"subnormal_is_kept", Scene("1,", {"1e-40,-1.4e-45,2,"}), 0.0f, true, {{1e-40f, -0x1p-149f, 2}}, 2.0f, ""},
       {"exponent_without_digits_is_not_a_number", Scene("2,", {"1,2,3,", "4e,5,6,"}), 0.0f, true,
        {{1, 2, 3}, {0, 0, 0}}, 3.0f, ""},
       {"blanks_before_numbers", Scene("2,", {"1, 2,\t3,", " 4 , 5 , 6 ,"}), 0.0f, true, {{1, 2, 3}, {4, 5, 6}}, 6.0f,
@@ -197,15 +211,15 @@ TEST(FloorReaderNumbers, CoordinatesAreCorrectlyRounded) {
   }
 }
 
+// Files in a temporary folder, read through the process's file system rooted there, by their names below it.
 class FloorFileTest : public testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = (m_dir / name).string();
-    testing_support::WriteFile(path, bytes);
-    return path;
+    testing_support::WriteFile(m_temp.path() / name, bytes);
+    return name;
   }
   testing_support::TempDir m_temp{"floor-reader"};
-  const std::filesystem::path m_dir = m_temp.path();
+  std::unique_ptr<FileSystem> m_fileSystem = RealFileSystemAt(m_temp.str());
 };
 
 TEST_F(FloorFileTest, ReadsAFileInBlocksLikeTheBytes) {
@@ -217,38 +231,44 @@ TEST_F(FloorFileTest, ReadsAFileInBlocksLikeTheBytes) {
     outline.push_back({i + 0.5f, -1.25f, static_cast<float>(-i)});
   }
   const std::string bytes = Scene("5000,", lines, "\r\n");
-  const FloorRead read = ReadFloorFile(Write("big.xsi", bytes), 1.0f);
+  const FloorRead read = ReadFloorFile(*m_fileSystem, Write("big.xsi", bytes), 1.0f);
   EXPECT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.extent, 4999.5f);
   ExpectOutline(read, outline);
 }
 
 TEST_F(FloorFileTest, ErrorsNameTheFileAndTheReason) {
-  const std::string missing = (m_dir / "missing.xsi").string();
-  FloorRead read = ReadFloorFile(missing, 2.0f);
+  FloorRead read = ReadFloorFile(*m_fileSystem, "missing.xsi", 2.0f);
   EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.error, "cannot open " + missing + ": " + testing_support::MissingFileReason());
+  EXPECT_EQ(read.error, "cannot open missing.xsi: " + testing_support::MissingFileReason());
   EXPECT_EQ(read.extent, 2.0f);
 
-  read = ReadFloorFile(m_dir.string());
+  std::filesystem::create_directory(m_temp.path() / "folder");
+  read = ReadFloorFile(*m_fileSystem, "folder");
   EXPECT_FALSE(read.ok);
 #ifdef _WIN32
   // Windows refuses to open a directory as a file at all.
-  EXPECT_EQ(read.error, "cannot open " + m_dir.string() + ": " + testing_support::DirectoryAsFileReason());
+  EXPECT_EQ(read.error, "cannot open folder: " + testing_support::DirectoryAsFileReason());
 #else
-  EXPECT_EQ(read.error, "cannot read " + m_dir.string() + ": Is a directory");
+  EXPECT_EQ(read.error, "cannot read folder: Is a directory");
 #endif
 
-  const std::string empty = Write("empty.xsi", "");
-  read = ReadFloorFile(empty);
+  read = ReadFloorFile(*m_fileSystem, Write("empty.xsi", ""));
   EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.error.rfind(empty + ": no floor mesh", 0), 0u) << read.error;
+  EXPECT_EQ(read.error.rfind("empty.xsi: no floor mesh", 0), 0u) << read.error;
+
+  read = ReadFloorFile(*m_fileSystem, Write("huge.xsi", Scene("2,", {"1,2,3,", "4,1e50,6,"})), 2.0f);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.error, "huge.xsi: line 12: \"1e50\" is outside the single-precision range");
+  EXPECT_EQ(read.extent, 2.0f);
 }
 
 // The real file system, except that the file named `path` fails as told: its opening, every read after the
 // first `goodReads`, or its size given as `claimedSize` (0: the real one). It counts the reads asked of it.
 class FailingFloorFileSystem : public ForwardingFileSystem {
  public:
+  explicit FailingFloorFileSystem(std::unique_ptr<FileSystem> inner) : ForwardingFileSystem(std::move(inner)) {}
+
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
     if (path == failing && openError) return openError;
     std::error_code error = ForwardingFileSystem::OpenForReading(path, file);
@@ -286,7 +306,7 @@ class FailingFloorFileSystem : public ForwardingFileSystem {
 TEST_F(FloorFileTest, FailuresOfTheFileSystemNameTheFileAndTheReason) {
   std::vector<std::string> lines(80000, "1.5,0.25,-2.5,");  // more than the reader's 1 MiB block
   const std::string path = Write("plan.xsi", Scene("80000,", lines));
-  FailingFloorFileSystem fileSystem;
+  FailingFloorFileSystem fileSystem(RealFileSystemAt(m_temp.str()));
   fileSystem.failing = path;
 
   fileSystem.openError = std::make_error_code(std::errc::permission_denied);

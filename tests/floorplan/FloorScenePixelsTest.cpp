@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "floorplan/FloorReader.h"
-#include "floorplan/FloorScene.h"
+#include "floorview/FloorScene.h"
 
 using namespace egressa;
 
@@ -161,7 +161,7 @@ class PicturePixels : public FloorScenePixels {
   }
   // Whether the colour is within `reach` pixels of world point (x, z).
   bool Near(double x, double z, const Rgb& colour, int reach = 2) const {
-    const PixelXY p = View(29.0f).ToPixel({x, z});
+    const PixelXY p = View(29.0f).ToPixel({static_cast<float>(x), static_cast<float>(z)});
     const int col = static_cast<int>(std::floor(p.x)), row = kSize - 1 - static_cast<int>(std::floor(p.y));
     for (int r = row - reach; r <= row + reach; ++r) {
       for (int c = col - reach; c <= col + reach; ++c) {
@@ -242,20 +242,23 @@ TEST_F(PicturePixels, TheScatterSquareIsOutlinedOnlyWhenPeopleAreScattered) {
   EXPECT_NEAR(box.bottom, -25.0 / 30.0, 3.0 / kSize);
 }
 
-TEST_F(PicturePixels, ThePreviewShowsWhereAPlacementWouldLand) {
+TEST_F(PicturePixels, ThePreviewShowsTheKindOfPlacementAtItsPoint) {
   ScenePicture picture = OneGroup(false);
   picture.groups.clear();
   ScenePreview preview;
   preview.kind = ScenePreview::Kind::kGroup;
-  preview.cursor = {10.0, 10.0};
-  preview.at = {7.2, 7.8};
+  preview.at = {7.2f, 7.8f};
   DrawPicture(picture, preview);
   EXPECT_TRUE(Near(7.2 + 15.0, 7.8, kWhite));
   EXPECT_TRUE(Near(7.2, 7.8 - 15.0, kWhite));
-  EXPECT_TRUE(Near(10.0, 10.0, kWhite));  // the line from the cursor
+  EXPECT_FALSE(Near(7.2, 7.8, kWhite));  // a ring, not a disc
   preview.kind = ScenePreview::Kind::kExit;
   DrawPicture(picture, preview);
   EXPECT_TRUE(Near(7.2 - 5.0, 7.8, kWhite));
+  EXPECT_FALSE(Near(7.2 + 15.0, 7.8, kWhite));
+  preview.kind = ScenePreview::Kind::kNone;
+  DrawPicture(picture, preview);
+  EXPECT_FALSE(Near(7.2 - 5.0, 7.8, kWhite));
   EXPECT_FALSE(Near(7.2 + 15.0, 7.8, kWhite));
 }
 

@@ -410,6 +410,44 @@ TEST(FloorStructure, NoMeshWithAVertexKeepsTheError) {
   }
 }
 
+// A number too large for a float, in any mesh's positions or any model's transform, refuses the file with its line:
+// it is never read as another number, and never ends an array as a word would.
+TEST(FloorStructure, ANumberTooLargeForAFloatRefusesTheFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"position", "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 3, \"POSITION\",\n 0,0,0, 4,0,0,\n 4,0,1e39, } }\n",
+       "plan.xsi: line 3: \"1e39\" is outside the single-precision range"},
+      {"indexed_position_crlf",
+       Crlf("SI_Mesh MSH-Floor {\nSI_Shape S { 1, \"INDEXED\", 2, \"POSITION\",\n0, 0,0,0,\n1, -5E+40,0,0, } }\n"),
+       "plan.xsi: line 4: \"-5E+40\" is outside the single-precision range"},
+      {"transform", "SI_Model MDL-Floor {\nSI_Transform SRT-Floor { 1,1,1, 0,0,0, 0,0,340282356779733661637539395458142568448, }\n"
+       "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 1, \"POSITION\", 1,0,1, } } }\n",
+       "plan.xsi: line 2: \"340282356779733661637539395458142568448\" is outside the single-precision range"},
+      {"in_a_mesh_that_is_not_the_floor",
+       "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 1, \"POSITION\", 1,0,1, } }\n\n"
+       "SI_Mesh MSH-Wall { SI_Shape S { 1, \"ORDERED\", 1, \"POSITION\", 1,1e300,1, } }\n",
+       "plan.xsi: line 3: \"1e300\" is outside the single-precision range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FloorRead whole = ReadFloor(c.bytes, 1.5f, "plan.xsi");
+    PieceSource source(c.bytes, kLargestPiece);
+    const FloorRead pieces = ReadFloorFrom(source, 1.5f, "plan.xsi", 16);
+    for (const FloorRead* read : {&whole, &pieces}) {
+      SCOPED_TRACE(read == &whole ? "whole" : "in pieces");
+      EXPECT_FALSE(read->ok);
+      EXPECT_EQ(read->error, c.error);
+      EXPECT_TRUE(read->vertices.empty());
+      EXPECT_TRUE(read->warnings.empty());
+      EXPECT_EQ(read->extent, 1.5f);
+    }
+  }
+}
+
 // A fixed-layout floor keeps its vertices; what the structure adds is the outline and the warnings.
 std::string FixedFloor(const std::string& rootTransform, const std::string& vertices, const std::string& list) {
   return Tabs("xsi 0300txt 0032\n\nSI_Model MDL-Scene_Root {\n" + rootTransform +
@@ -452,6 +490,19 @@ TEST(FloorFixedLayout, WarnsOfWhatTheViewShowsDifferently) {
       << read.warnings[0];
   EXPECT_NE(read.warnings[1].find("does not lie flat"), std::string::npos) << read.warnings[1];
   EXPECT_NE(read.warnings[2].find("the vertex loop is drawn instead"), std::string::npos) << read.warnings[2];
+}
+
+// The fixed layout applies no transform, but names one it could not read a number of.
+TEST(FloorFixedLayout, NamesATransformHoldingANumberTooLargeForAFloat) {
+  const std::string huge = "~SI_Transform SRT-Scene_Root {\n~~1.0,1.0,1.0,\n~~0.0,0.0,0.0,\n~~1e50,0.0,0.0,\n~}\n";
+  const FloorRead read = ReadFloor(FixedFloor(huge, kFlatSquare, kTwoTriangles));
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.layout, FloorLayout::kFixed);
+  EXPECT_EQ(read.vertices.size(), 4u);
+  EXPECT_EQ(read.extent, 5.0f);
+  ASSERT_EQ(read.warnings.size(), 1u);
+  EXPECT_EQ(read.warnings[0], "the models around the mesh carry transforms the view does not apply: MDL-Scene_Root "
+                              "(its transform holds \"1e50\", outside the single-precision range)");
 }
 
 }  // namespace

@@ -1,29 +1,29 @@
-// The floor view window: loading and its report, clicks into the rings, and redraw on demand. Needs a display.
+// The floor view window: it draws the floor and the picture it is given, reports clicks, the menu, double clicks
+// and the cursor in world units to its listener, navigates on its own and redraws on demand. Needs a display.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-#include <wx/image.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/panel.h>
-#include <wx/radiobut.h>
 
-#include "DiskSupport.h"
 #include "ToolkitSupport.h"
-#include "floorplan/FloorView.h"
+#include "floorplan/FloorReader.h"
+#include "floorview/FloorView.h"
 
 using namespace egressa;
-using testing_support::MissingFileReason;
-namespace fs = std::filesystem;
 
 namespace {
 
+// A square floor from -half to half on x and z, in the fixed layout.
 std::string Floor(float half) {
   const std::string h = std::to_string(half), m = std::to_string(-half);
   return "xsi 0300txt 0032\r\n\t\t\tSI_Mesh MSH-Floor {\r\n\t\t\t\tSI_Shape SHP-Floor-ORG {\r\n\t\t\t\t\t2,\r\n"
@@ -37,41 +37,69 @@ std::string Floor(float half) {
 
 using testing_support::Pump;
 
+// What the view told its listener, in order.
+struct Report {
+  enum Kind { kClick, kMenu, kDoubleClick, kCursor } kind;
+  std::optional<WorldPosition> at;  // nothing: the cursor left the view
+  double unitsPerPixel = 0.0;
+  wxPoint pixel;
+};
+
+class RecordingListener : public FloorViewListener {
+ public:
+  void OnViewClick(const ViewClick& click) override { Add(Report::kClick, click); }
+  void OnViewMenu(const ViewClick& click) override { Add(Report::kMenu, click); }
+  void OnViewDoubleClick(const ViewClick& click) override { Add(Report::kDoubleClick, click); }
+  void OnViewCursor(const std::optional<WorldPosition>& at) override {
+    reports.push_back({Report::kCursor, at, 0.0, wxPoint()});
+  }
+
+  // The reports of one kind.
+  std::vector<Report> Of(Report::Kind kind) const {
+    std::vector<Report> some;
+    std::copy_if(reports.begin(), reports.end(), std::back_inserter(some), [kind](const Report& r) {
+      return r.kind == kind;
+    });
+    return some;
+  }
+  std::vector<Report> reports;
+
+ private:
+  void Add(Report::Kind kind, const ViewClick& click) {
+    reports.push_back({kind, click.at, click.unitsPerPixel, click.pixel});
+  }
+};
+
 class FloorViewGui : public testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(m_dir.path() / "unchanged");
-    std::ofstream(m_dir.path() / "unchanged" / "floor.xsi", std::ios::binary) << Floor(5.0f);
-    std::ofstream(m_dir.path() / "big.xsi", std::ios::binary) << Floor(20.0f);
-    fs::current_path(m_dir.path());
-
     m_frame = new wxFrame(nullptr, wxID_ANY, "floor view");
     m_panel = new wxPanel(m_frame);
-    m_people = new wxRadioButton(m_panel, wxID_ANY, "people", wxPoint(250, 0), wxDefaultSize, wxRB_GROUP);
-    m_exits = new wxRadioButton(m_panel, wxID_ANY, "exits", wxPoint(250, 30));
-    m_people->SetValue(true);
     m_view = new CFloorView(m_panel, wxID_ANY, wxPoint(0, 0), wxSize(242, 200));
-    m_view->SetPlacingExits([this] { return m_exits->GetValue(); });
-    // The owner's picture: exits where they are clicked (the simulator's factors play no part here).
-    m_view->SetPlacementListener([this] {
-      const PlacementRings& rings = m_view->Placements();
-      ScenePicture picture;
-      picture.exits = {SceneExit{{0.0, 1e6}, true}, SceneExit{{0.0, 1e6}, true}};
-      const double unit = m_view->Extent() + 1.0;
-      for (int i = 0; i < rings.ExitCount(); ++i) {
-        picture.exits[i] = SceneExit{{rings.Exits()[i].x * unit, rings.Exits()[i].y * unit}, false};
-      }
-      m_view->SetPicture(picture);
-    });
+    m_view->SetListener(&m_listener);
     m_view->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
       ++m_paints;
       e.Skip();
     });
-    m_view->SetLoadListener([this](const CFloorView::LoadReport& r) { m_reports.push_back(r); });
+    ShowFloor(5.0f);
   }
   void TearDown() override {
     m_frame->Destroy();
     Pump(20);
+  }
+
+  // Gives the view the square floor of the given half side, as its owner does with a floor read.
+  void ShowFloor(float half) {
+    const FloorRead read = ReadFloor(Floor(half));
+    ASSERT_TRUE(read.ok) << read.error;
+    m_view->SetFloor(OutlineEdges(read), read.extent);
+  }
+
+  // A picture with one placed exit at `at` (the second exit out of sight).
+  static ScenePicture OneExit(WorldPosition at) {
+    ScenePicture picture;
+    picture.exits = {SceneExit{at, false}, SceneExit{{0.0f, 1e6f}, true}};
+    return picture;
   }
 
   // Shows the frame at a place of its own on the screen: without a window manager other programs' windows open
@@ -93,83 +121,80 @@ class FloorViewGui : public testing::Test {
     return false;
   }
 
-  void Click(int x, int y) {
-    wxMouseEvent event(wxEVT_LEFT_DOWN);
+  void Send(wxEventType type, int x, int y, bool right = false, bool middle = false) {
+    wxMouseEvent event(type);
     event.m_x = x;
     event.m_y = y;
+    event.m_rightDown = right;
+    event.m_middleDown = middle;
     event.SetEventObject(m_view);
     m_view->ProcessWindowEvent(event);
   }
+  void Click(int x, int y) { Send(wxEVT_LEFT_DOWN, x, y); }
 
-  testing_support::TempDir m_dir{"floor-view"};
-  testing_support::CurrentDirectoryGuard m_previous;  // put back before the folder goes
   wxFrame* m_frame = nullptr;
   wxPanel* m_panel = nullptr;
-  wxRadioButton* m_people = nullptr;
-  wxRadioButton* m_exits = nullptr;
   CFloorView* m_view = nullptr;
+  RecordingListener m_listener;
   int m_paints = 0;
-  std::vector<CFloorView::LoadReport> m_reports;
 };
 
-TEST_F(FloorViewGui, LoadsTheDefaultFloorAndReportsEachFallback) {
+TEST_F(FloorViewGui, ANewFloorIsShownWholeWhateverTheViewWasShowing) {
   EXPECT_TRUE(m_view->IsOk());
-  EXPECT_EQ(m_view->FloorPath(), "unchanged/floor.xsi");
   EXPECT_EQ(m_view->Extent(), 5.0f);
-  EXPECT_TRUE(m_view->LastLoad().hasOutline);
-  EXPECT_FALSE(m_view->LastLoad().fellBack);
+  EXPECT_EQ(m_view->Outline().size(), 4u);
+  const double fitted = m_view->Transform().PixelsPerUnit();
+  m_view->ZoomAt(30, 40, 3.0);
+  m_view->PanBy(17, -9);
 
-  m_view->SetExtent(0.0f);
-  m_view->SetFloorPath("big.xsi");
+  ShowFloor(20.0f);
   EXPECT_EQ(m_view->Extent(), 20.0f);
-  EXPECT_EQ(m_view->FloorPath(), "big.xsi");
+  EXPECT_EQ(m_view->Transform().Zoom(), 1.0);
+  EXPECT_EQ(m_view->Transform().CentreX(), 0.0);
+  EXPECT_EQ(m_view->Transform().CentreZ(), 0.0);
+  // -(extent + 1) .. extent + 1 across the shorter side: a floor four times as wide at a quarter of the scale.
+  EXPECT_NEAR(m_view->Transform().PixelsPerUnit(), fitted * 6.0 / 21.0, 1e-9);
 
-  m_view->SetExtent(0.0f);
-  m_view->SetFloorPath("missing.xsi");
-  ASSERT_EQ(m_reports.size(), 2u);
-  const CFloorView::LoadReport& report = m_reports.back();
-  EXPECT_EQ(report.requestedPath, "missing.xsi");
-  EXPECT_TRUE(report.fellBack);
-  EXPECT_TRUE(report.hasOutline);
-  EXPECT_EQ(report.reason, "cannot open missing.xsi: " + MissingFileReason());
-  EXPECT_EQ(m_view->FloorPath(), "unchanged/floor.xsi");
-  EXPECT_EQ(m_view->Extent(), 5.0f);
-
-  // Without the default floor the view falls back once and shows no outline.
-  fs::remove(m_dir.path() / "unchanged" / "floor.xsi");
-  m_view->SetExtent(0.0f);
-  m_view->SetFloorPath("missing.xsi");
-  ASSERT_EQ(m_reports.size(), 3u);
-  EXPECT_TRUE(m_view->LastLoad().fellBack);
-  EXPECT_FALSE(m_view->LastLoad().hasOutline);
-  EXPECT_EQ(m_view->LastLoad().reason,
-            "cannot open missing.xsi: " + MissingFileReason() + "; cannot open unchanged/floor.xsi: " + MissingFileReason());
-  EXPECT_EQ(m_view->Extent(), 0.0f);
+  m_view->SetFloor({}, 0.0f);
+  EXPECT_TRUE(m_view->Outline().empty());
+  EXPECT_TRUE(std::isfinite(m_view->Transform().PixelsPerUnit()));
 }
 
-TEST_F(FloorViewGui, ClicksGoToTheRingTheRadioButtonChooses) {
+TEST_F(FloorViewGui, ReportsClicksTheMenuDoubleClicksAndTheCursorInWorldUnits) {
   ShowAt(440, 580);
   Pump(100);
-  const wxSize size = m_view->GetClientSize();
+  m_listener.reports.clear();  // whatever the pointer did while the window came up
+  ASSERT_EQ(m_view->Transform().Width(), m_view->GetClientSize().x);
   Click(30, 40);
-  m_exits->SetValue(true);
-  Click(200, 10);
-  Click(121, 100);
-  m_people->SetValue(true);
-  Click(5, 6);
+  Send(wxEVT_LEFT_DCLICK, 200, 10);
+  Send(wxEVT_RIGHT_DOWN, 121, 100, true);
+  Send(wxEVT_RIGHT_UP, 122, 101);
+  Send(wxEVT_MOTION, 5, 6);
+  Send(wxEVT_LEAVE_WINDOW, 0, 0);
 
-  const PlacementRings& rings = m_view->Placements();
-  ASSERT_EQ(rings.GroupCount(), 2);
-  ASSERT_EQ(rings.ExitCount(), 2);
-  // Each click stores the view coordinates of the world point under it, at true scale.
-  ASSERT_EQ(m_view->Transform().Width(), size.x);
-  const ViewPoint expected[] = {m_view->ViewPointAt(30, 40), m_view->ViewPointAt(5, 6),
-                                m_view->ViewPointAt(200, 10), m_view->ViewPointAt(121, 100)};
-  const ViewPoint actual[] = {rings.Groups()[0], rings.Groups()[1], rings.Exits()[0], rings.Exits()[1]};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(actual[i].x, expected[i].x) << "placement " << i;
-    EXPECT_EQ(actual[i].y, expected[i].y) << "placement " << i;
+  const ViewTransform& t = m_view->Transform();
+  struct Expected {
+    Report::Kind kind;
+    int x, y;
+  };
+  const Expected expected[] = {{Report::kClick, 30, 40}, {Report::kDoubleClick, 200, 10}, {Report::kMenu, 122, 101},
+                               {Report::kCursor, 5, 6}};
+  std::vector<Report> reports = m_listener.reports;
+  ASSERT_EQ(reports.size(), 5u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE("report " + std::to_string(i));
+    EXPECT_EQ(reports[i].kind, expected[i].kind);
+    ASSERT_TRUE(reports[i].at.has_value());
+    const WorldPosition world = t.ToWorld(expected[i].x, expected[i].y);
+    EXPECT_EQ(reports[i].at->x, world.x);
+    EXPECT_EQ(reports[i].at->z, world.z);
+    if (reports[i].kind != Report::kCursor) {
+      EXPECT_EQ(reports[i].pixel, wxPoint(expected[i].x, expected[i].y));
+      EXPECT_DOUBLE_EQ(reports[i].unitsPerPixel, 1.0 / t.PixelsPerUnit());
+    }
   }
+  EXPECT_EQ(reports[4].kind, Report::kCursor);
+  EXPECT_FALSE(reports[4].at.has_value()) << "leaving the view reports no point";
 }
 
 // The view's pixels, top row first. Under wine, pictures of the screen show GL child windows black, so there
@@ -189,11 +214,10 @@ wxImage Grab(wxWindow* window) {
 }
 #endif
 
-TEST_F(FloorViewGui, ShowsTheOutlineAndTheMarkers) {
+TEST_F(FloorViewGui, ShowsTheOutlineAndThePicture) {
   ShowAt(860, 580);
   Pump(300);
-  m_exits->SetValue(true);
-  Click(60, 50);
+  m_view->SetPicture(OneExit(m_view->ClickAt(60, 50).at));
   Pump(200);
   const wxImage image = Grab(m_view);
   const int w = image.GetWidth(), h = image.GetHeight();
@@ -212,16 +236,41 @@ TEST_F(FloorViewGui, ShowsTheOutlineAndTheMarkers) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) blue += image.GetBlue(x, y) > 200 && image.GetGreen(x, y) < 50 ? 1 : 0;
   }
-  EXPECT_GT(blue, 20);  // the exit placed at the click, a bar of its width
+  EXPECT_GT(blue, 20);  // the exit where it was put, a bar of its width
   EXPECT_GT(image.GetBlue(60, 50), 200);
+}
+
+TEST_F(FloorViewGui, ThePreviewFollowsTheCursorAndGoesWhenItLeaves) {
+  ShowAt(20, 180);
+  Pump(100);
+  // An exit's preview: a white bar of the exit's width at the world point under the cursor.
+  const double halfBar = kExitHalfWidth * m_view->Transform().PixelsPerUnit();
+  auto whiteAt = [this](const wxImage& image, int x, int y) {
+    return image.GetRed(x, y) > 200 && image.GetGreen(x, y) > 200 && image.GetBlue(x, y) > 200;
+  };
+  m_view->SetPreviewKind(ScenePreview::Kind::kExit);
+  Send(wxEVT_MOTION, 120, 60);
+  wxImage image = m_view->RenderedImage();
+  ASSERT_TRUE(image.IsOk());
+  EXPECT_TRUE(whiteAt(image, 120, 60));
+  EXPECT_TRUE(whiteAt(image, 120 + static_cast<int>(halfBar) - 2, 60));
+  EXPECT_FALSE(whiteAt(image, 120, 90));
+
+  Send(wxEVT_LEAVE_WINDOW, 120, 60);
+  image = m_view->RenderedImage();
+  EXPECT_FALSE(whiteAt(image, 120, 60));
+
+  // No kind, no preview.
+  m_view->SetPreviewKind(ScenePreview::Kind::kNone);
+  Send(wxEVT_MOTION, 120, 60);
+  EXPECT_FALSE(whiteAt(m_view->RenderedImage(), 120, 60));
 }
 
 #ifndef _WIN32
 // What Windows checks through the read-back is what the screen shows here.
 TEST_F(FloorViewGui, TheFrameReadBackIsTheFrameShown) {
   ShowAt(20, 580);  // a place no other test of this suite uses: the suites run in parallel
-  m_exits->SetValue(true);
-  Click(60, 50);
+  m_view->SetPicture(OneExit(m_view->ClickAt(60, 50).at));
   ASSERT_TRUE(Settles());
   const wxImage shown = Grab(m_view);
   const wxImage readBack = m_view->RenderedImage();
@@ -241,16 +290,8 @@ TEST_F(FloorViewGui, TheFrameReadBackIsTheFrameShown) {
 TEST_F(FloorViewGui, WheelZoomsAboutTheCursorDragsPanAndHomeFits) {
   ShowAt(440, 180);
   Pump(100);
-  auto send = [this](wxEventType type, int x, int y, bool right = false, bool middle = false) {
-    wxMouseEvent event(type);
-    event.m_x = x;
-    event.m_y = y;
-    event.m_rightDown = right;
-    event.m_middleDown = middle;
-    event.SetEventObject(m_view);
-    m_view->ProcessWindowEvent(event);
-  };
-  const WorldXZ under = m_view->Transform().ToWorld(60, 150);
+  m_listener.reports.clear();
+  const WorldPosition under = m_view->Transform().ToWorld(60, 150);
   wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
   wheel.m_x = 60;
   wheel.m_y = 150;
@@ -259,41 +300,43 @@ TEST_F(FloorViewGui, WheelZoomsAboutTheCursorDragsPanAndHomeFits) {
   wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
   m_view->ProcessWindowEvent(wheel);
   EXPECT_NEAR(m_view->Transform().Zoom(), CFloorView::kWheelStep * CFloorView::kWheelStep, 1e-9);
-  EXPECT_NEAR(m_view->Transform().ToWorld(60, 150).x, under.x, 1e-6);
-  EXPECT_NEAR(m_view->Transform().ToWorld(60, 150).z, under.z, 1e-6);
+  EXPECT_NEAR(m_view->Transform().ToWorld(60, 150).x, under.x, 1e-5);
+  EXPECT_NEAR(m_view->Transform().ToWorld(60, 150).z, under.z, 1e-5);
 
-  // A click after zooming places the world point under the cursor.
+  // A click after zooming reports the world point under the cursor.
   Click(100, 80);
-  const ViewPoint stored = m_view->Placements().Groups()[0];
-  const WorldXZ clicked = m_view->Transform().ToWorld(100, 80);
-  EXPECT_NEAR(stored.x, clicked.x / (m_view->Extent() + 1.0), 1e-6);
-  EXPECT_NEAR(stored.y, clicked.z / (m_view->Extent() + 1.0), 1e-6);
+  ASSERT_EQ(m_listener.Of(Report::kClick).size(), 1u);
+  const WorldPosition clicked = m_view->Transform().ToWorld(100, 80);
+  EXPECT_EQ(m_listener.Of(Report::kClick)[0].at->x, clicked.x);
+  EXPECT_EQ(m_listener.Of(Report::kClick)[0].at->z, clicked.z);
 
-  // A right click that does not move leaves the picture where it is; a right drag pans once it moved, and
-  // then the picture follows the mouse from where the button went down.
-  const PixelXY origin = m_view->Transform().ToPixel({0.0, 0.0});
-  send(wxEVT_RIGHT_DOWN, 50, 50, true);
-  send(wxEVT_MOTION, 52, 51, true);
-  send(wxEVT_RIGHT_UP, 52, 51);
-  EXPECT_NEAR(m_view->Transform().ToPixel({0.0, 0.0}).x, origin.x, 1e-9);
-  send(wxEVT_RIGHT_DOWN, 50, 50, true);
-  send(wxEVT_MOTION, 60, 50, true);
-  send(wxEVT_MOTION, 80, 70, true);
-  send(wxEVT_RIGHT_UP, 80, 70);
-  EXPECT_NEAR(m_view->Transform().ToPixel({0.0, 0.0}).x, origin.x + 30.0, 1e-9);
-  EXPECT_NEAR(m_view->Transform().ToPixel({0.0, 0.0}).y, origin.y + 20.0, 1e-9);
+  // A right click that does not move leaves the picture where it is and opens the menu; a right drag pans once
+  // it moved, and then the picture follows the mouse from where the button went down, with no menu.
+  const PixelXY origin = m_view->Transform().ToPixel({0.0f, 0.0f});
+  Send(wxEVT_RIGHT_DOWN, 50, 50, true);
+  Send(wxEVT_MOTION, 52, 51, true);
+  Send(wxEVT_RIGHT_UP, 52, 51);
+  EXPECT_NEAR(m_view->Transform().ToPixel({0.0f, 0.0f}).x, origin.x, 1e-9);
+  EXPECT_EQ(m_listener.Of(Report::kMenu).size(), 1u);
+  Send(wxEVT_RIGHT_DOWN, 50, 50, true);
+  Send(wxEVT_MOTION, 60, 50, true);
+  Send(wxEVT_MOTION, 80, 70, true);
+  Send(wxEVT_RIGHT_UP, 80, 70);
+  EXPECT_NEAR(m_view->Transform().ToPixel({0.0f, 0.0f}).x, origin.x + 30.0, 1e-9);
+  EXPECT_NEAR(m_view->Transform().ToPixel({0.0f, 0.0f}).y, origin.y + 20.0, 1e-9);
+  EXPECT_EQ(m_listener.Of(Report::kMenu).size(), 1u);
   // A middle drag pans from the first pixel.
-  send(wxEVT_MIDDLE_DOWN, 10, 10, false, true);
-  send(wxEVT_MOTION, 13, 11, false, true);
-  send(wxEVT_MIDDLE_UP, 13, 11);
-  EXPECT_NEAR(m_view->Transform().ToPixel({0.0, 0.0}).x, origin.x + 33.0, 1e-9);
-  EXPECT_EQ(m_view->Placements().GroupCount(), 1);  // navigation places nothing
+  Send(wxEVT_MIDDLE_DOWN, 10, 10, false, true);
+  Send(wxEVT_MOTION, 13, 11, false, true);
+  Send(wxEVT_MIDDLE_UP, 13, 11);
+  EXPECT_NEAR(m_view->Transform().ToPixel({0.0f, 0.0f}).x, origin.x + 33.0, 1e-9);
+  EXPECT_EQ(m_listener.Of(Report::kClick).size(), 1u);  // navigation clicks nothing
 
   wxKeyEvent home(wxEVT_KEY_DOWN);
   home.m_keyCode = WXK_HOME;
   m_view->ProcessWindowEvent(home);
   EXPECT_EQ(m_view->Transform().Zoom(), 1.0);
-  EXPECT_NEAR(m_view->Transform().ToPixel({0.0, 0.0}).x, 121.0, 1e-9);
+  EXPECT_NEAR(m_view->Transform().ToPixel({0.0f, 0.0f}).x, 121.0, 1e-9);
 }
 
 TEST_F(FloorViewGui, RedrawsOnDemandOnly) {
@@ -310,11 +353,15 @@ TEST_F(FloorViewGui, RedrawsOnDemandOnly) {
   ASSERT_TRUE(Settles());
   EXPECT_GT(m_paints, settled);
 
-  // So does a load.
+  // So do a new floor and a new picture.
   const int afterClick = m_paints;
-  m_view->SetFloorPath("big.xsi");
+  ShowFloor(20.0f);
   ASSERT_TRUE(Settles());
   EXPECT_GT(m_paints, afterClick);
+  const int afterFloor = m_paints;
+  m_view->SetPicture(OneExit({3.0f, 4.0f}));
+  ASSERT_TRUE(Settles());
+  EXPECT_GT(m_paints, afterFloor);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The view transform: equal units on both axes, clicks to view coordinates under zoom, pan and resize.
+// The view transform: equal units on both axes, pixels to world points and back under zoom, pan and resize.
 #include <cmath>
 #include <string>
 
@@ -19,14 +19,14 @@ ViewTransform Fitted(int width, int height, float extent) {
   return t;
 }
 
-TEST(ViewTransform, ASquareFittedViewGivesTheOldClickMapping) {
+// Fitted, a square view spans world -(extent + 1) .. extent + 1 on both axes, the origin in the middle.
+TEST(ViewTransform, AFittedSquareViewSpansTheExtentPlusOneEachWay) {
   const ViewTransform t = Fitted(300, 300, 65.0f);
-  for (int px : {0, 37, 150, 299}) {
+  for (int px : {0, 37, 150, 299, 300}) {
     for (int py : {0, 151, 260}) {
-      const ViewPoint expected = ClickToView(px, py, 300, 300);
-      const ViewPoint got = t.ToView(px, py);
-      EXPECT_NEAR(got.x, expected.x, 1e-6f) << px << "," << py;
-      EXPECT_NEAR(got.y, expected.y, 1e-6f) << px << "," << py;
+      const WorldPosition got = t.ToWorld(px, py);
+      EXPECT_NEAR(got.x, (px - 150) / 150.0 * 66.0, 1e-4) << px << "," << py;
+      EXPECT_NEAR(got.z, (py - 150) / 150.0 * 66.0, 1e-4) << px << "," << py;
     }
   }
 }
@@ -44,14 +44,12 @@ TEST(ViewTransform, KeepsEqualUnitsAndShowsTheWholeFloorInAWideView) {
 
 TEST(ViewTransform, ZoomKeepsThePointUnderTheCursorAndIsHeldWithinLimits) {
   ViewTransform t = Fitted(400, 300, 65.0f);
-  const WorldXZ before = t.ToWorld(90, 210);
+  const WorldPosition before = t.ToWorld(90, 210);
   t.ZoomAbout(90, 210, 3.0);
   EXPECT_NEAR(t.Zoom(), 3.0, 1e-12);
-  const WorldXZ after = t.ToWorld(90, 210);
-  EXPECT_NEAR(after.x, before.x, 1e-9);
-  EXPECT_NEAR(after.z, before.z, 1e-9);
-  // A click there still stores the view coordinates of that world point.
-  EXPECT_NEAR(t.ToView(90, 210).x, before.x / 66.0, 1e-6);
+  const WorldPosition after = t.ToWorld(90, 210);
+  EXPECT_NEAR(after.x, before.x, 1e-4);
+  EXPECT_NEAR(after.z, before.z, 1e-4);
 
   t.ZoomAbout(0, 0, 1e9);
   EXPECT_EQ(t.Zoom(), ViewTransform::kMaxZoom);
@@ -78,16 +76,16 @@ TEST(ViewTransform, AResizeKeepsTheCentreAndScalesWithTheShorterSide) {
   ViewTransform t = Fitted(326, 266, 65.0f);
   t.PanBy(30.0, 0.0);
   t.ZoomAbout(100, 100, 2.0);
-  const WorldXZ centre = t.Centre();
+  const double centreX = t.CentreX(), centreZ = t.CentreZ();
   const double scale = t.PixelsPerUnit();
   t.SetClientSize(652, 532);  // twice as large both ways
   EXPECT_NEAR(t.PixelsPerUnit(), 2.0 * scale, 1e-9);
-  EXPECT_NEAR(t.ToWorld(326, 266).x, centre.x, 1e-9);
-  EXPECT_NEAR(t.ToWorld(326, 266).z, centre.z, 1e-9);
-  // A round trip through the pixels, at any size.
-  const PixelXY p = t.ToPixel({12.5, -7.25});
-  EXPECT_NEAR(t.ToWorld(p.x, p.y).x, 12.5, 1e-9);
-  EXPECT_NEAR(t.ToWorld(p.x, p.y).z, -7.25, 1e-9);
+  EXPECT_NEAR(t.ToWorld(326, 266).x, centreX, 1e-4);
+  EXPECT_NEAR(t.ToWorld(326, 266).z, centreZ, 1e-4);
+  // A round trip through the pixels, at any size, gives the same single-precision point.
+  const PixelXY p = t.ToPixel({12.5f, -7.25f});
+  EXPECT_EQ(t.ToWorld(p.x, p.y).x, 12.5f);
+  EXPECT_EQ(t.ToWorld(p.x, p.y).z, -7.25f);
   t.SetClientSize(0, -5);  // a collapsed window counts as one pixel
   EXPECT_EQ(t.Width(), 1);
   EXPECT_TRUE(std::isfinite(t.PixelsPerUnit()));

@@ -8,6 +8,7 @@
 #include "Fixtures.h"
 #include "ProjectFixtures.h"
 #include "TreeSupport.h"
+#include "platform/Paths.h"
 #include "project/ProjectWriter.h"
 
 using namespace egressa;
@@ -17,35 +18,29 @@ namespace {
 using namespace testing_support;
 
 const std::map<std::string, std::string> kRecordedAs = {
-    {"chdir", "change to directory"}, {"lock", "lock"}, {"mkdir", "create directory"},
-    {"open-write", "create"},
-    {"open-read", "open"},            {"append", "write"},            {"close", "close"},
-    {"read", "read"}};
+    {"lock", "lock"},       {"mkdir", "create directory"}, {"open-write", "create"}, {"open-read", "open"},
+    {"append", "write"},    {"close", "close"},            {"read", "read"}};
 
 struct Outcome {
-  std::vector<WriteFailure> failures;
+  std::string workDir;
+  std::vector<Failure> failures;
   std::vector<FaultyFileSystem::Operation> log;
   std::map<std::string, std::string> tree;  // below bProj
 };
 
 Outcome RunWithFault(int failAt) {
   TempDir dir;
-  ScenarioParams params;
-  params.floorPath = MakeTemplates(dir.path());
-  params.workDir = dir.str();
-  params.pairs = 12;
-  params.groupCount = 0;
-  FaultyFileSystem faulty(RealFileSystem(), failAt);
+  MakeTemplates(dir.path());
+  ScenarioParams params = HallParams();
+  params.scenario.pairs = 12;
+  FaultyFileSystem faulty(dir.str(), failAt);
   Outcome outcome;
-  {
-    CurrentDirectoryGuard guard;
-    CProjectWriter writer(params, faulty);
-    outcome.failures = writer.Failures();
-  }
+  outcome.workDir = dir.str();
+  outcome.failures = Generate(faulty, params);
   outcome.log = faulty.Log();
   outcome.tree = FileSnapshot(dir.path() / "bProj");
   // Paths with '/' throughout, whatever separator the platform's writer uses.
-  for (WriteFailure& f : outcome.failures) f.path = fs::path(f.path).generic_string();
+  for (Failure& f : outcome.failures) f.path = fs::path(f.path).generic_string();
   for (FaultyFileSystem::Operation& op : outcome.log) op.path = fs::path(op.path).generic_string();
   return outcome;
 }
@@ -54,7 +49,7 @@ std::string BelowProject(const std::string& path) { return path.rfind("bProj/", 
 
 TEST(FaultInjection, EachFailedOperationIsRecordedAndSpoilsNothingElse) {
   const Outcome clean = RunWithFault(0);
-  ASSERT_TRUE(clean.failures.empty());
+  ASSERT_TRUE(clean.failures.empty()) << Listed(clean.failures);
   ASSERT_GT(clean.log.size(), 100u);
   std::map<std::string, int> kindsSeen;
 
@@ -64,22 +59,22 @@ TEST(FaultInjection, EachFailedOperationIsRecordedAndSpoilsNothingElse) {
     ++kindsSeen[op.kind];
     const Outcome faulty = RunWithFault(static_cast<int>(n));
     ASSERT_FALSE(faulty.failures.empty());
-    const WriteFailure& first = faulty.failures.front();
+    const Failure& first = faulty.failures.front();
     EXPECT_EQ(first.operation, kRecordedAs.at(op.kind));
-    if (op.kind != "chdir" && op.kind != "lock") {  // both name the work directory
-      EXPECT_EQ(first.path, op.path);
-    }
     EXPECT_EQ(first.reason, std::error_code(EIO, std::generic_category()).message());
 
-    if (op.kind == "chdir" || op.kind == "lock") {
+    if (op.kind == "lock") {
+      // The lock file is named in full: the message says which work folder is taken.
+      EXPECT_EQ(first.path, fs::path(paths::ResolveAgainst(faulty.workDir, kRunLockName)).generic_string());
       EXPECT_EQ(faulty.failures.size(), 1u);
       EXPECT_TRUE(faulty.tree.empty());
       continue;
     }
+    EXPECT_EQ(first.path, op.path);
     if (op.kind == "mkdir") {
       // What belongs inside the directory fails with it; everything else is complete.
       const std::string inside = BelowProject(op.path) + "/";
-      for (const WriteFailure& f : faulty.failures) {
+      for (const Failure& f : faulty.failures) {
         EXPECT_TRUE(f.path == op.path || f.path.rfind(op.path + "/", 0) == 0) << Describe(f);
       }
       auto expected = clean.tree;
@@ -94,7 +89,7 @@ TEST(FaultInjection, EachFailedOperationIsRecordedAndSpoilsNothingElse) {
       continue;
     }
 
-    EXPECT_EQ(faulty.failures.size(), 1u) << ::testing::PrintToString(Describe(faulty.failures));
+    EXPECT_EQ(faulty.failures.size(), 1u) << Listed(faulty.failures);
     // The one file the failed operation was producing: a failed source open or read belongs
     // to the copy's destination, every other operation to its own file.
     std::string affected = op.path;
@@ -117,7 +112,7 @@ TEST(FaultInjection, EachFailedOperationIsRecordedAndSpoilsNothingElse) {
       EXPECT_FALSE(present) << "a failed open created " << affected;
     }
   }
-  for (const char* kind : {"chdir", "lock", "mkdir", "open-write", "open-read", "append", "close", "read"}) {
+  for (const char* kind : {"lock", "mkdir", "open-write", "open-read", "append", "close", "read"}) {
     EXPECT_GT(kindsSeen[kind], 0) << kind;
   }
 }
@@ -126,10 +121,9 @@ TEST(FaultInjection, EachFailedOperationIsRecordedAndSpoilsNothingElse) {
 // affected file is named once.
 TEST(FaultInjection, EveryWriteFailingNamesEachFileOnce) {
   TempDir dir;
-  ScenarioParams params;
-  params.floorPath = MakeTemplates(dir.path());
-  params.workDir = dir.str();
+  MakeTemplates(dir.path());
   struct NoSpace : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
     std::error_code OpenForWriting(const std::string&, std::uint32_t, std::unique_ptr<WritableFile>* f) override {
       struct Full : WritableFile {
         std::error_code Append(const char*, std::size_t) override { return std::make_error_code(std::errc::no_space_on_device); }
@@ -138,16 +132,14 @@ TEST(FaultInjection, EveryWriteFailingNamesEachFileOnce) {
       *f = std::make_unique<Full>();
       return {};
     }
-  } noSpace;
-  CurrentDirectoryGuard guard;
-  CProjectWriter writer(params, noSpace);
+  } noSpace(RealFileSystemAt(dir.str()));
   std::map<std::string, int> perFile;
-  for (const WriteFailure& f : writer.Failures()) {
+  for (const Failure& f : Generate(noSpace, HallParams())) {
     EXPECT_EQ(f.operation, "write");
     EXPECT_EQ(f.reason, std::make_error_code(std::errc::no_space_on_device).message());
     ++perFile[f.path];
   }
-  EXPECT_EQ(perFile.size(), 7u + 18u);  // seven generated text files and eighteen copies
+  EXPECT_EQ(perFile.size(), 7u + 17u + 1u);  // seven generated text files, seventeen copies and the floor
   for (const auto& [path, count] : perFile) EXPECT_EQ(count, 1) << path;
 }
 

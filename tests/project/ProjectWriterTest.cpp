@@ -5,13 +5,15 @@
 #include <array>
 #include <clocale>
 #include <cstdlib>
+#include <iostream>
 #include <locale>
-#include <optional>
+#include <memory>
 #include <set>
 
 #include "Fixtures.h"
 #include "ProjectFixtures.h"
 #include "TreeSupport.h"
+#include "platform/Paths.h"
 #include "project/ProjectWriter.h"
 
 using namespace egressa;
@@ -39,22 +41,10 @@ std::vector<std::string> CrLfLines(const std::string& text) {
   return lines;
 }
 
-struct RunResult {
-  std::vector<WriteFailure> failures;
+// A work folder with the tests' own templates.
+struct WorkFolder : TempDir {
+  WorkFolder() { MakeTemplates(path()); }
 };
-
-RunResult Generate(const fs::path& workDir, ScenarioParams params) {
-  CurrentDirectoryGuard guard;
-  params.workDir = workDir.string();
-  CProjectWriter writer(std::move(params));
-  return RunResult{writer.Failures()};
-}
-
-ScenarioParams DefaultParams(const std::string& floorPath) {
-  ScenarioParams params;
-  params.floorPath = floorPath;
-  return params;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Fixed files
@@ -79,9 +69,8 @@ TEST(GeneratedFiles, FixedFilesAreByteExact) {
       {"bProj/Piccolo/helperdata.pcs", "helperdata.pcs", 1, 22, 1, "const DM_PING = 123;"},
       {"bProj/Piccolo/drive_event.pti", "drive_event.pti", 9, 259, 9, "</typeinfo>"},
   };
-  TempDir dir;
-  std::string floor = MakeTemplates(dir.path());
-  ASSERT_TRUE(Generate(dir.path(), DefaultParams(floor)).failures.empty());
+  WorkFolder dir;
+  ASSERT_TRUE(Generate(dir.path(), HallParams()).empty());
   for (const FixedFileCase& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " line " + std::to_string(c.spotLine));
     const std::string bytes = ReadFile(dir.path() / c.path);
@@ -98,8 +87,8 @@ TEST(GeneratedFiles, FixedFilesAreByteExact) {
 }
 
 TEST(GeneratedFiles, WorkspaceBinaryValuesDecodeToTheirRecords) {
-  TempDir dir;
-  ASSERT_TRUE(Generate(dir.path(), DefaultParams(MakeTemplates(dir.path()))).failures.empty());
+  WorkFolder dir;
+  ASSERT_TRUE(Generate(dir.path(), HallParams()).empty());
   // Gathers the bytes of one binary key: the key's line and the continuation lines after it.
   auto bytesOf = [](const std::vector<std::string>& lines, const std::string& key) {
     std::string hex;
@@ -160,44 +149,37 @@ TEST(GeneratedFiles, WorkspaceBinaryValuesDecodeToTheirRecords) {
 // ---------------------------------------------------------------------------------------------
 // The startup script
 
-std::vector<std::string> StartupLines(ScenarioParams params) {
-  TempDir dir;
-  params.floorPath = MakeTemplates(dir.path());
-  RunResult run = Generate(dir.path(), std::move(params));
-  EXPECT_TRUE(run.failures.empty());
+std::vector<std::string> StartupLines(const ScenarioParams& params) {
+  WorkFolder dir;
+  const std::vector<Failure> failures = Generate(dir.path(), params);
+  EXPECT_TRUE(failures.empty()) << Listed(failures);
   return CrLfLines(ReadFile(dir.path() / "bProj/Piccolo/startup.pc"));
 }
 
 TEST(StartupScript, AllZeroScenarioMatchesGolden) {
-  TempDir dir;
-  ASSERT_TRUE(Generate(dir.path(), DefaultParams(MakeTemplates(dir.path()))).failures.empty());
+  WorkFolder dir;
+  ASSERT_TRUE(Generate(dir.path(), HallParams()).empty());
   const std::string bytes = ReadFile(dir.path() / "bProj/Piccolo/startup.pc");
   EXPECT_EQ(bytes.size(), 6635u);
   EXPECT_EQ(CrLfLines(bytes).size(), 223u);
   EXPECT_EQ(bytes, ReadFile(Golden("startup_zero.pc")));
 }
 
-ScenarioParams CreateXsiExample(const std::array<WorldPosition, 2>& exits, const std::array<WorldPosition, 3>& groups) {
-  ScenarioParams params;
-  params.pairs = 5;
-  params.adults = 3;
-  params.children = 2;
-  params.dumpToXSI = true;
-  params.exitCount = 2;
-  params.exits = exits.data();
-  params.groupCount = 3;
-  params.groups = groups.data();
+ScenarioParams CreateXsiExample() {
+  ScenarioParams params = HallParams();
+  params.scenario.pairs = 5;
+  params.scenario.adults = 3;
+  params.scenario.children = 2;
+  params.scenario.recording = Recording::kXSI;
+  params.scenario.exits = {{12.3f, -40.5f}, {-20.0f, 33.25f}};
+  params.scenario.groups = {{1.5f, 2.5f}, {-10.0f, 7.0f}, {30.0f, -12.5f}};
   params.extent = 100;
   return params;
 }
 
 TEST(StartupScript, CreateXsiExampleMatchesGolden) {
-  const std::array<WorldPosition, 2> exits{{{12.3f, -40.5f}, {-20.0f, 33.25f}}};
-  const std::array<WorldPosition, 3> groups{{{1.5f, 2.5f}, {-10.0f, 7.0f}, {30.0f, -12.5f}}};
-  TempDir dir;
-  ScenarioParams params = CreateXsiExample(exits, groups);
-  params.floorPath = MakeTemplates(dir.path());
-  ASSERT_TRUE(Generate(dir.path(), params).failures.empty());
+  WorkFolder dir;
+  ASSERT_TRUE(Generate(dir.path(), CreateXsiExample()).empty());
   const std::string bytes = ReadFile(dir.path() / "bProj/Piccolo/startup.pc");
   EXPECT_EQ(bytes.size(), 6745u);
   const auto lines = CrLfLines(bytes);
@@ -213,9 +195,7 @@ struct StartupCase {
   const char* name;
   int32_t pairs, adults, children;
   std::vector<WorldPosition> exits;
-  int32_t exitCount;
   std::vector<WorldPosition> groups;
-  int32_t groupCount;
   int32_t extent;
   // expected
   int32_t totalPeople;
@@ -242,36 +222,33 @@ const std::array<std::string, 3> kZeroCamera{"0", "0", "0"};
 
 TEST(StartupScript, ClusterExitAndCameraRules) {
   const StartupCase cases[] = {
-      {"all zero", 0, 0, 0, {}, 0, {}, 0, 0, 0, 0, {}, kDefaultExits, kZeroCamera},
-      {"99 of each, 40 groups", 99, 99, 99, {}, 0, Groups(40), 40, 0, 396, 6, Centres(39), kDefaultExits, kZeroCamera},
-      {"people exactly fill the groups", 10, 5, 5, {}, 0, Groups(3), 3, 0, 30, 0, Centres(3), kDefaultExits, kZeroCamera},
-      {"no group placed", 1, 2, 3, {}, 0, {}, 0, 0, 7, 7, {}, kDefaultExits, kZeroCamera},
-      {"fewer people than one group", 2, 1, 1, {}, 0, Groups(2), 2, 0, 6, 6, {}, kDefaultExits, kZeroCamera},
-      {"one exit", 0, 0, 0, {{12.3f, -40.5f}}, 1, {}, 0, 0, 0, 0, {},
+      {"all zero", 0, 0, 0, {}, {}, 0, 0, 0, {}, kDefaultExits, kZeroCamera},
+      {"99 of each, 40 groups", 99, 99, 99, {}, Groups(40), 0, 396, 6, Centres(39), kDefaultExits, kZeroCamera},
+      {"people exactly fill the groups", 10, 5, 5, {}, Groups(3), 0, 30, 0, Centres(3), kDefaultExits, kZeroCamera},
+      {"no group placed", 1, 2, 3, {}, {}, 0, 7, 7, {}, kDefaultExits, kZeroCamera},
+      {"fewer people than one group", 2, 1, 1, {}, Groups(2), 0, 6, 6, {}, kDefaultExits, kZeroCamera},
+      {"one exit", 0, 0, 0, {{12.3f, -40.5f}}, {}, 0, 0, 0, {},
        {"17.3,0,-40.5", "7.3,0,-40.5", "5,0,-65", "-5,0,-65"}, kZeroCamera},
-      {"exit at x=-5 and z=-0", 0, 0, 0, {{-5.0f, -0.0f}, {1e6f, 1e-5f}}, 2, {}, 0, 0, 0, 0, {},
+      {"exit at x=-5 and z=-0", 0, 0, 0, {{-5.0f, -0.0f}, {1e6f, 1e-5f}}, {}, 0, 0, 0, {},
        {"0,0,-0", "-10,0,-0", "1e+006,0,1e-005", "999995,0,1e-005"}, kZeroCamera},
-      {"extent 70", 0, 0, 0, {}, 0, {}, 0, 70, 0, 0, {}, kDefaultExits, {"-100", "20", "100"}},
-      {"extent 100", 0, 0, 0, {}, 0, {}, 0, 100, 0, 0, {}, kDefaultExits, {"-142.857", "28.5714", "142.857"}},
-      {"extent 700000", 0, 0, 0, {}, 0, {}, 0, 700000, 0, 0, {}, kDefaultExits, {"-1e+006", "200000", "1e+006"}},
-      {"negative extent", 0, 0, 0, {}, 0, {}, 0, -7, 0, 0, {}, kDefaultExits, {"10", "-2", "-10"}},
-      {"exit count above capacity", 0, 0, 0, {{1, 2}, {3, 4}, {5, 6}}, 3, {}, 0, 0, 0, 0, {},
+      {"extent 70", 0, 0, 0, {}, {}, 70, 0, 0, {}, kDefaultExits, {"-100", "20", "100"}},
+      {"extent 100", 0, 0, 0, {}, {}, 100, 0, 0, {}, kDefaultExits, {"-142.857", "28.5714", "142.857"}},
+      {"extent 700000", 0, 0, 0, {}, {}, 700000, 0, 0, {}, kDefaultExits, {"-1e+006", "200000", "1e+006"}},
+      {"negative extent", 0, 0, 0, {}, {}, -7, 0, 0, {}, kDefaultExits, {"10", "-2", "-10"}},
+      {"more exits than a scenario holds", 0, 0, 0, {{1, 2}, {3, 4}, {5, 6}}, {}, 0, 0, 0, {},
        {"6,0,2", "-4,0,2", "8,0,4", "-2,0,4"}, kZeroCamera},
-      {"negative counts", 0, 0, 0, {{1, 2}}, -1, Groups(1), -4, 0, 0, 0, {}, kDefaultExits, kZeroCamera},
-      {"group count above capacity", 99, 99, 99, {}, 0, Groups(45), 45, 0, 396, 6, Centres(39), kDefaultExits,
+      {"more groups than a scenario holds", 99, 99, 99, {}, Groups(45), 0, 396, 6, Centres(39), kDefaultExits,
        kZeroCamera},
-      {"negative people", -10, 0, 0, {}, 0, Groups(2), 2, 0, -20, 0, {}, kDefaultExits, kZeroCamera},
+      {"negative people", -10, 0, 0, {}, Groups(2), 0, -20, 0, {}, kDefaultExits, kZeroCamera},
   };
   for (const StartupCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScenarioParams params;
-    params.pairs = c.pairs;
-    params.adults = c.adults;
-    params.children = c.children;
-    params.exits = c.exits.empty() ? nullptr : c.exits.data();
-    params.exitCount = c.exitCount;
-    params.groups = c.groups.empty() ? nullptr : c.groups.data();
-    params.groupCount = c.groupCount;
+    ScenarioParams params = HallParams();
+    params.scenario.pairs = c.pairs;
+    params.scenario.adults = c.adults;
+    params.scenario.children = c.children;
+    params.scenario.exits = c.exits;
+    params.scenario.groups = c.groups;
     params.extent = c.extent;
     const auto lines = StartupLines(params);
     const std::size_t clusters = c.clusterCentres.size();
@@ -293,16 +270,20 @@ TEST(StartupScript, ClusterExitAndCameraRules) {
   }
 }
 
-TEST(StartupScript, FlagsAreWrittenAsDigits) {
-  for (auto [xsi, avi] : {std::pair{false, false}, {true, false}, {false, true}}) {
-    SCOPED_TRACE(std::string("xsi=") + (xsi ? "1" : "0") + " avi=" + (avi ? "1" : "0"));
-    ScenarioParams params;
-    params.dumpToXSI = xsi;
-    params.dumpToAVI = avi;
+TEST(StartupScript, RecordingIsWrittenAsTwoDigits) {
+  const struct {
+    Recording recording;
+    const char* xsi;
+    const char* avi;
+  } cases[] = {{Recording::kNone, "0", "0"}, {Recording::kXSI, "1", "0"}, {Recording::kAVI, "0", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(RecordingName(c.recording));
+    ScenarioParams params = HallParams();
+    params.scenario.recording = c.recording;
     const auto lines = StartupLines(params);
     ASSERT_EQ(lines.size(), 223u);
-    EXPECT_EQ(lines[7], std::string("\tglobal var dumpToXSI = ") + (xsi ? "1" : "0") + ";");
-    EXPECT_EQ(lines[8], std::string("\tglobal var dumpToAVI = ") + (avi ? "1" : "0") + ";");
+    EXPECT_EQ(lines[7], std::string("\tglobal var dumpToXSI = ") + c.xsi + ";");
+    EXPECT_EQ(lines[8], std::string("\tglobal var dumpToAVI = ") + c.avi + ";");
   }
 }
 
@@ -323,15 +304,11 @@ TEST(StartupScript, NumbersIgnoreTheProcessLocale) {
       break;
     }
   }
-  const std::array<WorldPosition, 2> exits{{{12.3f, -40.5f}, {-20.0f, 33.25f}}};
-  const std::array<WorldPosition, 3> groups{{{1.5f, 2.5f}, {-10.0f, 7.0f}, {30.0f, -12.5f}}};
-  TempDir dir;
-  ScenarioParams params = CreateXsiExample(exits, groups);
-  params.floorPath = MakeTemplates(dir.path());
-  RunResult run = Generate(dir.path(), params);
+  WorkFolder dir;
+  const std::vector<Failure> failures = Generate(dir.path(), CreateXsiExample());
   std::locale::global(savedCpp);
   std::setlocale(LC_ALL, savedC.c_str());
-  ASSERT_TRUE(run.failures.empty());
+  ASSERT_TRUE(failures.empty()) << Listed(failures);
   EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/startup.pc"), ReadFile(Golden("startup_create_xsi.pc")))
       << (commaLocale ? "under a comma-decimal C locale" : "under a comma-decimal C++ locale");
 }
@@ -340,12 +317,10 @@ TEST(StartupScript, NumbersIgnoreTheProcessLocale) {
 // The tree and its copies
 
 TEST(ProjectTree, HoldsExactlyTheExpectedFilesAndCopies) {
-  TempDir work;
-  TempDir elsewhere;
-  MakeTemplates(work.path());
-  const std::string floorBytes = std::string("floor from another directory\r\n\0\xff", 33);
-  WriteFile(elsewhere.path() / "plan.xsi", floorBytes);
-  ASSERT_TRUE(Generate(work.path(), DefaultParams((elsewhere.path() / "plan.xsi").string())).failures.empty());
+  WorkFolder work;
+  ScenarioParams params = HallParams();
+  params.floor.bytes = std::string("floor bytes as read\r\n\0\xff", 23);
+  ASSERT_TRUE(Generate(work.path(), params).empty());
 
   std::set<std::string> expected = {"bProj/something.spj",          "bProj/something.sws",
                                     "bProj/template.sws",           "bProj/StateMachines/events.evt",
@@ -361,7 +336,7 @@ TEST(ProjectTree, HoldsExactlyTheExpectedFilesAndCopies) {
     SCOPED_TRACE(file.source);
     EXPECT_EQ(ReadFile(work.path() / file.destination), ReadFile(work.path() / file.source));
   }
-  EXPECT_EQ(ReadFile(work.path() / "bProj/Content/Actors/Floor/Floor.xsi"), floorBytes);
+  EXPECT_EQ(ReadFile(work.path() / "bProj/Content/Actors/Floor/Floor.xsi"), params.floor.bytes);
 }
 
 TEST(ProjectTree, CopiesAreByteExact) {
@@ -379,11 +354,11 @@ TEST(ProjectTree, CopiesAreByteExact) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    const std::string floor = MakeTemplates(dir.path());
+    WorkFolder dir;
     WriteFile(dir.path() / "unchanged/rtk.pc", c.bytes);
-    WriteFile(dir.path() / floor, c.bytes);
-    ASSERT_TRUE(Generate(dir.path(), DefaultParams(floor)).failures.empty());
+    ScenarioParams params = HallParams();
+    params.floor.bytes = c.bytes;
+    ASSERT_TRUE(Generate(dir.path(), params).empty());
     EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/rtk.pc"), c.bytes);
     EXPECT_EQ(ReadFile(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"), c.bytes);
   }
@@ -401,191 +376,202 @@ TEST(ProjectTree, RepositoryTemplatesAreCompleteAndCopied) {
   for (const char* scene : {"Archer.xsi", "Proxy.xsi", "Wall.xsi", "world.xsi", "floor.xsi"}) {
     EXPECT_EQ(ReadFile(unchanged / scene).substr(0, 17), "xsi 0300txt 0032\n") << scene;
   }
-  fs::copy_file(unchanged / "floor.xsi", dir.path() / "unchanged/floor.xsi");
-  RunResult run = Generate(dir.path(), DefaultParams("unchanged/floor.xsi"));
-  EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
-  EXPECT_EQ(ReadFile(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"), ReadFile(unchanged / "floor.xsi"));
+  ScenarioParams params = HallParams();
+  params.floor.bytes = ReadFile(unchanged / kDefaultFloorName);
+  const std::vector<Failure> failures = Generate(dir.path(), params);
+  EXPECT_TRUE(failures.empty()) << Listed(failures);
+  EXPECT_EQ(ReadFile(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"), ReadFile(unchanged / kDefaultFloorName));
 }
 
 TEST(ProjectTree, SecondRunReusesTheTreeAndReplacesEveryFile) {
-  TempDir dir;
-  const std::string floor = MakeTemplates(dir.path());
-  ASSERT_TRUE(Generate(dir.path(), DefaultParams(floor)).failures.empty());
+  WorkFolder dir;
+  ASSERT_TRUE(Generate(dir.path(), HallParams()).empty());
   const auto first = FileSnapshot(dir.path() / "bProj");
 
   // Longer old contents must be cut, not overwritten in place; foreign files stay.
   WriteFile(dir.path() / "bProj/Piccolo/startup.pc", std::string(20000, 'x'));
   WriteFile(dir.path() / "bProj/Piccolo/rtk.pc", std::string(20000, 'y'));
   WriteFile(dir.path() / "bProj/notes.txt", "mine");
-  RunResult second = Generate(dir.path(), DefaultParams(floor));
-  EXPECT_TRUE(second.failures.empty()) << ::testing::PrintToString(Describe(second.failures));
+  const std::vector<Failure> second = Generate(dir.path(), HallParams());
+  EXPECT_TRUE(second.empty()) << Listed(second);
   auto after = FileSnapshot(dir.path() / "bProj");
   EXPECT_EQ(after["notes.txt"], "mine");
   after.erase("notes.txt");
   EXPECT_EQ(after, first);
 }
 
-TEST(ProjectTree, FloorPlanChosenFromTheProjectItselfSurvives) {
-  TempDir dir;
-  MakeTemplates(dir.path());
-  const std::string plan = "xsi 0300txt 0032\r\nthe plan of an earlier run\r\n";
-  WriteFile(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi", plan);
-  for (const std::string& floorPath :
-       {std::string("bProj/Content/Actors/Floor/Floor.xsi"), (dir.path() / "bProj/Content/Actors/Floor/Floor.xsi").string()}) {
-    SCOPED_TRACE(floorPath);
-    RunResult run = Generate(dir.path(), DefaultParams(floorPath));
-    EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
-    EXPECT_EQ(ReadFile(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"), plan);
+// The template folder may lie anywhere: an absolute one is read where it is, and nothing is
+// looked for below the work folder.
+TEST(ProjectTree, TemplatesComeFromAnAbsoluteTemplateFolder) {
+  TempDir work;
+  WorkFolder shared;
+  ScenarioParams params = HallParams();
+  params.templateFolder = (shared.path() / kTemplateFolder).string();
+  const std::vector<Failure> failures = Generate(work.path(), params);
+  EXPECT_TRUE(failures.empty()) << Listed(failures);
+  for (const TemplateFile& file : TemplateFiles()) {
+    SCOPED_TRACE(file.source);
+    EXPECT_EQ(ReadFile(work.path() / file.destination), ReadFile(shared.path() / file.source));
   }
+  EXPECT_FALSE(fs::exists(work.path() / kTemplateFolder));
+  EXPECT_FALSE(fs::exists(shared.path() / kProjectFolder));
 }
 
-TEST(ProjectTree, LongWorkDirectoryPathWorks) {
-  TempDir dir;
-  fs::path deep = dir.path();
-  for (int i = 0; i < 6; ++i) deep /= std::string(60, static_cast<char>('a' + i));
-  fs::create_directories(deep);
-  ASSERT_GT(deep.string().size(), 360u);
-  const std::string floor = MakeTemplates(deep);
-  RunResult run = Generate(deep, DefaultParams(floor));
-  EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
-  EXPECT_EQ(ReadFile(deep / "bProj/Piccolo/startup.pc").size(), 6635u);
-}
+// A work folder whose absolute path is longer than 300 characters (beyond the 260 that older
+// Windows calls take): every file lands below it, byte for byte as in a short one, and the
+// process's current directory stays where it was. Folders and files are made and read through
+// the seam, which takes such paths on every platform.
+TEST(ProjectTree, WorkFolderWithAVeryLongPath) {
+  WorkFolder reference;
+  ScenarioParams params = CreateXsiExample();
+  ASSERT_TRUE(Generate(reference.path(), params).empty());
 
-TEST(ProjectTree, EmptyWorkDirectoryMeansTheCurrentOne) {
   TempDir dir;
-  const std::string floor = MakeTemplates(dir.path());
-  CurrentDirectoryGuard guard;
-  fs::current_path(dir.path());
-  CProjectWriter writer(DefaultParams(floor));
-  EXPECT_TRUE(writer.Succeeded());
-  EXPECT_TRUE(fs::exists(dir.path() / "bProj/something.spj"));
+  std::string relative;
+  {
+    const std::unique_ptr<FileSystem> top = RealFileSystemAt(dir.str());
+    ASSERT_TRUE(top);
+    for (int i = 0; i < 6; ++i) {
+      relative += (i == 0 ? "" : std::string(1, paths::kSeparator)) + std::string(60, static_cast<char>('a' + i));
+      ASSERT_FALSE(top->CreateDirectory(relative)) << relative;
+    }
+  }
+  const std::string deep = paths::ResolveAgainst(dir.str(), relative);
+  ASSERT_GT(deep.size(), 300u);
+  MakeTemplates(deep);
+  const std::unique_ptr<FileSystem> work = RealFileSystemAt(deep);
+  ASSERT_TRUE(work);
+
+  std::string before, after;
+  ASSERT_FALSE(paths::CurrentFolder(&before));
+  const std::vector<Failure> failures = Generate(*work, params);
+  ASSERT_FALSE(paths::CurrentFolder(&after));
+  EXPECT_TRUE(failures.empty()) << Listed(failures);
+  EXPECT_EQ(after, before);
+  const auto expected = FileSnapshot(reference.path() / kProjectFolder);
+  ASSERT_FALSE(expected.empty());
+  for (const auto& [path, bytes] : expected) {
+    EXPECT_TRUE(GetFile(*work, std::string(kProjectFolder) + "/" + path) == bytes) << path;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Failures
 
 // `path` with '/'; the writer reports paths with the platform's separator.
-bool Recorded(const RunResult& run, const std::string& operation, const std::string& path) {
-  for (const WriteFailure& f : run.failures) {
+bool Recorded(const std::vector<Failure>& failures, const std::string& operation, const std::string& path) {
+  for (const Failure& f : failures) {
     if (f.operation == operation && fs::path(f.path).generic_string() == path && !f.reason.empty()) return true;
   }
   return false;
 }
 
-TEST(Failures, DescribeNamesOperationPathAndReason) {
-  EXPECT_EQ(Describe(WriteFailure{"create directory", "bProj/Piccolo", "Permission denied"}),
-            "cannot create directory bProj/Piccolo: Permission denied");
-}
-
 TEST(Failures, MissingTemplateCreatesNoDestinationAndSpoilsNothingElse) {
-  TempDir dir;
-  const std::string floor = MakeTemplates(dir.path());
-  ASSERT_TRUE(Generate(dir.path(), DefaultParams(floor)).failures.empty());
+  WorkFolder dir;
+  ASSERT_TRUE(Generate(dir.path(), HallParams()).empty());
   const auto good = FileSnapshot(dir.path() / "bProj");
 
   // A second run with the template gone keeps the good copy of the first run.
   fs::remove(dir.path() / "unchanged/Proxy.xsi");
-  RunResult run = Generate(dir.path(), DefaultParams(floor));
-  ASSERT_EQ(run.failures.size(), 1u) << ::testing::PrintToString(Describe(run.failures));
+  std::vector<Failure> run = Generate(dir.path(), HallParams());
+  ASSERT_EQ(run.size(), 1u) << Listed(run);
   EXPECT_TRUE(Recorded(run, "open", "unchanged/Proxy.xsi"));
+  EXPECT_EQ(Describe(run[0]), "cannot open " + paths::Native("unchanged/Proxy.xsi") + ": " + MissingFileReason());
   EXPECT_EQ(FileSnapshot(dir.path() / "bProj"), good);
 
   // On a fresh tree the destination is simply absent.
-  TempDir fresh;
-  MakeTemplates(fresh.path());
+  WorkFolder fresh;
   fs::remove(fresh.path() / "unchanged/Proxy.xsi");
-  RunResult freshRun = Generate(fresh.path(), DefaultParams(floor));
-  EXPECT_EQ(freshRun.failures.size(), 1u);
+  std::vector<Failure> freshRun = Generate(fresh.path(), HallParams());
+  EXPECT_EQ(freshRun.size(), 1u);
   EXPECT_FALSE(fs::exists(fresh.path() / "bProj/Content/Actors/Proxy/Proxy.xsi"));
   auto files = FileSnapshot(fresh.path() / "bProj");
   auto expected = good;
   expected.erase("Content/Actors/Proxy/Proxy.xsi");
   EXPECT_EQ(files, expected);
-}
 
-TEST(Failures, MissingFloorPlanIsNamed) {
-  TempDir dir;
-  MakeTemplates(dir.path());
-  RunResult run = Generate(dir.path(), DefaultParams("no-such-plan.xsi"));
-  ASSERT_EQ(run.failures.size(), 1u);
-  EXPECT_TRUE(Recorded(run, "open", "no-such-plan.xsi"));
-  EXPECT_EQ(Describe(run.failures[0]), "cannot open no-such-plan.xsi: " + MissingFileReason());
-  EXPECT_FALSE(fs::exists(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"));
+  // A template folder given absolute is named as it was given.
+  TempDir work;
+  ScenarioParams params = HallParams();
+  params.templateFolder = (fresh.path() / kTemplateFolder).string();
+  run = Generate(work.path(), params);
+  ASSERT_EQ(run.size(), 1u) << Listed(run);
+  EXPECT_EQ(run[0].path, paths::Native(params.templateFolder + "/Proxy.xsi"));
 }
 
 // An unopenable text file spoils only itself: every later text file is complete.
 TEST(Failures, UnopenableTextFileSpoilsOnlyItself) {
   for (const char* blocked : {"bProj/something.spj", "bProj/Piccolo/helperdata.pcs"}) {
     SCOPED_TRACE(blocked);
-    TempDir reference;
-    const std::string floor = MakeTemplates(reference.path());
-    ASSERT_TRUE(Generate(reference.path(), DefaultParams(floor)).failures.empty());
+    WorkFolder reference;
+    ASSERT_TRUE(Generate(reference.path(), HallParams()).empty());
     auto expected = FileSnapshot(reference.path() / "bProj");
     expected.erase(std::string(blocked).substr(6));
 
-    TempDir dir;
-    MakeTemplates(dir.path());
+    WorkFolder dir;
     fs::create_directories(dir.path() / blocked);  // a directory where the file belongs: cannot be opened, even by root
-    RunResult run = Generate(dir.path(), DefaultParams(floor));
-    ASSERT_EQ(run.failures.size(), 1u) << ::testing::PrintToString(Describe(run.failures));
+    const std::vector<Failure> run = Generate(dir.path(), HallParams());
+    ASSERT_EQ(run.size(), 1u) << Listed(run);
     EXPECT_TRUE(Recorded(run, "create", blocked));
     EXPECT_EQ(FileSnapshot(dir.path() / "bProj"), expected);
   }
 }
 
+// Takes every write bit away from a file (on Windows: sets its read-only attribute).
+bool ClearWriteBits(const fs::path& path) {
+  std::error_code error;
+  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove, error);
+  return !error;
+}
+
+// A project file the user may not write keeps its content. A file without any write bit counts
+// as read-only for every user, root included (who could write it anyway); the unwritable case
+// stops root by the immutable attribute.
 TEST(Failures, ReadOnlyTargetKeepsItsContent) {
-  TempDir dir;
-  const std::string floor = MakeTemplates(dir.path());
-  WriteFile(dir.path() / "bProj/something.spj", "old");
-  if (!MakeUnwritable(dir.path() / "bProj/something.spj")) GTEST_SKIP() << "cannot make a file read-only here";
-  RunResult run = Generate(dir.path(), DefaultParams(floor));
-  MakeWritable(dir.path() / "bProj/something.spj");
-  ASSERT_EQ(run.failures.size(), 1u) << ::testing::PrintToString(Describe(run.failures));
-  EXPECT_TRUE(Recorded(run, "create", "bProj/something.spj"));
-  EXPECT_EQ(ReadFile(dir.path() / "bProj/something.spj"), "old");
-  EXPECT_EQ(ReadFile(dir.path() / "bProj/something.sws").size(), 2359u);
-  EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/startup.pc").size(), 6635u);
+  const struct {
+    const char* name;
+    bool (*makeReadOnly)(const fs::path&);
+  } cases[] = {{"no write bit, whoever runs", ClearWriteBits}, {"unwritable for this user", MakeUnwritable}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkFolder dir;
+    WriteFile(dir.path() / "bProj/something.spj", "old");
+    if (!c.makeReadOnly(dir.path() / "bProj/something.spj")) {
+      std::cout << "case not run: " << c.name << ": cannot make a file read-only here\n";
+      continue;
+    }
+    const std::vector<Failure> run = Generate(dir.path(), HallParams());
+    MakeWritable(dir.path() / "bProj/something.spj");
+    ASSERT_EQ(run.size(), 1u) << Listed(run);
+    EXPECT_TRUE(Recorded(run, "create", "bProj/something.spj"));
+    EXPECT_EQ(ReadFile(dir.path() / "bProj/something.spj"), "old");
+    EXPECT_EQ(ReadFile(dir.path() / "bProj/something.sws").size(), 2359u);
+    EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/startup.pc").size(), 6635u);
+  }
 }
 
 TEST(Failures, ProjectDirectoryThatCannotBeCreated) {
-  TempDir dir;
-  const std::string floor = MakeTemplates(dir.path());
+  WorkFolder dir;
   WriteFile(dir.path() / "bProj", "a file where the project directory belongs");
-  RunResult run = Generate(dir.path(), DefaultParams(floor));
-  ASSERT_FALSE(run.failures.empty());
-  EXPECT_TRUE(Recorded(run, "create directory", "bProj"));
-  EXPECT_EQ(run.failures.front().operation, "create directory");
-  EXPECT_EQ(fs::path(run.failures.front().path).generic_string(), "bProj");
+  const std::vector<Failure> run = Generate(dir.path(), HallParams());
+  ASSERT_FALSE(run.empty());
+  EXPECT_EQ(run.front().operation, "create directory");
+  EXPECT_EQ(fs::path(run.front().path).generic_string(), "bProj");
   EXPECT_TRUE(Recorded(run, "create", "bProj/Piccolo/startup.pc"));
   EXPECT_TRUE(Recorded(run, "create", "bProj/Content/Actors/Floor/Floor.xsi"));
   EXPECT_TRUE(fs::is_regular_file(dir.path() / "bProj"));
   EXPECT_EQ(ReadFile(dir.path() / "bProj"), "a file where the project directory belongs");
 }
 
-TEST(Failures, MissingWorkDirectoryWritesNothingAndKeepsTheCurrentDirectory) {
-  TempDir dir;
-  MakeTemplates(dir.path());
-  CurrentDirectoryGuard guard;
-  fs::current_path(dir.path());
-  ScenarioParams params = DefaultParams("floor-plans/hall.xsi");
-  params.workDir = (dir.path() / "missing").string();
-  CProjectWriter writer(params);
-  ASSERT_EQ(writer.Failures().size(), 1u);
-  EXPECT_EQ(writer.Failures()[0].operation, "change to directory");
-  EXPECT_EQ(writer.Failures()[0].path, params.workDir);
-  EXPECT_EQ(fs::current_path(), dir.path());
-  EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
-}
-
 TEST(Failures, UnwritableWorkDirectory) {
-  TempDir dir;
-  const std::string floor = MakeTemplates(dir.path());
+  WorkFolder dir;
   if (!MakeUnwritable(dir.path())) GTEST_SKIP() << "cannot make a directory read-only here";
-  RunResult run = Generate(dir.path(), DefaultParams(floor));
+  const std::vector<Failure> run = Generate(dir.path(), HallParams());
   MakeWritable(dir.path());
-  ASSERT_FALSE(run.failures.empty());
-  EXPECT_EQ(run.failures.front().operation, "create directory");
-  EXPECT_EQ(fs::path(run.failures.front().path).generic_string(), "bProj");
+  ASSERT_FALSE(run.empty());
+  EXPECT_EQ(run.front().operation, "create directory");
+  EXPECT_EQ(fs::path(run.front().path).generic_string(), "bProj");
   EXPECT_TRUE(Recorded(run, "create", "bProj/Piccolo/startup.pc"));
   EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
 }

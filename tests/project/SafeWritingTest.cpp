@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "Fixtures.h"
 #include "ProjectFixtures.h"
 #include "TreeSupport.h"
+#include "platform/Paths.h"
 #include "project/ProjectWriter.h"
 
 namespace {
@@ -24,26 +26,14 @@ namespace {
 using namespace testing_support;
 using namespace egressa;
 
-struct RunResult {
-  std::vector<WriteFailure> failures;
-};
-
-RunResult Generate(const fs::path& workDir, ScenarioParams params, FileSystem& fileSystem = RealFileSystem()) {
-  params.workDir = workDir.string();
-  CurrentDirectoryGuard guard;
-  CProjectWriter writer(params, fileSystem);
-  return RunResult{writer.Failures()};
-}
-
-ScenarioParams Params(const std::string& floorPath, int pairs = 12) {
-  ScenarioParams params;
-  params.floorPath = floorPath;
-  params.pairs = pairs;
+ScenarioParams Params(int pairs = 12) {
+  ScenarioParams params = HallParams();
+  params.scenario.pairs = pairs;
   return params;
 }
 
-bool Recorded(const RunResult& run, const std::string& operation, const std::string& path) {
-  for (const WriteFailure& f : run.failures) {
+bool Recorded(const std::vector<Failure>& failures, const std::string& operation, const std::string& path) {
+  for (const Failure& f : failures) {
     if (f.operation == operation && f.path == path) return true;
   }
   return false;
@@ -73,11 +63,11 @@ std::vector<std::string> Leftovers(const fs::path& root) {
 // written again.
 TEST(SafeWriting, HardLinkedSnapshotKeepsTheEarlierBytes) {
   TempDir dir;
-  const std::string floor = MakeTemplates(dir.path());
-  ASSERT_TRUE(Generate(dir.path(), Params(floor, 1)).failures.empty());
+  MakeTemplates(dir.path());
+  ASSERT_TRUE(Generate(dir.path(), Params(1)).empty());
   const std::string before = ReadFile(dir.path() / "bProj/Piccolo/startup.pc");
   fs::create_hard_link(dir.path() / "bProj/Piccolo/startup.pc", dir.path() / "snapshot.pc");
-  ASSERT_TRUE(Generate(dir.path(), Params(floor, 40)).failures.empty());
+  ASSERT_TRUE(Generate(dir.path(), Params(40)).empty());
   EXPECT_NE(ReadFile(dir.path() / "bProj/Piccolo/startup.pc"), before);
   EXPECT_EQ(ReadFile(dir.path() / "snapshot.pc"), before);
 }
@@ -85,8 +75,8 @@ TEST(SafeWriting, HardLinkedSnapshotKeepsTheEarlierBytes) {
 // A disk that fills up during a second run leaves every file of the first run as it was.
 TEST(SafeWriting, FullDiskKeepsTheEarlierProject) {
   TempDir dir;
-  const std::string floor = MakeTemplates(dir.path());
-  ASSERT_TRUE(Generate(dir.path(), Params(floor, 1)).failures.empty());
+  MakeTemplates(dir.path());
+  ASSERT_TRUE(Generate(dir.path(), Params(1)).empty());
   const auto before = FileSnapshot(dir.path() / "bProj");
   struct NoSpace : FaultyFileSystem {
     using FaultyFileSystem::FaultyFileSystem;
@@ -107,62 +97,70 @@ TEST(SafeWriting, FullDiskKeepsTheEarlierProject) {
     std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* side) override {
       return FileSystem::Transfer(source, destination, side);  // block by block, through Append
     }
-  } noSpace(RealFileSystem());
-  const RunResult run = Generate(dir.path(), Params(floor, 40), noSpace);
-  EXPECT_FALSE(run.failures.empty());
+  } noSpace(dir.str());
+  const std::vector<Failure> run = Generate(noSpace, Params(40));
+  EXPECT_FALSE(run.empty());
   EXPECT_EQ(FileSnapshot(dir.path() / "bProj"), before);
   EXPECT_TRUE(Leftovers(dir.path()).empty());
 }
 
-// A run killed (SIGKILL) half-way through copying a large floor leaves Floor.xsi with the
+// A run killed (SIGKILL) half-way through writing a large floor leaves Floor.xsi with the
 // earlier run's bytes, all of them and nothing else.
-TEST(SafeWriting, RunKilledWhileCopyingTheFloorLeavesTheEarlierFloor) {
+TEST(SafeWriting, RunKilledWhileWritingTheFloorLeavesTheEarlierFloor) {
   TempDir dir;
   MakeTemplates(dir.path());
-  const std::string oldFloor(4 << 20, 'a');
-  const std::string newFloor(16 << 20, 'b');
-  WriteFile(dir.path() / "old.xsi", oldFloor);
-  WriteFile(dir.path() / "new.xsi", newFloor);
-  ASSERT_TRUE(Generate(dir.path(), Params("old.xsi")).failures.empty());
+  ScenarioParams params = Params();
+  params.floor.bytes = std::string(4 << 20, 'a');
+  ASSERT_TRUE(Generate(dir.path(), params).empty());
+  const std::string oldFloor = params.floor.bytes;
+  params.floor.bytes = std::string(16 << 20, 'b');
 
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Copies the floor in 64 KiB blocks, slowly, and tells the parent once 1 MiB is on its way.
-    struct Slow : FaultyFileSystem {
-      using FaultyFileSystem::FaultyFileSystem;
-      std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* side) override {
-        struct Paced : WritableFile {
-          Paced(WritableFile& inner, int signal) : m_inner(inner), m_signal(signal) {}
-          std::error_code Append(const char* data, std::size_t size) override {
-            m_written += size;
-            if (m_written >= (1u << 20) && m_signal >= 0) {
-              (void)!::write(m_signal, "x", 1);
-              m_signal = -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return m_inner.Append(data, size);
+    // Writes the floor in 64 KiB pieces, slowly, and tells the parent once 1 MiB is on its way.
+    struct Paced : ForwardingWritableFile {
+      Paced(std::unique_ptr<WritableFile> inner, int signal) : ForwardingWritableFile(std::move(inner)), m_signal(signal) {}
+      std::error_code Append(const char* data, std::size_t size) override {
+        const std::size_t kPiece = 64 * 1024;
+        for (std::size_t at = 0; at < size; at += kPiece) {
+          const std::size_t piece = std::min(kPiece, size - at);
+          if (std::error_code error = ForwardingWritableFile::Append(data + at, piece)) return error;
+          m_written += piece;
+          if (m_written >= (1u << 20) && m_signal >= 0) {
+            (void)!::write(m_signal, "x", 1);
+            m_signal = -1;
           }
-          std::error_code Close() override { return m_inner.Close(); }
-          WritableFile& m_inner;
-          int m_signal;
-          std::size_t m_written = 0;
-        } paced(destination, m_signal);
-        return FileSystem::Transfer(source, paced, side);
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return {};
       }
-      int m_signal = -1;
-    } slow(RealFileSystem());
-    slow.m_signal = ready[1];
-    ScenarioParams params = Params("new.xsi");
-    params.workDir = dir.str();
+      int m_signal;
+      std::size_t m_written = 0;
+    };
+    struct Slow : ForwardingFileSystem {
+      Slow(std::unique_ptr<FileSystem> inner, int signal) : ForwardingFileSystem(std::move(inner)), m_signal(signal) {}
+      std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
+                                     std::unique_ptr<WritableFile>* file) override {
+        std::unique_ptr<WritableFile> inner;
+        if (std::error_code error = ForwardingFileSystem::OpenForWriting(path, permissions, &inner)) return error;
+        if (paths::FileName(path) == "Floor.xsi") {
+          *file = std::make_unique<Paced>(std::move(inner), m_signal);
+        } else {
+          *file = std::move(inner);
+        }
+        return {};
+      }
+      int m_signal;
+    } slow(RealFileSystemAt(dir.str()), ready[1]);
     CProjectWriter writer(params, slow);
     ::_exit(0);
   }
   ::close(ready[1]);
   char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child never started copying the floor";
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child never started writing the floor";
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -178,7 +176,7 @@ TEST(SafeWriting, RunKilledWhileCopyingTheFloorLeavesTheEarlierFloor) {
 // and writes nothing.
 TEST(SafeWriting, SecondRunOnTheSameWorkDirectoryFailsAndWritesNothing) {
   TempDir dir;
-  const std::string floor = MakeTemplates(dir.path());
+  MakeTemplates(dir.path());
   int ready[2];
   int release[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -189,9 +187,10 @@ TEST(SafeWriting, SecondRunOnTheSameWorkDirectoryFailsAndWritesNothing) {
     // The first run: takes the lock as a writer does, then waits to be let go.
     ::close(ready[0]);
     ::close(release[1]);
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(2);
+    std::unique_ptr<FileSystem> work;
+    if (OpenFileSystem(dir.str(), &work)) ::_exit(2);
     std::unique_ptr<RunLock> lock;
-    if (RealFileSystem().LockRun(kRunLockName, &lock)) ::_exit(3);
+    if (work->LockRun(kRunLockName, &lock)) ::_exit(3);
     (void)!::write(ready[1], "x", 1);
     char byte;
     (void)!::read(release[0], &byte, 1);
@@ -202,10 +201,11 @@ TEST(SafeWriting, SecondRunOnTheSameWorkDirectoryFailsAndWritesNothing) {
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
 
-  const RunResult second = Generate(dir.path(), Params(floor));
-  ASSERT_EQ(second.failures.size(), 1u) << ::testing::PrintToString(Describe(second.failures));
-  EXPECT_EQ(second.failures[0].operation, "lock");
-  EXPECT_EQ(second.failures[0].reason, make_error_code(FileError::kBusy).message());
+  const std::vector<Failure> second = Generate(dir.path(), Params());
+  ASSERT_EQ(second.size(), 1u) << Listed(second);
+  EXPECT_EQ(second[0].operation, "lock");
+  EXPECT_EQ(second[0].path, (dir.path() / kRunLockName).string());
+  EXPECT_EQ(second[0].reason, make_error_code(FileError::kBusy).message());
   EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
 
   ::close(release[1]);
@@ -214,7 +214,7 @@ TEST(SafeWriting, SecondRunOnTheSameWorkDirectoryFailsAndWritesNothing) {
   ::close(ready[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   // The lock dies with its holder: the next run writes the project.
-  EXPECT_TRUE(Generate(dir.path(), Params(floor)).failures.empty());
+  EXPECT_TRUE(Generate(dir.path(), Params()).empty());
 }
 
 // ---- links and special files ----
@@ -223,16 +223,16 @@ TEST(SafeWriting, SecondRunOnTheSameWorkDirectoryFailsAndWritesNothing) {
 // lands where it points, and the rest of the project is written.
 TEST(SafeWriting, LinkPlantedAsAProjectDirectoryIsRefused) {
   TempDir dir, elsewhere;
-  const std::string floor = MakeTemplates(dir.path());
+  MakeTemplates(dir.path());
   fs::create_directories(dir.path() / "bProj");
   fs::create_directory_symlink(elsewhere.path(), dir.path() / "bProj/Piccolo");
-  const RunResult run = Generate(dir.path(), Params(floor));
+  const std::vector<Failure> run = Generate(dir.path(), Params());
   EXPECT_TRUE(Recorded(run, "create directory", "bProj/Piccolo"));
   EXPECT_TRUE(Recorded(run, "create", "bProj/Piccolo/startup.pc"));
   EXPECT_TRUE(fs::is_empty(elsewhere.path()));
   EXPECT_TRUE(fs::is_symlink(dir.path() / "bProj/Piccolo"));
   EXPECT_TRUE(fs::exists(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"));
-  for (const WriteFailure& f : run.failures) {
+  for (const Failure& f : run) {
     EXPECT_EQ(f.path.rfind("bProj/Piccolo", 0), 0u) << Describe(f);
     EXPECT_EQ(f.reason, make_error_code(FileError::kLinkRefused).message()) << Describe(f);
   }
@@ -242,14 +242,14 @@ TEST(SafeWriting, LinkPlantedAsAProjectDirectoryIsRefused) {
 // A FIFO there is replaced the same way, never opened (opening it would wait for a reader).
 TEST(SafeWriting, LinkOrFifoPlantedAsAProjectFileIsReplaced) {
   TempDir dir, elsewhere;
-  const std::string floor = MakeTemplates(dir.path());
+  MakeTemplates(dir.path());
   const std::string secret(256, 's');
   WriteFile(elsewhere.path() / "secret", secret);
   fs::create_directories(dir.path() / "bProj/Piccolo");
   fs::create_symlink(elsewhere.path() / "secret", dir.path() / "bProj/Piccolo/helperdata.pcs");
   ASSERT_EQ(::mkfifo((dir.path() / "bProj/Piccolo/startup.pc").c_str(), 0666), 0);
-  const RunResult run = Generate(dir.path(), Params(floor));
-  EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
+  const std::vector<Failure> run = Generate(dir.path(), Params());
+  EXPECT_TRUE(run.empty()) << Listed(run);
   EXPECT_EQ(ReadFile(elsewhere.path() / "secret"), secret);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "bProj/Piccolo/helperdata.pcs")));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "bProj/Piccolo/startup.pc")));
@@ -259,24 +259,28 @@ TEST(SafeWriting, LinkOrFifoPlantedAsAProjectFileIsReplaced) {
 // bProj itself may be a link of the user's own (a project kept on another disk).
 TEST(SafeWriting, ProjectDirectoryMayBeTheUsersOwnLink) {
   TempDir dir, elsewhere;
-  const std::string floor = MakeTemplates(dir.path());
+  MakeTemplates(dir.path());
   fs::create_directory_symlink(elsewhere.path(), dir.path() / "bProj");
-  const RunResult run = Generate(dir.path(), Params(floor));
-  EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
+  const std::vector<Failure> run = Generate(dir.path(), Params());
+  EXPECT_TRUE(run.empty()) << Listed(run);
   EXPECT_TRUE(fs::exists(elsewhere.path() / "Piccolo/startup.pc"));
 }
 
-// A copy keeps its template's permission bits, also through a link to the template.
-TEST(SafeWriting, PrivateTemplateStaysPrivate) {
+// A copy keeps its template's permission bits, also through a link to the template; the floor
+// gets the bits it was read with.
+TEST(SafeWriting, PrivateTemplatesAndFloorStayPrivate) {
   TempDir dir;
-  const std::string floor = MakeTemplates(dir.path());
+  MakeTemplates(dir.path());
   fs::permissions(dir.path() / "unchanged/rtk.pc", fs::perms::owner_read | fs::perms::owner_write);
   WriteFile(dir.path() / "private-mocap", "private");
   fs::permissions(dir.path() / "private-mocap", fs::perms::owner_read | fs::perms::owner_write);
   fs::remove(dir.path() / "unchanged/mocap.pc");
   fs::create_symlink(dir.path() / "private-mocap", dir.path() / "unchanged/mocap.pc");
-  ASSERT_TRUE(Generate(dir.path(), Params(floor)).failures.empty());
+  ScenarioParams params = Params();
+  params.floor.permissions = 0600;
+  ASSERT_TRUE(Generate(dir.path(), params).empty());
   EXPECT_EQ(ModeOf(dir.path() / "bProj/Piccolo/rtk.pc"), 0600u);
+  EXPECT_EQ(ModeOf(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"), 0600u);
   EXPECT_EQ(ModeOf(dir.path() / "bProj/Piccolo/mocap.pc"), 0600u);
   EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/mocap.pc"), "private");
 }
@@ -306,7 +310,7 @@ TEST(SafeWriting, AsRootLinksPlantedByAnotherUserAreNotFollowed) {
   uid_t intruder = 0;
   if (!IntruderUid(&intruder)) GTEST_SKIP() << "cannot make a second user with useradd";
   TempDir dir, target, protectedDir;
-  const std::string floor = MakeTemplates(dir.path());
+  MakeTemplates(dir.path());
   ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);  // anyone may write here, as in /tmp
   const std::string secret(256, 'r');
   WriteFile(protectedDir.path() / "shadow", secret);
@@ -316,8 +320,8 @@ TEST(SafeWriting, AsRootLinksPlantedByAnotherUserAreNotFollowed) {
   fs::create_directories(dir.path() / "bProj/Piccolo");
   fs::create_symlink(protectedDir.path() / "shadow", dir.path() / "bProj/Piccolo/helperdata.pcs");
   ASSERT_EQ(::lchown((dir.path() / "bProj/Piccolo/helperdata.pcs").c_str(), intruder, intruder), 0);
-  RunResult run = Generate(dir.path(), Params(floor));
-  EXPECT_TRUE(run.failures.empty()) << ::testing::PrintToString(Describe(run.failures));
+  std::vector<Failure> run = Generate(dir.path(), Params());
+  EXPECT_TRUE(run.empty()) << Listed(run);
   EXPECT_EQ(ReadFile(protectedDir.path() / "shadow"), secret);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "bProj/Piccolo/helperdata.pcs")));
 
@@ -325,7 +329,7 @@ TEST(SafeWriting, AsRootLinksPlantedByAnotherUserAreNotFollowed) {
   fs::remove_all(dir.path() / "bProj");
   fs::create_directory_symlink(target.path(), dir.path() / "bProj");
   ASSERT_EQ(::lchown((dir.path() / "bProj").c_str(), intruder, intruder), 0);
-  run = Generate(dir.path(), Params(floor));
+  run = Generate(dir.path(), Params());
   EXPECT_TRUE(Recorded(run, "create directory", "bProj"));
   EXPECT_TRUE(fs::is_empty(target.path()));
 }

@@ -1,5 +1,6 @@
-// Checks before writing: placements and default exits against the floor outline, the floor shown, and people
-// no group takes.
+// Checks before writing: every person of the rings against the floor outline, overlapping rings, groups
+// that get nobody, exits off the floor or away from its edge, the default exits, the people scattered
+// over the square, a floor that looks drawn in millimetres, the floor's own warnings and the floor shown.
 #include <string>
 #include <vector>
 
@@ -12,16 +13,19 @@
 namespace {
 
 using namespace egressa;
+using testing_support::ScenarioWith;
 
-// The square -20 .. 20 with a square hole -5 .. 5, as edges in the x-z plane.
+// A square of half-width h centred on (cx, cz), as edges in the x-z plane.
+void Square(float cx, float cz, float h, std::vector<FloorEdge>& edges) {
+  const FloorVertex c[4] = {{cx - h, 0, cz - h}, {cx + h, 0, cz - h}, {cx + h, 0, cz + h}, {cx - h, 0, cz + h}};
+  for (int i = 0; i < 4; ++i) edges.push_back({c[i], c[(i + 1) % 4]});
+}
+
+// The square -100 .. 100 with a square hole -20 .. 20.
 std::vector<FloorEdge> HallWithHole() {
-  auto square = [](float h, std::vector<FloorEdge>& edges) {
-    const FloorVertex c[4] = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
-    for (int i = 0; i < 4; ++i) edges.push_back({c[i], c[(i + 1) % 4]});
-  };
   std::vector<FloorEdge> edges;
-  square(20.0f, edges);
-  square(5.0f, edges);
+  Square(0, 0, 100, edges);
+  Square(0, 0, 20, edges);
   return edges;
 }
 
@@ -40,51 +44,116 @@ TEST_P(InsideOutlineTest, ReadsTheEdgesAsOneEvenOddRegion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InsideOutlineTest,
-    testing::Values(PointCase{"on_the_floor", 12.0, -3.0, true}, PointCase{"beyond_the_wall", 25.0, 0.0, false},
-                    PointCase{"in_the_hole", 0.0, 1.0, false}, PointCase{"on_the_outer_wall", 20.0, 7.0, true},
-                    PointCase{"just_within_reach_of_the_wall", 20.4, 7.0, true},
-                    PointCase{"beyond_reach_of_the_wall", 20.6, 7.0, false},
-                    PointCase{"level_with_a_corner", -25.0, 20.0, false},
-                    PointCase{"the_default_exit_far_outside", 0.0, 65.0, false}),
+    testing::Values(PointCase{"on_the_floor", 52.0, -3.0, true}, PointCase{"beyond_the_wall", 105.0, 0.0, false},
+                    PointCase{"in_the_hole", 0.0, 1.0, false}, PointCase{"on_the_outer_wall", 100.0, 7.0, true},
+                    PointCase{"just_within_reach_of_the_wall", 100.4, 7.0, true},
+                    PointCase{"beyond_reach_of_the_wall", 100.6, 7.0, false},
+                    PointCase{"level_with_a_corner", -105.0, 100.0, false}),
     testing_support::CaseName());
 
-TEST(ScenarioWarnings, NameEachProblemOnceInOrder) {
+// Both exits placed on the outer wall: no exit check speaks.
+const std::vector<WorldPosition> kWallExits = {{100.0f, 50.0f}, {-100.0f, -50.0f}};
+
+struct WarningCase {
+  const char* name;
+  Scenario scenario;
+  std::vector<std::string> said;  // one warning each, in order; parts of their text
+};
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+class ScenarioWarningsTest : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(ScenarioWarningsTest, SayWhatTheSimulatorWouldGetThatIsNotMeant) {
+  const WarningCase& c = GetParam();
   const std::vector<FloorEdge> outline = HallWithHole();
-  // 20 people: two clusters, none scattered
-  const Scenario s = testing_support::ScenarioWith(5, 5, 5, {{10.0f, 10.0f}, {31.9f, -30.9f}, {0.0f, 0.0f}},
-                                                   {{-12.0f, 40.0f}});
+  CheckInput in;
+  in.outline = &outline;
+  in.scenario = &c.scenario;
+  const std::vector<std::string> warnings = ScenarioWarnings(in);
+  ASSERT_EQ(warnings.size(), c.said.size()) << testing::PrintToString(warnings);
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    EXPECT_NE(warnings[i].find(c.said[i]), std::string::npos) << warnings[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScenarioWarningsTest,
+    testing::Values(
+        WarningCase{"EveryoneWellPlaced", ScenarioWith(10, 0, 0, {{60, 60}, {-60, -60}}, kWallExits), {}},
+        // The centre on the floor, but the ring reaches over the outer wall at x = 100.
+        WarningCase{"RingOverTheWall",
+                    ScenarioWith(5, 0, 0, {{90, 60}}, kWallExits),
+                    {"Group 1 at (90.0, 60.0): 3 of its 10 people stand outside the floor."}},
+        WarningCase{"RingInTheHole", ScenarioWith(5, 0, 0, {{0, 0}}, kWallExits),
+                    {"Group 1 at (0.0, 0.0): all 10 of its people stand outside the floor."}},
+        WarningCase{"RingsOverlap", ScenarioWith(10, 0, 0, {{60, 60}, {60, 80}}, kWallExits),
+                    {"The rings of groups 1 and 2 (20.0 apart) overlap"}},
+        WarningCase{"ManyOverlapsInOneWarning",
+                    ScenarioWith(15, 0, 0, {{50, 50}, {55, 50}, {60, 50}}, kWallExits),
+                    {"The rings of 3 pairs of groups overlap: 1 and 2 (5.0 apart), 1 and 3 (10.0 apart), 2 and 3"}},
+        WarningCase{"GroupsGetNobody", ScenarioWith(5, 0, 0, {{60, 60}, {-60, -60}, {60, -60}}, kWallExits),
+                    {"Groups 2 and 3 get nobody: the 10 people of the counts fill 1 group of 10."}},
+        WarningCase{"ExitOffTheFloor", ScenarioWith(0, 0, 0, std::vector<WorldPosition>{}, {{130, 0}, {100, 0}}),
+                    {"Exit 1 at (130.0, 0.0) lies outside the floor."}},
+        WarningCase{"ExitInTheMiddleOfTheRoom",
+                    ScenarioWith(0, 0, 0, std::vector<WorldPosition>{}, {{60, 60}, {100, 0}}),
+                    {"Exit 1 at (60.0, 60.0) is 40.0 units from the floor's edge"}},
+        WarningCase{"DefaultExits", ScenarioWith(0, 0, 0, 0, 0),
+                    {"the simulator adds the default exit at (0.0, 65.0).",
+                     "the simulator adds the default exit at (0.0, -65.0)."}},
+        // 20 people scattered over the square -60 .. 60: the hole takes (40 x 40) / (120 x 120) of it, less the
+        // strip within reach of its walls.
+        WarningCase{"ScatteredOverTheSquare", ScenarioWith(10, 0, 0, std::vector<WorldPosition>{}, kWallExits),
+                    {"20 people are in no placed group and will be scattered at random between -60.0 and 60.0 on x "
+                     "and z, a square 10 % of which lies off the floor."}}),
+    testing_support::CaseName());
+
+TEST(ScenarioWarnings, PeopleScatteredOnTheFloorAreNotWarnedAbout) {
+  const std::vector<FloorEdge> outline = HallWithHole();
+  Scenario s = ScenarioWith(10, 0, 0, std::vector<WorldPosition>{}, kWallExits);
+  s.scatter = Scatter::kFloor;
   CheckInput in;
   in.outline = &outline;
   in.scenario = &s;
+  EXPECT_TRUE(ScenarioWarnings(in).empty());
+  in.scatteredUnplaced = 3;
+  ASSERT_EQ(ScenarioWarnings(in).size(), 1u);
+  EXPECT_NE(ScenarioWarnings(in)[0].find("3 people in no placed group found no room"), std::string::npos);
+}
+
+TEST(ScenarioWarnings, TheFloorItselfInOrderAfterThePlacements) {
+  // A floor 40000 units across: millimetres, by its size.
+  std::vector<FloorEdge> outline;
+  Square(0, 0, 20000, outline);
+  const Scenario s = ScenarioWith(0, 0, 0, std::vector<WorldPosition>{}, {{20000, 0}, {-20000, 0}});
+  const std::vector<std::string> floorWarnings = {"the floor does not lie flat"};
+  CheckInput in;
+  in.outline = &outline;
+  in.scenario = &s;
+  in.floorWarnings = &floorWarnings;
   in.userSelected = true;
   in.showingDefaultFloor = true;
   const std::vector<std::string> warnings = ScenarioWarnings(in);
-  ASSERT_EQ(warnings.size(), 5u);
-  EXPECT_EQ(warnings[0], "Group 2 at (31.9, -30.9) lies outside the floor.");
-  EXPECT_EQ(warnings[1], "Group 3 at (0.0, 0.0) lies outside the floor.");
-  EXPECT_EQ(warnings[2], "Exit 1 at (-12.0, 40.0) lies outside the floor.");
-  EXPECT_EQ(warnings[3],
-            "The default exit at (0.0, -65.0) lies outside the floor (fewer than 2 exits are placed).");
-  EXPECT_NE(warnings[4].find("\"User Selected\" is checked, but the floor shown is the default floor"),
+  ASSERT_EQ(warnings.size(), 3u) << testing::PrintToString(warnings);
+  EXPECT_NE(warnings[0].find("40000 units across: it looks drawn in millimetres; scaled by 0.01 it would be 400"),
+            std::string::npos)
+      << warnings[0];
+  EXPECT_EQ(warnings[1], "The floor: the floor does not lie flat");
+  EXPECT_NE(warnings[2].find("\"User Selected\" is checked, but the floor shown is the default floor"),
             std::string::npos);
 
   const std::string message = WarningMessage(warnings);
-  EXPECT_NE(message.find("\n- Group 2 at"), std::string::npos);
+  EXPECT_NE(message.find("\n- The floor: the floor does not lie flat"), std::string::npos);
   EXPECT_NE(message.find("Go on and write the project as it is, or go back"), std::string::npos);
 }
 
-TEST(ScenarioWarnings, PeopleNoGroupTakesAreCounted) {
-  Scenario s = testing_support::ScenarioWith(0, 44, 0, 4, 2);
+TEST(ScenarioWarnings, WithoutAnOutlineNoPositionIsJudged) {
+  const Scenario s = ScenarioWith(0, 44, 0, {{1000, 1000}, {2000, 2000}, {3000, 3000}, {4000, 4000}}, kWallExits);
   CheckInput in;
   in.scenario = &s;
-  const std::vector<std::string> warnings = ScenarioWarnings(in);  // no outline: no position is judged
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0],
-            "4 people are in no placed group and will be scattered at random between -60 and 60 on x and z.");
-  s = testing_support::ScenarioWith(0, 1, 0, 0, 2);
-  EXPECT_EQ(ScenarioWarnings(in)[0].substr(0, 12), "1 person is ");
-  s = testing_support::ScenarioWith(0, 40, 0, 4, 2);
-  EXPECT_TRUE(ScenarioWarnings(in).empty());
+  const std::vector<std::string> warnings = ScenarioWarnings(in);
+  ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+  EXPECT_EQ(warnings[0].find("4 people are in no placed group"), 0u) << warnings[0];
 }
 
 }  // namespace

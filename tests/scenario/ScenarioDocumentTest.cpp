@@ -519,13 +519,19 @@ TEST_F(ScenarioDocumentTest, ThePictureSummaryAndWarningsFollowTheScenario) {
   EXPECT_TRUE(picture.exits[1].isDefault);
   EXPECT_FALSE(picture.hasScatter);
 
-  std::vector<std::string> warnings = Doc().Warnings();
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], "Group 2 at (500.0, 0.0) lies outside the floor.");
+  // The checks before writing (Checks.h) for the scenario as it stands: the group beyond the walls,
+  // then also the people no group takes.
+  auto said = [this](const std::string& start) {
+    for (const std::string& w : Doc().Warnings()) {
+      if (w.rfind(start, 0) == 0) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(said("Group 2 at (500.0, 0.0)"));
+  EXPECT_FALSE(said("Group 1 at"));
+  EXPECT_FALSE(said("4 people are in no placed group"));
   Doc().SetCount(CountField::kAdults, 9);
-  warnings = Doc().Warnings();
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_EQ(warnings[1].rfind("4 people are in no placed group", 0), 0u) << warnings[1];
+  EXPECT_TRUE(said("4 people are in no placed group"));
 }
 
 // For every example, opened and run with the command of its recording, the project is the one
@@ -788,7 +794,7 @@ TEST_F(ScenarioDocumentTest, WithoutTemplatesNothingCanRunUntilAWorkFolderWithTh
 
   // A template taken away is noticed when asked again, and named.
   fs::remove(m_work / "unchanged" / "rtk.pc");
-  EXPECT_TRUE(doc.CheckTemplates());
+  EXPECT_TRUE(doc.RecheckTemplates());
   EXPECT_FALSE(doc.CanRun());
   EXPECT_NE(doc.WorkNote().find("lacks rtk.pc, so no complete project can be written. Choose a work folder"),
             std::string::npos)

@@ -1,6 +1,7 @@
 // The summary of a scenario: the startup script's sharing of people and exits, and the line
 // the dialog shows and egressa-batch prints.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,24 +50,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 TEST(ExitsTheScriptUses, DefaultsFillWhatIsNotPlaced) {
-  const WorldPosition placed[2] = {{1.5f, -2.5f}, {3.0f, 4.0f}};
-  const ExitsUsed none = ExitsTheScriptUses(placed, 0);
+  const std::vector<WorldPosition> placed = {{1.5f, -2.5f}, {3.0f, 4.0f}, {5.0f, 6.0f}};
+  auto first = [&placed](std::size_t n) { return std::vector<WorldPosition>(placed.begin(), placed.begin() + n); };
+  const ExitsUsed none = ExitsTheScriptUses(first(0));
   EXPECT_TRUE(none.firstIsDefault && none.secondIsDefault);
   EXPECT_EQ(none.first.z, 65.0f);
   EXPECT_EQ(none.second.z, -65.0f);
 
-  const ExitsUsed one = ExitsTheScriptUses(placed, 1);
+  const ExitsUsed one = ExitsTheScriptUses(first(1));
   EXPECT_FALSE(one.firstIsDefault);
   EXPECT_EQ(one.first.x, 1.5f);
   EXPECT_TRUE(one.secondIsDefault);
   EXPECT_EQ(one.second.z, -65.0f);
 
-  const ExitsUsed two = ExitsTheScriptUses(placed, 2);
+  const ExitsUsed two = ExitsTheScriptUses(first(2));
   EXPECT_FALSE(two.firstIsDefault || two.secondIsDefault);
   EXPECT_EQ(two.second.z, 4.0f);
 
   // A count the script does not know (out of range) gives both defaults, as in the script.
-  EXPECT_TRUE(ExitsTheScriptUses(placed, 3).firstIsDefault);
+  EXPECT_TRUE(ExitsTheScriptUses(first(3)).firstIsDefault);
 }
 
 // The ring and the scatter square drawn in the view are the ones the script's text makes.

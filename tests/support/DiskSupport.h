@@ -2,6 +2,8 @@
 // in it (even what a test made unwritable), whole-file reads and writes, and taking write
 // permission away from a path, even for root.
 // On Windows a file is made unwritable by its read-only attribute; a directory cannot be.
+// PutFile and GetFile go through a file system of the seam, so they take paths of any length
+// on every platform (the C++ library's own file calls stop at 260 characters on Windows).
 #pragma once
 
 #ifdef _WIN32
@@ -21,11 +23,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace testing_support {
 
@@ -54,6 +60,30 @@ inline std::string DirectoryAsFileReason() { return win32::SystemReason(5 /* ERR
 inline void MakeWritable(const fs::path& path) {
   std::error_code ignored;
   fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
+}
+
+// Moves every folder below `root` up to the level just below it, a level at a time, so that no
+// path stays longer than the C++ library's calls reach on Windows (260 characters; tests make
+// deeper folders through the file-system seam). Every path it uses is at most two levels below
+// `root`.
+inline void BringFoldersUp(const fs::path& root) {
+  std::error_code ignored;  // a folder that cannot be listed is left where it is
+  for (int round = 0; round < 64; ++round) {
+    std::vector<fs::path> deeper;
+    for (const auto& child : fs::directory_iterator(root, ignored)) {
+      if (!child.is_directory(ignored)) continue;
+      for (const auto& grandchild : fs::directory_iterator(child.path(), ignored)) {
+        if (grandchild.is_directory(ignored)) deeper.push_back(grandchild.path());
+      }
+    }
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < deeper.size(); ++i) {
+      std::error_code error;
+      fs::rename(deeper[i], root / ("up-" + std::to_string(round) + "-" + std::to_string(i)), error);
+      if (!error) ++moved;
+    }
+    if (moved == 0) return;  // nothing deeper, or nothing that can move
+  }
 }
 
 inline std::string MakeTemporaryDirectory(const std::string& stem) {
@@ -115,6 +145,9 @@ class TempDir {
   explicit TempDir(const std::string& stem = "egressa-test") : m_path(MakeTemporaryDirectory(stem)) {}
   ~TempDir() {
     std::error_code ignored;
+#ifdef _WIN32
+    BringFoldersUp(m_path);
+#endif
     // Give back write permission a test may have taken away, so everything can go.
     MakeWritable(m_path);
     for (auto it = fs::recursive_directory_iterator(m_path, ignored); it != fs::recursive_directory_iterator();
@@ -142,6 +175,31 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+// Writes `bytes` to `path` ('/' or native separators) through `fileSystem`, creating the folders
+// on the way when the path is relative (below the file system's root); fails the test when it
+// cannot.
+inline void PutFile(egressa::FileSystem& fileSystem, const std::string& path, const std::string& bytes) {
+  const std::string native = egressa::paths::Native(path);
+  for (std::size_t slash = egressa::paths::IsAbsolute(native) ? std::string::npos : native.find(egressa::paths::kSeparator);
+       slash != std::string::npos; slash = native.find(egressa::paths::kSeparator, slash + 1)) {
+    ASSERT_FALSE(fileSystem.CreateDirectory(native.substr(0, slash))) << native.substr(0, slash);
+  }
+  std::unique_ptr<egressa::WritableFile> out;
+  ASSERT_FALSE(fileSystem.OpenForWriting(native, egressa::kNewFilePermissions, &out)) << native;
+  ASSERT_FALSE(out->Append(bytes.data(), bytes.size())) << native;
+  ASSERT_FALSE(out->Close()) << native;
+}
+
+// The bytes of the file at `path` below the root of `fileSystem`; "<unreadable: REASON>" when it
+// cannot be read.
+inline std::string GetFile(egressa::FileSystem& fileSystem, const std::string& path) {
+  egressa::FileContent content;
+  if (std::error_code error = egressa::ReadWholeFile(fileSystem, egressa::paths::Native(path), 1u << 30, &content)) {
+    return "<unreadable: " + error.message() + ">";
+  }
+  return content.bytes;
 }
 
 }  // namespace testing_support

@@ -1,17 +1,21 @@
-// The Win32 implementations of the platform seams, on the real file system: UTF-8 names and
-// paths beyond MAX_PATH reach the disk, bytes (CR LF included) arrive unchanged, a file is
-// replaced only when complete, the run lock keeps a second run out, failures carry the
-// system's own message, and the simulator start names a bad work directory.
+// The Win32 side of the platform layer on the real disk (under wine): UTF-8 names and paths
+// beyond MAX_PATH reach the disk, whether given whole or below a root folder that is itself
+// beyond it; bytes (CR LF included) arrive unchanged; failures carry the system's own message;
+// Strander converts and refuses to overwrite its input on such paths; and the simulator start
+// names a bad work directory.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "DiskSupport.h"
-#include "FileSystem.h"  // Strander's
+#include "FileConversion.h"
+#include "ForwardingFileSystem.h"
+#include "StatementConverter.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/Win32Text.h"
 #include "scenario/SimulatorLauncher.h"
-#include "project/FileSystem.h"
-#include "win32/Win32Text.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -23,39 +27,25 @@ namespace {
 
 using namespace egressa;
 namespace fs = std::filesystem;
+using testing_support::GetFile;
+using testing_support::PutFile;
 using testing_support::TempDir;
-
-// Whole-file reads and writes through the project file system, which takes long paths.
-std::string Bytes(const std::string& path) {
-  std::unique_ptr<ReadableFile> in;
-  if (RealFileSystem().OpenForReading(path, &in)) return "<unreadable>";
-  std::string bytes;
-  char buffer[4096];
-  std::size_t got = 0;
-  while (!in->Read(buffer, sizeof buffer, &got) && got > 0) bytes.append(buffer, got);
-  return bytes;
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::unique_ptr<WritableFile> out;
-  ASSERT_FALSE(RealFileSystem().OpenForWriting(path, kNewFilePermissions, &out));
-  ASSERT_FALSE(out->Append(bytes.data(), bytes.size()));
-  ASSERT_FALSE(out->Close());
-}
 
 bool Exists(const std::string& path) {
   return GetFileAttributesW(win32::ApiPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// A directory path of more than 300 characters below `root`, made with the wide API.
-std::string LongDirectory(const fs::path& root) {
-  std::string path = root.string();
+// A directory path of more than 300 characters below `root`, made through the seam.
+std::string LongDirectory(FileSystem& fileSystem, const std::string& root) {
+  std::string path = root;
   for (int i = 0; path.size() < 320; ++i) {
     path += "\\level-" + std::to_string(i) + "-abcdefghijklmnopqrstuvwxyz";
-    EXPECT_FALSE(RealFileSystem().CreateDirectory(path)) << path;
+    EXPECT_FALSE(fileSystem.CreateDirectory(path)) << path;
   }
   return path;
 }
+
+const std::string kName = "gr\xC3\xBC\xC3\x9F \xE2\x82\xAC.pc";  // "grüß €.pc"
 
 TEST(Win32Text, Utf8RoundTripsThroughUtf16) {
   const std::string text = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x99\x82";
@@ -79,101 +69,78 @@ TEST(Win32Text, ErrorsCarryTheSystemMessageAndCompareAsErrc) {
   EXPECT_EQ(win32::Win32Error(5), std::errc::permission_denied);
 }
 
-TEST(ProjectFileSystem, WritesExactBytesUnderUtf8AndLongPaths) {
+// Absolute paths, short and long, and relative ones below a root beyond MAX_PATH.
+TEST(Win32FileSystem, WritesExactBytesUnderUtf8AndLongPaths) {
   TempDir dir;
+  const std::unique_ptr<FileSystem> top = RealFileSystemAt(dir.str());
+  ASSERT_TRUE(top);
   const std::string bytes = "line one\r\nline two\nno end \r\n\x1A tail";
-  for (const std::string& directory : {dir.str(), LongDirectory(dir.path())}) {
+  const std::string longDirectory = LongDirectory(*top, dir.str());
+  for (const std::string& directory : {dir.str(), longDirectory}) {
     SCOPED_TRACE(directory);
-    const std::string path = directory + "\\gr\xC3\xBC\xC3\x9F " + "\xE2\x82\xAC.pc";
-    Put(path, bytes);
-    EXPECT_EQ(Bytes(path), bytes);
+    const std::string path = directory + "\\" + kName;
+    PutFile(*top, path, bytes);
+    EXPECT_EQ(GetFile(*top, path), bytes);
     // Written again, shorter: nothing of the old content stays.
-    Put(path, "short\r\n");
-    EXPECT_EQ(Bytes(path), "short\r\n");
-    EXPECT_EQ(Bytes(directory + "/gr\xC3\xBC\xC3\x9F \xE2\x82\xAC.pc"), "short\r\n");
+    PutFile(*top, path, "short\r\n");
+    EXPECT_EQ(GetFile(*top, path), "short\r\n");
+    EXPECT_EQ(GetFile(*top, directory + "/" + kName), "short\r\n");
   }
+
+  const std::unique_ptr<FileSystem> deep = RealFileSystemAt(longDirectory);
+  ASSERT_TRUE(deep);
+  PutFile(*deep, "sub/" + kName, bytes);
+  EXPECT_EQ(GetFile(*top, longDirectory + "\\sub\\" + kName), bytes);
+  EntryInfo info;
+  ASSERT_FALSE(deep->Examine("sub", &info));
+  EXPECT_EQ(info.kind, EntryKind::kDirectory);
+  std::unique_ptr<RunLock> lock;
+  EXPECT_FALSE(deep->LockRun(".egressa.lock", &lock));
+  EXPECT_TRUE(Exists(longDirectory + "\\.egressa.lock"));
 }
 
-TEST(ProjectFileSystem, FailuresCarryTheSystemMessage) {
+TEST(Win32FileSystem, FailuresCarryTheSystemMessage) {
   TempDir dir;
+  const std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.str());
   std::unique_ptr<ReadableFile> in;
-  const std::error_code missing = RealFileSystem().OpenForReading(dir.str() + "\\absent.xsi", &in);
+  const std::error_code missing = fileSystem->OpenForReading("absent.xsi", &in);
   EXPECT_EQ(missing, std::errc::no_such_file_or_directory);
   EXPECT_EQ(missing.message(), testing_support::MissingFileReason());
-  EXPECT_EQ(RealFileSystem().OpenForReading(dir.str(), &in), std::errc::is_a_directory);
-  EXPECT_FALSE(RealFileSystem().CreateDirectory(dir.str()));  // an existing directory is fine
   std::unique_ptr<WritableFile> out;
-  EXPECT_EQ(RealFileSystem().OpenForWriting(dir.str() + "\\no\\such\\dir\\x.pc", kNewFilePermissions, &out),
-            std::errc::no_such_file_or_directory);
-  EXPECT_EQ(RealFileSystem().OpenForReading("NUL", &in), FileError::kNotRegularFile);
+  const std::error_code noFolder = fileSystem->OpenForWriting("no\\such\\dir\\x.pc", kNewFilePermissions, &out);
+  EXPECT_EQ(noFolder, std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(noFolder.message().empty());
+  EXPECT_EQ(Describe(OpenFailure("plans", fileSystem->OpenForReading(dir.str(), &in))),
+            "cannot open plans: " + testing_support::DirectoryAsFileReason());
 }
 
-TEST(ProjectFileSystem, ReplacesOnlyAtCloseAndLeavesNoTemporaryFile) {
+// Strander on the Win32 seam, in a folder beyond MAX_PATH: the output replaces the old one whole
+// and leaves nothing else behind; a hard link to the input under the output's name is refused.
+TEST(StranderOnWin32, ConvertsInALongFolderAndRefusesItsOwnInput) {
   TempDir dir;
-  const std::string path = dir.str() + "\\startup.pc";
-  Put(path, "old\r\n");
-  std::unique_ptr<WritableFile> out;
-  ASSERT_FALSE(RealFileSystem().OpenForWriting(path, kNewFilePermissions, &out));
-  ASSERT_FALSE(out->Append("new\r\n", 5));
-  EXPECT_EQ(Bytes(path), "old\r\n") << "replaced before Close";
-  ASSERT_FALSE(out->Close());
-  EXPECT_EQ(Bytes(path), "new\r\n");
+  const std::unique_ptr<FileSystem> top = RealFileSystemAt(dir.str());
+  ASSERT_TRUE(top);
+  const std::unique_ptr<FileSystem> folder = RealFileSystemAt(LongDirectory(*top, dir.str()));
+  ASSERT_TRUE(folder);
+  const std::string text = "one\r\nsay \"hi\"\r\n";
+  PutFile(*folder, "x.pc", text);
+  PutFile(*folder, "x.txt", "old");
+  const strander::ConvertResult result = strander::ConvertFile("x.pc", *folder);
+  ASSERT_TRUE(result.ok) << Describe(result.failure);
+  EXPECT_EQ(GetFile(*folder, "x.txt"), strander::ConvertText(text));
+  EXPECT_EQ(GetFile(*folder, "x.pc"), text);
+  EntryInfo info;
+  ASSERT_FALSE(folder->Examine("x.txt", &info));
+  EXPECT_TRUE(info.ownedByUser);
 
-  // Dropped without Close: the old file stays and the temporary file goes.
-  ASSERT_FALSE(RealFileSystem().OpenForWriting(path, kNewFilePermissions, &out));
-  ASSERT_FALSE(out->Append("lost", 4));
-  out.reset();
-  EXPECT_EQ(Bytes(path), "new\r\n");
-  std::size_t entries = 0;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    (void)entry;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1u);
-
-  // A directory where the file belongs is refused.
-  ASSERT_FALSE(RealFileSystem().CreateDirectory(dir.str() + "\\taken"));
-  EXPECT_EQ(RealFileSystem().OpenForWriting(dir.str() + "\\taken", kNewFilePermissions, &out),
-            std::errc::is_a_directory);
-}
-
-TEST(ProjectFileSystem, RunLockKeepsASecondRunOut) {
-  TempDir dir;
-  testing_support::CurrentDirectoryGuard guard;
-  ASSERT_FALSE(RealFileSystem().ChangeDirectory(dir.str()));
-  std::unique_ptr<RunLock> first;
-  ASSERT_FALSE(RealFileSystem().LockRun(".egressa.lock", &first));
-  std::unique_ptr<RunLock> second;
-  EXPECT_EQ(RealFileSystem().LockRun(".egressa.lock", &second), FileError::kBusy);
-  first.reset();
-  EXPECT_FALSE(RealFileSystem().LockRun(".egressa.lock", &second));
-}
-
-TEST(StranderFileSystem, ReplacesTheOutputInOneStepOnLongPaths) {
-  TempDir dir;
-  const std::string directory = LongDirectory(dir.path()) + "\\";
-  strander::Win32FileSystem files;
-  const std::string output = directory + "x.txt";
-  Put(output, "old");
-
-  int handle = -1;
-  std::string temporary;
-  ASSERT_EQ(files.CreateTemporary(directory, &handle, &temporary), 0);
-  EXPECT_EQ(temporary.rfind(directory + ".strander-", 0), 0u) << temporary;
-  ASSERT_EQ(files.Write(handle, "new\r\n", 5), 0);
-  ASSERT_EQ(files.Close(handle), 0);
-  ASSERT_EQ(files.Rename(temporary, output), 0);
-  EXPECT_EQ(Bytes(output), "new\r\n");
-  EXPECT_FALSE(Exists(temporary));
-
-  ASSERT_EQ(files.OpenForReading(output, &handle), 0);
-  EXPECT_TRUE(files.IsSameFile(handle, output));
-  EXPECT_FALSE(files.IsSameFile(handle, directory + "other.txt"));
-  ASSERT_EQ(files.Close(handle), 0);
-
-  const int error = files.OpenForReading(directory + "absent.txt", &handle);
-  EXPECT_EQ(error, 2);  // ERROR_FILE_NOT_FOUND
-  EXPECT_EQ(files.Reason(error), testing_support::MissingFileReason());
+  PutFile(*folder, "z.pc", text);
+  ASSERT_TRUE(CreateHardLinkW(win32::ApiPath(folder->Root() + "\\z.txt").c_str(),
+                              win32::ApiPath(folder->Root() + "\\z.pc").c_str(), nullptr));
+  const strander::ConvertResult linked = strander::ConvertFile("z.pc", *folder);
+  ASSERT_FALSE(linked.ok);
+  EXPECT_EQ(Describe(linked.failure), "cannot write z.txt: it is the input file z.pc");
+  EXPECT_EQ(linked.ExitStatus(), strander::kExitBadInput);
+  EXPECT_EQ(GetFile(*folder, "z.pc"), text);
 }
 
 TEST(SimulatorStart, MissingWorkDirectoryIsNamedWithTheSystemReason) {

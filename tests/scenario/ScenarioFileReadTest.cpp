@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "DiskSupport.h"
+#include "ForwardingFileSystem.h"
 #include "NamedCases.h"
 
 using namespace egressa;
@@ -21,16 +22,19 @@ using testing_support::WriteFile;
 
 TEST(ScenarioFile, ReadsEveryField) {
   ScenarioRead read = ParseScenario(R"({
-    "pairs": 5, "adults": 3, "children": 2, "recording": "xsi", "floor": "plans/level 2.xsi",
+    "pairs": 5, "adults": 3, "children": 2, "recording": "xsi", "scatter": "floor", "seed": 4294967295,
+    "floor": "plans/level 2.xsi",
     "exits": [[12.3, -40.5], [-20, 33.25]],
     "groups": [[1.5, 2.5], [-10, 7], [30, -12.5]]
   })");
   ASSERT_TRUE(read.ok) << read.error;
-  const ScenarioFile& s = read.scenario;
+  const Scenario& s = read.scenario;
   EXPECT_EQ(s.pairs, 5);
   EXPECT_EQ(s.adults, 3);
   EXPECT_EQ(s.children, 2);
   EXPECT_EQ(s.recording, Recording::kXSI);
+  EXPECT_EQ(s.scatter, Scatter::kFloor);
+  EXPECT_EQ(s.seed, 4294967295u);
   EXPECT_TRUE(s.hasFloor);
   EXPECT_EQ(s.floor, "plans/level 2.xsi");
   ASSERT_EQ(s.exits.size(), 2u);
@@ -50,6 +54,8 @@ TEST(ScenarioFile, EmptyObjectGivesTheDefaults) {
   EXPECT_EQ(read.scenario.adults, 0);
   EXPECT_EQ(read.scenario.children, 0);
   EXPECT_EQ(read.scenario.recording, Recording::kNone);
+  EXPECT_EQ(read.scenario.scatter, Scatter::kSquare);  // as every file written before seeds existed
+  EXPECT_EQ(read.scenario.seed, 0u);
   EXPECT_FALSE(read.scenario.hasFloor);
   EXPECT_TRUE(read.scenario.exits.empty());
   EXPECT_TRUE(read.scenario.groups.empty());
@@ -128,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"UnknownField", R"({"pairs": 1, "adult": 2})", {"unknown field \"adult\"", "adults"}},
         BadScenario{"UnknownRecording", R"({"recording": "XSI"})", {"\"recording\"", "unknown recording mode \"XSI\""}},
         BadScenario{"RecordingNotString", R"({"recording": 1})", {"\"recording\"", "got 1"}},
+        BadScenario{"UnknownScatter", R"({"scatter": "room"})", {"\"scatter\"", "unknown scatter mode \"room\""}},
+        BadScenario{"SeedNegative", R"({"seed": -1})", {"\"seed\"", "-1 is out of range 0 to 4294967295"}},
+        BadScenario{"SeedTooLarge", R"({"seed": 4294967296})", {"\"seed\"", "out of range"}},
+        BadScenario{"SeedFraction", R"({"seed": 1.5})", {"\"seed\"", "not an integer"}},
+        BadScenario{"SeedAsString", R"({"seed": "7"})", {"\"seed\"", "a string \"7\""}},
         BadScenario{"FloorNotString", R"({"floor": 3})", {"\"floor\"", "path"}},
         BadScenario{"FloorEmpty", R"({"floor": ""})", {"\"floor\"", "empty"}},
         BadScenario{"FloorWithNul", R"({"floor": "a\u0000b"})", {"\"floor\"", "NUL"}},
@@ -150,7 +161,7 @@ TEST(ScenarioFile, ReportsTheFirstBadFieldInFileOrder) {
 TEST(ScenarioFile, ReadsAFile) {
   TempDir dir;
   WriteFile(dir.path() / "s.json", "\xEF\xBB\xBF{\"pairs\": 7}\n");  // a byte-order mark is allowed
-  ScenarioRead read = ReadScenarioFile((dir.path() / "s.json").string());
+  ScenarioRead read = ReadScenarioFile(*egressa::RealFileSystemAt(dir.str()), "s.json");
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.scenario.pairs, 7);
 }
@@ -177,7 +188,7 @@ TEST(ScenarioFile, NamesAFileThatCannotBeRead) {
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScenarioRead read = ReadScenarioFile(c.path);
+    ScenarioRead read = ReadScenarioFile(*egressa::RealFileSystemAt(dir.str()), c.path);
     ASSERT_FALSE(read.ok);
     EXPECT_NE(read.error.find(c.path), std::string::npos) << read.error;
     EXPECT_NE(read.error.find(c.mentions), std::string::npos) << read.error;

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(read.error.find('\n') == std::string::npos, "the message is one line");
     return 0;
   }
-  const ScenarioFile& s = read.scenario;
+  const Scenario& s = read.scenario;
   Require(CountInRange(s.pairs) && CountInRange(s.adults) && CountInRange(s.children), "counts within 0..99");
   Require(s.exits.size() <= static_cast<std::size_t>(kMaxExits), "at most 2 exits");
   Require(s.groups.size() <= static_cast<std::size_t>(kMaxGroups), "at most 40 groups");
