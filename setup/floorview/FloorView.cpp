@@ -45,8 +45,11 @@ CFloorView::CFloorView(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CFloorView::OnCaptureLost, this);
 }
 
-// The display list lives in the context and goes with m_glContext.
-CFloorView::~CFloorView() = default;
+// The display list lives in the context and goes with m_glContext. A press still held (the window
+// closed under the mouse) gives the mouse back first.
+CFloorView::~CFloorView() {
+  if (HasCapture()) ReleaseMouse();
+}
 
 void CFloorView::SetListener(FloorViewListener* listener) { m_listener = listener; }
 
