@@ -18,8 +18,9 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <windows.h>  // before the other system headers, which need its types
+
 #include <aclapi.h>
-#include <windows.h>
 // <windows.h> maps CreateDirectory to CreateDirectoryA; the seam's method has that name.
 #undef CreateDirectory
 
