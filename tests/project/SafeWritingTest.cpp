@@ -94,8 +94,9 @@ TEST(SafeWriting, FullDiskKeepsTheEarlierProject) {
       *file = std::make_unique<Full>(std::move(inner));
       return {};
     }
-    std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* side) override {
-      return FileSystem::Transfer(source, destination, side);  // block by block, through Append
+    std::error_code Transfer(ReadableFile& source, WritableFile& destination, std::uint64_t limit,
+                             TransferSide* side) override {
+      return FileSystem::Transfer(source, destination, limit, side);  // block by block, through Append
     }
   } noSpace(dir.str());
   const std::vector<Failure> run = Generate(noSpace, Params(40));
