@@ -63,7 +63,7 @@ std::string FormatFloat(float value);
 std::string FloorSummaryJson(const std::string& path, const FloorRead& floor);
 
 // The text of --help, with the scenario's limits and the template folder filled in from
-// ScenarioLimits.h.
+// model/ScenarioFacts.h.
 const std::string& HelpText();
 
 }  // namespace egressa

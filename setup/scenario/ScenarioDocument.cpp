@@ -711,6 +711,25 @@ UserMessage ScenarioDocument::Explain(const CommandOutcome& outcome) {
     case CommandStatus::kTemplatesMissing:
       message.text = outcome.message + " Choose a work folder that holds " + kTemplateFolder + ".";
       return message;
+    case CommandStatus::kCheckFailed:
+      message.text = outcome.message + " Check that you may read the template folder, or choose another work folder.";
+      return message;
+    case CommandStatus::kChecksRefused:
+      message.text = outcome.message;
+      return message;
+    case CommandStatus::kLocked: {
+      const Failure& lock = outcome.failures.front();
+      message.text = lock.reason == make_error_code(FileError::kBusy).message()
+                         ? "Another run is writing a project in " + m_place.folder +
+                               " right now, so nothing was written. Wait until it has ended, then press the command "
+                               "again."
+                         : "The work folder " + m_place.folder + " cannot be locked for writing (" + lock.reason +
+                               "), so nothing was written. Check that you may write there, or choose another work "
+                               "folder.";
+      message.text += " The simulator was not started.";
+      message.details = Describe(lock);
+      return message;
+    }
     case CommandStatus::kWriteFailed:
       break;
   }
@@ -720,15 +739,6 @@ UserMessage ScenarioDocument::Explain(const CommandOutcome& outcome) {
   const std::size_t failed = outcome.failures.size();
   const std::string notStarted = " The simulator was not started.";
   const Failure first = failed > 0 ? outcome.failures.front() : Failure{"write", project, "unknown reason"};
-  if (first.operation == "lock") {
-    message.text = first.reason == make_error_code(FileError::kBusy).message()
-                       ? "Another run is writing a project in " + m_place.folder +
-                             " right now, so nothing was written. Wait until it has ended, then press the command again."
-                       : "The work folder " + m_place.folder + " cannot be locked for writing (" + first.reason +
-                             "), so nothing was written. Check that you may write there, or choose another work folder.";
-    message.text += notStarted;
-    return message;
-  }
   // A file (or anything but a folder) where the project folder belongs spoils every step.
   EntryInfo entry;
   std::unique_ptr<FileSystem> workFolder;

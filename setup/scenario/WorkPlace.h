@@ -4,8 +4,8 @@
 //
 // The template folder is unchanged/ in the work folder when that is a folder, as in a work
 // folder set up by hand or a source checkout; otherwise the installed one, found beside the
-// program: ../share/egressa/unchanged relative to the program's folder on Linux, unchanged\
-// beside egressa.exe on Windows. Both programs use this one rule (FindTemplates). Looks at the
+// program: ../share/egressa/unchanged relative to the program's folder on Linux, the folder
+// unchanged beside egressa.exe on Windows. Both programs use this one rule (FindWorkPlace). Looks at the
 // disk only through the file-system seam; nothing thrown.
 #pragma once
 

@@ -24,6 +24,7 @@
 #include "model/ScenarioFacts.h"
 #include "platform/Paths.h"
 #include "project/ProjectWriter.h"
+#include "scenario/Scatter.h"
 #include "scenario/ScenarioFile.h"
 
 using namespace egressa;
@@ -45,6 +46,15 @@ struct Outcome {
   std::string out;
   std::string err;
 };
+
+// Whether every line of `err` is a check's warning (the checks speak; nothing failed).
+bool OnlyWarnings(const std::string& err) {
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("egressa-batch: warning: ", 0) != 0) return false;
+  }
+  return true;
+}
 
 // The folder the tests start egressa-batch in, unless a test names another.
 std::string TestFolder() {
@@ -118,6 +128,11 @@ ScenarioParams RecordFromJson(const nlohmann::json& j, const fs::path& floorPath
   for (const auto& g : j.value("groups", nlohmann::json::array()))
     s.groups.push_back({static_cast<float>(g[0].get<double>()), static_cast<float>(g[1].get<double>())});
   r.floor.bytes = ReadFile(floorPath);
+  if (j.value("scatter", std::string("square")) == "floor") {
+    s.scatter = Scatter::kFloor;
+    s.seed = j.value("seed", 0u);
+    r.scattered = ScatterOnFloor(OutlineEdges(ReadFloor(r.floor.bytes)), s.People().nonClustered, s.seed).people;
+  }
   r.floor.permissions = 0644;
   r.extent = extent;
   return r;
@@ -134,7 +149,7 @@ TEST_F(BatchCommandsTest, ExamplesWriteTheSameTreeAsTheWriter) {
     fs::remove_all(reference() / "bProj");
     Outcome run = RunArgs({"generate", example.string(), "--workdir", work().string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(OnlyWarnings(run.err)) << run.err;
     EXPECT_NE(run.out.find("Project written to " + (work() / "bProj").string() + "\n"), std::string::npos)
         << run.out;
     // The default floor of the templates: extent 65.
@@ -236,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"FloorMissing", R"({"floor": "nowhere.xsi"})", {}, {"nowhere.xsi", testing_support::MissingFileReason()}},
         BadRun{"FloorWithoutMesh", R"({"floor": "empty.xsi"})", {}, {"empty.xsi"}},
         BadRun{"FloorWithoutVertices", R"({"floor": "nocount.xsi"})", {}, {"nocount.xsi"}},
-        BadRun{"WorkDirMissing", "{}", {"--workdir", "missing"}, {"work directory", "missing", "No such file"}},
+        BadRun{"WorkDirMissing", "{}", {"--workdir", "missing"},
+               {"work directory", "missing", testing_support::MissingFileReason()}},
         BadRun{"WorkDirWithoutTemplates", "{}", {"--workdir", "bare"}, {"bare", "unchanged"}},
         BadRun{"WorkDirIsAFile", "{}", {"--workdir", "empty.xsi"}, {"empty.xsi", "not a directory"}},
         BadRun{"ScenarioMissing", "", {"generate", "absent.json", "--workdir", "@W"}, {"absent.json", testing_support::MissingFileReason()}, true},
@@ -315,6 +331,28 @@ TEST_F(BatchCommandsTest, InstalledTemplatesServeAWorkFolderWithoutItsOwn) {
   EXPECT_FALSE(fs::exists(empty / "unchanged"));
   EXPECT_EQ(ReadFile(empty / "bProj" / "Content" / "Actors" / "Archer" / "Archer.xsi"),
             ReadFile(installed / "Archer.xsi"));
+}
+
+// The checks the dialog shows: warnings on stderr, the project still written; with --strict they
+// refuse, exit 2 and nothing written.
+TEST_F(BatchCommandsTest, ChecksAreWarningsAndStrictMakesThemErrors) {
+  const std::string scenario = Scenario("s.json", R"({"pairs": 5, "groups": [[80, 0]], "exits": [[200, 0]]})");
+  Outcome run = RunArgs({"generate", scenario, "--workdir", work().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("egressa-batch: warning: Group 1 at (80.0, 0.0): "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (200.0, 0.0) lies outside the floor."), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(OnlyWarnings(run.err)) << run.err;
+  EXPECT_TRUE(fs::exists(work() / "bProj" / "Piccolo" / "startup.pc"));
+
+  fs::remove_all(work() / "bProj");
+  run = RunArgs({"generate", scenario, "--workdir", work().string(), "--strict"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (200.0, 0.0)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--strict: the checks above refuse the scenario; nothing was written"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(work() / "bProj"));
+  EXPECT_EQ(run.out, "");
 }
 
 TEST_F(BatchCommandsTest, StartsTheSimulatorOnlyWhenAsked) {
@@ -454,12 +492,13 @@ class FloorSwappingFileSystem : public ForwardingFileSystem {
  public:
   FloorSwappingFileSystem(std::unique_ptr<FileSystem> inner, std::shared_ptr<FloorSwap> swap)
       : ForwardingFileSystem(std::move(inner)), m_swap(std::move(swap)) {}
-  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
+                                 LinkPolicy links = LinkPolicy::kFollow) override {
     if (paths::FileName(path) == m_swap->floor.filename().string() && ++m_swap->opened == 2) {
       WriteFile(m_swap->floor.string() + ".new", m_swap->replacement);
       fs::rename(m_swap->floor.string() + ".new", m_swap->floor);
     }
-    return ForwardingFileSystem::OpenForReading(path, file);
+    return ForwardingFileSystem::OpenForReading(path, file, links);
   }
 
  private:

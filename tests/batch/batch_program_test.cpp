@@ -51,7 +51,9 @@ TEST(BatchProgram, GeneratesAnExampleInTheCurrentDirectory) {
   MakeWorkDir(temp.path());
   Result r = RunProgram(temp.path(), {"generate", (SourceDir() / "examples" / "two-exits-many-groups.json").string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  // The example's 40 groups on a grid stand partly outside the default floor: the checks say so.
+  EXPECT_NE(r.err.find("egressa-batch: warning: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("egressa-batch: cannot"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "Project written to " + (temp.path() / "bProj").string() +
                        "\npeople 396, clusters 39, non-clustered 6, exits 2, groups 40, recording none\n"
                        "templates: " + (temp.path() / "unchanged").string() + " (the work folder's)\n");

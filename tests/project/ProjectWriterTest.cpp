@@ -160,7 +160,7 @@ TEST(StartupScript, AllZeroScenarioMatchesGolden) {
   WorkFolder dir;
   ASSERT_TRUE(Generate(dir.path(), HallParams()).empty());
   const std::string bytes = ReadFile(dir.path() / "bProj/Piccolo/startup.pc");
-  EXPECT_EQ(bytes.size(), 6635u);
+  EXPECT_EQ(bytes.size(), 6632u);
   EXPECT_EQ(CrLfLines(bytes).size(), 223u);
   EXPECT_EQ(bytes, ReadFile(Golden("startup_zero.pc")));
 }
@@ -181,7 +181,7 @@ TEST(StartupScript, CreateXsiExampleMatchesGolden) {
   WorkFolder dir;
   ASSERT_TRUE(Generate(dir.path(), CreateXsiExample()).empty());
   const std::string bytes = ReadFile(dir.path() / "bProj/Piccolo/startup.pc");
-  EXPECT_EQ(bytes.size(), 6745u);
+  EXPECT_EQ(bytes.size(), 6744u);
   const auto lines = CrLfLines(bytes);
   ASSERT_EQ(lines.size(), 225u);
   EXPECT_EQ(lines[7], "\tglobal var dumpToXSI = 1;");
@@ -268,6 +268,59 @@ TEST(StartupScript, ClusterExitAndCameraRules) {
     EXPECT_EQ(lines[65 + 2 * clusters + 44], "\tT.position.y = " + c.camera[1] + ";");
     EXPECT_EQ(lines[65 + 2 * clusters + 45], "\tT.position.z = " + c.camera[2] + ";");
   }
+}
+
+// The actors get their kinds in the order they are loaded: the first 2 x pairs are children and
+// parents of the pairs, the next `adults` are adults, the rest children. Only the three numbers of
+// those lines follow the counts.
+TEST(StartupScript, HeadCountsSetTheClassThresholds) {
+  const struct {
+    const char* name;
+    int32_t pairs, adults, children;
+    const char* pairActors;
+    const char* adults_;
+  } cases[] = {{"no pairs", 0, 7, 3, "0", "7"},     {"no adults", 4, 0, 9, "8", "0"},
+               {"99 of each", 99, 99, 99, "198", "99"}, {"only children", 0, 0, 50, "0", "0"},
+               {"one of each", 1, 1, 1, "2", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScenarioParams params = HallParams();
+    params.scenario.pairs = c.pairs;
+    params.scenario.adults = c.adults;
+    params.scenario.children = c.children;
+    const auto lines = StartupLines(params);
+    const std::size_t loop = 65 + 15;  // the loop over the actors, after the non-clustered ones are scattered
+    EXPECT_EQ(lines[loop], "\t\tif ((i%2 == 0) && (i < " + std::string(c.pairActors) + ")) {\t// make Child");
+    EXPECT_EQ(lines[loop + 3], "\t\t} else if (i < " + std::string(c.pairActors) + ") {\t// make Parent");
+    EXPECT_EQ(lines[loop + 6], "\t\t} else if (count < " + std::string(c.adults_) + ") {\t// make Adult");
+  }
+}
+
+// People scattered on the floor by Egressa: the script loads none itself, stands each one where it
+// was put (before the clusters, in the order the others were loaded), and carries the function that
+// does it; everything else is as for the script's own square.
+TEST(StartupScript, PeopleScatteredOnTheFloorAreStoodOneByOne) {
+  ScenarioParams params = HallParams();
+  params.scenario.pairs = 5;
+  params.scenario.groups = {{1.5f, -2.5f}};
+  params.scattered = {{12.25f, -3.5f}, {-40.0f, 7.125f}};
+  const auto lines = StartupLines(params);
+  ASSERT_EQ(lines.size(), 223u + 2 * 2 + 2 * 1 + 11);
+  EXPECT_EQ(lines[60], "\tfor (var i=0; i<0; i++) {");
+  EXPECT_EQ(lines[65], "\tv0 = new DrvVector(12.25,0,-3.5);");
+  EXPECT_EQ(lines[66], "\tMyPerson(v0, \"Archer\", \"Scattered\");");
+  EXPECT_EQ(lines[67], "\tv0 = new DrvVector(-40,0,7.125);");
+  EXPECT_EQ(lines[69], "\tv0 = new DrvVector(1.5,0,-2.5);");
+  EXPECT_EQ(lines[70], "\tMyCluster(v0, \"Archer\", \"Clustered\");");
+  EXPECT_EQ(lines[lines.size() - 10], "function MyPerson(center, actorclass, clustername) {");
+
+  // Without people on the floor the script is the square's, byte for byte.
+  params.scattered.clear();
+  const auto square = StartupLines(params);
+  ScenarioParams plain = HallParams();
+  plain.scenario.pairs = 5;
+  plain.scenario.groups = {{1.5f, -2.5f}};
+  EXPECT_EQ(square, StartupLines(plain));
 }
 
 TEST(StartupScript, RecordingIsWrittenAsTwoDigits) {
@@ -547,7 +600,7 @@ TEST(Failures, ReadOnlyTargetKeepsItsContent) {
     EXPECT_TRUE(Recorded(run, "create", "bProj/something.spj"));
     EXPECT_EQ(ReadFile(dir.path() / "bProj/something.spj"), "old");
     EXPECT_EQ(ReadFile(dir.path() / "bProj/something.sws").size(), 2359u);
-    EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/startup.pc").size(), 6635u);
+    EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/startup.pc").size(), 6632u);
   }
 }
 
@@ -564,15 +617,15 @@ TEST(Failures, ProjectDirectoryThatCannotBeCreated) {
   EXPECT_EQ(ReadFile(dir.path() / "bProj"), "a file where the project directory belongs");
 }
 
+// Where no lock file can be made, nothing keeps a second run out: the run is refused whole.
 TEST(Failures, UnwritableWorkDirectory) {
   WorkFolder dir;
   if (!MakeUnwritable(dir.path())) GTEST_SKIP() << "cannot make a directory read-only here";
   const std::vector<Failure> run = Generate(dir.path(), HallParams());
   MakeWritable(dir.path());
-  ASSERT_FALSE(run.empty());
-  EXPECT_EQ(run.front().operation, "create directory");
-  EXPECT_EQ(fs::path(run.front().path).generic_string(), "bProj");
-  EXPECT_TRUE(Recorded(run, "create", "bProj/Piccolo/startup.pc"));
+  ASSERT_EQ(run.size(), 1u);
+  EXPECT_EQ(run.front().operation, "lock");
+  EXPECT_EQ(fs::path(run.front().path), dir.path() / ".egressa.lock");
   EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
 }
 

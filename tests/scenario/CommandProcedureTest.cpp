@@ -118,6 +118,48 @@ TEST_F(CommandProcedure, WorksInAWorkFolderWithAVeryLongPath) {
   EXPECT_EQ(m_launcher.starts[0], deep.string());
 }
 
+// People no group takes, scattered on the floor: each stands where the seed puts it on the floor
+// the command read, and the same scenario gives the same project again.
+TEST_F(CommandProcedure, PeopleScatteredOnTheFloorStandOnTheFloorItWrites) {
+  m_scenario.pairs = 5;
+  m_scenario.adults = 3;  // 13 people, no group: all scattered
+  m_scenario.scatter = Scatter::kFloor;
+  m_scenario.seed = 2026;
+  ASSERT_TRUE(Run(AfterWriting::kStop).ProjectWritten());
+  const std::string startup = testing_support::ReadFile(m_work / "bProj" / "Piccolo" / "startup.pc");
+  std::size_t persons = 0;
+  for (std::size_t at = startup.find("MyPerson(v0"); at != std::string::npos; at = startup.find("MyPerson(v0", at + 1)) {
+    ++persons;
+  }
+  EXPECT_EQ(persons, 13u);
+  EXPECT_NE(startup.find("\tfor (var i=0; i<0; i++) {"), std::string::npos);
+
+  fs::rename(m_work / "bProj", m_work / "first");
+  ASSERT_TRUE(Run(AfterWriting::kStop).ProjectWritten());
+  EXPECT_EQ(testing_support::ReadFile(m_work / "bProj" / "Piccolo" / "startup.pc"), startup);
+}
+
+// The checks run against the floor the command read; under ChecksPolicy::kRefuse one that speaks
+// refuses the command before anything is written.
+TEST_F(CommandProcedure, ChecksThatSpeakRefuseWhenAskedTo) {
+  m_scenario.groups = {{200.0f, 0.0f}};  // far beyond the default floor's walls
+  const CommandOutcome warned = Run(AfterWriting::kStop);
+  EXPECT_TRUE(warned.ProjectWritten());
+  ASSERT_FALSE(warned.warnings.empty());
+  EXPECT_NE(warned.warnings[0].find("Group 1 at (200.0, 0.0): all 10 of its people stand outside the floor."),
+            std::string::npos)
+      << warned.warnings[0];
+
+  fs::remove_all(m_work / "bProj");
+  const CommandOutcome refused = RunScenarioCommand(m_scenario, Recording::kNone, m_place, *m_folder, m_launcher,
+                                                    AfterWriting::kStartSimulator, ChecksPolicy::kRefuse);
+  EXPECT_EQ(refused.status, CommandStatus::kChecksRefused);
+  EXPECT_EQ(refused.warnings, warned.warnings);
+  EXPECT_NE(refused.message.find("- Group 1 at (200.0, 0.0)"), std::string::npos) << refused.message;
+  EXPECT_FALSE(fs::exists(m_work / "bProj"));
+  EXPECT_TRUE(m_launcher.starts.empty());
+}
+
 // What keeps a complete project from being written refuses the command before anything is
 // written, in the dialog and egressa-batch alike.
 struct Refusal {

@@ -184,9 +184,10 @@ TEST(ScenarioFileWrite, OpenNamesTheFileOrTheFloorThatIsBad) {
 class FailingReadsFileSystem : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
-  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
+                                 LinkPolicy links = LinkPolicy::kFollow) override {
     if (path == refusedOpen) return std::make_error_code(std::errc::permission_denied);
-    std::error_code error = ForwardingFileSystem::OpenForReading(path, file);
+    std::error_code error = ForwardingFileSystem::OpenForReading(path, file, links);
     if (!error && path == failedRead) *file = std::make_unique<FailingRead>(std::move(*file));
     return error;
   }
