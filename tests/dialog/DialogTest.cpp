@@ -49,8 +49,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[maybe_unused]] ::testing::Environment* const g_wx =
-    ::testing::AddGlobalTestEnvironment(new testing_support::ToolkitEnvironment("dialog_gui_test"));
+// A display of the suite's own: several tests here check the keyboard focus.
+[[maybe_unused]] ::testing::Environment* const g_wx = ::testing::AddGlobalTestEnvironment(
+    new testing_support::ToolkitEnvironment("dialog_gui_test", testing_support::ToolkitEnvironment::Display::kOwn));
 
 using testing_support::Pump;
 using testing_support::ReadFile;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "DiskSupport.h"
+#include "PrivateDisplay.h"
 #include "Fixtures.h"
 #include "StandInWine.h"
 #include "TreeSupport.h"
@@ -37,52 +38,6 @@ namespace {
 
 using testing_support::ReadFile;
 using testing_support::TreeSnapshot;
-
-// An X display of the test's own (Xvfb), so the keys it sends reach the program under test and
-// no window of a test running beside it takes the focus. Ends with the object.
-class PrivateDisplay {
- public:
-  PrivateDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x900x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const bool started = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (!started) {
-      m_pid = -1;
-      close(fds[0]);
-      return;
-    }
-    // Xvfb writes its display number once it takes connections.
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) m_name = ":" + number;
-  }
-  ~PrivateDisplay() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  PrivateDisplay(const PrivateDisplay&) = delete;
-  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-  const std::string& Name() const { return m_name; }  // ":N", empty when Xvfb did not start
-
- private:
-  pid_t m_pid = -1;
-  std::string m_name;
-};
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -240,7 +195,7 @@ class ProgramTest : public ::testing::Test {
   // The start of a command line that runs xdotool on the test's display.
   std::string Xdo() const { return "DISPLAY=" + m_display.Name() + " "; }
 
-  PrivateDisplay m_display;
+  testing_support::PrivateDisplay m_display;
   testing_support::TempDir m_temp{"egressa-program"};
   const fs::path m_root = m_temp.path();
   fs::path m_work = m_root / "work";
