@@ -1,8 +1,12 @@
 // The legend: samples drawn with the scene's colours, flowing onto rows.
 #include "dialog/Legend.h"
 
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
+
+#include "dialog/WrappingText.h"
 
 namespace egressa {
 
@@ -69,9 +73,7 @@ void CLegend::OnSize(wxSizeEvent& event) {
     InvalidateBestSize();
     SetMinSize(wxSize(FromDIP(100), DoGetBestSize().y));
     // The layout is redone once this size event is over.
-    CallAfter([this] {
-      if (wxWindow* top = wxGetTopLevelParent(this)) top->Layout();
-    });
+    CallAfter([this] { RelayOutTopLevel(this); });
   }
   Refresh();
   event.Skip();

@@ -3,9 +3,24 @@
 
 #include <algorithm>
 
+#include <wx/sizer.h>
 #include <wx/tokenzr.h>
 
 namespace egressa {
+
+void RelayOutTopLevel(wxWindow* child) {
+  wxWindow* top = wxGetTopLevelParent(child);
+  if (top == nullptr) return;
+  if (wxSizer* sizer = top->GetSizer()) {
+    const wxSize needed = sizer->GetMinSize();
+    top->SetMinClientSize(needed);
+    const wxSize client = top->GetClientSize();
+    if (client.x < needed.x || client.y < needed.y) {
+      top->SetClientSize(wxSize(std::max(client.x, needed.x), std::max(client.y, needed.y)));
+    }
+  }
+  top->Layout();
+}
 
 CWrappingText::CWrappingText(wxWindow* parent, wxWindowID id, int minLines, bool hideWhenEmpty)
     : wxStaticText(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE),
@@ -22,7 +37,7 @@ void CWrappingText::SetText(const wxString& text) {
   m_wrappedWidth = -1;
   if (m_hideWhenEmpty && IsShown() == m_text.empty()) {
     Show(!m_text.empty());
-    if (wxWindow* top = wxGetTopLevelParent(this)) top->Layout();
+    RelayOutTopLevel(this);
   }
   Rewrap();
 }
@@ -68,7 +83,7 @@ void CWrappingText::Rewrap() {
       m_relayoutPending = true;
       CallAfter([this] {
         m_relayoutPending = false;
-        if (wxWindow* top = wxGetTopLevelParent(this)) top->Layout();
+        RelayOutTopLevel(this);
       });
     }
   }

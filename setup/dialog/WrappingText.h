@@ -10,6 +10,11 @@
 
 namespace egressa {
 
+// Lays out the top-level window of `child` again after its controls' minimum sizes changed: the
+// window's minimum follows them, and the window grows when it is now too small for them (it never
+// shrinks by itself).
+void RelayOutTopLevel(wxWindow* child);
+
 class CWrappingText : public wxStaticText {
  public:
   CWrappingText(wxWindow* parent, wxWindowID id, int minLines, bool hideWhenEmpty);

@@ -217,6 +217,18 @@ class DialogTest : public ::testing::Test {
     return wxPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
   }
   const Scenario& Edited() const { return m_dlg->Edited().Value(); }
+  // Every control shown has at least the room it asks for, inside the dialog.
+  void ExpectNothingCutOff() {
+    Pump(50);  // a wrapped line asks for its height once the layout gave it its width
+    for (wxWindow* child : m_dlg->GetChildren()) {
+      if (!child->IsShown()) continue;
+      SCOPED_TRACE(std::string(child->GetLabel().utf8_str()) + " #" + std::to_string(child->GetId()));
+      EXPECT_GE(child->GetSize().x, child->GetMinSize().x);
+      EXPECT_GE(child->GetSize().y, child->GetMinSize().y);
+      EXPECT_GE(child->GetSize().y, child->GetBestSize().y / 2);
+      EXPECT_TRUE(wxRect(m_dlg->GetClientSize()).Contains(child->GetRect()));
+    }
+  }
   // Leaves by one of the three ways: "Cancel", "Escape" or "close box".
   void Leave(const std::string& way) {
     if (way == "Cancel") {
@@ -311,13 +323,7 @@ TEST_F(DialogTest, StartsWithItsControlsAndDefaults) {
   EXPECT_EQ(m_dlg->FloorView()->Outline().size(), m_dlg->Document().Floor().outline.size());
   EXPECT_FALSE(Win(kFloorNote)->IsShown());
   EXPECT_EQ(m_dlg->PlacementsList()->GetItemCount(), 0);
-  for (wxWindow* child : m_dlg->GetChildren()) {
-    if (!child->IsShown()) continue;
-    SCOPED_TRACE(std::string(child->GetLabel().utf8_str()) + " #" + std::to_string(child->GetId()));
-    EXPECT_GE(child->GetSize().x, child->GetMinSize().x);
-    EXPECT_GE(child->GetSize().y, child->GetMinSize().y);
-    EXPECT_TRUE(wxRect(m_dlg->GetClientSize()).Contains(child->GetRect()));
-  }
+  ExpectNothingCutOff();
 }
 
 // The tab order goes down the left column, then down the right one; every control that takes
@@ -667,6 +673,12 @@ TEST_F(DialogTest, AFloorThatCannotBeShownOrDoesNotLieFlatIsNotedUnderTheFloorCh
   EXPECT_GE(note->GetSize().y, (note->GetLabel().Freq('\n') + 1) * note->GetCharHeight());
   EXPECT_LE(note->GetRect().GetRight(), Win(kBrowse)->GetRect().GetRight());
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  // The longest note (what both readings looked for): the dialog grows for it.
+  m_nextChoice = (m_root / "text.xsi").string();
+  testing_support::WriteFile(*m_nextChoice, "just some text\n");
+  Press(kBrowse);
+  EXPECT_GT(note->GetLabel().Freq('\n'), 4) << note->GetLabel();
+  ExpectNothingCutOff();
   Choose(kBasic);
   EXPECT_FALSE(note->IsShown());
 
@@ -1403,6 +1415,7 @@ TEST_F(DialogTest, WithoutTemplatesTheCommandsWaitForAWorkFolderThatHasThem) {
   EXPECT_TRUE(Win(kWorkNote)->IsShown());
   EXPECT_NE(dynamic_cast<CWrappingText*>(Win(kWorkNote))->Text().Find("No templates here"), wxNOT_FOUND);
   EXPECT_TRUE(Win(kFloorNote)->IsShown());
+  ExpectNothingCutOff();
   Key(WXK_RETURN);
   EXPECT_TRUE(m_confirmations.empty());
   EXPECT_NE(m_dlg->StatusText().find("is missing"), std::string::npos) << m_dlg->StatusText();
