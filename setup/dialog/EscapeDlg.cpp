@@ -133,6 +133,39 @@ int AccessLetter(const char* caption) {
 // A coordinate as the list shows it: to the hundredth, as the status line does.
 wxString Coordinate(float value) { return wxString::Format("%.2f", static_cast<double>(value)); }
 
+// What each command, mode, count and button does, shown when the pointer rests on it.
+const std::map<int, wxString>& ToolTips() {
+  static const std::map<int, wxString> tips = {
+      {kRunBehavior, "Writes the project bProj/ in the work folder for what is shown and starts the simulator "
+                     "with it (Enter)"},
+      {kCreateXSI, "As Run Behavior, and the simulator also records every actor's motion into h:\\mocap.xsi "
+                   "(24 frames a second, until everybody is out)"},
+      {kCreateAVI, "As Run Behavior, and the simulator also captures a movie into test.avi in the work folder "
+                   "(24 frames a second, until everybody is out)"},
+      {wxID_CANCEL, "Closes without writing anything (Escape); asks first about unsaved changes"},
+      {kPairsEdit, "Mother-and-child pairs: two people each (0 to 99)"},
+      {kAdultsEdit, "Adults besides the pairs (0 to 99)"},
+      {kChildrenEdit, "Children besides the pairs (0 to 99)"},
+      {kBasic, "The default floor, floor.xsi of the templates"},
+      {kUserSelected, "The floor plan file chosen with \"...\""},
+      {kBrowse, "Chooses a dotXSI floor plan file (Alt+F)"},
+      {kChooseWorkFolder, "Chooses the folder that holds the templates (unchanged/) and receives the project"},
+      {kPlacePeople, "A click on the view (or Space there) places a group of ten people; up to 40 groups, "
+                     "then each replaces the oldest"},
+      {kPlaceExits, "A click on the view (or Space there) places an exit; up to 2, then each replaces the older"},
+      {kScenarioMenu, "New, open, recent and save scenario files; undo and redo (Alt+S)"},
+      {kHelp, "The mouse, the keys and the colours of the view (F1)"},
+      {kPlacementsList, "Every exit and group with its world x and z and the people it gets; click x or z to "
+                        "type it, Delete removes, F2 edits the position"},
+  };
+  return tips;
+}
+
+wxString ToolTipOf(int id) {
+  const auto found = ToolTips().find(id);
+  return found == ToolTips().end() ? wxString() : found->second;
+}
+
 }  // namespace
 
 DialogServices DefaultDialogServices() {
@@ -388,43 +421,6 @@ void CEscapeDlg::LayOut() {
   outer->SetSizeHints(this);
 }
 
-namespace {
-
-// What each command, mode, count and button does, shown when the pointer rests on it.
-const std::map<int, wxString>& ToolTips() {
-  static const std::map<int, wxString> tips = {
-      {kRunBehavior, "Writes the project bProj/ in the work folder for what is shown and starts the simulator "
-                     "with it (Enter)"},
-      {kCreateXSI, "As Run Behavior, and the simulator also records every actor's motion into h:\\mocap.xsi "
-                   "(24 frames a second, until everybody is out)"},
-      {kCreateAVI, "As Run Behavior, and the simulator also captures a movie into test.avi in the work folder "
-                   "(24 frames a second, until everybody is out)"},
-      {wxID_CANCEL, "Closes without writing anything (Escape); asks first about unsaved changes"},
-      {kPairsEdit, "Mother-and-child pairs: two people each (0 to 99)"},
-      {kAdultsEdit, "Adults besides the pairs (0 to 99)"},
-      {kChildrenEdit, "Children besides the pairs (0 to 99)"},
-      {kBasic, "The default floor, floor.xsi of the templates"},
-      {kUserSelected, "The floor plan file chosen with \"...\""},
-      {kBrowse, "Chooses a dotXSI floor plan file (Alt+F)"},
-      {kChooseWorkFolder, "Chooses the folder that holds the templates (unchanged/) and receives the project"},
-      {kPlacePeople, "A click on the view (or Space there) places a group of ten people; up to 40 groups, "
-                     "then each replaces the oldest"},
-      {kPlaceExits, "A click on the view (or Space there) places an exit; up to 2, then each replaces the older"},
-      {kScenarioMenu, "New, open, recent and save scenario files; undo and redo (Alt+S)"},
-      {kHelp, "The mouse, the keys and the colours of the view (F1)"},
-      {kPlacementsList, "Every exit and group with its world x and z and the people it gets; click x or z to "
-                        "type it, Delete removes, F2 edits the position"},
-  };
-  return tips;
-}
-
-wxString ToolTipOf(int id) {
-  const auto found = ToolTips().find(id);
-  return found == ToolTips().end() ? wxString() : found->second;
-}
-
-}  // namespace
-
 void CEscapeDlg::SetToolTips() {
   for (const auto& [id, tip] : ToolTips()) {
     if (wxWindow* w = FindWindow(id)) w->SetToolTip(tip);
@@ -512,8 +508,9 @@ void CEscapeDlg::ShowWorkPlace() {
 }
 
 void CEscapeDlg::ShowScenario() {
-  m_floorView->SetPicture(m_document->Picture());
-  m_floorView->SetFitFrame(m_document->Frame());
+  ScenePicture picture = m_document->Picture();
+  m_floorView->SetFitFrame(m_document->Frame(picture));
+  m_floorView->SetPicture(std::move(picture));
   ShowSelection();
   ShowPlacements();
   std::string text = SummaryLine(m_document->Summary());

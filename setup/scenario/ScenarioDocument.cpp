@@ -326,8 +326,8 @@ ScenarioDocument::FloorNote ScenarioDocument::Note() const {
   return note;
 }
 
-WorldRect ScenarioDocument::Frame() const {
-  return FrameOf(m_floor.read.ok ? m_floor.read.vertices : std::vector<FloorVertex>(), Picture(), m_floor.read.extent);
+WorldRect ScenarioDocument::Frame(const ScenePicture& picture) const {
+  return FrameOf(m_floor.read.ok ? m_floor.read.vertices : std::vector<FloorVertex>(), picture, m_floor.read.extent);
 }
 
 // ---- the scenario ----

@@ -141,8 +141,9 @@ class ScenarioDocument {
   FloorNote Note() const;
   // Reads the floor of the current choice again (its file may have changed, or the templates come).
   void ReloadFloor() { LoadFloor(); }
-  // What fitting the view shows now (FrameOf).
-  WorldRect Frame() const;
+  // What fitting the view shows now (FrameOf), also for the picture already made of it.
+  WorldRect Frame() const { return Frame(Picture()); }
+  WorldRect Frame(const ScenePicture& picture) const;
 
   // ---- the scenario ----
   const EditableScenario& Edited() const { return m_scenario; }
