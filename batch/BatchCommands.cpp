@@ -17,6 +17,7 @@
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioLimits.h"
 #include "scenario/Summary.h"
+#include "FloorCommands.h"
 
 #ifndef EGRESSA_VERSION
 #define EGRESSA_VERSION "0.0.0"
@@ -37,6 +38,8 @@ const char kHelpTemplate[] = R"(egressa-batch: writes a simulator project from a
 Usage:
   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator]
   egressa-batch inspect FLOOR.xsi
+  egressa-batch floor import PLAN.dxf -o FLOOR.xsi [options]
+  egressa-batch floor fix FLOOR.xsi -o FIXED.xsi [--z-up] [--scale K] [--centre]
   egressa-batch --help
   egressa-batch --version
 
@@ -57,6 +60,7 @@ Commands:
              "loop", "edges": lines drawn}) and "warnings" (what the view shows differently
              from the file; empty when nothing).
 
+{floor_commands}
 Scenario file: a JSON object; every field is optional, an unknown field is an error.
   pairs      integer {counts}: mother-and-child pairs (default 0)
   adults     integer {counts}: additional adults (default 0)
@@ -219,8 +223,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.command = BatchCommand::kVersion;
     return line;
   }
+  if (command == "floor") {
+    line.command = BatchCommand::kFloor;
+    line.floorArgs.assign(args.begin() + 1, args.end());
+    return line;
+  }
   if (command != "generate" && command != "inspect") {
-    line.error = "unknown command '" + command + "' (the commands are generate and inspect)";
+    line.error = "unknown command '" + command + "' (the commands are generate, inspect and floor)";
     return line;
   }
   line.command = command == "generate" ? BatchCommand::kGenerate : BatchCommand::kInspect;
@@ -278,6 +287,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return Generate(line, out, err, launcher, fileSystem);
     case BatchCommand::kInspect:
       return Inspect(line, out, err);
+    case BatchCommand::kFloor:
+      return RunFloorCommand(line.floorArgs, out, err, fileSystem);
   }
   return 2;
 }
@@ -330,6 +341,7 @@ const std::string& HelpText() {
         {"{max_groups}", std::to_string(kMaxGroups)},
         {"{templates}", kTemplateFolder},
         {"{default_floor}", kDefaultFloorPath},
+        {"{floor_commands}", FloorHelpText()},
     };
     std::string filled = kHelpTemplate;
     for (const auto& [name, value] : values) {

@@ -2,6 +2,7 @@
 //
 //   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator]
 //   egressa-batch inspect FLOOR.xsi
+//   egressa-batch floor import|fix ...   (FloorCommands.h)
 //   egressa-batch --help | --version
 //
 // `generate` checks everything before it writes anything: the scenario file, the work
@@ -26,7 +27,7 @@
 
 namespace egressa {
 
-enum class BatchCommand { kHelp, kVersion, kGenerate, kInspect };
+enum class BatchCommand { kHelp, kVersion, kGenerate, kInspect, kFloor };
 
 struct CommandLine {
   BatchCommand command = BatchCommand::kHelp;
@@ -34,6 +35,7 @@ struct CommandLine {
   bool hasWorkDir = false;      // false: the current directory
   std::string workDir;
   bool startSimulator = false;
+  std::vector<std::string> floorArgs;  // floor: the arguments after "floor" (FloorCommands.h parses them)
   std::string error;            // a usage error; the rest is meaningless then
 };
 
