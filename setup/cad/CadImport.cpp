@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <new>
 #include <set>
 #include <unordered_map>
 
@@ -80,7 +81,9 @@ double SnapGrid(double extent) {
   return grid;
 }
 
-ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options) {
+namespace {
+
+ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   ImportResult result;
   ImportReport& report = result.report;
 
@@ -191,13 +194,10 @@ ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options)
     result.error = openError(floorJoined.open.front());
     return result;
   }
-  if (!obstacleJoined.open.empty()) {
-    result.error = openError(obstacleJoined.open.front());
-    return result;
-  }
   report.closedOutlines = floorJoined.closed.size();
   report.openOutlines = floorJoined.open.size();
   report.obstacleOutlines = obstacleJoined.closed.size();
+  report.openObstacleOutlines = obstacleJoined.open.size();
   if (floorJoined.closed.empty()) {
     std::vector<std::string> chosen;
     for (const std::string& l : options.floorLayers) chosen.push_back(l);
@@ -293,6 +293,22 @@ ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options)
   return result;
 }
 
+}  // namespace
+
+ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options) {
+  try {
+    return Import(bytes, options);
+  } catch (const std::bad_alloc&) {
+    ImportResult failed;
+    failed.error = "there is not enough memory to import this drawing";
+    return failed;
+  } catch (const std::exception& e) {
+    ImportResult failed;
+    failed.error = std::string("the import failed: ") + e.what();
+    return failed;
+  }
+}
+
 std::string ReportText(const ImportReport& r) {
   std::string t;
   t += std::string("drawing: ") + (r.binary ? "binary" : "ASCII") + " DXF" +
@@ -319,7 +335,8 @@ std::string ReportText(const ImportReport& r) {
   }
   t += "\n";
   t += "outlines: " + std::to_string(r.closedOutlines) + " closed floor outlines, " + std::to_string(r.obstacleOutlines) +
-       " obstacles, " + std::to_string(r.openOutlines) + " open (not used), " + std::to_string(r.duplicates) +
+       " obstacles, " + std::to_string(r.openOutlines + r.openObstacleOutlines) + " open (not used), " +
+       std::to_string(r.duplicates) +
        " drawn twice, " + std::to_string(r.degenerate) + " without area\n";
   t += "area: " + PlaceNumber(r.areaSquareMetres) + " m2 in " + std::to_string(r.pieces) +
        (r.pieces == 1 ? " piece" : " pieces") + " with " + std::to_string(r.holes) +
@@ -336,7 +353,9 @@ std::string ReportText(const ImportReport& r) {
   return t;
 }
 
-bool MeshFromOutline(const std::vector<FloorEdge>& edges, FloorMesh* mesh, std::string* error) {
+namespace {
+
+bool Remesh(const std::vector<FloorEdge>& edges, FloorMesh* mesh, std::string* error) {
   std::vector<PlanPoint> ends;
   ends.reserve(edges.size() * 2);
   double extent = 0;
@@ -371,6 +390,19 @@ bool MeshFromOutline(const std::vector<FloorEdge>& edges, FloorMesh* mesh, std::
     mesh->triangles.insert(mesh->triangles.end(), {area.triangles[t], area.triangles[t + 2], area.triangles[t + 1]});
   }
   return true;
+}
+
+}  // namespace
+
+bool MeshFromOutline(const std::vector<FloorEdge>& edges, FloorMesh* mesh, std::string* error) {
+  try {
+    return Remesh(edges, mesh, error);
+  } catch (const std::bad_alloc&) {
+    *error = "there is not enough memory to mesh this floor";
+  } catch (const std::exception& e) {
+    *error = std::string("meshing the floor failed: ") + e.what();
+  }
+  return false;
 }
 
 }  // namespace egressa::cad

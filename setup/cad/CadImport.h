@@ -5,7 +5,8 @@
 // are cut out), converts it to world units and writes the floor scene (floorplan/FloorWriter.h):
 // - which outlines count: with no floor layers chosen, every closed outline on a layer that is not an obstacle
 //   layer; with floor layers chosen, the outlines on those layers. Outlines that stay open are passed over and
-//   reported when no layers were chosen; on chosen layers each must close;
+//   counted, except on chosen floor layers, where each must close; open pieces on obstacle layers (a line in a
+//   furniture block) are passed over and counted;
 // - units: the drawing's unit (from $INSUNITS unless given) times the world units per metre gives the scale;
 //   world x is drawing X, world z is minus drawing Y (north is up in the view); y is 0;
 // - centring (on by default): the area's extent is centred on the origin.
@@ -67,7 +68,8 @@ struct ImportReport {
   double scale = 0;                         // world units per drawing unit
   std::vector<std::pair<std::pair<std::string, std::string>, std::size_t>> read;  // (layer, kind) -> count
   std::vector<std::pair<std::string, std::size_t>> skipped;                       // kind -> count
-  std::size_t closedOutlines = 0, openOutlines = 0, obstacleOutlines = 0, duplicates = 0, degenerate = 0;
+  std::size_t closedOutlines = 0, openOutlines = 0, obstacleOutlines = 0, openObstacleOutlines = 0;
+  std::size_t duplicates = 0, degenerate = 0;
   double areaSquareMetres = 0;
   std::size_t pieces = 0, holes = 0;
   double drawingMin[2] = {0, 0}, drawingMax[2] = {0, 0};  // the area's extent in drawing units
