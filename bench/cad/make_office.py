@@ -50,4 +50,4 @@ for s in range(storeys):
         msp.add_line((ox + d * 100, -3000), (ox + d * 100 + 90, -3000), dxfattribs={"layer": "DIMS"})
         entities += 1
 doc.saveas(out)
-print(entities)
+print(entities, "entities")

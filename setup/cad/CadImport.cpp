@@ -162,7 +162,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   const double toDrawing = 0.001 / metres;  // millimetres to drawing units
 
   // The outlines, placed and flattened, then sorted into floor and obstacles and joined.
-  FlattenResult flat = Flatten(drawing, options.chordMillimetres * toDrawing);
+  FlattenResult flat = Flatten(drawing, options.chordMillimetres * toDrawing, options.limits);
   for (const auto& [key, count] : flat.counts) report.read.push_back({key, count});
   std::map<std::string, std::size_t> skipped(drawing.skipped.begin(), drawing.skipped.end());
   for (const auto& [kind, count] : flat.skipped) skipped[kind] += count;

@@ -58,6 +58,7 @@ struct ImportOptions {
   double chordMillimetres = kDefaultChordMillimetres;  // curves: largest distance of a chord from the curve
   double joinMillimetres = kDefaultJoinMillimetres;    // ends this near are joined
   std::string note = "imported from a DXF drawing";    // the floor file's originator line
+  FlattenLimits limits;                                // at most this many points and placed entities
 };
 
 struct ImportReport {

@@ -105,7 +105,8 @@ int ChordCount(double radius, double sweep, double chord) {
 
 class Flattener {
  public:
-  Flattener(const DxfDrawing& drawing, double chord) : m_drawing(drawing), m_chord(chord) {}
+  Flattener(const DxfDrawing& drawing, double chord, const FlattenLimits& limits)
+      : m_drawing(drawing), m_chord(chord), m_limits(limits) {}
 
   FlattenResult Run() {
     for (const DxfEntity& e : m_drawing.entities) {
@@ -134,8 +135,8 @@ class Flattener {
   void Place(const DxfEntity& e, const Affine& m, const std::string& inherited, const std::string& within,
              const std::string& chain) {
     if (!m_result.error.empty()) return;
-    if (++m_placed > kMaxPlacedEntities) {
-      Fail("the drawing places more than " + std::to_string(kMaxPlacedEntities) +
+    if (++m_placed > m_limits.placed) {
+      Fail("the drawing places more than " + std::to_string(m_limits.placed) +
            " entities through its blocks; choose the layers to read, or explode fewer arrays");
       return;
     }
@@ -181,7 +182,7 @@ class Flattener {
     const DxfBlock& block = found->second;
     const int columns = std::max(1, e.columns);
     const int rows = std::max(1, e.rows);
-    if (static_cast<double>(columns) * rows > static_cast<double>(kMaxPlacedEntities)) {
+    if (static_cast<double>(columns) * rows > static_cast<double>(m_limits.placed)) {
       Fail(source + " places " + std::to_string(columns) + " x " + std::to_string(rows) +
            " copies, more than a floor plan is read with");
       return;
@@ -207,8 +208,8 @@ class Flattener {
 
   // Adds a point, seen from above; false when the budget is spent.
   bool Add(PlanPath& path, const Affine& m, const DxfPoint& p) {
-    if (++m_points > kMaxPlanPoints) {
-      return Fail("the drawing gives more than " + std::to_string(kMaxPlanPoints) +
+    if (++m_points > m_limits.points) {
+      return Fail("the drawing gives more than " + std::to_string(m_limits.points) +
                   " outline points at this chord tolerance; raise the chord tolerance or choose the layers to read");
     }
     const DxfPoint w = m.Apply(p);
@@ -468,6 +469,7 @@ class Flattener {
 
   const DxfDrawing& m_drawing;
   double m_chord;
+  FlattenLimits m_limits;
   FlattenResult m_result;
   std::vector<std::string> m_stack;
   std::size_t m_points = 0;
@@ -478,8 +480,8 @@ double Distance(const PlanPoint& a, const PlanPoint& b) { return std::hypot(a.x 
 
 }  // namespace
 
-FlattenResult Flatten(const DxfDrawing& drawing, double chord) {
-  Flattener flattener(drawing, chord > 0 ? chord : 1e-9);
+FlattenResult Flatten(const DxfDrawing& drawing, double chord, const FlattenLimits& limits) {
+  Flattener flattener(drawing, chord > 0 ? chord : 1e-9, limits);
   return flattener.Run();
 }
 

@@ -13,8 +13,8 @@
 //
 // Contract: pure; no exceptions. Block nesting is at most kMaxBlockDepth deep and a block that is inserted inside
 // itself (directly or through others) is refused with its chain of names; the total number of points is at most
-// kMaxPlanPoints and the number of placed entities at most kMaxPlacedEntities (a drawing beyond them is refused,
-// naming the limit), so a small file whose arrays multiply cannot exhaust memory. Every point is finite.
+// kMaxPlanPoints and the number of placed entities at most kMaxPlacedEntities, or lower limits given (a drawing
+// beyond them is refused, naming the limit), so a small file whose arrays multiply cannot exhaust memory. Every point is finite.
 #pragma once
 
 #include <cstddef>
@@ -51,8 +51,13 @@ struct FlattenResult {
   std::map<std::string, std::size_t> skipped;  // beyond the reader's: INSERTs of missing blocks, empty entities
 };
 
+struct FlattenLimits {
+  std::size_t points = kMaxPlanPoints;
+  std::size_t placed = kMaxPlacedEntities;
+};
+
 // `chord`: the largest distance between a curve and its chords, in drawing units (> 0).
-FlattenResult Flatten(const DxfDrawing& drawing, double chord);
+FlattenResult Flatten(const DxfDrawing& drawing, double chord, const FlattenLimits& limits = {});
 
 struct JoinResult {
   std::vector<PlanPath> closed;  // the closed paths given, and the chains that closed
