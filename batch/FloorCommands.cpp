@@ -221,7 +221,11 @@ int Fix(const FloorLine& line, std::ostream& out, std::ostream& err, FileSystem&
   FloorMesh mesh;
   std::string error;
   if (!cad::MeshFromOutline(OutlineEdges(read), &mesh, &error)) {
-    return BadInput(err, line.input + ": " + error + " (the floor's outline must enclose its area)");
+    const bool upright = DiagnoseFloor(read.vertices).standsUpright;
+    return BadInput(err, line.input + ": " + error + " seen from above" +
+                             (upright ? std::string(": the floor stands upright; lay it flat with --z-up (or leave it out "
+                                                    "if the floor was flat)")
+                                      : std::string(": its outline must enclose its area")));
   }
   if (!WriteOutput(fileSystem, line.output, WriteFloorScene(mesh, "mended by egressa-batch floor fix"), err)) return 1;
   float extent = 0;

@@ -669,9 +669,7 @@ bool TriangulateArea(const std::vector<AreaPolygon>& polygons, double grid, Area
   pieces.reserve(tiles.size());
   for (const AreaPolygon& tile : tiles) {
     AreaPolygon rounded = tile;
-    for (auto* ring : {&rounded.outer}) {
-      for (PlanPoint& p : *ring) p = {round(p.x), round(p.y)};
-    }
+    for (PlanPoint& p : rounded.outer) p = {round(p.x), round(p.y)};
     for (auto& hole : rounded.holes) {
       for (PlanPoint& p : hole) p = {round(p.x), round(p.y)};
     }

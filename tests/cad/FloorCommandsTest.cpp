@@ -192,6 +192,18 @@ TEST(FloorCommands, UnreadableInputIsBadInputAndAFailedWriteKeepsTheOldOutput) {
   }
 }
 
+TEST(FloorCommands, ZUpOnAFlatFloorSaysItWouldStandUpright) {
+  TempDir dir("floor-fix");
+  const fs::path in = dir.path() / "flat.xsi";
+  WriteFile(in, WriteFloorScene(Rooms(), "test"));
+  const Outcome run = Floor({"fix", in.string(), "-o", (dir.path() / "out.xsi").string(), "--z-up"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("the floor stands upright; lay it flat with --z-up (or leave it out if the floor was flat)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "out.xsi"));
+}
+
 TEST(FloorMends, TurnScaleAndCentreInThatOrder) {
   std::vector<FloorVertex> v = {{0, 0, 0}, {10, 20, 0}, {30, 40, 0}};
   ASSERT_TRUE(MendFloor(v, {true, 2.0, true}));
