@@ -12,28 +12,31 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# best_of COMMAND...: the shortest wall time (s) of $runs runs and the largest peak resident memory (MB).
+# best_of COMMAND...: the shortest wall time (s) of $runs runs with its processor time (user + system, s), and the
+# largest peak resident memory (MB). On a busy machine the processor time says more than the wall time.
 best_of() {
-  local best="" most=0 line t kb
+  local best="" cpu="" most=0 t u s kb
   for _ in $(seq "$runs"); do
-    line=$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
-    t=${line% *}
-    kb=${line#* }
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+    /usr/bin/time -o "$work/time" -f '%e %U %S %M' "$@" >/dev/null 2>&1
+    read -r t u s kb <"$work/time"
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=$t
+      cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')
+    fi
     [ "$kb" -gt "$most" ] && most=$kb
   done
-  echo "$best $((most / 1024))"
+  echo "$best $cpu $((most / 1024))"
 }
 
-read -r t_import mb_import < <(best_of "$batch" floor import "$drawing" -o office.xsi \
+read -r t_import cpu_import mb_import < <(best_of "$batch" floor import "$drawing" -o office.xsi \
   --floor-layers FLOOR --obstacle-layers COLUMNS,WALLS,FURNITURE)
-read -r t_dime mb_dime < <(best_of "$dime" "$drawing")
+read -r t_dime cpu_dime mb_dime < <(best_of "$dime" "$drawing")
 "$batch" floor import "$drawing" -o office.xsi --floor-layers FLOOR --obstacle-layers COLUMNS,WALLS,FURNITURE \
   | grep -E '^(area|floor):'
 echo "$("$dime" "$drawing") in the drawing ($(( $(stat -c %s "$drawing") / 1000000 )) MB)"
-printf '%-40s %8s %8s\n' "" "time (s)" "peak MB"
-printf '%-40s %8s %8s\n' "egressa-batch floor import" "$t_import" "$mb_import"
-printf '%-40s %8s %8s\n' "libdime: read the model only" "$t_dime" "$mb_dime"
+printf '%-32s %9s %9s %8s\n' "" "wall (s)" "cpu (s)" "peak MB"
+printf '%-32s %9s %9s %8s\n' "egressa-batch floor import" "$t_import" "$cpu_import" "$mb_import"
+printf '%-32s %9s %9s %8s\n' "libdime: read the model only" "$t_dime" "$cpu_dime" "$mb_dime"
 echo "(machine load: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores)"
 
 status=0
