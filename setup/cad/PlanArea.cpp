@@ -722,19 +722,28 @@ bool TriangulateArea(const std::vector<AreaPolygon>& polygons, double grid, Area
 
   mesh->vertices.clear();
   mesh->triangles.clear();
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> index;
+  // One vertex per place: corners are keyed by their coordinates' bits (every coordinate is finite and no
+  // coordinate is -0 after rounding, so equal places have equal bits).
+  struct Place {
+    std::uint64_t x, y;
+    bool operator==(const Place& o) const { return x == o.x && y == o.y; }
+  };
+  struct PlaceHash {
+    std::size_t operator()(const Place& p) const { return std::hash<std::uint64_t>()(p.x * 0x9E3779B97F4A7C15ULL ^ p.y); }
+  };
+  std::size_t corners = 0;
+  for (const std::vector<PlanPoint>& f : found) corners += f.size();
+  std::unordered_map<Place, std::uint32_t, PlaceHash> index;
+  index.reserve(corners / 2 + 16);
+  mesh->triangles.reserve(corners);
   auto vertex = [&](const PlanPoint& p) {
-    std::uint64_t bx = 0, by = 0;
-    std::memcpy(&bx, &p.x, 8);
-    std::memcpy(&by, &p.y, 8);
-    std::vector<std::uint32_t>& bucket = index[bx * 1000003u ^ by];
-    for (std::uint32_t v : bucket) {
-      if (mesh->vertices[v].x == p.x && mesh->vertices[v].y == p.y) return v;
-    }
-    const auto v = static_cast<std::uint32_t>(mesh->vertices.size());
-    mesh->vertices.push_back(p);
-    bucket.push_back(v);
-    return v;
+    const double x = p.x + 0.0, y = p.y + 0.0;  // -0 as 0
+    Place key{0, 0};
+    std::memcpy(&key.x, &x, 8);
+    std::memcpy(&key.y, &y, 8);
+    const auto [it, added] = index.emplace(key, static_cast<std::uint32_t>(mesh->vertices.size()));
+    if (added) mesh->vertices.push_back({x, y});
+    return it->second;
   };
   for (const std::vector<PlanPoint>& corners : found) {
     for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
