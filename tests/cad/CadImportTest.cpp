@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
-fs::path FixtureDir() { return fs::path(EGRESSA_CAD_FIXTURES); }
+// Absolute in the system's own form: under wine the build tree's "/..." is a folder of the
+// current drive, which the command would otherwise resolve on the temporary folder's drive.
+fs::path FixtureDir() { return fs::absolute(fs::path(EGRESSA_CAD_FIXTURES)); }
 
 const nlohmann::json& Expected() {
   static const nlohmann::json expected = nlohmann::json::parse(ReadFile(FixtureDir() / "expected.json"));
