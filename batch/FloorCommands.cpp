@@ -1,17 +1,17 @@
 #include "FloorCommands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <system_error>
 
 #include "cad/CadImport.h"
+#include "cad/DrawingFile.h"
+#include "cad/MendedFloor.h"
 #include "floorplan/FloorMend.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorWriter.h"
-#include "platform/Paths.h"
 
 namespace egressa {
 
@@ -29,15 +29,6 @@ int UsageError(std::ostream& err, const std::string& message) {
 int BadInput(std::ostream& err, const std::string& message) {
   err << kProgram << ": " << message << "\n";
   return 2;
-}
-
-std::optional<double> Number(const std::string& text) {
-  double value = 0;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  const auto result = std::from_chars(first, last, value);
-  if (text.empty() || result.ec != std::errc() || result.ptr != last || !std::isfinite(value)) return std::nullopt;
-  return value;
 }
 
 void SplitNames(const std::string& list, std::vector<std::string>& names) {
@@ -91,8 +82,8 @@ FloorLine Parse(const std::string& command, const std::vector<std::string>& args
       return true;
     };
     auto positive = [&](double* target) {
-      const std::optional<double> n = Number(value);
-      if (!n || !(*n > 0)) {
+      const std::optional<double> n = cad::PositiveNumber(value);
+      if (!n) {
         line.error = arg + ": \"" + value + "\" is not a number above 0";
         return false;
       }
@@ -154,40 +145,12 @@ FloorLine Parse(const std::string& command, const std::vector<std::string>& args
   return line;
 }
 
-// True when `output` names the file `input` (the same path, or a link to the same file).
-bool SameFile(FileSystem& fileSystem, const std::string& input, const std::string& output) {
-  if (paths::Absolute(input, fileSystem.Root()) == paths::Absolute(output, fileSystem.Root())) return true;
-  EntryInfo in, out;
-  return !fileSystem.Examine(input, &in) && !fileSystem.Examine(output, &out) && in.kind == EntryKind::kRegularFile &&
-         out.kind == EntryKind::kRegularFile && in.identity == out.identity;
-}
-
-// Reads the input whole; on failure prints why and returns false.
-bool ReadInput(FileSystem& fileSystem, const std::string& path, std::size_t limit, const char* tooLarge,
-               std::string* bytes, std::ostream& err) {
-  FileContent content;
-  const char* step = nullptr;
-  if (std::error_code error = ReadWholeFile(fileSystem, path, limit, &content, &step)) {
-    const std::string reason = error == FileError::kTooLarge ? std::string(tooLarge) : error.message();
-    BadInput(err, "cannot " + std::string(step != nullptr ? step : "read") + " " + path + ": " + reason);
-    return false;
-  }
-  *bytes = std::move(content.bytes);
-  return true;
-}
-
 // Writes the output through the seam; on failure prints why and returns false.
 bool WriteOutput(FileSystem& fileSystem, const std::string& path, const std::string& bytes, std::ostream& err) {
-  std::unique_ptr<WritableFile> file;
-  std::error_code error = fileSystem.OpenForWriting(path, kNewFilePermissions, &file);
-  if (error) {
-    err << kProgram << ": cannot create " << path << ": " << error.message() << "\n";
-    return false;
-  }
-  error = file->Append(bytes.data(), bytes.size());
-  if (!error) error = file->Close();
-  if (error) {
-    err << kProgram << ": cannot write " << path << ": " << error.message() << " (nothing was replaced)\n";
+  const char* step = nullptr;
+  if (std::error_code error = WriteWholeFile(fileSystem, path, bytes, kNewFilePermissions, &step)) {
+    err << kProgram << ": " << Describe(Failure{step, path, error.message()})
+        << (std::string(step) == "create" ? "" : " (nothing was replaced)") << "\n";
     return false;
   }
   return true;
@@ -195,10 +158,11 @@ bool WriteOutput(FileSystem& fileSystem, const std::string& path, const std::str
 
 int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSystem& fileSystem) {
   std::string bytes;
-  if (!ReadInput(fileSystem, line.input, kMaxDrawingBytes, "larger than the 512 MiB a drawing may have", &bytes, err))
-    return 2;
+  if (const std::optional<Failure> failed = cad::ReadDrawingFile(fileSystem, line.input, &bytes)) {
+    return BadInput(err, Describe(*failed));
+  }
   cad::ImportOptions options = line.import;
-  options.note = "imported from " + paths::FileName(line.input);
+  options.note = cad::ImportNote(line.input);
   const cad::ImportResult result = cad::ImportDrawing(bytes, options);
   if (!result.ok) return BadInput(err, line.input + ": " + result.error);
   if (!WriteOutput(fileSystem, line.output, result.floor, err)) return 1;
@@ -207,29 +171,34 @@ int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSyst
 }
 
 int Fix(const FloorLine& line, std::ostream& out, std::ostream& err, FileSystem& fileSystem) {
-  FloorRead read = ReadFloorFile(fileSystem, line.input, 0.0f);
+  const FloorRead read = ReadFloorFile(fileSystem, line.input, 0.0f);
   if (!read.ok) return BadInput(err, "floor plan: " + read.error);
-  if (!MendFloor(read.vertices, line.mends)) {
-    return BadInput(err, line.input + ": --scale " + std::to_string(line.mends.scale) +
-                             " makes coordinates too large for the floor's numbers");
+  const cad::MendedFloor mended = cad::MendFloorScene(read, line.mends, "mended by egressa-batch floor fix");
+  switch (mended.failure) {
+    case cad::MendFailure::kNone:
+      break;
+    case cad::MendFailure::kTooLarge:
+      return BadInput(err, line.input + ": --scale " + std::to_string(line.mends.scale) +
+                               " makes coordinates too large for the floor's numbers");
+    case cad::MendFailure::kNoArea:
+      return BadInput(err, line.input + ": " + mended.error + " seen from above" +
+                               (mended.diagnosis.standsUpright
+                                    ? std::string(": the floor stands upright; lay it flat with --z-up (or leave it "
+                                                  "out if the floor was flat)")
+                                    : std::string(": its outline must enclose its area")));
   }
-  FloorMesh mesh;
-  std::string error;
-  if (!cad::MeshFromOutline(OutlineEdges(read), &mesh, &error)) {
-    const bool upright = DiagnoseFloor(read.vertices).standsUpright;
-    return BadInput(err, line.input + ": " + error + " seen from above" +
-                             (upright ? std::string(": the floor stands upright; lay it flat with --z-up (or leave it out "
-                                                    "if the floor was flat)")
-                                      : std::string(": its outline must enclose its area")));
-  }
-  if (!WriteOutput(fileSystem, line.output, WriteFloorScene(mesh, "mended by egressa-batch floor fix"), err)) return 1;
+  if (!WriteOutput(fileSystem, line.output, mended.scene, err)) return 1;
+  const FloorMesh& mesh = mended.mesh;
   float extent = 0;
   for (const FloorVertex& v : mesh.vertices) extent = std::max({extent, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
   out << "Floor written to " << line.output << ": " << mesh.vertices.size() << " vertices, "
       << mesh.triangles.size() / 3 << " triangles, extent " << cad::PlaceNumber(extent) << "\n";
   const FloorDiagnosis still = DiagnoseFloor(mesh.vertices);
   if (still.standsUpright) out << "note: the floor still stands upright (mend with --z-up)\n";
-  if (still.looksLikeMillimetres) out << "note: the floor still looks like millimetres (mend with --scale 0.01)\n";
+  if (still.smallerUnit) {
+    out << "note: the floor still looks like " << still.smallerUnit->unit << " (mend with --scale "
+        << cad::PlaceNumber(still.smallerUnit->factor) << ")\n";
+  }
   if (still.offOrigin) out << "note: the floor still lies off the origin (mend with --centre)\n";
   return 0;
 }
@@ -245,7 +214,7 @@ int RunFloorCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
   const FloorLine line = Parse(command, std::vector<std::string>(args.begin() + 1, args.end()));
   if (!line.error.empty()) return UsageError(err, line.error);
-  if (SameFile(fileSystem, line.input, line.output)) {
+  if (NamesSameFile(fileSystem, line.input, line.output)) {
     return BadInput(err, "cannot write " + line.output + ": it is the input file " + line.input +
                              " (write the result to another file)");
   }

@@ -1,10 +1,13 @@
 #include "cad/CadImport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <new>
 #include <set>
+#include <system_error>
 #include <unordered_map>
 
 #include "cad/DxfReader.h"
@@ -68,10 +71,22 @@ std::optional<DrawingUnit> UnitOfCode(int code) {
   return std::nullopt;
 }
 
+std::vector<DrawingUnit> KnownUnits() { return std::vector<DrawingUnit>(std::begin(kUnits), std::end(kUnits)); }
+
 std::string UnitNames() {
   std::string s;
   for (const DrawingUnit& u : kUnits) s += (s.empty() ? "" : ", ") + std::string(u.name);
   return s;
+}
+
+std::optional<double> PositiveNumber(std::string_view text) {
+  double value = 0;
+  const char* last = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), last, value);
+  if (text.empty() || result.ec != std::errc() || result.ptr != last || !std::isfinite(value) || !(value > 0)) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 double SnapGrid(double extent) {
@@ -94,6 +109,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   }
   report.binary = drawing.binary;
   report.version = drawing.version;
+  if (const std::optional<DrawingUnit> own = UnitOfCode(drawing.insunits)) result.drawingUnit = std::string(own->name);
 
   // The layers found: the table's, then those used by entities and not listed.
   std::set<std::string> seen;
@@ -136,14 +152,15 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     unit = UnitOfCode(drawing.insunits);
     report.unitFromHeader = true;
     if (!unit) {
+      const std::string advice =
+          options.unitAdvice.empty() ? "give its unit with --unit (" + UnitNames() + ")" : options.unitAdvice;
       if (drawing.insunits < 0) {
-        result.error = "the drawing does not say its unit (its header has no $INSUNITS): give it with --unit "
-                       "(" + UnitNames() + ")";
+        result.error = "the drawing does not say its unit (its header has no $INSUNITS): " + advice;
       } else if (drawing.insunits == 0) {
-        result.error = "the drawing is unitless ($INSUNITS is 0): give its unit with --unit (" + UnitNames() + ")";
+        result.error = "the drawing is unitless ($INSUNITS is 0): " + advice;
       } else {
         result.error = "the drawing's unit ($INSUNITS " + std::to_string(drawing.insunits) +
-                       ") is not a length a floor plan is drawn in: give its unit with --unit (" + UnitNames() + ")";
+                       ") is not a length a floor plan is drawn in: " + advice;
       }
       return result;
     }
@@ -186,9 +203,14 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   // Open outlines: an error on chosen layers, passed over otherwise.
   auto openError = [&](const PlanPath& path) {
     const double gapMm = GapOf(path) / toDrawing;
+    std::string advice = options.joinAdvice.empty()
+                             ? std::string("join ends that far apart with --join-tolerance {mm} (millimetres)")
+                             : options.joinAdvice;
+    if (const std::size_t at = advice.find("{mm}"); at != std::string::npos) {
+      advice.replace(at, 4, ToleranceAbove(gapMm));
+    }
     return "the outline on layer " + path.layer + " is open (" + path.source + "): its ends are " +
-           Gap(path, unit->name) + "; close it in the drawing, or join ends that far apart with --join-tolerance " +
-           ToleranceAbove(gapMm) + " (millimetres)";
+           Gap(path, unit->name) + "; close it in the drawing, or " + advice;
   };
   if (!floorLayers.empty() && !floorJoined.open.empty()) {
     result.error = openError(floorJoined.open.front());

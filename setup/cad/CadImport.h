@@ -44,6 +44,12 @@ std::optional<DrawingUnit> UnitNamed(std::string_view name);
 std::optional<DrawingUnit> UnitOfCode(int code);
 // The names UnitNamed() knows, for messages and help: "mm, cm, dm, m, km, in, ft, yd, mi, us-ft".
 std::string UnitNames();
+// The units UnitNamed() knows, in the order UnitNames() lists them.
+std::vector<DrawingUnit> KnownUnits();
+
+// A number above 0 as given for an option ("10", "2.5", "1e1"; nothing before or after it, finite), or nothing:
+// the rule for the world units per metre and the tolerances, on the command line and in the dialog.
+std::optional<double> PositiveNumber(std::string_view text);
 
 constexpr double kDefaultUnitsPerMetre = 10.0;
 constexpr double kDefaultChordMillimetres = 10.0;
@@ -59,6 +65,12 @@ struct ImportOptions {
   double joinMillimetres = kDefaultJoinMillimetres;    // ends this near are joined
   std::string note = "imported from a DXF drawing";    // the floor file's originator line
   FlattenLimits limits;                                // at most this many points and placed entities
+  // The advice in messages, worded for where the options are given (the command line's when empty): what to do
+  // for a drawing without a unit ("give its unit with --unit (mm, cm, ...)"), and for ends that far apart, with
+  // {mm} standing for the tolerance that would join them ("join ends that far apart with --join-tolerance {mm}
+  // (millimetres)").
+  std::string unitAdvice;
+  std::string joinAdvice;
 };
 
 struct ImportReport {
@@ -84,6 +96,7 @@ struct ImportResult {
   bool ok = false;
   std::string error;                  // when !ok: what, where, how to mend
   std::vector<std::string> layers;    // the drawing's layers (its table, then any used but not listed)
+  std::string drawingUnit;            // the unit its $INSUNITS gives ("mm"); empty when it gives none we know
   std::vector<AreaPolygon> polygons;  // the area in world units: x, and z in the points' y
   std::string floor;                  // the floor scene's bytes
   ImportReport report;

@@ -69,6 +69,12 @@ bool MendFloor(std::vector<FloorVertex>& vertices, const FloorMends& mends) {
   return true;
 }
 
+std::optional<UnitGuess> GuessSmallerUnit(double across) {
+  if (!(across > kLargestLikelyFloor) || !std::isfinite(across)) return std::nullopt;
+  if (across > kMillimetreFloor) return UnitGuess{"millimetres", 0.01};
+  return UnitGuess{"centimetres", 0.1};
+}
+
 FloorDiagnosis DiagnoseFloor(const std::vector<FloorVertex>& vertices) {
   FloorDiagnosis d;
   if (vertices.size() < 2) return d;
@@ -78,7 +84,8 @@ FloorDiagnosis DiagnoseFloor(const std::vector<FloorVertex>& vertices) {
   // The horizontal axes of the floor as it would lie after mending.
   const int across = 0, along = d.standsUpright ? 1 : 2;
   const double size = std::max(box.Size(across), box.Size(along));
-  d.looksLikeMillimetres = size > kMillimetreExtent;
+  d.across = size;
+  d.smallerUnit = GuessSmallerUnit(size);
   d.offOrigin = size > 0 && std::hypot(box.Middle(across), box.Middle(along)) > size / 4;
   return d;
 }

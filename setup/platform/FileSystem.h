@@ -78,6 +78,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 
@@ -203,5 +204,15 @@ struct FileContent {
 // `failedStep`, when given, is set to "open" or "read" on failure.
 std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit, FileContent* content,
                               const char** failedStep = nullptr);
+
+// Writes `bytes` as the file at `path` through `fileSystem` (OpenForWriting's rules apply): the name
+// takes the new bytes whole once they are durable, or keeps what it held when anything fails.
+// `failedStep`, when given, is set to "create" or "write" on failure.
+std::error_code WriteWholeFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
+                               std::uint32_t permissions = kNewFilePermissions, const char** failedStep = nullptr);
+
+// Whether the paths `a` and `b` name one file: the same path once made absolute below the root, or
+// two names (links) of one regular file.
+bool NamesSameFile(FileSystem& fileSystem, const std::string& a, const std::string& b);
 
 }  // namespace egressa

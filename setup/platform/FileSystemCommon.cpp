@@ -1,9 +1,10 @@
 // The parts of the file-system seam shared by every implementation: the seam's own error
 // category, the temporary-name rule, the block copy that Transfer falls back to, and whole-file
-// reads.
+// reads and writes, and whether two paths name one file.
 #include "platform/FileSystem.h"
 
 #include "platform/Failure.h"
+#include "platform/Paths.h"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -155,6 +156,26 @@ std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, s
       return make_error_code(FileError::kTooLarge);
     }
   }
+}
+
+std::error_code WriteWholeFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
+                               std::uint32_t permissions, const char** failedStep) {
+  const char* ignored = nullptr;
+  const char*& step = failedStep != nullptr ? *failedStep : ignored;
+  step = "create";
+  std::unique_ptr<WritableFile> file;
+  if (std::error_code error = fileSystem.OpenForWriting(path, permissions, &file)) return error;
+  step = "write";
+  if (std::error_code error = file->Append(bytes.data(), bytes.size())) return error;
+  return file->Close();
+}
+
+bool NamesSameFile(FileSystem& fileSystem, const std::string& a, const std::string& b) {
+  if (paths::Absolute(a, fileSystem.Root()) == paths::Absolute(b, fileSystem.Root())) return true;
+  EntryInfo first, second;
+  return !fileSystem.Examine(a, &first) && !fileSystem.Examine(b, &second) &&
+         first.kind == EntryKind::kRegularFile && second.kind == EntryKind::kRegularFile &&
+         first.identity == second.identity;
 }
 
 }  // namespace egressa

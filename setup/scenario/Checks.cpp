@@ -2,6 +2,7 @@
 #include "scenario/Checks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -139,16 +140,9 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
   // The floor itself.
   if (haveOutline) {
     const WorldRect b = OutlineBounds(outline);
-    const double size = std::max(b.right - b.left, b.bottom - b.top);
-    if (size > kLargestLikelyFloor) {
-      // A world unit is a tenth of a metre: 100 millimetres, or 10 centimetres.
-      const double factor = size > 10.0 * kLargestLikelyFloor ? 0.01 : 0.1;
-      char text[256];
-      std::snprintf(text, sizeof text,
-                    "The floor is %.0f units across: it looks drawn in %s; scaled by %g it would be %.0f units "
-                    "(world units are a tenth of a metre).",
-                    size, factor == 0.1 ? "centimetres" : "millimetres", factor, size * factor);
-      warnings.push_back(text);
+    if (std::string scale = ScaleWarning(std::max(b.right - b.left, b.bottom - b.top)); !scale.empty()) {
+      scale[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(scale[0])));
+      warnings.push_back(scale + ".");
     }
   }
   if (in.floorWarnings != nullptr) {
@@ -160,6 +154,17 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
         "be read, and the project would get the default floor.");
   }
   return warnings;
+}
+
+std::string ScaleWarning(double across) {
+  const std::optional<UnitGuess> guess = GuessSmallerUnit(across);
+  if (!guess) return std::string();
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "the floor is %.0f units across: it looks drawn in %.*s; scaled by %g it would be %.0f units (a world "
+                "unit is a tenth of a metre)",
+                across, static_cast<int>(guess->unit.size()), guess->unit.data(), guess->factor, across * guess->factor);
+  return text;
 }
 
 std::string WarningMessage(const std::vector<std::string>& warnings) {

@@ -11,7 +11,8 @@
 //  - each default exit the simulator adds (fewer than 2 placed), and whether it is off the floor;
 //  - people scattered over the square: how much of the square lies off the floor; people
 //    scattered on the floor that found no room (see Scatter.h);
-//  - a floor whose size suggests millimetres or centimetres, and the floor reader's own warnings;
+//  - a floor whose size suggests millimetres or centimetres (ScaleWarning), and the floor reader's own
+//    warnings;
 //  - the default floor shown although "User Selected" is checked (the dialog only).
 // Positions are judged against the outline (OutlineGeometry.h); with no outline nothing is said
 // about them. No windows, no disk, no exceptions.
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "floorplan/FloorMend.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/OutlineGeometry.h"
 #include "model/Scenario.h"
@@ -30,8 +32,6 @@ namespace egressa {
 // How far from the floor's edge an exit may stand before it is taken for an exit in the middle of
 // a room, in world units.
 constexpr double kExitReach = 5.0;
-// A floor wider than this many world units is probably drawn in millimetres or centimetres.
-constexpr double kLargestLikelyFloor = 2000.0;
 
 struct CheckInput {
   const std::vector<FloorEdge>* outline = nullptr;          // the floor's outline, or none
@@ -43,6 +43,12 @@ struct CheckInput {
 };
 
 std::vector<std::string> ScenarioWarnings(const CheckInput& input);
+
+// For a floor `across` world units wide that looks drawn in a smaller unit (GuessSmallerUnit, floorplan/FloorMend.h):
+// how wide it is, the unit it looks drawn in, the factor and the width it would then have, as one clause ("the
+// floor is 40000 units across: ..."); empty for a floor that is not too large. The checks and the dialog's floor
+// note both say it.
+std::string ScaleWarning(double across);
 
 // The one message that shows the warnings: each on its own line, then the question.
 std::string WarningMessage(const std::vector<std::string>& warnings);

@@ -30,12 +30,6 @@ std::string Shown(WorldPosition p) {
   return text;
 }
 
-std::string Number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
 const char* CountName(CountField field) {
   return field == CountField::kPairs ? "pairs" : field == CountField::kAdults ? "adults" : "children";
 }
@@ -138,16 +132,6 @@ WorldRect FrameOf(const std::vector<FloorVertex>& floor, const ScenePicture& pic
   }
   const double margin = std::max(1.0, 0.05 * std::max(r.right - r.left, r.bottom - r.top));
   return WorldRect{r.left - margin, r.right + margin, r.top - margin, r.bottom + margin};
-}
-
-std::string ScaleWarning(float extent) {
-  if (!(extent > 2000.0f) || !std::isfinite(extent)) return std::string();
-  const bool millimetres = extent > 20000.0f;
-  const double factor = millimetres ? 1000.0 : 100.0;
-  return "the floor reaches " + Number(extent) + " units from the origin, which suggests it was drawn in " +
-         (millimetres ? "millimetres" : "centimetres") + ": it probably needs scaling by 1/" + Number(factor) +
-         " (it would then reach " + Number(extent / factor) + "; the default floor reaches 65, a group's ring is " +
-         Number(2.0 * kGroupRadius) + " across)";
 }
 
 ScenarioDocument::ScenarioDocument(WorkPlace place, FileSystemOpener open, SimulatorLauncher& launcher)
@@ -319,7 +303,9 @@ ScenarioDocument::FloorNote ScenarioDocument::Note() const {
     return note;
   }
   std::vector<std::string> warnings = f.read.warnings;
-  if (std::string scale = ScaleWarning(f.read.extent); !scale.empty()) warnings.push_back(std::move(scale));
+  if (std::string scale = ScaleWarning(DiagnoseFloor(f.read.vertices).across); !scale.empty()) {
+    warnings.push_back(std::move(scale));
+  }
   if (warnings.empty()) return note;
   note.text = "Floor shown, but ";
   for (std::size_t i = 0; i < warnings.size(); ++i) note.text += (i == 0 ? "" : "; ") + warnings[i];

@@ -63,10 +63,6 @@ std::optional<PlacementRef> PlacementHit(const Scenario& scenario, WorldPosition
 // within `extent` + 1 of the origin.
 WorldRect FrameOf(const std::vector<FloorVertex>& floor, const ScenePicture& picture, float extent);
 
-// A warning for a floor whose extent suggests it was drawn in millimetres (over 20,000 units) or
-// centimetres (over 2,000), with the factor it probably needs; empty otherwise.
-std::string ScaleWarning(float extent);
-
 // The recent scenario files, newest first, at most kMaxRecentFiles, each once.
 constexpr std::size_t kMaxRecentFiles = 8;
 

@@ -92,7 +92,7 @@ TEST_P(FloorFix, MendsWhatTheFloorNeeds) {
   ASSERT_TRUE(before.ok);
   const FloorDiagnosis diagnosis = DiagnoseFloor(before.vertices);
   EXPECT_EQ(diagnosis.standsUpright, c.damage.zUp);
-  EXPECT_EQ(diagnosis.looksLikeMillimetres, c.damage.scale > 10);
+  EXPECT_EQ(diagnosis.smallerUnit.has_value(), c.damage.scale > 10);
   EXPECT_EQ(diagnosis.offOrigin, c.damage.centre);
 
   std::vector<std::string> args = {"fix", in.string(), "-o", out.string()};
@@ -105,7 +105,7 @@ TEST_P(FloorFix, MendsWhatTheFloorNeeds) {
   EXPECT_EQ(after.layout, FloorLayout::kFixed);
   EXPECT_TRUE(after.warnings.empty()) << after.warnings.front();
   const FloorDiagnosis mended = DiagnoseFloor(after.vertices);
-  EXPECT_FALSE(mended.standsUpright || mended.looksLikeMillimetres || mended.offOrigin);
+  EXPECT_FALSE(mended.standsUpright || mended.smallerUnit || mended.offOrigin);
   // The same floor: its area, and an outline of two loops (the rooms, the hole) as long as before.
   const std::string bytes = ReadFile(out);
   double area = 0;

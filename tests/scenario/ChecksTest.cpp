@@ -1,6 +1,8 @@
 // Checks before writing: every person of the rings against the floor outline, overlapping rings, groups
 // that get nobody, exits off the floor or away from its edge, the default exits, the people scattered
-// over the square, a floor that looks drawn in millimetres, the floor's own warnings and the floor shown.
+// over the square, a floor that looks drawn in millimetres (one rule with the floor mends' diagnosis), the floor's
+// own warnings and the floor shown.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 
 #include "NamedCases.h"
 #include "ScenarioFixtures.h"
+#include "floorplan/FloorMend.h"
 #include "scenario/Checks.h"
 
 namespace {
@@ -145,6 +148,61 @@ TEST(ScenarioWarnings, TheFloorItselfInOrderAfterThePlacements) {
   const std::string message = WarningMessage(warnings);
   EXPECT_NE(message.find("\n- The floor: the floor does not lie flat"), std::string::npos);
   EXPECT_NE(message.find("Go on and write the project as it is, or go back"), std::string::npos);
+}
+
+struct SizeCase {
+  const char* name;
+  double across;
+  const char* warning;  // ScaleWarning's clause; "" for none
+};
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
+class FloorSizeTest : public testing::TestWithParam<SizeCase> {};
+
+// The checks before writing, the dialog's floor note and the mend offers (DiagnoseFloor) judge a floor's size by
+// one rule: so a floor gets the note's warning exactly when it gets the offer to scale it, with the same factor.
+TEST_P(FloorSizeTest, OneRuleForTheWarningAndTheMend) {
+  const SizeCase& c = GetParam();
+  EXPECT_EQ(ScaleWarning(c.across), c.warning);
+  // A flat floor of that size, off the origin in neither axis.
+  const float h = static_cast<float>(c.across / 2);
+  const FloorDiagnosis d = DiagnoseFloor({{-h, 0, -h / 2}, {h, 0, -h / 2}, {h, 0, h / 2}, {-h, 0, h / 2}});
+  EXPECT_EQ(d.smallerUnit.has_value(), *c.warning != '\0');
+  std::vector<FloorEdge> outline;
+  Square(0, 0, h, outline);
+  const Scenario s = ScenarioWith(0, 0, 0, std::vector<WorldPosition>{}, {{0, h}, {0, -h}});
+  CheckInput in;
+  in.outline = &outline;
+  in.scenario = &s;
+  bool warned = false;
+  for (const std::string& w : ScenarioWarnings(in)) warned = warned || w.find("units across: it looks drawn") != std::string::npos;
+  EXPECT_EQ(warned, *c.warning != '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FloorSizeTest,
+    testing::Values(
+        SizeCase{"the_default_floor", 130, ""},
+        SizeCase{"a_hall_of_200_m", 2000, ""},
+        SizeCase{"just_beyond", 2001,
+                 "the floor is 2001 units across: it looks drawn in centimetres; scaled by 0.1 it would be 200 units (a "
+                 "world unit is a tenth of a metre)"},
+        SizeCase{"a_building_in_centimetres", 10000,
+                 "the floor is 10000 units across: it looks drawn in centimetres; scaled by 0.1 it would be 1000 units "
+                 "(a world unit is a tenth of a metre)"},
+        SizeCase{"a_room_in_millimetres", 12000,
+                 "the floor is 12000 units across: it looks drawn in millimetres; scaled by 0.01 it would be 120 units "
+                 "(a world unit is a tenth of a metre)"},
+        SizeCase{"a_hall_in_millimetres", 40000,
+                 "the floor is 40000 units across: it looks drawn in millimetres; scaled by 0.01 it would be 400 units "
+                 "(a world unit is a tenth of a metre)"}),
+    testing_support::CaseName());
+
+TEST(FloorSize, NothingIsGuessedForSizesThatAreNoNumbers) {
+  for (double across : {std::nan(""), HUGE_VAL, -5000.0}) {
+    EXPECT_FALSE(GuessSmallerUnit(across)) << across;
+    EXPECT_EQ(ScaleWarning(across), "") << across;
+  }
 }
 
 TEST(ScenarioWarnings, WithoutAnOutlineNoPositionIsJudged) {
