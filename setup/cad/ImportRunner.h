@@ -8,19 +8,17 @@
 // to its own thread (a window: its event queue) and drops results of older generations.
 //
 // Contract: no exceptions leave the thread (ImportDrawing throws none). `done` is called with the runner's lock
-// held: it must hand the result over and return, never call the runner. Once the destructor has begun, `done` is
-// not called again; it drops the requests not started and waits for the import under way, if any.
+// held: it must hand the result over and return, never call the runner. The destructor does not wait for an
+// import under way (closing a page never freezes it): it drops the requests not started, and once it has
+// returned `done` is never called again; the thread ends by itself when its import does, keeping the drawing's
+// bytes until then. A program waits for such threads with WaitForAll() before it ends.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
-#include <utility>
+#include <string_view>
 
 #include "cad/CadImport.h"
 
@@ -29,8 +27,10 @@ namespace egressa::cad {
 class ImportRunner {
  public:
   using Done = std::function<void(std::uint64_t generation, ImportResult result)>;
+  // What an import is: ImportDrawing, or a test's stand-in.
+  using Importer = std::function<ImportResult(std::string_view bytes, const ImportOptions& options)>;
 
-  ImportRunner(std::shared_ptr<const std::string> bytes, Done done);
+  ImportRunner(std::shared_ptr<const std::string> bytes, Done done, Importer import = ImportDrawing);
   ~ImportRunner();
   ImportRunner(const ImportRunner&) = delete;
   ImportRunner& operator=(const ImportRunner&) = delete;
@@ -39,17 +39,15 @@ class ImportRunner {
   // An import is under way or waiting.
   bool Busy() const;
 
- private:
-  void Run();
+  // Waits until every runner's thread has ended, those of runners already gone included: for a program about
+  // to end, whose static objects (the geometry library's among them) must outlive every import.
+  static void WaitForAll();
 
-  std::shared_ptr<const std::string> m_bytes;
-  Done m_done;
-  mutable std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::optional<std::pair<std::uint64_t, ImportOptions>> m_pending;
-  bool m_running = false;
-  bool m_stop = false;
-  std::thread m_thread;  // last: started once everything it uses is made
+ private:
+  struct Shared;  // what the thread and the runner share; the thread keeps it after the runner is gone
+  static void Run(std::shared_ptr<Shared> owned);
+
+  std::shared_ptr<Shared> m_shared;
 };
 
 }  // namespace egressa::cad

@@ -14,7 +14,8 @@ namespace {
 MendOffer LayFlat() {
   MendOffer offer;
   offer.kind = MendKind::kLayFlat;
-  offer.question = "This floor stands upright: lay it flat?";
+  offer.action = "lay it flat";
+  offer.question = "This floor stands upright: " + offer.action + "?";
   offer.done = "laid flat";
   offer.mends.zUp = true;
   offer.suffix = "-flat";
@@ -24,7 +25,8 @@ MendOffer LayFlat() {
 MendOffer Scale(const UnitGuess& guess) {
   MendOffer offer;
   offer.kind = MendKind::kScale;
-  offer.question = "This floor looks like " + std::string(guess.unit) + ": scale by " + PlaceNumber(guess.factor) + "?";
+  offer.action = "scale by " + PlaceNumber(guess.factor);
+  offer.question = "This floor looks like " + std::string(guess.unit) + ": " + offer.action + "?";
   offer.done = "scaled by " + PlaceNumber(guess.factor);
   offer.mends.scale = guess.factor;
   offer.suffix = "-scaled";
@@ -34,7 +36,8 @@ MendOffer Scale(const UnitGuess& guess) {
 MendOffer Centre() {
   MendOffer offer;
   offer.kind = MendKind::kCentre;
-  offer.question = "The floor is off the origin: centre it?";
+  offer.action = "centre it";
+  offer.question = "The floor is off the origin: " + offer.action + "?";
   offer.done = "centred";
   offer.mends.centre = true;
   offer.suffix = "-centred";
@@ -51,14 +54,17 @@ std::vector<MendOffer> MendOffers(const FloorDiagnosis& d) {
   if (each.size() < 2) return each;
   MendOffer all;
   all.kind = MendKind::kAll;
-  all.question = "Or all of these in one copy?";
-  for (const MendOffer& o : each) {
+  for (std::size_t i = 0; i < each.size(); ++i) {
+    const MendOffer& o = each[i];
     all.mends.zUp = all.mends.zUp || o.mends.zUp;
     all.mends.scale *= o.mends.scale;
     all.mends.centre = all.mends.centre || o.mends.centre;
-    all.done += (all.done.empty() ? "" : ", ") + o.done;
+    const char* joint = i == 0 ? "" : i + 1 == each.size() ? " and " : ", ";
+    all.action += joint + o.action;
+    all.done += joint + o.done;
     all.suffix += o.suffix;
   }
+  all.question = "Or " + all.action + " in one copy?";
   if (d.standsUpright) each.resize(1);  // alone, the others would judge a floor that still stands
   each.push_back(all);
   return each;

@@ -5,7 +5,7 @@
 //  - "This floor stands upright: lay it flat?" (Z up to Y up);
 //  - "This floor looks like millimetres: scale by 0.01?" (or centimetres and 0.1: GuessSmallerUnit's rule);
 //  - "The floor is off the origin: centre it?";
-//  - when more than one of these applies, all of them in one copy.
+//  - when more than one of these applies, all of them in one copy ("Or lay it flat and centre it in one copy?").
 // A floor that stands upright is offered the turn, and all mends at once, but not a scale or a centring alone: its
 // size and middle are judged as it would lie, and a copy that still stands would show no more than the original.
 //
@@ -36,6 +36,7 @@ enum class MendKind { kLayFlat, kScale, kCentre, kAll };
 struct MendOffer {
   MendKind kind = MendKind::kLayFlat;
   std::string question;  // "This floor stands upright: lay it flat?"
+  std::string action;    // "lay it flat"
   std::string done;      // for a status line once the copy is written: "laid flat"
   FloorMends mends;
   std::string suffix;  // "-flat"

@@ -8,6 +8,7 @@
 
 #include <wx/stdpaths.h>
 
+#include "cad/ImportRunner.h"
 #include "dialog/EscapeDlg.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -95,6 +96,8 @@ bool CEscapeApp::OnInit() {
     dialog.ShowModal();
     SetTopWindow(nullptr);
   }
+  // An import page closed during a long import leaves its thread to end by itself; the program waits for it.
+  cad::ImportRunner::WaitForAll();
   g_status = 0;
   return false;
 }

@@ -24,6 +24,10 @@
 #include <wx/utils.h>
 #include <wx/valtext.h>
 
+#include "cad/DrawingFile.h"
+#include "cad/MendOffers.h"
+#include "dialog/DrawingImportDlg.h"
+#include "dialog/FloorMendBar.h"
 #include "dialog/Legend.h"
 #include "dialog/PositionDlg.h"
 #include "dialog/UpDownArrows.h"
@@ -59,7 +63,9 @@ int WindowId(ControlId templateId) {
 
 std::optional<std::string> ShowFileDialog(wxWindow* parent, const FloorFileRequest& request) {
   wxFileDialog dialog(parent, "Open", wxString::FromUTF8(request.directory), wxString::FromUTF8(request.fileName),
-                      "XSI World Files (*.xsi)|*.xsi", wxFD_OPEN);
+                      "Floor plans and DXF drawings (*.xsi, *.dxf)|*.xsi;*.XSI;*.dxf;*.DXF|XSI World Files (*.xsi)|*.xsi|"
+                      "DXF drawings (*.dxf)|*.dxf;*.DXF",
+                      wxFD_OPEN);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return std::string(dialog.GetPath().utf8_str());
 }
@@ -234,6 +240,13 @@ CEscapeDlg::CEscapeDlg(wxWindow* parent, WorkPlace place, DialogServices service
   if (!m_services.launcher) m_services.launcher = &SystemSimulatorLauncher();
   if (!m_services.openFileSystem) m_services.openFileSystem = OpenFileSystem;
   if (m_services.programFolder.empty()) paths::ProgramFolder(&m_services.programFolder);
+  if (!m_services.importDrawing) {
+    m_services.importDrawing = [open = m_services.openFileSystem, show = m_services.showMessage](
+                                   wxWindow* parent, const std::string& drawing) {
+      return ImportDrawingWithPage(parent, drawing, DrawingImportServices{nullptr, open},
+                                   [&](const std::string& error) { show(parent, MessageKind::kError, error, ""); });
+    };
+  }
   m_document = std::make_unique<ScenarioDocument>(std::move(place), m_services.openFileSystem, *m_services.launcher);
   if (!m_services.settingsFolder.empty()) m_document->UseSettingsFolder(m_services.settingsFolder);
 
@@ -344,6 +357,17 @@ void CEscapeDlg::CreateControls() {
   m_workNote = static_cast<CWrappingText*>(FindWindow(kWorkNote));
   m_statusLine = static_cast<CWrappingText*>(FindWindow(kStatusLine));
   m_summaryLine = static_cast<CWrappingText*>(FindWindow(kSummaryLine));
+  m_mendBar = new CFloorMendBar(this, m_services.openFileSystem);
+  m_mendBar->MoveAfterInTabOrder(FindWindow(kBrowse));
+  m_mendBar->onMended = [this](const std::string& copy, const std::string& status) {
+    m_document->ChooseFloorFile(copy);
+    m_document->SetStatus(status);
+    ShowFloor();
+    ShowScenario();
+  };
+  m_mendBar->onFailed = [this](const std::string& message) {
+    m_services.showMessage(this, MessageKind::kError, message, std::string());
+  };
 }
 
 void CEscapeDlg::LayOut() {
@@ -375,6 +399,7 @@ void CEscapeDlg::LayOut() {
   floorRow->Add(at(kBrowse), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, gap / 2);
   left->Add(floorRow, 0, wxEXPAND | wxLEFT, indent / 2);
   left->Add(m_floorNote, 0, wxEXPAND | wxLEFT | wxTOP, indent / 2);
+  left->Add(m_mendBar, 0, wxEXPAND | wxLEFT | wxTOP, indent / 2);
   headingGap(left);
   left->Add(at(kWorkHeading), 0, wxBOTTOM, gap);
   auto* workRow = new wxBoxSizer(wxHORIZONTAL);
@@ -498,6 +523,8 @@ void CEscapeDlg::ShowFloor() {
   const ScenarioDocument::FloorNote note = m_document->Note();
   m_floorNote->SetForegroundColour(note.problem ? kProblemColour : kWarningColour);
   m_floorNote->SetText(wxString::FromUTF8(note.text));
+  m_mendBar->ShowOffers(paths::Absolute(floor.path, m_document->Place().folder),
+                        floor.isDefault ? std::vector<cad::MendOffer>() : cad::MendOffersFor(floor.read));
 }
 
 void CEscapeDlg::ShowWorkPlace() {
@@ -692,10 +719,20 @@ void CEscapeDlg::OnBrowse(wxCommandEvent&) { BrowseFloor(); }
 bool CEscapeDlg::BrowseFloor() {
   const std::optional<std::string> chosen = m_services.chooseFloorFile(this, m_browse);
   if (!chosen || chosen->empty()) return false;
-  const std::string path = paths::Absolute(*chosen, m_document->Place().folder);
+  std::string path = paths::Absolute(*chosen, m_document->Place().folder);
+  const std::string drawing = cad::IsDrawingPath(path) ? path : std::string();
+  if (!drawing.empty()) {
+    // A drawing becomes a floor file first; the scenario names the floor file.
+    const std::optional<std::string> floor = m_services.importDrawing(this, drawing);
+    if (!floor || floor->empty()) return false;
+    path = *floor;
+  }
   m_browse.directory = paths::Parent(path);
   m_browse.fileName = paths::FileName(path);
   m_document->ChooseFloorFile(path);
+  if (!drawing.empty()) {
+    m_document->SetStatus("Floor " + paths::FileName(path) + " made from " + paths::FileName(drawing) + " and chosen");
+  }
   ShowFloor();
   ShowScenario();
   return true;

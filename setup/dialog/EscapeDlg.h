@@ -55,6 +55,7 @@ class wxTextCtrl;
 
 namespace egressa {
 
+class CFloorMendBar;
 class CWrappingText;
 
 // What the file dialog is asked for: the folder to start in and the file name to offer.
@@ -67,8 +68,11 @@ struct FloorFileRequest {
 enum class SaveAnswer { kSave, kDontSave, kCancel };
 
 struct DialogServices {
-  // Shows the file-open dialog; the chosen path, or nothing when the user cancels.
+  // Shows the file-open dialog (floor files and DXF drawings); the chosen path, or nothing when the user cancels.
   std::function<std::optional<std::string>(wxWindow* parent, const FloorFileRequest&)> chooseFloorFile;
+  // Makes a floor file from the DXF drawing at `drawing` (the import page, dialog/DrawingImportDlg.h); the floor
+  // file written, or nothing when the user cancels or the drawing cannot be read (and was reported).
+  std::function<std::optional<std::string>(wxWindow* parent, const std::string& drawing)> importDrawing;
   // Tells the user something: the text, and the details behind a Details expander (may be empty).
   std::function<void(wxWindow* parent, MessageKind, const std::string& text, const std::string& details)> showMessage;
   // Shows the checks' warnings in one message; true to go on (write), false to go back.
@@ -221,6 +225,7 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
   CFloorView* m_floorView = nullptr;  // child windows: destroyed with the dialog
   wxDataViewListCtrl* m_list = nullptr;
   CWrappingText* m_floorNote = nullptr;
+  CFloorMendBar* m_mendBar = nullptr;  // the mend offers under the floor note
   CWrappingText* m_workNote = nullptr;
   CWrappingText* m_statusLine = nullptr;
   CWrappingText* m_summaryLine = nullptr;

@@ -5,7 +5,7 @@
 // people at ringRadius around their centre, the others are drawn empty. The two exits are the ones the
 // startup script uses (placed or default), each a pair of points exitHalfWidth either side of x. The people
 // no group takes are either `scattered`, each where it will stand, or (hasScatter) put at random in the square
-// `scatter`. Plain data, no behaviour.
+// `scatter`. A picture of a floor alone (an import's preview) draws no exits. Plain data, no behaviour.
 #pragma once
 
 #include <array>
@@ -31,6 +31,7 @@ struct ScenePicture {
   int peoplePerGroup = kPeoplePerGroup;
   double ringRadius = kGroupRadius;
   std::array<SceneExit, 2> exits{};
+  bool showExits = true;  // false: no exit is drawn (a floor shown on its own, before any scenario)
   double exitHalfWidth = kExitHalfWidth;
   std::vector<WorldPosition> scattered;
   bool hasScatter = false;

@@ -122,7 +122,7 @@ void DrawPicture(const ScenePicture& picture) {
 
   glLineWidth(4.0f);
   glPointSize(8.0f);
-  for (std::size_t i = 0; i < picture.exits.size(); ++i) {
+  for (std::size_t i = 0; picture.showExits && i < picture.exits.size(); ++i) {
     const SceneExit& exit = picture.exits[i];
     Colour(exit.isDefault ? c.defaultExit : i == 0 ? c.firstExit : c.secondExit);
     Dashed(exit.isDefault);

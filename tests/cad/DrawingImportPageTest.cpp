@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -319,23 +320,34 @@ TEST(ImportRunner, ImportsTheNewestRequestAndDropsThoseItOvertook) {
   EXPECT_FALSE(runner.Busy());
 }
 
-TEST(ImportRunner, OnceGoneItCallsNobodyBack) {
-  DrawingImportPage page = PageOn("columns");
+TEST(ImportRunner, GoingNeverWaitsForTheImportUnderWayNorCallsBackAfterIt) {
+  // An import held until the test lets it end, as a drawing that takes seconds would be.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false, released = false;
+  ImportRunner::Importer held = [&](std::string_view, const ImportOptions&) {
+    std::unique_lock<std::mutex> lock(mutex);
+    started = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+    return ImportResult();
+  };
   Delivered delivered;
   {
-    ImportRunner runner(page.Bytes(), delivered.Sink());
+    ImportRunner runner(std::make_shared<const std::string>("drawing"), delivered.Sink(), held);
     runner.Request(1, ImportOptions());
-  }
-  std::size_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return started; }));
+    EXPECT_TRUE(runner.Busy());
+  }  // gone while its import is held: the test goes on, so the destructor did not wait
   {
-    std::lock_guard<std::mutex> lock(delivered.mutex);
-    seen = delivered.results.size();
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
   }
-  EXPECT_LE(seen, 1u);
-  // Nothing arrives later either: the thread ended with the runner.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  changed.notify_all();
+  ImportRunner::WaitForAll();  // the thread has ended
   std::lock_guard<std::mutex> lock(delivered.mutex);
-  EXPECT_EQ(delivered.results.size(), seen);
+  EXPECT_TRUE(delivered.results.empty()) << "nobody is called back once the runner is gone";
 }
 
 }  // namespace

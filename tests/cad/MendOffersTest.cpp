@@ -76,12 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{"millimetres_off_origin",
                   Diagnosis(false, 40000, true),
                   {"This floor looks like millimetres: scale by 0.01?", "The floor is off the origin: centre it?",
-                   "Or all of these in one copy?"},
+                   "Or scale by 0.01 and centre it in one copy?"},
                   "-scaled-centred"},
         // Standing, its size and middle are judged as it would lie: alone, a scale or a centring would not help.
         OfferCase{"upright_millimetres_off_origin",
                   Diagnosis(true, 40000, true),
-                  {"This floor stands upright: lay it flat?", "Or all of these in one copy?"},
+                  {"This floor stands upright: lay it flat?",
+                   "Or lay it flat, scale by 0.01 and centre it in one copy?"},
                   "-flat-scaled-centred"}),
     testing_support::CaseName());
 
