@@ -293,6 +293,7 @@ class Win32WritableFile final : public WritableFile {
   Handle m_file;
   std::string m_temporary;
   bool m_readOnly;
+  int m_slot;  // on the list of temporaries removed when the program is interrupted
 };
 
 class Win32RunLock final : public RunLock {
