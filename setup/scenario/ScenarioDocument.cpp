@@ -140,16 +140,6 @@ WorldRect FrameOf(const std::vector<FloorVertex>& floor, const ScenePicture& pic
   return WorldRect{r.left - margin, r.right + margin, r.top - margin, r.bottom + margin};
 }
 
-std::string ScaleWarning(float extent) {
-  if (!(extent > 2000.0f) || !std::isfinite(extent)) return std::string();
-  const bool millimetres = extent > 20000.0f;
-  const double factor = millimetres ? 1000.0 : 100.0;
-  return "the floor reaches " + Number(extent) + " units from the origin, which suggests it was drawn in " +
-         (millimetres ? "millimetres" : "centimetres") + ": it probably needs scaling by 1/" + Number(factor) +
-         " (it would then reach " + Number(extent / factor) + "; the default floor reaches 65, a group's ring is " +
-         Number(2.0 * kGroupRadius) + " across)";
-}
-
 ScenarioDocument::ScenarioDocument(WorkPlace place, FileSystemOpener open, SimulatorLauncher& launcher)
     : m_place(std::move(place)), m_open(std::move(open)), m_launcher(launcher) {
   if (!m_open) m_open = OpenFileSystem;
@@ -318,11 +308,11 @@ ScenarioDocument::FloorNote ScenarioDocument::Note() const {
                     : "No floor shown: " + f.reason;
     return note;
   }
-  std::vector<std::string> warnings = f.read.warnings;
-  if (std::string scale = ScaleWarning(f.read.extent); !scale.empty()) warnings.push_back(std::move(scale));
-  if (warnings.empty()) return note;
-  note.text = "Floor shown, but ";
-  for (std::size_t i = 0; i < warnings.size(); ++i) note.text += (i == 0 ? "" : "; ") + warnings[i];
+  const std::string scale = FloorScaleWarning(f.outline);
+  if (f.read.warnings.empty() && scale.empty()) return note;
+  note.text = "Floor shown";
+  for (std::size_t i = 0; i < f.read.warnings.size(); ++i) note.text += (i == 0 ? ", but " : "; ") + f.read.warnings[i];
+  if (!scale.empty()) note.text += ". " + scale;
   return note;
 }
 

@@ -63,10 +63,6 @@ std::optional<PlacementRef> PlacementHit(const Scenario& scenario, WorldPosition
 // within `extent` + 1 of the origin.
 WorldRect FrameOf(const std::vector<FloorVertex>& floor, const ScenePicture& picture, float extent);
 
-// A warning for a floor whose extent suggests it was drawn in millimetres (over 20,000 units) or
-// centimetres (over 2,000), with the factor it probably needs; empty otherwise.
-std::string ScaleWarning(float extent);
-
 // The recent scenario files, newest first, at most kMaxRecentFiles, each once.
 constexpr std::size_t kMaxRecentFiles = 8;
 
@@ -132,8 +128,9 @@ class ScenarioDocument {
   bool ChooseUserSelected();                      // the file chosen last
   bool ChooseFloorFile(const std::string& path);  // a new chosen file, shown at once
   // The note under the floor choice: why the chosen floor is not shown (and what was looked for),
-  // or what the view shows differently from the file, or that the floor may be in millimetres;
-  // empty when there is nothing to say. `problem` tells a floor not shown from a warning.
+  // or what the view shows differently from the file, or that the floor may be in millimetres or
+  // centimetres (FloorScaleWarning); empty when there is nothing to say. `problem` tells a floor
+  // not shown from a warning.
   struct FloorNote {
     std::string text;
     bool problem = false;

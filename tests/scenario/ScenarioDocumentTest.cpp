@@ -18,6 +18,7 @@
 #include "TestDoubles.h"
 #include "TreeSupport.h"
 #include "scenario/ScenarioDocument.h"
+#include "scenario/Checks.h"
 #include "scenario/Picture.h"
 #include "scenario/ScenarioFile.h"
 
@@ -724,20 +725,6 @@ TEST(FrameOf, FramesTheFloorAndWhatTheScenarioUsesWithAMargin) {
   }
 }
 
-TEST(ScaleWarning, AFloorFarLargerThanTheDefaultOneIsProbablyInMillimetresOrCentimetres) {
-  EXPECT_EQ(ScaleWarning(65.0f), "");
-  EXPECT_EQ(ScaleWarning(2000.0f), "");
-  const std::string centimetres = ScaleWarning(2500.0f);
-  EXPECT_NE(centimetres.find("centimetres: it probably needs scaling by 1/100 (it would then reach 25"),
-            std::string::npos)
-      << centimetres;
-  const std::string millimetres = ScaleWarning(40000.0f);
-  EXPECT_NE(millimetres.find("reaches 40000 units"), std::string::npos) << millimetres;
-  EXPECT_NE(millimetres.find("millimetres: it probably needs scaling by 1/1000 (it would then reach 40"),
-            std::string::npos)
-      << millimetres;
-}
-
 TEST_F(ScenarioDocumentTest, TheNoteSaysWhyAFloorIsNotShownAndWhatItWarnsOf) {
   EXPECT_EQ(Doc().Note().text, "");
   WriteFile(m_root / "text.xsi", "just some text\n");
@@ -757,7 +744,8 @@ TEST_F(ScenarioDocumentTest, TheNoteSaysWhyAFloorIsNotShownAndWhatItWarnsOf) {
   Doc().ChooseFloorFile((m_root / "mm.xsi").string());
   note = Doc().Note();
   EXPECT_FALSE(note.problem);
-  EXPECT_EQ(note.text.rfind("Floor shown, but the floor reaches 40000 units", 0), 0u) << note.text;
+  EXPECT_EQ(note.text, "Floor shown. " + FloorScaleWarning(Doc().Floor().outline));
+  EXPECT_NE(note.text.find("looks drawn in millimetres; scaled by 0.01"), std::string::npos) << note.text;
 
   WriteFile(m_root / "upright.xsi", kUprightFloor);
   Doc().ChooseFloorFile((m_root / "upright.xsi").string());
