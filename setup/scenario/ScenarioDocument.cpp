@@ -30,12 +30,6 @@ std::string Shown(WorldPosition p) {
   return text;
 }
 
-std::string Number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
 const char* CountName(CountField field) {
   return field == CountField::kPairs ? "pairs" : field == CountField::kAdults ? "adults" : "children";
 }
