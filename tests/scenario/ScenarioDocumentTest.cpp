@@ -30,6 +30,8 @@ namespace {
 
 using testing_support::ReadFile;
 using testing_support::WriteFile;
+using testing_support::MissingFileReason;
+using testing_support::DirectoryAsFileReason;
 
 // A floor that does not lie flat: a wall standing in x-y, 10 wide and 8 high.
 constexpr char kUprightFloor[] =
@@ -114,6 +116,13 @@ TEST_F(ScenarioDocumentTest, ARelativeFloorPathIsTakenBelowTheWorkFolder) {
   EXPECT_EQ(Doc().Floor().read.extent, 8.0f);
 }
 
+// The cases name a reason in POSIX words; the system's own words for the two that differ on Windows.
+std::string InSystemWords(const std::string& reason) {
+  if (reason == "No such file or directory") return MissingFileReason();
+  if (reason == "Is a directory") return DirectoryAsFileReason();
+  return reason;
+}
+
 struct FallbackCase {
   const char* name;
   const char* content;  // nullptr: no file; "/": a directory
@@ -138,7 +147,7 @@ TEST_P(FloorFallback, AChosenFloorThatCannotBeShownGivesTheDefaultFloorAndTheRea
   EXPECT_EQ(floor.requestedPath, chosen.string());
   EXPECT_EQ(floor.read.extent, 65.0f);
   EXPECT_NE(floor.reason.find(chosen.string()), std::string::npos) << floor.reason;
-  EXPECT_NE(floor.reason.find(GetParam().reason), std::string::npos) << floor.reason;
+  EXPECT_NE(floor.reason.find(InSystemWords(GetParam().reason)), std::string::npos) << floor.reason;
   EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kUserSelected);
   // What is written is what is shown, and the checks say so.
   EXPECT_FALSE(Doc().Current().hasFloor);
@@ -477,7 +486,7 @@ TEST_P(BadScenarioFile, GetsTheReadersMessageAndChangesNothing) {
   // The message egressa-batch gives for the same file.
   std::unique_ptr<FileSystem> root = RealFileSystemAt(m_root.string());
   EXPECT_EQ(error, OpenScenarioFile(*root, file.string()).error);
-  EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
+  EXPECT_NE(error.find(InSystemWords(GetParam().says)), std::string::npos) << error;
   EXPECT_TRUE(Doc().Current() == before);
   EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kUserSelected);
   EXPECT_TRUE(Doc().Path().empty());
@@ -738,7 +747,7 @@ TEST_F(ScenarioDocumentTest, TheNoteSaysWhyAFloorIsNotShownAndWhatItWarnsOf) {
   Doc().ChooseFloorFile((m_root / "missing.xsi").string());
   note = Doc().Note();
   EXPECT_EQ(note.text.rfind("The chosen floor plan cannot be read", 0), 0u) << note.text;
-  EXPECT_NE(note.text.find("No such file or directory"), std::string::npos) << note.text;
+  EXPECT_NE(note.text.find(MissingFileReason()), std::string::npos) << note.text;
 
   WriteFile(m_root / "mm.xsi", testing_support::FloorText({"0,0,0,", "40000,0,0,", "40000,0,30000,", "0,0,30000,"}));
   Doc().ChooseFloorFile((m_root / "mm.xsi").string());
@@ -839,7 +848,7 @@ TEST_F(ScenarioDocumentTest, AFloorOrTemplatesThatStopACommandAreExplained) {
   fs::remove(Square());
   UserMessage message = Doc().Explain(Doc().Run(Recording::kNone));
   EXPECT_EQ(message.text.rfind("The floor plan " + Square(), 0), 0u) << message.text;
-  EXPECT_NE(message.text.find("cannot be read (No such file or directory), so nothing was written."),
+  EXPECT_NE(message.text.find("cannot be read (" + MissingFileReason() + "), so nothing was written."),
             std::string::npos)
       << message.text;
 }
