@@ -23,6 +23,8 @@
 //  - Nothing is thrown; messages for the user come back as text.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,7 +152,8 @@ class ScenarioDocument {
   // "untitled" or the scenario file's name, for the title.
   std::string DisplayName() const;
   bool Modified() const { return m_scenario.Modified(); }
-  // A new scenario: the starting counts, nothing placed, the default floor, no file, no history.
+  // A new scenario: the starting counts, nothing placed, the default floor, the people no group
+  // takes scattered on the floor from a fresh seed, no file, no history.
   void New();
 
   // ---- placing and selecting ----
@@ -186,6 +189,17 @@ class ScenarioDocument {
   // undo step until EndEdit; otherwise a step of its own (an arrow press).
   bool SetCount(CountField field, int32_t value, bool typing = false);
   void EndEdit() { m_scenario.EndMerge(); }
+
+  // ---- the people no group takes ----
+  // On the floor at random points drawn from the seed (a new scenario's way, with a fresh seed),
+  // or in the script's fixed square. Each change is an undo step; a typed seed merges until
+  // EndEdit like a typed count.
+  bool SetScatter(Scatter scatter);
+  bool SetSeed(uint32_t seed, bool typing = false);
+  // A fresh seed from the seed source: another set of random points.
+  bool NewSeed();
+  // Where fresh seeds come from (the system's random device unless a test gives its own).
+  void UseSeedSource(std::function<uint32_t()> source) { m_seeds = std::move(source); }
 
   // ---- undo ----
   bool Undo();
@@ -228,6 +242,7 @@ class ScenarioDocument {
   std::string DefaultFloor() const { return DefaultFloorPath(m_place); }
   void Changed();  // after any change: keeps the selection valid, reloads a floor choice that changed
   void Remember(const std::string& path);  // a recent file
+  Scenario Starting();                     // what New starts with
 
   WorkPlace m_place;
   FileSystemOpener m_open;
@@ -249,6 +264,7 @@ class ScenarioDocument {
   std::string m_status;
   std::string m_settingsFolder;
   std::vector<std::string> m_recent;
+  std::function<uint32_t()> m_seeds;
 };
 
 }  // namespace egressa

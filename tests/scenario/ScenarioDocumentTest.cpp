@@ -539,9 +539,55 @@ TEST_F(ScenarioDocumentTest, ThePictureSummaryAndWarningsFollowTheScenario) {
   };
   EXPECT_TRUE(said("Group 2 at (500.0, 0.0)"));
   EXPECT_FALSE(said("Group 1 at"));
+  // In the script's square the people no group takes may stand off the floor, and are named.
+  Doc().SetScatter(Scatter::kSquare);
   EXPECT_FALSE(said("4 people are in no placed group"));
   Doc().SetCount(CountField::kAdults, 9);
   EXPECT_TRUE(said("4 people are in no placed group"));
+}
+
+// A new scenario scatters the people no group takes on the floor from a fresh seed; the scatter
+// and the seed are edits like any other (undone, marked unsaved, saved and read back).
+TEST_F(ScenarioDocumentTest, ScatterAndSeedAreEditsAndANewScenarioDrawsAFreshSeed) {
+  std::vector<uint32_t> seeds = {7, 7, 41, 3};  // the second draw repeats the seed in force
+  Doc().UseSeedSource([&seeds] {
+    const uint32_t next = seeds.front();
+    seeds.erase(seeds.begin());
+    return next;
+  });
+  Doc().New();
+  EXPECT_EQ(Doc().Current().scatter, Scatter::kFloor);
+  EXPECT_EQ(Doc().Current().seed, 7u);
+  EXPECT_FALSE(Doc().Modified());
+
+  EXPECT_TRUE(Doc().NewSeed());  // 7 again is passed over: a new seed must differ
+  EXPECT_EQ(Doc().Current().seed, 41u);
+  EXPECT_TRUE(Doc().Modified());
+  EXPECT_TRUE(Doc().SetSeed(1));
+  EXPECT_TRUE(Doc().SetSeed(12, /*typing=*/true));
+  EXPECT_TRUE(Doc().SetSeed(123, /*typing=*/true));  // one typed edit, one step
+  Doc().EndEdit();
+  EXPECT_TRUE(Doc().SetScatter(Scatter::kSquare));
+  EXPECT_FALSE(Doc().SetScatter(Scatter::kSquare));
+  EXPECT_EQ(Doc().UndoLabel(), "Undo scatter in the square");
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Current().scatter, Scatter::kFloor);
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Current().seed, 1u);
+  ASSERT_TRUE(Doc().Redo());
+
+  // The people no group takes are drawn where they will stand, and saved with their seed.
+  Doc().SetCount(CountField::kAdults, 9);
+  EXPECT_FALSE(Doc().Picture().scattered.empty());
+  const std::string file = (m_root / "seeded.json").string();
+  std::string error;
+  ASSERT_TRUE(Doc().Save(file, &error)) << error;
+  EXPECT_NE(ReadFile(file).find("\"scatter\": \"floor\",\r\n  \"seed\": 123,"), std::string::npos) << ReadFile(file);
+  Doc().New();
+  EXPECT_EQ(Doc().Current().seed, 3u);
+  ASSERT_TRUE(Doc().Open(file, &error)) << error;
+  EXPECT_EQ(Doc().Current().seed, 123u);
+  EXPECT_EQ(Doc().Current().scatter, Scatter::kFloor);
 }
 
 // For every example, opened and run with the command of its recording, the project is the one
