@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dataview.h>
 #include <wx/dcclient.h>
 #include <wx/dirdlg.h>
@@ -77,7 +80,8 @@ void ShowMessage(wxWindow* parent, MessageKind kind, const std::string& text, co
 
 bool AskGoOn(wxWindow* parent, const std::string& text) {
   wxMessageDialog dialog(parent, wxString::FromUTF8(text), dialog_template::kTitle,
-                         wxYES_NO | wxYES_DEFAULT | wxICON_WARNING);
+                         wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+  // Going back is the default: writing despite the checks takes a deliberate choice.
   dialog.SetYesNoLabels("&Go on", "Go &back");
   return dialog.ShowModal() == wxID_YES;
 }
@@ -152,6 +156,12 @@ const std::map<int, wxString>& ToolTips() {
       {kPairsEdit, "Mother-and-child pairs: two people each (0 to 99)"},
       {kAdultsEdit, "Adults besides the pairs (0 to 99)"},
       {kChildrenEdit, "Children besides the pairs (0 to 99)"},
+      {kScatterOnFloor, "Checked: the people no group takes stand at random points of the floor drawn from the "
+                        "seed, the same points on every run. Unchecked: the simulator's script scatters them over "
+                        "the square -60..60 itself, anew on every run"},
+      {kSeedEdit, "The seed of the random points on the floor (0 to 4294967295): the same seed gives the same "
+                  "points"},
+      {kNewSeed, "Draws a new seed: another set of random points on the floor"},
       {kBasic, "The default floor, floor.xsi of the templates"},
       {kUserSelected, "The floor plan file chosen with \"...\""},
       {kBrowse, "Chooses a dotXSI floor plan file (Alt+F)"},
@@ -251,7 +261,7 @@ CEscapeDlg::CEscapeDlg(wxWindow* parent, WorkPlace place, DialogServices service
   if (!m_services.settingsFolder.empty()) m_document->UseSettingsFolder(m_services.settingsFolder);
 
   Create(parent, wxID_ANY, dialog_template::kTitle, wxPoint(0, 0), wxDefaultSize,
-         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxDIALOG_NO_PARENT);
+         wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER | wxDIALOG_NO_PARENT);
   SetIcons(MakeAppIcons());
   CreateControls();
   LayOut();
@@ -310,6 +320,22 @@ void CEscapeDlg::CreateControls() {
         edit->Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { CountChanged(id); });
         break;
       }
+      case Kind::kNumberEdit: {
+        auto* edit = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                    wxTextValidator(wxFILTER_DIGITS));
+        edit->SetMaxLength(10);
+        edit->SetMinSize(wxSize(GetTextExtent("00000000000").x + FromDIP(16), -1));
+        edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+          m_document->EndEdit();
+          ApplyCounts();  // an empty or refused seed shows the seed in force again
+          event.Skip();
+        });
+        edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { SeedChanged(); });
+        break;
+      }
+      case Kind::kCheck:
+        new wxCheckBox(this, id, caption);
+        break;
       case Kind::kUpDown: {
         const int edit = id == kPairsSpin ? kPairsEdit : id == kAdultsSpin ? kAdultsEdit : kChildrenEdit;
         const int height = Edit(edit)->GetBestSize().y;
@@ -388,8 +414,13 @@ void CEscapeDlg::LayOut() {
     counts->Add(at(arrows), 0, wxALIGN_CENTER_VERTICAL);
   }
   left->Add(counts, 0, wxLEFT | wxEXPAND, indent);
-  // The room of the seed row ("Seed" field and "New seed" button) under the counts.
-  left->AddSpacer(Edit(kPairsEdit)->GetBestSize().y + gap);
+  // The people in no group: where they stand, and the seed of their random points.
+  left->Add(at(kScatterOnFloor), 0, wxLEFT | wxTOP, indent);
+  auto* seedRow = new wxBoxSizer(wxHORIZONTAL);
+  seedRow->Add(at(kSeedLabel), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+  seedRow->Add(at(kSeedEdit), 0, wxALIGN_CENTER_VERTICAL);
+  seedRow->Add(at(kNewSeed), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, gap / 2);
+  left->Add(seedRow, 0, wxLEFT | wxTOP, indent + indent / 2);
   headingGap(left);
   left->Add(at(kFloorHeading), 0, wxBOTTOM, gap);
   left->Add(at(kBasic), 0, wxLEFT | wxBOTTOM, indent / 2);
@@ -470,6 +501,16 @@ void CEscapeDlg::OnInitDialog() {
         id == kRunBehavior ? Recording::kNone : id == kCreateXSI ? Recording::kXSI : Recording::kAVI;
     FindWindow(id)->Bind(wxEVT_BUTTON, [this, recording](wxCommandEvent&) { OnCommand(recording); });
   }
+  FindWindow(kScatterOnFloor)->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+    m_document->SetScatter(event.IsChecked() ? Scatter::kFloor : Scatter::kSquare);
+    ApplyCounts();
+    ShowScenario();
+  });
+  FindWindow(kNewSeed)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    m_document->NewSeed();
+    ApplyCounts();
+    ShowScenario();
+  });
   FindWindow(kScenarioMenu)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowScenarioMenu(); });
   FindWindow(kHelp)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelp(); });
   m_list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CEscapeDlg::OnListSelection, this);
@@ -628,10 +669,44 @@ void CEscapeDlg::ApplyCounts() {
       edit->SetValue(std::to_string(wanted));
     }
   }
+  // Where the people in no group stand, and the seed (used only on the floor).
+  const Scenario& value = m_document->Edited().Value();
+  const bool onFloor = value.scatter == Scatter::kFloor;
+  static_cast<wxCheckBox*>(FindWindow(kScatterOnFloor))->SetValue(onFloor);
+  wxTextCtrl* seed = Edit(kSeedEdit);
+  if (seed->GetValue() != std::to_string(value.seed)) seed->ChangeValue(std::to_string(value.seed));
+  seed->SetBackgroundColour(wxNullColour);
+  for (int id : {kSeedLabel, kSeedEdit, kNewSeed}) FindWindow(id)->Enable(onFloor);
   m_applyingCounts = false;
 }
 
 // ---- counts ----
+
+void CEscapeDlg::SeedChanged() {
+  if (m_applyingCounts) return;
+  wxTextCtrl* edit = Edit(kSeedEdit);
+  const std::string typed(edit->GetValue().utf8_str());
+  // Digits only (the validator keeps others out); more than the largest seed is refused as typed.
+  std::optional<uint32_t> seed;
+  if (!typed.empty() && typed.size() <= 10 && std::all_of(typed.begin(), typed.end(), [](char c) {
+        return c >= '0' && c <= '9';
+      })) {
+    const unsigned long long value = std::stoull(typed);
+    if (value <= UINT32_MAX) seed = static_cast<uint32_t>(value);
+  }
+  edit->SetBackgroundColour(seed || typed.empty() ? wxNullColour : wxColour(255, 214, 214));
+  edit->Refresh();
+  if (!seed) {
+    if (!typed.empty()) {
+      m_document->SetStatus("The seed is a whole number from 0 to " + std::to_string(UINT32_MAX) + "; " +
+                            std::to_string(m_document->Edited().Value().seed) + " is still in force");
+      ShowStatus();
+    }
+    return;
+  }
+  m_document->SetSeed(*seed, /*typing=*/true);
+  ShowScenario();
+}
 
 void CEscapeDlg::CountChanged(int editId) {
   wxTextCtrl* edit = Edit(editId);
@@ -1133,6 +1208,17 @@ bool CEscapeDlg::AccessKey(int letter) {
           target->SetFocus();
         }
         return true;
+      case Kind::kCheck: {
+        auto* check = static_cast<wxCheckBox*>(window);
+        if (!check->IsEnabled()) return true;
+        check->SetFocus();
+        check->SetValue(!check->GetValue());
+        wxCommandEvent event(wxEVT_CHECKBOX, check->GetId());
+        event.SetEventObject(check);
+        event.SetInt(check->GetValue() ? 1 : 0);
+        check->GetEventHandler()->ProcessEvent(event);
+        return true;
+      }
       case Kind::kRadioFirst:
       case Kind::kRadio: {
         auto* radio = static_cast<wxRadioButton*>(window);
@@ -1161,7 +1247,8 @@ bool CEscapeDlg::AccessKey(int letter) {
         return true;
     }
   }
-  return false;
+  // The mend offers' buttons have letters of their own, which the table leaves free.
+  return m_mendBar != nullptr && m_mendBar->PressKey(letter);
 }
 
 void CEscapeDlg::OnCharHook(wxKeyEvent& event) {

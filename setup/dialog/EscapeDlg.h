@@ -176,13 +176,14 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
   void ShowCursor(const std::optional<WorldPosition>& at);
   void ShowSelection();
   void ShowPlacements();
-  void ApplyCounts();
+  void ApplyCounts();      // the counts, the scatter and the seed into their fields
 
   // ---- counts ----
   void CountChanged(int editId);
   void CountStepped(int editId, int delta, bool held);
   void OnCountKey(int editId, wxKeyEvent& event);
   static const char* CountName(int editId);  // "pairs", "adults", "children" in the summary
+  void SeedChanged();
 
   // ---- the floor and the work folder ----
   void OnBasic(wxCommandEvent& event);

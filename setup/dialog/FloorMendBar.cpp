@@ -1,6 +1,7 @@
 // The mend offers' window: a line and a button per offer; the copy is written by the mend offers' own code.
 #include "FloorMendBar.h"
 
+#include <cctype>
 #include <memory>
 
 #include <wx/button.h>
@@ -31,9 +32,9 @@ std::string CFloorMendBar::Caption(const cad::MendOffer& offer) {
     case cad::MendKind::kScale:
       return "Scale b&y " + cad::PlaceNumber(offer.mends.scale);
     case cad::MendKind::kCentre:
-      return "Ce&ntre it";
+      return "Centre on &zero";
     case cad::MendKind::kAll:
-      return "&Do all";
+      return "&Just do all";
   }
   return std::string();
 }
@@ -77,6 +78,21 @@ bool CFloorMendBar::ShowOffers(const std::string& path, const std::vector<cad::M
     }
   }
   return true;
+}
+
+bool CFloorMendBar::PressKey(int letter) {
+  if (!IsShown()) return false;
+  for (std::size_t i = 0; i < m_offers.size(); ++i) {
+    const std::string caption = Caption(m_offers[i]);
+    const std::size_t at = caption.find('&');
+    if (at == std::string::npos || at + 1 >= caption.size()) continue;
+    if (std::toupper(static_cast<unsigned char>(caption[at + 1])) != letter) continue;
+    if (wxWindow* button = FindWindow(kFirstButton + static_cast<int>(i))) button->SetFocus();
+    // After the key: mending shows new offers, and the buttons go with the old ones.
+    CallAfter([this, i] { Mend(i); });
+    return true;
+  }
+  return false;
 }
 
 void CFloorMendBar::Mend(std::size_t index) {

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include <wx/collpane.h>  // on Windows the pane is the generic one under a macro name
 #include <wx/dialog.h>
 
-class wxCollapsiblePane;
 class wxTextCtrl;
 
 namespace egressa {

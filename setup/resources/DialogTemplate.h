@@ -48,6 +48,10 @@ enum ControlId : int {
   kPlacementsList = 1037,
   kCursorLine = 1038,      // under the view: the world x, z of the cursor or the crosshair
   kLegend = 1039,          // the colours of the view
+  kScatterOnFloor = 1040,  // the people in no group: on the floor from the seed, or the script's square
+  kSeedLabel = 1041,
+  kSeedEdit = 1042,
+  kNewSeed = 1043,
 };
 
 enum class Kind {
@@ -60,6 +64,8 @@ enum class Kind {
   kRadio,          // auto radio button in the group of the radio before it
   kPathEdit,       // bordered, read-only edit with horizontal scrolling
   kCountEdit,      // bordered edit, tab stop, digits only, horizontal scrolling
+  kNumberEdit,     // bordered edit, tab stop, digits only
+  kCheck,          // check box
   kUpDown,         // up/down arrows without buddy or range: they only report presses
   kNote,           // red text that wraps, hidden while empty
   kLine,           // text that wraps
@@ -92,6 +98,10 @@ constexpr Control kControls[] = {
   {kChildrenLabel,        Kind::kLabel,         "Number of Additional Chi&ldren",             kChildrenEdit},
   {kChildrenEdit,         Kind::kCountEdit,     "",                                           kUnreferenced},
   {kChildrenSpin,         Kind::kUpDown,        "",                                           kUnreferenced},
+  {kScatterOnFloor,       Kind::kCheck,         "Scatter people in no &group over the floor", kUnreferenced},
+  {kSeedLabel,            Kind::kLabel,         "See&d",                                      kSeedEdit},
+  {kSeedEdit,             Kind::kNumberEdit,    "",                                           kUnreferenced},
+  {kNewSeed,              Kind::kSmallButton,   "&New seed",                                  kUnreferenced},
   {kFloorHeading,         Kind::kHeading,       "&Floor Plan Choice",                         kBrowse},
   {kBasic,                Kind::kRadioFirst,    "&Basic",                                     kUnreferenced},
   {kUserSelected,         Kind::kRadio,         "&User Selected",                             kUnreferenced},

@@ -2,7 +2,6 @@
 #include "scenario/Checks.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -139,11 +138,7 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
   }
   // The floor itself.
   if (haveOutline) {
-    const WorldRect b = OutlineBounds(outline);
-    if (std::string scale = ScaleWarning(std::max(b.right - b.left, b.bottom - b.top)); !scale.empty()) {
-      scale[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(scale[0])));
-      warnings.push_back(scale + ".");
-    }
+    if (std::string scale = FloorScaleWarning(outline); !scale.empty()) warnings.push_back(std::move(scale));
   }
   if (in.floorWarnings != nullptr) {
     for (const std::string& w : *in.floorWarnings) warnings.push_back("The floor: " + w);
@@ -156,15 +151,23 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
   return warnings;
 }
 
-std::string ScaleWarning(double across) {
+std::string FloorScaleWarning(double across) {
   const std::optional<UnitGuess> guess = GuessSmallerUnit(across);
   if (!guess) return std::string();
+  // A world unit is a tenth of a metre: 100 millimetres, or 10 centimetres.
   char text[256];
   std::snprintf(text, sizeof text,
-                "the floor is %.0f units across: it looks drawn in %.*s; scaled by %g it would be %.0f units (a world "
-                "unit is a tenth of a metre)",
-                across, static_cast<int>(guess->unit.size()), guess->unit.data(), guess->factor, across * guess->factor);
+                "The floor is %.0f units across: it looks drawn in %.*s; scaled by %g it would be %.0f units "
+                "(world units are a tenth of a metre).",
+                across, static_cast<int>(guess->unit.size()), guess->unit.data(), guess->factor,
+                across * guess->factor);
   return text;
+}
+
+std::string FloorScaleWarning(const std::vector<FloorEdge>& outline) {
+  if (outline.empty()) return std::string();
+  const WorldRect b = OutlineBounds(outline);
+  return FloorScaleWarning(std::max(b.right - b.left, b.bottom - b.top));
 }
 
 std::string WarningMessage(const std::vector<std::string>& warnings) {

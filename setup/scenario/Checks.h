@@ -44,11 +44,13 @@ struct CheckInput {
 
 std::vector<std::string> ScenarioWarnings(const CheckInput& input);
 
-// For a floor `across` world units wide that looks drawn in a smaller unit (GuessSmallerUnit, floorplan/FloorMend.h):
-// how wide it is, the unit it looks drawn in, the factor and the width it would then have, as one clause ("the
-// floor is 40000 units across: ..."); empty for a floor that is not too large. The checks and the dialog's floor
-// note both say it.
-std::string ScaleWarning(double across);
+// The warning for a floor that looks drawn in a smaller unit than the world's (GuessSmallerUnit,
+// floorplan/FloorMend.h, the rule the floor mends use too): its width, the unit, the factor and the
+// width it would then have, as one sentence; empty otherwise. `across` is the larger side of the
+// floor's extent; an outline gives its bounds' larger side. One of ScenarioWarnings; the dialog's
+// floor note shows it too.
+std::string FloorScaleWarning(double across);
+std::string FloorScaleWarning(const std::vector<FloorEdge>& outline);
 
 // The one message that shows the warnings: each on its own line, then the question.
 std::string WarningMessage(const std::vector<std::string>& warnings);

@@ -11,7 +11,7 @@ namespace egressa {
 
 namespace {
 
-// What Modified compares: placements, counts and the floor choice (the chosen file only while
+// What Modified compares: placements, counts, scatter and seed, and the floor choice (the chosen file only while
 // it is chosen); not the recording.
 bool SameEdits(const Scenario& a, const Scenario& b) {
   Scenario x = a;
@@ -21,6 +21,7 @@ bool SameEdits(const Scenario& a, const Scenario& b) {
 
 // Merge keys: one per count field, one per placement slot.
 int CountKey(CountField field) { return 1 + static_cast<int>(field); }
+constexpr int kSeedKey = 10;
 int MoveKey(PlacementRef ref) { return (ref.kind == PlacementKind::kExit ? 1000 : 2000) + ref.index; }
 
 const std::string kNoName;
@@ -150,6 +151,20 @@ bool EditableScenario::SetCount(CountField field, int32_t value, const std::stri
       m_state.value.children = value;
       break;
   }
+  return true;
+}
+
+bool EditableScenario::SetScatter(Scatter scatter, const std::string& name) {
+  if (m_state.value.scatter == scatter) return false;
+  Record(name, false, 0);
+  m_state.value.scatter = scatter;
+  return true;
+}
+
+bool EditableScenario::SetSeed(uint32_t seed, const std::string& name, bool merge) {
+  if (m_state.value.seed == seed) return false;
+  Record(name, merge, kSeedKey);
+  m_state.value.seed = seed;
   return true;
 }
 

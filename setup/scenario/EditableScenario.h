@@ -2,7 +2,7 @@
 //
 // The value is a Scenario: counts, recording, the floor choice and the placements in world
 // units, so a scenario opened from a file reaches the project with exactly the positions it
-// holds. Every change of placements, counts or the floor choice is one step that Undo takes back
+// holds. Every change of placements, counts, the scatter and its seed or the floor choice is one step that Undo takes back
 // and Redo makes again; a new change drops what could be redone. Each step carries the name the
 // caller gave it ("move Group 3"), which UndoName and RedoName report. Placing into a full set
 // (2 exits, 40 groups) replaces its oldest placement in its slot, as the placement rings do,
@@ -67,6 +67,10 @@ class EditableScenario {
   bool Clear(PlacementKind kind, const std::string& name);
   // Held within kMinCount..kMaxCount.
   bool SetCount(CountField field, int32_t value, const std::string& name, bool merge = false);
+  // Where the people no group takes stand, and the seed of their random points (typing a seed
+  // merges like typing a count).
+  bool SetScatter(Scatter scatter, const std::string& name);
+  bool SetSeed(uint32_t seed, const std::string& name, bool merge = false);
   // The default floor (userSelected false) or the file `file` ("" keeps the file chosen last).
   bool ChooseFloor(bool userSelected, const std::string& file, const std::string& name);
   // Ends the run of merged changes, so the next change is a step of its own.

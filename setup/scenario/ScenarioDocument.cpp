@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <random>
 #include <utility>
 
 #include "platform/Paths.h"
@@ -137,9 +138,11 @@ WorldRect FrameOf(const std::vector<FloorVertex>& floor, const ScenePicture& pic
 ScenarioDocument::ScenarioDocument(WorkPlace place, FileSystemOpener open, SimulatorLauncher& launcher)
     : m_place(std::move(place)), m_open(std::move(open)), m_launcher(launcher) {
   if (!m_open) m_open = OpenFileSystem;
-  Scenario start;
-  start.pairs = start.adults = start.children = kStartingCount;
-  m_scenario.Reset(start);
+  m_seeds = [] {
+    std::random_device device;
+    return static_cast<uint32_t>(device());
+  };
+  m_scenario.Reset(Starting());
   RecheckTemplates();
   LoadFloor();
 }
@@ -302,13 +305,11 @@ ScenarioDocument::FloorNote ScenarioDocument::Note() const {
                     : "No floor shown: " + f.reason;
     return note;
   }
-  std::vector<std::string> warnings = f.read.warnings;
-  if (std::string scale = ScaleWarning(DiagnoseFloor(f.read.vertices).across); !scale.empty()) {
-    warnings.push_back(std::move(scale));
-  }
-  if (warnings.empty()) return note;
-  note.text = "Floor shown, but ";
-  for (std::size_t i = 0; i < warnings.size(); ++i) note.text += (i == 0 ? "" : "; ") + warnings[i];
+  const std::string scale = FloorScaleWarning(f.outline);
+  if (f.read.warnings.empty() && scale.empty()) return note;
+  note.text = "Floor shown";
+  for (std::size_t i = 0; i < f.read.warnings.size(); ++i) note.text += (i == 0 ? ", but " : "; ") + f.read.warnings[i];
+  if (!scale.empty()) note.text += ". " + scale;
   return note;
 }
 
@@ -327,10 +328,16 @@ Scenario ScenarioDocument::Current() const {
 
 std::string ScenarioDocument::DisplayName() const { return m_path.empty() ? "untitled" : paths::FileName(m_path); }
 
-void ScenarioDocument::New() {
+Scenario ScenarioDocument::Starting() {
   Scenario start;
   start.pairs = start.adults = start.children = kStartingCount;
-  m_scenario.Reset(start);
+  start.scatter = Scatter::kFloor;
+  start.seed = m_seeds();
+  return start;
+}
+
+void ScenarioDocument::New() {
+  m_scenario.Reset(Starting());
   m_path.clear();
   m_selected.reset();
   m_drag.reset();
@@ -527,6 +534,33 @@ bool ScenarioDocument::SetCount(CountField field, int32_t value, bool typing) {
   }
   m_status.clear();
   Changed();
+  return true;
+}
+
+// ---- the people no group takes ----
+
+bool ScenarioDocument::SetScatter(Scatter scatter) {
+  const bool onFloor = scatter == Scatter::kFloor;
+  if (!m_scenario.SetScatter(scatter, onFloor ? "scatter on the floor" : "scatter in the square")) return false;
+  m_status = onFloor ? "People in no group stand on the floor, at random points from the seed"
+                     : "People in no group stand in the square the script chooses from";
+  Changed();
+  return true;
+}
+
+bool ScenarioDocument::SetSeed(uint32_t seed, bool typing) {
+  if (!m_scenario.SetSeed(seed, "set the seed to " + std::to_string(seed), typing)) return false;
+  m_status.clear();
+  Changed();
+  return true;
+}
+
+bool ScenarioDocument::NewSeed() {
+  m_scenario.EndMerge();
+  uint32_t seed = m_seeds();
+  for (int tries = 0; tries < 8 && seed == m_scenario.Value().seed; ++tries) seed = m_seeds();
+  if (!SetSeed(seed)) return false;
+  m_status = "New seed " + std::to_string(seed);
   return true;
 }
 

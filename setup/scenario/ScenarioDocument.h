@@ -23,6 +23,8 @@
 //  - Nothing is thrown; messages for the user come back as text.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,8 +130,9 @@ class ScenarioDocument {
   bool ChooseUserSelected();                      // the file chosen last
   bool ChooseFloorFile(const std::string& path);  // a new chosen file, shown at once
   // The note under the floor choice: why the chosen floor is not shown (and what was looked for),
-  // or what the view shows differently from the file, or that the floor may be in millimetres;
-  // empty when there is nothing to say. `problem` tells a floor not shown from a warning.
+  // or what the view shows differently from the file, or that the floor may be in millimetres or
+  // centimetres (FloorScaleWarning); empty when there is nothing to say. `problem` tells a floor
+  // not shown from a warning.
   struct FloorNote {
     std::string text;
     bool problem = false;
@@ -149,7 +152,8 @@ class ScenarioDocument {
   // "untitled" or the scenario file's name, for the title.
   std::string DisplayName() const;
   bool Modified() const { return m_scenario.Modified(); }
-  // A new scenario: the starting counts, nothing placed, the default floor, no file, no history.
+  // A new scenario: the starting counts, nothing placed, the default floor, the people no group
+  // takes scattered on the floor from a fresh seed, no file, no history.
   void New();
 
   // ---- placing and selecting ----
@@ -185,6 +189,17 @@ class ScenarioDocument {
   // undo step until EndEdit; otherwise a step of its own (an arrow press).
   bool SetCount(CountField field, int32_t value, bool typing = false);
   void EndEdit() { m_scenario.EndMerge(); }
+
+  // ---- the people no group takes ----
+  // On the floor at random points drawn from the seed (a new scenario's way, with a fresh seed),
+  // or in the script's fixed square. Each change is an undo step; a typed seed merges until
+  // EndEdit like a typed count.
+  bool SetScatter(Scatter scatter);
+  bool SetSeed(uint32_t seed, bool typing = false);
+  // A fresh seed from the seed source: another set of random points.
+  bool NewSeed();
+  // Where fresh seeds come from (the system's random device unless a test gives its own).
+  void UseSeedSource(std::function<uint32_t()> source) { m_seeds = std::move(source); }
 
   // ---- undo ----
   bool Undo();
@@ -227,6 +242,7 @@ class ScenarioDocument {
   std::string DefaultFloor() const { return DefaultFloorPath(m_place); }
   void Changed();  // after any change: keeps the selection valid, reloads a floor choice that changed
   void Remember(const std::string& path);  // a recent file
+  Scenario Starting();                     // what New starts with
 
   WorkPlace m_place;
   FileSystemOpener m_open;
@@ -248,6 +264,7 @@ class ScenarioDocument {
   std::string m_status;
   std::string m_settingsFolder;
   std::vector<std::string> m_recent;
+  std::function<uint32_t()> m_seeds;
 };
 
 }  // namespace egressa

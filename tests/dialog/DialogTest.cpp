@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/checkbox.h>
 #include <wx/button.h>
 #include <wx/collpane.h>
 #include <wx/dataview.h>
@@ -158,6 +159,15 @@ class DialogTest : public ::testing::Test {
     event.SetEventObject(radio);
     event.SetInt(1);
     radio->GetEventHandler()->ProcessEvent(event);
+    Pump();
+  }
+  void Check(int id, bool on) {
+    auto* box = dynamic_cast<wxCheckBox*>(Win(id));
+    box->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, id);
+    event.SetEventObject(box);
+    event.SetInt(on ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(event);
     Pump();
   }
   void Type(int id, const std::string& text) {
@@ -334,7 +344,8 @@ TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
   for (wxWindow* child : m_dlg->GetChildren()) {
     if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocusFromKeyboard()) order.push_back(child->GetId());
   }
-  const std::vector<int> expected = {kPairsEdit,  kAdultsEdit,     kChildrenEdit, kBasic,       kUserSelected,
+  const std::vector<int> expected = {kPairsEdit,  kAdultsEdit,     kChildrenEdit, kScatterOnFloor, kSeedEdit,
+                                     kNewSeed,    kBasic,          kUserSelected,
                                      kFloorPathEdit, kBrowse,      kWorkFolderEdit, kChooseWorkFolder, kRunBehavior,
                                      kCreateXSI,  wxID_CANCEL,     kCreateAVI,    kScenarioMenu, kHelp,
                                      kPlacePeople, kPlaceExits,    kViewPlaceholder, kPlacementsList};
@@ -351,12 +362,16 @@ TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
     int focus;  // the control that has the focus afterwards
   } keys[] = {{'M', kPairsEdit},     {'A', kAdultsEdit},      {'L', kChildrenEdit},  {'F', kBrowse},
               {'U', kUserSelected},  {'B', kBasic},           {'W', kWorkFolderEdit}, {'I', kViewPlaceholder},
-              {'E', kPlaceExits},    {'P', kPlacePeople},     {'T', kPlacementsList}};
+              {'E', kPlaceExits},    {'P', kPlacePeople},     {'T', kPlacementsList},  {'D', kSeedEdit},
+              {'N', kNewSeed},       {'G', kScatterOnFloor}};
   for (const Access& a : keys) {
     SCOPED_TRACE(std::string("Alt+") + a.letter);
     Key(a.letter, /*control=*/false, /*shift=*/false, /*alt=*/true);
     EXPECT_EQ(m_dlg->FindFocus(), Win(a.focus));
   }
+  EXPECT_EQ(Edited().scatter, Scatter::kSquare) << "a check box's key turns it";
+  Key('G', false, false, true);
+  EXPECT_EQ(Edited().scatter, Scatter::kFloor);
   EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
   Key('E', false, false, true);
   EXPECT_TRUE(Radio(kPlaceExits)->GetValue()) << "a radio's key chooses it";
@@ -373,7 +388,8 @@ TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
   const std::set<int> reached = {kPairsEdit,    kAdultsEdit,    kChildrenEdit,     kBrowse,      kUserSelected,
                                  kBasic,        kWorkFolderEdit, kViewPlaceholder, kPlaceExits,  kPlacePeople,
                                  kPlacementsList, kRunBehavior, kCreateXSI,        wxID_CANCEL,  kCreateAVI,
-                                 kScenarioMenu, kHelp,          kChooseWorkFolder};
+                                 kScenarioMenu, kHelp,          kChooseWorkFolder, kScatterOnFloor, kSeedEdit,
+                                 kNewSeed};
   for (int id : expected) {
     if (id == kFloorPathEdit) continue;  // read-only, beside "..." which Alt+F reaches
     EXPECT_EQ(reached.count(id), 1u) << id;
@@ -431,6 +447,31 @@ TEST_F(DialogTest, AClickOnTheViewPlacesAtTheWorldPointClicked) {
   EXPECT_EQ(m_dlg->FloorView()->Scene().selectedExit, 0);
 }
 
+// The people in no group: on the floor from the seed shown (a new seed drawn by the button, or one
+// typed), or in the script's square, where the seed has no use.
+TEST_F(DialogTest, TheSeedRowShowsTheScatterAndTheSeedAndChangesThem) {
+  Open();
+  EXPECT_TRUE(dynamic_cast<wxCheckBox*>(Win(kScatterOnFloor))->GetValue());
+  EXPECT_EQ(Text(kSeedEdit), std::to_string(Edited().seed));
+  Type(kSeedEdit, "4294967295");
+  EXPECT_EQ(Edited().seed, 4294967295u);
+  Type(kSeedEdit, "4294967296");  // one more than a seed can be: refused, the last one stays
+  EXPECT_EQ(Edited().seed, 4294967295u);
+  EXPECT_NE(m_dlg->StatusText().find("The seed is a whole number from 0 to 4294967295"), std::string::npos)
+      << m_dlg->StatusText();
+  Press(kNewSeed);
+  EXPECT_NE(Edited().seed, 4294967295u);
+  EXPECT_EQ(Text(kSeedEdit), std::to_string(Edited().seed));
+  Check(kScatterOnFloor, false);
+  EXPECT_EQ(Edited().scatter, Scatter::kSquare);
+  EXPECT_FALSE(Win(kSeedEdit)->IsEnabled());
+  EXPECT_FALSE(Win(kNewSeed)->IsEnabled());
+  m_dlg->Undo();
+  Pump();
+  EXPECT_TRUE(dynamic_cast<wxCheckBox*>(Win(kScatterOnFloor))->GetValue());
+  EXPECT_TRUE(Win(kSeedEdit)->IsEnabled());
+}
+
 TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
   Open();
   // 20 people, one group inside the default floor and one far outside it (a click at the view's
@@ -451,7 +492,8 @@ TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
 
   // Going on writes the project as it is.
   m_goOn = true;
-  Type(kAdultsEdit, "9");  // 4 more people than two groups take
+  Check(kScatterOnFloor, false);  // in the script's square, which lies partly off the floor
+  Type(kAdultsEdit, "9");         // 4 more people than two groups take
   Press(kRunBehavior);
   ASSERT_EQ(m_confirmations.size(), 2u);
   EXPECT_NE(m_confirmations[1].find("4 people are in no placed group"), std::string::npos);

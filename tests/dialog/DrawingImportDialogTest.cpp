@@ -5,11 +5,13 @@
 // window in tests/cad.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,9 +128,10 @@ class DrawingImportDialogTest : public ::testing::Test {
     button->GetEventHandler()->ProcessEvent(event);
     Pump();
   }
-  void Key(wxWindow* window, int code) {
+  void Key(wxWindow* window, int code, int modifiers = wxMOD_NONE) {
     wxKeyEvent key(wxEVT_CHAR_HOOK);
     key.m_keyCode = code;
+    key.m_altDown = (modifiers & wxMOD_ALT) != 0;
     key.SetEventObject(window);
     window->GetEventHandler()->ProcessEvent(key);
     Pump();
@@ -344,13 +347,41 @@ TEST_F(DrawingImportDialogTest, TheFloorNoteOffersTheMendsAndChoosesTheMendedCop
   // A floor in millimetres and off the origin: each mend alone, or both in one copy.
   WriteFile(m_root / "plan.xsi", FloorScene(false, 1000.0, 100.0));
   ChooseFloor(m_root / "plan.xsi");
-  EXPECT_EQ(MendCaptions(), (std::vector<std::string>{"Scale b&y 0.01", "Ce&ntre it", "&Do all"}));
-  Press(m_dlg->FindWindow(CFloorMendBar::kFirstButton + 2));
+  EXPECT_EQ(MendCaptions(), (std::vector<std::string>{"Scale b&y 0.01", "Centre on &zero", "&Just do all"}));
+  Key(m_dlg, 'J', wxMOD_ALT);  // the button's access key, handed on by the main dialog
+  ASSERT_TRUE(PumpUntil([&] { return fs::exists(m_root / "plan-scaled-centred.xsi"); }));
   EXPECT_EQ(m_dlg->Document().UserFloorPath(), (m_root / "plan-scaled-centred.xsi").string());
   EXPECT_EQ(m_dlg->StatusText(),
             "Floor scaled by 0.01 and centred: plan-scaled-centred.xsi written beside plan.xsi and chosen");
   EXPECT_TRUE(MendCaptions().empty());
   EXPECT_FLOAT_EQ(m_dlg->FloorView()->Extent(), 200.0f);
+}
+
+// The mend buttons' access keys are letters no control of the main dialog uses, and differ where they are
+// offered together (a scale never comes with the turn: an upright floor is offered the turn and all at once).
+TEST(MendBarKeys, AreLettersTheMainDialogLeavesFree) {
+  std::set<char> taken;
+  for (const Control& c : kControls) {
+    const std::string caption = c.caption == nullptr ? std::string() : std::string(c.caption);
+    const std::size_t at = caption.find('&');
+    if (at != std::string::npos && at + 1 < caption.size()) {
+      taken.insert(static_cast<char>(std::toupper(caption[at + 1])));
+    }
+  }
+  cad::MendOffer offer;
+  std::set<char> mine;
+  for (cad::MendKind kind :
+       {cad::MendKind::kLayFlat, cad::MendKind::kScale, cad::MendKind::kCentre, cad::MendKind::kAll}) {
+    offer.kind = kind;
+    const std::string caption = CFloorMendBar::Caption(offer);
+    const std::size_t at = caption.find('&');
+    ASSERT_NE(at, std::string::npos) << caption;
+    const char letter = static_cast<char>(std::toupper(caption[at + 1]));
+    EXPECT_EQ(taken.count(letter), 0u) << caption << ": Alt+" << letter << " is the main dialog's";
+    if (kind != cad::MendKind::kScale) {
+      EXPECT_TRUE(mine.insert(letter).second) << caption;
+    }
+  }
 }
 
 TEST_F(DrawingImportDialogTest, AMendThatCannotBeWrittenSaysWhyAndKeepsTheFloor) {

@@ -109,7 +109,8 @@ class ProgramTest : public ::testing::Test {
 
   // Answers the message of the checks before writing with its default button, "Go on": the
   // program's second window, once it shows.
-  void GoOn() {
+  // Answers the checks' message: "Go on" is a deliberate choice, its access key; Enter goes back.
+  void GoOn(const std::string& key = "alt+g") {
     const std::string find = Xdo() + "xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) +
                              " --name 'Rororudu Zerido Dororovado'";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -124,7 +125,7 @@ class ProgramTest : public ::testing::Test {
       }
       pclose(pipe);
       if (!other.empty()) {
-        ASSERT_EQ(std::system((Xdo() + "xdotool windowfocus --sync " + other + " key Return").c_str()), 0);
+        ASSERT_EQ(std::system((Xdo() + "xdotool windowfocus --sync " + other + " key " + key).c_str()), 0);
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -222,7 +223,11 @@ TEST_F(ProgramTest, EscapeClosesItAndEnterRunsTheDefaultCommand) {
       Start();
     }
     SendKey("Return");
-    GoOn();  // the 20 people no group takes are named first
+    GoOn("Return");  // the default exits are named first; Enter goes back, and nothing is written
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(fs::exists(m_work / "bProj"));
+    SendKey("Return");
+    GoOn();
     EXPECT_EQ(Wait(), 0);
     EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
     EXPECT_TRUE(wine.Wait().found);
@@ -265,7 +270,7 @@ TEST_F(ProgramTest, EscapeClosesItAndEnterRunsTheDefaultCommand) {
       Start({example.string()});
     }
     SendKey("Return");
-    GoOn();  // 6 of its 16 people are in no placed group
+    GoOn();  // it places fewer than 2 exits
     EXPECT_EQ(Wait(), 0);
     EXPECT_TRUE(TreeSnapshot(m_work / "bProj") == TreeSnapshot(batch / "bProj")) << "the two projects differ";
     EXPECT_FALSE(TreeSnapshot(batch / "bProj").empty());
@@ -303,7 +308,7 @@ TEST_F(ProgramTest, TheWholeJobIsDoneWithTheKeyboardAlone) {
   TypeIntoNextWindow("", "12.5", "Tab ctrl+a minus 2 0 period 2 5 Return");  // the position dialog
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Keys("alt+r");
-  GoOn();  // 6 of the 26 people are in no group
+  GoOn();  // the checks name what they found
   EXPECT_EQ(Wait(), 0);
   ASSERT_TRUE(wine.Wait().found);
   const std::string startup = ReadFile(m_work / "bProj" / "Piccolo" / "startup.pc");

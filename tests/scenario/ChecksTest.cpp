@@ -153,7 +153,7 @@ TEST(ScenarioWarnings, TheFloorItselfInOrderAfterThePlacements) {
 struct SizeCase {
   const char* name;
   double across;
-  const char* warning;  // ScaleWarning's clause; "" for none
+  const char* warning;  // FloorScaleWarning's sentence; "" for none
 };
 void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -163,7 +163,7 @@ class FloorSizeTest : public testing::TestWithParam<SizeCase> {};
 // one rule: so a floor gets the note's warning exactly when it gets the offer to scale it, with the same factor.
 TEST_P(FloorSizeTest, OneRuleForTheWarningAndTheMend) {
   const SizeCase& c = GetParam();
-  EXPECT_EQ(ScaleWarning(c.across), c.warning);
+  EXPECT_EQ(FloorScaleWarning(c.across), c.warning);
   // A flat floor of that size, off the origin in neither axis.
   const float h = static_cast<float>(c.across / 2);
   const FloorDiagnosis d = DiagnoseFloor({{-h, 0, -h / 2}, {h, 0, -h / 2}, {h, 0, h / 2}, {-h, 0, h / 2}});
@@ -174,8 +174,9 @@ TEST_P(FloorSizeTest, OneRuleForTheWarningAndTheMend) {
   CheckInput in;
   in.outline = &outline;
   in.scenario = &s;
+  EXPECT_EQ(FloorScaleWarning(outline), c.warning);
   bool warned = false;
-  for (const std::string& w : ScenarioWarnings(in)) warned = warned || w.find("units across: it looks drawn") != std::string::npos;
+  for (const std::string& w : ScenarioWarnings(in)) warned = warned || w == c.warning;
   EXPECT_EQ(warned, *c.warning != '\0');
 }
 
@@ -185,23 +186,23 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"the_default_floor", 130, ""},
         SizeCase{"a_hall_of_200_m", 2000, ""},
         SizeCase{"just_beyond", 2001,
-                 "the floor is 2001 units across: it looks drawn in centimetres; scaled by 0.1 it would be 200 units (a "
-                 "world unit is a tenth of a metre)"},
+                 "The floor is 2001 units across: it looks drawn in centimetres; scaled by 0.1 it would be 200 units "
+                 "(world units are a tenth of a metre)."},
         SizeCase{"a_building_in_centimetres", 10000,
-                 "the floor is 10000 units across: it looks drawn in centimetres; scaled by 0.1 it would be 1000 units "
-                 "(a world unit is a tenth of a metre)"},
+                 "The floor is 10000 units across: it looks drawn in centimetres; scaled by 0.1 it would be 1000 units "
+                 "(world units are a tenth of a metre)."},
         SizeCase{"a_room_in_millimetres", 12000,
-                 "the floor is 12000 units across: it looks drawn in millimetres; scaled by 0.01 it would be 120 units "
-                 "(a world unit is a tenth of a metre)"},
+                 "The floor is 12000 units across: it looks drawn in millimetres; scaled by 0.01 it would be 120 units "
+                 "(world units are a tenth of a metre)."},
         SizeCase{"a_hall_in_millimetres", 40000,
-                 "the floor is 40000 units across: it looks drawn in millimetres; scaled by 0.01 it would be 400 units "
-                 "(a world unit is a tenth of a metre)"}),
+                 "The floor is 40000 units across: it looks drawn in millimetres; scaled by 0.01 it would be 400 units "
+                 "(world units are a tenth of a metre)."}),
     testing_support::CaseName());
 
 TEST(FloorSize, NothingIsGuessedForSizesThatAreNoNumbers) {
   for (double across : {std::nan(""), HUGE_VAL, -5000.0}) {
     EXPECT_FALSE(GuessSmallerUnit(across)) << across;
-    EXPECT_EQ(ScaleWarning(across), "") << across;
+    EXPECT_EQ(FloorScaleWarning(across), "") << across;
   }
 }
 

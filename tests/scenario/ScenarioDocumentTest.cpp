@@ -18,6 +18,7 @@
 #include "TestDoubles.h"
 #include "TreeSupport.h"
 #include "scenario/ScenarioDocument.h"
+#include "scenario/Checks.h"
 #include "scenario/Picture.h"
 #include "scenario/ScenarioFile.h"
 
@@ -29,6 +30,8 @@ namespace {
 
 using testing_support::ReadFile;
 using testing_support::WriteFile;
+using testing_support::MissingFileReason;
+using testing_support::DirectoryAsFileReason;
 
 // A floor that does not lie flat: a wall standing in x-y, 10 wide and 8 high.
 constexpr char kUprightFloor[] =
@@ -113,6 +116,13 @@ TEST_F(ScenarioDocumentTest, ARelativeFloorPathIsTakenBelowTheWorkFolder) {
   EXPECT_EQ(Doc().Floor().read.extent, 8.0f);
 }
 
+// The cases name a reason in POSIX words; the system's own words for the two that differ on Windows.
+std::string InSystemWords(const std::string& reason) {
+  if (reason == "No such file or directory") return MissingFileReason();
+  if (reason == "Is a directory") return DirectoryAsFileReason();
+  return reason;
+}
+
 struct FallbackCase {
   const char* name;
   const char* content;  // nullptr: no file; "/": a directory
@@ -137,7 +147,7 @@ TEST_P(FloorFallback, AChosenFloorThatCannotBeShownGivesTheDefaultFloorAndTheRea
   EXPECT_EQ(floor.requestedPath, chosen.string());
   EXPECT_EQ(floor.read.extent, 65.0f);
   EXPECT_NE(floor.reason.find(chosen.string()), std::string::npos) << floor.reason;
-  EXPECT_NE(floor.reason.find(GetParam().reason), std::string::npos) << floor.reason;
+  EXPECT_NE(floor.reason.find(InSystemWords(GetParam().reason)), std::string::npos) << floor.reason;
   EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kUserSelected);
   // What is written is what is shown, and the checks say so.
   EXPECT_FALSE(Doc().Current().hasFloor);
@@ -476,7 +486,7 @@ TEST_P(BadScenarioFile, GetsTheReadersMessageAndChangesNothing) {
   // The message egressa-batch gives for the same file.
   std::unique_ptr<FileSystem> root = RealFileSystemAt(m_root.string());
   EXPECT_EQ(error, OpenScenarioFile(*root, file.string()).error);
-  EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
+  EXPECT_NE(error.find(InSystemWords(GetParam().says)), std::string::npos) << error;
   EXPECT_TRUE(Doc().Current() == before);
   EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kUserSelected);
   EXPECT_TRUE(Doc().Path().empty());
@@ -529,9 +539,55 @@ TEST_F(ScenarioDocumentTest, ThePictureSummaryAndWarningsFollowTheScenario) {
   };
   EXPECT_TRUE(said("Group 2 at (500.0, 0.0)"));
   EXPECT_FALSE(said("Group 1 at"));
+  // In the script's square the people no group takes may stand off the floor, and are named.
+  Doc().SetScatter(Scatter::kSquare);
   EXPECT_FALSE(said("4 people are in no placed group"));
   Doc().SetCount(CountField::kAdults, 9);
   EXPECT_TRUE(said("4 people are in no placed group"));
+}
+
+// A new scenario scatters the people no group takes on the floor from a fresh seed; the scatter
+// and the seed are edits like any other (undone, marked unsaved, saved and read back).
+TEST_F(ScenarioDocumentTest, ScatterAndSeedAreEditsAndANewScenarioDrawsAFreshSeed) {
+  std::vector<uint32_t> seeds = {7, 7, 41, 3};  // the second draw repeats the seed in force
+  Doc().UseSeedSource([&seeds] {
+    const uint32_t next = seeds.front();
+    seeds.erase(seeds.begin());
+    return next;
+  });
+  Doc().New();
+  EXPECT_EQ(Doc().Current().scatter, Scatter::kFloor);
+  EXPECT_EQ(Doc().Current().seed, 7u);
+  EXPECT_FALSE(Doc().Modified());
+
+  EXPECT_TRUE(Doc().NewSeed());  // 7 again is passed over: a new seed must differ
+  EXPECT_EQ(Doc().Current().seed, 41u);
+  EXPECT_TRUE(Doc().Modified());
+  EXPECT_TRUE(Doc().SetSeed(1));
+  EXPECT_TRUE(Doc().SetSeed(12, /*typing=*/true));
+  EXPECT_TRUE(Doc().SetSeed(123, /*typing=*/true));  // one typed edit, one step
+  Doc().EndEdit();
+  EXPECT_TRUE(Doc().SetScatter(Scatter::kSquare));
+  EXPECT_FALSE(Doc().SetScatter(Scatter::kSquare));
+  EXPECT_EQ(Doc().UndoLabel(), "Undo scatter in the square");
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Current().scatter, Scatter::kFloor);
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Current().seed, 1u);
+  ASSERT_TRUE(Doc().Redo());
+
+  // The people no group takes are drawn where they will stand, and saved with their seed.
+  Doc().SetCount(CountField::kAdults, 9);
+  EXPECT_FALSE(Doc().Picture().scattered.empty());
+  const std::string file = (m_root / "seeded.json").string();
+  std::string error;
+  ASSERT_TRUE(Doc().Save(file, &error)) << error;
+  EXPECT_NE(ReadFile(file).find("\"scatter\": \"floor\",\r\n  \"seed\": 123,"), std::string::npos) << ReadFile(file);
+  Doc().New();
+  EXPECT_EQ(Doc().Current().seed, 3u);
+  ASSERT_TRUE(Doc().Open(file, &error)) << error;
+  EXPECT_EQ(Doc().Current().seed, 123u);
+  EXPECT_EQ(Doc().Current().scatter, Scatter::kFloor);
 }
 
 // For every example, opened and run with the command of its recording, the project is the one
@@ -737,14 +793,14 @@ TEST_F(ScenarioDocumentTest, TheNoteSaysWhyAFloorIsNotShownAndWhatItWarnsOf) {
   Doc().ChooseFloorFile((m_root / "missing.xsi").string());
   note = Doc().Note();
   EXPECT_EQ(note.text.rfind("The chosen floor plan cannot be read", 0), 0u) << note.text;
-  EXPECT_NE(note.text.find("No such file or directory"), std::string::npos) << note.text;
+  EXPECT_NE(note.text.find(MissingFileReason()), std::string::npos) << note.text;
 
   WriteFile(m_root / "mm.xsi", testing_support::FloorText({"0,0,0,", "40000,0,0,", "40000,0,30000,", "0,0,30000,"}));
   Doc().ChooseFloorFile((m_root / "mm.xsi").string());
   note = Doc().Note();
   EXPECT_FALSE(note.problem);
-  EXPECT_EQ(note.text.rfind("Floor shown, but the floor is 40000 units across: it looks drawn in millimetres", 0), 0u)
-      << note.text;
+  EXPECT_EQ(note.text, "Floor shown. " + FloorScaleWarning(Doc().Floor().outline));
+  EXPECT_NE(note.text.find("looks drawn in millimetres; scaled by 0.01"), std::string::npos) << note.text;
 
   WriteFile(m_root / "upright.xsi", kUprightFloor);
   Doc().ChooseFloorFile((m_root / "upright.xsi").string());
@@ -838,7 +894,7 @@ TEST_F(ScenarioDocumentTest, AFloorOrTemplatesThatStopACommandAreExplained) {
   fs::remove(Square());
   UserMessage message = Doc().Explain(Doc().Run(Recording::kNone));
   EXPECT_EQ(message.text.rfind("The floor plan " + Square(), 0), 0u) << message.text;
-  EXPECT_NE(message.text.find("cannot be read (No such file or directory), so nothing was written."),
+  EXPECT_NE(message.text.find("cannot be read (" + MissingFileReason() + "), so nothing was written."),
             std::string::npos)
       << message.text;
 }
