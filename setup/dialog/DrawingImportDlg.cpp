@@ -218,6 +218,9 @@ void CDrawingImportDlg::CreateControls() {
       "Choose what of " + paths::FileName(m_page->DrawingPath()) +
       " makes the floor; the preview shows it from above at true scale. World units per metre default to 10, so an "
       "exit bar of 10 units is 1 m wide."));
+  m_labelTargets = {{floorLabel, m_floorLayers},       {obstacleLabel, m_obstacleLayers}, {unitLabel, m_unit},
+                    {perMetreLabel, m_unitsPerMetre}, {joinLabel, m_joinTolerance},         {previewLabel, m_preview},
+                    {reportLabel, m_report}};
   // The tab order follows the screen: the options down the left, then the preview, the report and the buttons.
   m_preview->MoveAfterInTabOrder(m_centre);
   m_report->MoveAfterInTabOrder(m_preview);
@@ -334,7 +337,7 @@ bool CDrawingImportDlg::SaveFloor() {
 }
 
 bool CDrawingImportDlg::AccessKey(int letter) {
-  // Each label's key moves to the control made after it; a check box's or a button's key also works it.
+  // Each label's key moves to its control; a check box's or a button's key also works it.
   for (wxWindow* child : GetChildren()) {
     const int own = AccessLetter(child->GetLabel());
     if (own != letter || !child->IsShown()) continue;
@@ -356,7 +359,8 @@ bool CDrawingImportDlg::AccessKey(int letter) {
       return true;
     }
     if (dynamic_cast<wxStaticText*>(child) != nullptr) {
-      if (wxWindow* next = child->GetNextSibling()) next->SetFocus();
+      const auto target = m_labelTargets.find(child);
+      if (target != m_labelTargets.end() && target->second->IsEnabled()) target->second->SetFocus();
       return true;
     }
   }

@@ -242,6 +242,99 @@ TEST_F(DrawingImportDialogTest, ThePageImportsAsTheOptionsChangeAndSavesBesideTh
   page->Destroy();
 }
 
+TEST_F(DrawingImportDialogTest, AnImportErrorIsSaidInThePageWhichKeepsWhatTheUserSet) {
+  fs::copy_file(Drawing("open_outline"), m_root / "walls.dxf");
+  CDrawingImportDlg* page = ShowPage(nullptr, (m_root / "walls.dxf").string());
+  auto* floor = static_cast<wxCheckListBox*>(page->FindWindow(CDrawingImportDlg::kFloorLayers));
+  auto* perMetre = static_cast<wxTextCtrl*>(page->FindWindow(CDrawingImportDlg::kUnitsPerMetre));
+  auto* join = static_cast<wxTextCtrl*>(page->FindWindow(CDrawingImportDlg::kJoinTolerance));
+  auto* centre = static_cast<wxCheckBox*>(page->FindWindow(CDrawingImportDlg::kCentre));
+  auto* report = static_cast<wxTextCtrl*>(page->FindWindow(CDrawingImportDlg::kReport));
+  wxWindow* save = page->FindWindow(wxID_OK);
+  auto text = [&] { return std::string(report->GetValue().utf8_str()); };
+
+  // The walls as floor, 20 units a metre, not centred: the outline is open by 48 mm.
+  const int walls = floor->FindString("WALLS");
+  ASSERT_NE(walls, wxNOT_FOUND);
+  Check(floor, walls, true);
+  perMetre->SetValue("20");
+  centre->SetValue(false);
+  wxCommandEvent toggled(wxEVT_CHECKBOX, centre->GetId());
+  toggled.SetEventObject(centre);
+  centre->GetEventHandler()->ProcessEvent(toggled);
+  ASSERT_TRUE(PumpUntil([&] { return Imported(*page); }));
+  // The layer, the entity, the place and how to mend it, in the page's words; nothing to save, the page stays.
+  EXPECT_EQ(text(), "No floor with these options. The outline on layer WALLS is open (LWPOLYLINE 2F): its ends are "
+                    "48 mm apart at (12040, 3310); close it in the drawing, or join ends up to 50 mm apart (Join ends "
+                    "within).");
+  EXPECT_NE(report->GetForegroundColour(), wxNullColour) << "said in red";
+  EXPECT_TRUE(page->Preview()->Outline().empty());
+  EXPECT_FALSE(save->IsEnabled());
+  Key(page, WXK_RETURN);
+  EXPECT_TRUE(m_saveRequests.empty());
+  EXPECT_TRUE(page->IsShown());
+  EXPECT_TRUE(floor->IsChecked(walls));
+  EXPECT_EQ(perMetre->GetValue(), "20");
+  EXPECT_FALSE(centre->GetValue());
+
+  // Mended as it says: the floor, with every other choice as it was.
+  join->SetValue("50");
+  ASSERT_TRUE(PumpUntil([&] { return Imported(*page); }));
+  EXPECT_EQ(page->Page().State(), cad::PageState::kFloor) << text();
+  EXPECT_TRUE(save->IsEnabled());
+  EXPECT_FALSE(page->Preview()->Outline().empty());
+  EXPECT_TRUE(floor->IsChecked(walls));
+  EXPECT_EQ(page->Page().Options().unitsPerMetre, 20.0);
+  EXPECT_FALSE(page->Page().Options().centre);
+  page->Destroy();
+}
+
+// Tab goes down the options, to the preview, the report and the buttons; each option's access key reaches it,
+// and no two controls share a letter.
+TEST_F(DrawingImportDialogTest, ThePageIsWorkedByKeyboard) {
+  fs::copy_file(Drawing("columns"), m_root / "plan.dxf");
+  CDrawingImportDlg* page = ShowPage(nullptr, (m_root / "plan.dxf").string());
+  std::vector<int> order;
+  std::set<char> letters;
+  for (wxWindow* child : page->GetChildren()) {
+    if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocusFromKeyboard()) order.push_back(child->GetId());
+    const std::string caption(child->GetLabel().utf8_str());
+    const std::size_t at = caption.find('&');
+    if (at == std::string::npos || at + 1 >= caption.size()) continue;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(caption[at + 1])));
+    EXPECT_TRUE(letters.insert(letter).second) << caption << ": Alt+" << letter << " twice";
+  }
+  // The buttons last, in the order the platform sets them side by side.
+  const std::vector<int> expected = {CDrawingImportDlg::kFloorLayers,   CDrawingImportDlg::kObstacleLayers,
+                                     CDrawingImportDlg::kUnit,          CDrawingImportDlg::kUnitsPerMetre,
+                                     CDrawingImportDlg::kJoinTolerance, CDrawingImportDlg::kCentre,
+                                     CDrawingImportDlg::kPreview,       CDrawingImportDlg::kReport};
+  ASSERT_EQ(order.size(), expected.size() + 2) << testing::PrintToString(order);
+  EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + expected.size()), expected);
+  EXPECT_EQ((std::set<int>{order[expected.size()], order[expected.size() + 1]}), (std::set<int>{wxID_OK, wxID_CANCEL}));
+  EXPECT_LT(page->FindWindow(order[expected.size()])->GetPosition().x,
+            page->FindWindow(order[expected.size() + 1])->GetPosition().x);
+
+  struct Access {
+    char letter;
+    int focus;
+  } keys[] = {{'F', CDrawingImportDlg::kFloorLayers}, {'O', CDrawingImportDlg::kObstacleLayers},
+              {'U', CDrawingImportDlg::kUnit},        {'W', CDrawingImportDlg::kUnitsPerMetre},
+              {'J', CDrawingImportDlg::kJoinTolerance}, {'V', CDrawingImportDlg::kPreview},
+              {'R', CDrawingImportDlg::kReport},      {'E', CDrawingImportDlg::kCentre}};
+  for (const Access& a : keys) {
+    SCOPED_TRACE(std::string("Alt+") + a.letter);
+    Key(page, a.letter, wxMOD_ALT);
+    EXPECT_EQ(wxWindow::FindFocus(), page->FindWindow(a.focus));
+  }
+  EXPECT_FALSE(page->Page().Options().centre) << "the check box's key turns it";
+  // Alt+C is Cancel: the page ends without a floor file.
+  Key(page, 'C', wxMOD_ALT);
+  EXPECT_FALSE(page->IsShown());
+  EXPECT_TRUE(page->FloorFile().empty());
+  page->Destroy();
+}
+
 TEST_F(DrawingImportDialogTest, AFloorFileThatCannotBeWrittenIsSaidInThePageWhichKeepsEverything) {
   fs::copy_file(Drawing("columns"), m_root / "plan.dxf");
   CDrawingImportDlg* page = ShowPage(nullptr, (m_root / "plan.dxf").string());
