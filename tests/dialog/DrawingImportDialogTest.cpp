@@ -394,6 +394,14 @@ TEST_F(DrawingImportDialogTest, ADrawingChosenWithDotsBecomesTheChosenFloorFile)
   ASSERT_TRUE(m_dlg->SaveScenario((m_root / "study.json").string()));
   EXPECT_NE(ReadFile(m_root / "study.json").find("\"floor\": \"plan.xsi\""), std::string::npos)
       << ReadFile(m_root / "study.json");
+
+  // Choosing it is a step like choosing any floor: undone, the default floor is back; redone, the floor file.
+  m_dlg->Undo();
+  EXPECT_EQ(m_dlg->Document().Choice(), ScenarioDocument::FloorChoice::kBasic);
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  m_dlg->Redo();
+  EXPECT_EQ(m_dlg->Document().UserFloorPath(), (m_root / "plan.xsi").string());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 150.0f);
 }
 
 TEST_F(DrawingImportDialogTest, ADrawingThatCannotBeReadIsReportedAndChangesNothing) {
