@@ -164,7 +164,7 @@ const std::map<int, wxString>& ToolTips() {
       {kNewSeed, "Draws a new seed: another set of random points on the floor"},
       {kBasic, "The default floor, floor.xsi of the templates"},
       {kUserSelected, "The floor plan file chosen with \"...\""},
-      {kBrowse, "Chooses a dotXSI floor plan file (Alt+F)"},
+      {kBrowse, "Chooses a dotXSI floor plan file, or a DXF drawing to make one from (Alt+F)"},
       {kChooseWorkFolder, "Chooses the folder that holds the templates (unchanged/) and receives the project"},
       {kPlacePeople, "A click on the view (or Space there) places a group of ten people; up to 40 groups, "
                      "then each replaces the oldest"},
