@@ -66,7 +66,6 @@ bool CEscapeApp::OnInit() {
   if (argc == 2) scenario = std::string(argv[1].utf8_str());
   // The folder the program was started in is the work folder: asked for once, here, and handed
   // down as an absolute path; nothing below depends on the current directory.
-  WorkPlace place;
   std::string start, program;
   if (std::error_code error = paths::CurrentFolder(&start)) {
     std::cerr << "egressa: cannot tell the folder it was started in: " << error.message() << "\n";
@@ -74,11 +73,10 @@ bool CEscapeApp::OnInit() {
     return false;
   }
   paths::ProgramFolder(&program);
-  std::unique_ptr<FileSystem> workFolder;
-  place.folder = start;
-  place.templates = paths::ResolveAgainst(start, kTemplateFolder);
-  // A folder that cannot be looked into shows as missing templates, which the dialog reports.
-  if (!OpenFileSystem(start, &workFolder)) FindWorkPlace(*workFolder, program, &place);
+  // Started where nothing can be written (an installed program's folder, from a menu), it works
+  // in a folder of the user's documents instead and says so.
+  const std::string documents(wxStandardPaths::Get().GetDocumentsDir().utf8_str());
+  WorkPlace place = StartWorkPlace(start, documents, program, OpenFileSystem);
   {
     DialogServices services = DefaultDialogServices();
     services.programFolder = program;

@@ -145,6 +145,7 @@ ScenarioDocument::ScenarioDocument(WorkPlace place, FileSystemOpener open, Simul
   m_scenario.Reset(Starting());
   RecheckTemplates();
   LoadFloor();
+  if (!m_place.note.empty()) m_status = m_place.note;
 }
 
 // ---- the work place ----

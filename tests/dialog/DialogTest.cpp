@@ -133,7 +133,7 @@ class DialogTest : public ::testing::Test {
     m_dlg = nullptr;
     Pump();
   }
-  WorkPlace Place() const { return WorkPlace{m_work.string(), (m_work / "unchanged").string(), false}; }
+  WorkPlace Place() const { return WorkPlace{m_work.string(), (m_work / "unchanged").string(), false, ""}; }
 
   wxWindow* Win(int id) const {
     wxWindow* w = m_dlg->FindWindow(id);

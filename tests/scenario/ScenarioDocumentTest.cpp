@@ -600,7 +600,7 @@ TEST_F(ScenarioDocumentTest, EveryExampleOpenedWritesTheProjectEgressaBatchWrite
   ASSERT_FALSE(examples.empty());
   const fs::path batch = m_root / "batch";
   testing_support::MakeWorkDir(batch);
-  WorkPlace batchPlace{batch.string(), (batch / "unchanged").string(), false};
+  WorkPlace batchPlace{batch.string(), (batch / "unchanged").string(), false, ""};
   for (const fs::path& example : examples) {
     SCOPED_TRACE(example.filename().string());
     fs::remove_all(m_work / "bProj");
@@ -812,7 +812,7 @@ TEST_F(ScenarioDocumentTest, TheNoteSaysWhyAFloorIsNotShownAndWhatItWarnsOf) {
 TEST_F(ScenarioDocumentTest, WithoutTemplatesNothingCanRunUntilAWorkFolderWithThemIsChosen) {
   const fs::path empty = m_root / "empty";
   fs::create_directory(empty);
-  ScenarioDocument doc(WorkPlace{empty.string(), (empty / "unchanged").string(), false}, OpenFileSystem, m_launcher);
+  ScenarioDocument doc(WorkPlace{empty.string(), (empty / "unchanged").string(), false, ""}, OpenFileSystem, m_launcher);
   doc.Place(PlacementKind::kGroup, {1, 1});
   EXPECT_FALSE(doc.CanRun());
   EXPECT_EQ(doc.WorkNote(), "No templates here: the template folder " + (empty / "unchanged").string() +
