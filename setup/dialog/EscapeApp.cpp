@@ -4,11 +4,14 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 
+#include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
 #include "dialog/EscapeDlg.h"
+#include "resources/DialogTemplate.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "scenario/WorkPlace.h"
@@ -95,6 +98,19 @@ bool CEscapeApp::OnInit() {
   }
   g_status = 0;
   return false;
+}
+
+bool CEscapeApp::OnExceptionInMainLoop() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    wxMessageBox("Egressa ran out of memory and stopped what it was doing, so that step was not finished. "
+                 "Close other programs, save the scenario and try again.",
+                 dialog_template::kTitle, wxOK | wxICON_ERROR, GetTopWindow());
+    return true;
+  } catch (...) {
+    return wxApp::OnExceptionInMainLoop();
+  }
 }
 
 int CEscapeApp::ExitStatus() { return g_status; }
