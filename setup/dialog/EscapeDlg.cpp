@@ -1053,9 +1053,11 @@ bool CEscapeDlg::MayDiscard() {
 
 bool CEscapeDlg::SaveScenario(const std::string& path) {
   std::string error;
-  if (!m_document->Save(paths::Absolute(path, m_document->Place().folder), &error)) {
+  bool readOnly = false;
+  if (!m_document->Save(paths::Absolute(path, m_document->Place().folder), &error, &readOnly)) {
     m_services.showMessage(this, MessageKind::kError, error, std::string());
-    return false;
+    // A read-only file is kept: the file chooser offers another name at once.
+    return readOnly && AskAndSave(true);
   }
   ShowScenario();
   return true;
