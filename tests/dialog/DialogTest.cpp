@@ -1472,6 +1472,16 @@ TEST_F(DialogTest, TheMessageDialogKeepsLongDetailsFoldedAndWithinTheScreen) {
   EXPECT_EQ(plain.DetailsPane(), nullptr);
 }
 
+TEST_F(DialogTest, AMessageWithBytesThatAreNotUtf8StillSaysWhatItSays) {
+  // A floor name in Latin-1, as a file system may hand it over.
+  CMessageDlg message(nullptr, "Egressa", MessageKind::kError, "cannot read pl\xe4n.xsi: no floor mesh", "");
+  wxString shown;
+  for (wxWindow* child : message.GetChildren()) {
+    if (auto* label = dynamic_cast<wxStaticText*>(child)) shown += label->GetLabelText();
+  }
+  EXPECT_EQ(std::string(shown.utf8_str()), "cannot read pl\xef\xbf\xbdn.xsi: no floor mesh");
+}
+
 // ---- the work folder ----
 
 TEST_F(DialogTest, WithoutTemplatesTheCommandsWaitForAWorkFolderThatHasThem) {
