@@ -11,10 +11,16 @@
 #include <wx/stdpaths.h>
 
 #include "dialog/EscapeDlg.h"
-#include "resources/DialogTemplate.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "resources/DialogTemplate.h"
 #include "scenario/WorkPlace.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/Win32Text.h"
+#endif
 
 namespace egressa {
 
@@ -22,6 +28,23 @@ namespace {
 int g_status = 1;
 
 constexpr char kUsage[] = "usage: egressa [SCENARIO.json]\n       egressa --help | --version\n";
+
+// Says `text` to whoever started the program: on standard output (or error). On Windows a
+// program with windows of its own started from the desktop or a shortcut has neither, so the
+// text goes to a message box there; started from a console or with its output redirected, it
+// goes there as on Linux.
+void Say(const std::string& text, bool error) {
+#ifdef _WIN32
+  HANDLE handle = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) == FILE_TYPE_UNKNOWN) {
+    MessageBoxW(nullptr, win32::Widen(text).c_str(), L"egressa", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+    return;
+  }
+  win32::WriteText(handle, text);
+#else
+  (error ? std::cerr : std::cout) << text << std::flush;
+#endif
+}
 
 // The folder the recent files are kept in: egressa in the user's configuration folder
 // ($XDG_CONFIG_HOME or ~/.config; on Windows the roaming application data).
@@ -62,7 +85,7 @@ bool CEscapeApp::OnInit() {
   // The toolkit has taken its own options (--display, ...) out of argv already.
   std::string scenario;
   if (argc > 2 || (argc == 2 && argv[1].StartsWith("-"))) {
-    std::cerr << kUsage << "Try 'egressa --help' for more.\n";
+    Say(std::string(kUsage) + "Try 'egressa --help' for more.\n", true);
     g_status = 2;
     return false;
   }
@@ -71,7 +94,7 @@ bool CEscapeApp::OnInit() {
   // down as an absolute path; nothing below depends on the current directory.
   std::string start, program;
   if (std::error_code error = paths::CurrentFolder(&start)) {
-    std::cerr << "egressa: cannot tell the folder it was started in: " << error.message() << "\n";
+    Say("egressa: cannot tell the folder it was started in: " + error.message() + "\n", true);
     g_status = 1;
     return false;
   }
@@ -125,11 +148,11 @@ wxIMPLEMENT_APP_NO_MAIN(egressa::CEscapeApp);
 int main(int argc, char** argv) {
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::cout << egressa::ProgramHelpText();
+      egressa::Say(egressa::ProgramHelpText(), false);
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::cout << "egressa " << EGRESSA_VERSION << "\n";
+      egressa::Say(std::string("egressa ") + EGRESSA_VERSION + "\n", false);
       return 0;
     }
   }
