@@ -8,7 +8,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,10 +20,17 @@
 
 namespace egressa {
 
-using structure::Mesh;
+using structure::kNowhere;
+using structure::MeshParts;
+using structure::MeshPlace;
 using structure::Model;
 using structure::Parser;
 using structure::Quoted;
+using structure::ReadMesh;
+using structure::ReadTransform;
+using structure::Records;
+using structure::Transform;
+using structure::WordAt;
 
 namespace {
 
@@ -31,6 +40,9 @@ bool ContainsFloor(std::string_view name) {
   }
   return false;
 }
+
+// The first choice for the floor: a mesh whose own name or innermost model's name says so.
+bool NamesFloor(std::string_view mesh, std::string_view model) { return ContainsFloor(mesh) || ContainsFloor(model); }
 
 // ---- world coordinates ----
 
@@ -94,25 +106,83 @@ std::string Number(float v) {
   return std::string(buffer, result.ptr);
 }
 
-std::string ModelName(const Model& model) { return model.name.empty() ? std::string("a model") : model.name; }
+std::string ModelName(std::string_view name) { return name.empty() ? std::string("a model") : std::string(name); }
 
-std::string DescribeTransform(const Model& model) {
-  const auto& t = model.srt;
-  return ModelName(model) + " (scale " + Number(t[0]) + " " + Number(t[1]) + " " + Number(t[2]) + ", rotation " +
+std::string DescribeTransform(std::string_view name, const std::array<float, 9>& t) {
+  return ModelName(name) + " (scale " + Number(t[0]) + " " + Number(t[1]) + " " + Number(t[2]) + ", rotation " +
          Number(t[3]) + " " + Number(t[4]) + " " + Number(t[5]) + ", translation " + Number(t[6]) + " " +
          Number(t[7]) + " " + Number(t[8]) + ")";
 }
 
-// Every model's transform to the world: its own, then its parents' (parents come before their children).
-std::vector<Affine> WorldTransforms(const std::vector<Model>& models) {
-  std::vector<Affine> world(models.size());
-  for (std::size_t i = 0; i < models.size(); ++i) {
-    const Model& model = models[i];
-    const Affine own = model.transform == Model::kGood ? ModelTransform(model.srt) : Affine();
-    world[i] = model.parent >= 0 ? Multiply(world[static_cast<std::size_t>(model.parent)], own) : own;
+// Models' transforms to the world: a model's own, then its parents' to the top. They are worked out along the path
+// from the top to the model asked for, and meshes are asked for in file order, so the path changes little from one
+// to the next: each model joins it once. Every 16th level of the path keeps its transform, so a model deep down
+// costs at most 15 products and the memory stays a few bytes a level however deep models nest. A model's own
+// transform is read again from the bytes each time it is needed.
+class WorldTransforms {
+ public:
+  WorldTransforms(std::string_view bytes, const Records& records)
+      : m_bytes(bytes), m_records(records), m_onPath(records.models.size(), false) {}
+
+  Affine Of(int model) {
+    if (model < 0) return Affine();
+    if (model == m_last) return m_lastWorld;
+    // The models above `model` that are not on the path yet, from `model` up to where it joins the path.
+    int join = model;
+    while (join >= 0 && !m_onPath[static_cast<std::size_t>(join)]) {
+      m_fresh.push_back(join);
+      join = Parent(join);
+    }
+    while (!m_path.empty() && m_path.back() != join) {
+      m_onPath[static_cast<std::size_t>(m_path.back())] = false;
+      m_path.pop_back();
+    }
+    m_saved.resize(std::min(m_saved.size(), (m_path.size() + kEvery - 1) / kEvery));
+    for (auto it = m_fresh.rbegin(); it != m_fresh.rend(); ++it) {
+      m_path.push_back(*it);
+      m_onPath[static_cast<std::size_t>(*it)] = true;
+    }
+    m_fresh.clear();
+    // Down from the deepest level kept to the model, keeping every 16th level passed.
+    std::size_t level = 0;
+    Affine world;
+    if (m_saved.empty()) {
+      world = Own(m_path.front());
+      m_saved.push_back(world);
+    } else {
+      level = (m_saved.size() - 1) * kEvery;
+      world = m_saved.back();
+    }
+    for (++level; level < m_path.size(); ++level) {
+      world = Multiply(world, Own(m_path[level]));
+      if (level % kEvery == 0) m_saved.push_back(world);
+    }
+    m_last = model;
+    m_lastWorld = world;
+    return world;
   }
-  return world;
-}
+
+ private:
+  static constexpr std::size_t kEvery = 16;
+
+  int Parent(int model) const { return m_records.models[static_cast<std::size_t>(model)].parent; }
+
+  Affine Own(int model) const {
+    const int transform = m_records.models[static_cast<std::size_t>(model)].transform;
+    if (transform < 0) return Affine();
+    const Transform t = ReadTransform(m_bytes, m_records.transforms[static_cast<std::size_t>(transform)].body, true);
+    return t.good ? ModelTransform(t.srt) : Affine();
+  }
+
+  std::string_view m_bytes;
+  const Records& m_records;
+  std::vector<bool> m_onPath;   // for each model, whether it is on the path
+  std::vector<int> m_path;      // the models from the top down to the last one asked for
+  std::vector<Affine> m_saved;  // the transforms of the path's levels 0, 16, 32, ...
+  std::vector<int> m_fresh;     // the models joining the path, from the deepest up
+  int m_last = -1;
+  Affine m_lastWorld;
+};
 
 bool IsIdentity(const Affine& t) {
   const Affine identity;
@@ -179,89 +249,107 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
   FloorRead read;
   read.extent = extent;
   read.layout = FloorLayout::kStructural;
-  Parser parser(bytes);
+  Records records;
+  Parser parser(bytes, &records, Parser::Shapes::kCount, false, NamesFloor);
   parser.Run(0, bytes.size(), 0);
   parser.Finish();
-  if (parser.RefusedAt() != Parser::kNone) {
+  if (parser.RefusedAt() != kNowhere) {
     read.error = std::string(name) + ": line " + std::to_string(LineOf(bytes, parser.RefusedAt())) + ": " +
                  parser.Refusal();
     return read;
   }
-  std::vector<Mesh>& meshes = parser.Meshes();
-  const std::vector<Model>& models = parser.Models();
-  const std::vector<Affine> world = WorldTransforms(models);
-
-  // World positions, worked out once per mesh as the choice needs them; a mesh that leaves the float range is out.
-  std::vector<std::vector<FloorVertex>> placed(meshes.size());
+  // Every mesh recorded has a vertex. Placing one puts its positions in world units, read again from the bytes
+  // unless the scan kept them; only the last mesh placed keeps them. A mesh that leaves the float range is out, with
+  // a warning the first time.
+  const std::deque<MeshPlace>& meshes = records.meshes;
+  const std::deque<Model>& models = records.models;
+  WorldTransforms world(bytes, records);
   std::vector<char> state(meshes.size(), 0);  // 0 not yet placed, 1 placed, 2 out of range
   std::vector<std::string> warnings;
+  std::vector<FloorVertex> placed;
+  bool keptPlaced = false;  // the kept mesh's positions have gone to `placed`
   auto place = [&](std::size_t i) {
-    if (state[i] == 0) {
-      const Mesh& mesh = meshes[i];
-      const Affine t = mesh.model >= 0 ? world[static_cast<std::size_t>(mesh.model)] : Affine();
-      placed[i].swap(meshes[i].positions);
-      state[i] = ToWorld(placed[i], t) ? 1 : 2;
-      if (state[i] == 2) {
-        std::vector<FloorVertex>().swap(placed[i]);
-        warnings.push_back("the mesh " + Quoted(mesh.name) + " was passed over: its transforms take it beyond the "
-                           "range of numbers the floor can hold");
-      }
+    if (state[i] == 2) return false;
+    const MeshPlace& mesh = meshes[i];
+    if (static_cast<int>(i) == records.keptMesh && !keptPlaced) {
+      placed.swap(records.kept.positions);
+      keptPlaced = true;
+    } else {
+      placed = ReadMesh(bytes, mesh.body, MeshParts::kPositions).positions;
     }
-    return state[i] == 1;
+    if (ToWorld(placed, world.Of(mesh.model))) {
+      state[i] = 1;
+      return true;
+    }
+    std::vector<FloorVertex>().swap(placed);
+    state[i] = 2;
+    warnings.push_back("the mesh " + Quoted(WordAt(bytes, mesh.name)) + " was passed over: its transforms take it "
+                       "beyond the range of numbers the floor can hold");
+    return false;
   };
-  auto modelName = [&](const Mesh& mesh) {
-    return mesh.model >= 0 ? std::string_view(models[static_cast<std::size_t>(mesh.model)].name) : std::string_view();
+  auto modelName = [&](const MeshPlace& mesh) {
+    return mesh.model >= 0 ? WordAt(bytes, models[static_cast<std::size_t>(mesh.model)].name) : std::string_view();
   };
-
-  // Placing moves a mesh's positions into `placed`.
-  auto hasVertex = [&](std::size_t i) { return state[i] == 0 ? !meshes[i].positions.empty() : state[i] == 1; };
 
   std::size_t chosen = meshes.size();
   for (std::size_t i = 0; i < meshes.size() && chosen == meshes.size(); ++i) {
-    if (hasVertex(i) && (ContainsFloor(meshes[i].name) || ContainsFloor(modelName(meshes[i]))) &&
-        place(i)) {
+    if (state[i] != 2 && NamesFloor(WordAt(bytes, meshes[i].name), modelName(meshes[i])) && place(i)) {
       chosen = i;
     }
   }
   for (std::size_t i = 0; i < meshes.size() && chosen == meshes.size(); ++i) {
-    if (hasVertex(i) && place(i) && LiesFlat(RangesOf(placed[i]))) chosen = i;
+    if (place(i) && LiesFlat(RangesOf(placed))) chosen = i;
   }
   for (std::size_t i = 0; i < meshes.size() && chosen == meshes.size(); ++i) {
-    if (hasVertex(i) && place(i)) chosen = i;
+    if (place(i)) chosen = i;
   }
   if (chosen == meshes.size()) return read;
 
-  Mesh& mesh = meshes[chosen];
+  const MeshPlace& mesh = meshes[chosen];
   read.ok = true;
-  read.mesh = mesh.name;
-  read.vertices = std::move(placed[chosen]);
+  read.mesh = std::string(WordAt(bytes, mesh.name));
+  read.vertices = std::move(placed);
   Raise(read.extent, read.vertices);
   read.warnings = std::move(warnings);
   for (int m = mesh.model; m >= 0; m = models[static_cast<std::size_t>(m)].parent) {
     const Model& model = models[static_cast<std::size_t>(m)];
-    if (model.transform != Model::kBad) continue;
-    read.warnings.push_back("the transform " + Quoted(model.transformName) + " of the model " + Quoted(model.name) +
-                            " was not applied: it holds " + std::to_string(model.transformValues) +
+    if (model.transform < 0) continue;
+    const structure::TransformPlace& where = records.transforms[static_cast<std::size_t>(model.transform)];
+    const Transform transform = ReadTransform(bytes, where.body, true);
+    if (transform.good) continue;
+    read.warnings.push_back("the transform " + Quoted(WordAt(bytes, where.name)) + " of the model " +
+                            Quoted(WordAt(bytes, model.name)) + " was not applied: it holds " +
+                            std::to_string(transform.values) +
                             " values where scale, rotation and translation take 9 numbers");
   }
   const Ranges ranges = RangesOf(read.vertices);
   if (!LiesFlat(ranges)) read.warnings.push_back(NotFlatWarning(ranges));
-  structure::SetOutline(mesh.lists, read);
+  std::vector<structure::PolygonList> lists = static_cast<int>(chosen) == records.keptMesh
+                                                  ? std::move(records.kept.lists)
+                                                  : ReadMesh(bytes, mesh.body, MeshParts::kLists).lists;
+  structure::SetOutline(lists, read);
   return read;
 }
 
 void AddFixedLayoutDetails(std::string_view prefix, std::string_view tail, FloorRead& read) {
-  Parser before(prefix);
+  // The models still open where the prefix ends enclose the mesh; the shapes before it play no part.
+  Records records;
+  Parser before(prefix, &records, Parser::Shapes::kSkip, false);
   before.Run(0, prefix.size(), 0);
+  std::vector<int> around;
+  for (int m = before.OpenModel(); m >= 0; m = records.models[static_cast<std::size_t>(m)].parent) around.push_back(m);
   std::vector<std::string> moved;
-  for (const structure::Frame& frame : before.Stack()) {
-    if (frame.kind != structure::FrameKind::kModel) continue;
-    const Model& model = before.Models()[static_cast<std::size_t>(frame.index)];
-    if (!model.refused.empty()) {
-      moved.push_back(ModelName(model) + " (its transform holds " + model.refused +
+  for (auto it = around.rbegin(); it != around.rend(); ++it) {
+    const Model& model = records.models[static_cast<std::size_t>(*it)];
+    if (model.transform < 0) continue;
+    const std::size_t body = records.transforms[static_cast<std::size_t>(model.transform)].body;
+    const Transform transform = ReadTransform(prefix, body, false);
+    const std::string_view modelName = WordAt(prefix, model.name);
+    if (!transform.refused.empty()) {
+      moved.push_back(ModelName(modelName) + " (its transform holds " + transform.refused +
                       ", outside the single-precision range)");
-    } else if (model.transform == Model::kGood && !IsIdentity(model.srt)) {
-      moved.push_back(DescribeTransform(model));
+    } else if (transform.good && !IsIdentity(transform.srt)) {
+      moved.push_back(DescribeTransform(modelName, transform.srt));
     }
   }
   if (!moved.empty()) {
@@ -271,12 +359,8 @@ void AddFixedLayoutDetails(std::string_view prefix, std::string_view tail, Floor
   }
   const Ranges ranges = RangesOf(read.vertices);
   if (!LiesFlat(ranges)) read.warnings.push_back(NotFlatWarning(ranges));
-
-  Parser after(tail);
-  after.EnterMeshShape();
-  after.Run(0, tail.size(), 2);
-  after.Finish();
-  structure::SetOutline(after.Meshes().front().lists, read);
+  structure::Mesh after = structure::ReadMeshTail(tail);
+  structure::SetOutline(after.lists, read);
 }
 
 }  // namespace egressa

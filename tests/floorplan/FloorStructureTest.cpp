@@ -410,6 +410,42 @@ TEST(FloorStructure, NoMeshWithAVertexKeepsTheError) {
   }
 }
 
+// Models nested far deeper than writers nest them: every level's transform is applied on the way down to a mesh,
+// and meshes met one after another in different branches each get their own chain. The trunk is 40 models deep,
+// each moving what it holds 1 along X, the 7th also turning it 90 degrees about X (which keeps X as it is); a branch
+// leaves the trunk at level 20 and goes 25 levels further, its 30th level turning again. The square at the end of
+// the trunk and the one at level 20 stand upright (one turn); the one at the end of the branch lies flat (two turns)
+// and is the floor, 45 along X and turned over.
+TEST(FloorStructure, DeepModelsApplyEveryLevelOnTheWay) {
+  auto level = [](int n, bool turn) {
+    return "SI_Model MDL-" + std::to_string(n) + " { SI_Transform SRT-" + std::to_string(n) + " { 1,1,1, " +
+           (turn ? "90" : "0") + ",0,0, 1,0,0, }\n";
+  };
+  const std::string square = "{ SI_Shape S { 1, \"ORDERED\", 4, \"POSITION\", -5,0,-5, 5,0,-5, 5,0,5, -5,0,5, } }\n";
+  std::string bytes = "xsi 0300txt 0032\n";
+  for (int n = 1; n <= 40; ++n) bytes += level(n, n == 7);
+  bytes += "SI_Mesh MSH-TrunkEnd " + square + std::string(20, '}') + "\nSI_Mesh MSH-Trunk20 " + square;
+  for (int n = 21; n <= 45; ++n) bytes += level(100 + n, n == 30);
+  bytes += "SI_Mesh MSH-BranchEnd " + square + std::string(45, '}') + "\n";
+
+  const FloorRead whole = ReadFloor(bytes, 0.0f, "plan.xsi");
+  PieceSource source(bytes, kLargestPiece);
+  const FloorRead pieces = ReadFloorFrom(source, 0.0f, "plan.xsi", 16);
+  for (const FloorRead* read : {&whole, &pieces}) {
+    SCOPED_TRACE(read == &whole ? "whole" : "in pieces");
+    ASSERT_TRUE(read->ok) << read->error;
+    EXPECT_EQ(read->mesh, "MSH-BranchEnd");
+    ASSERT_EQ(read->vertices.size(), 4u);
+    EXPECT_EQ(read->vertices[0].x, 40.0f);
+    EXPECT_EQ(read->vertices[0].y, 0.0f);
+    EXPECT_EQ(read->vertices[0].z, 5.0f);
+    EXPECT_EQ(read->vertices[2].x, 50.0f);
+    EXPECT_EQ(read->vertices[2].z, -5.0f);
+    EXPECT_EQ(read->extent, 50.0f);
+    EXPECT_TRUE(read->warnings.empty()) << read->warnings.front();
+  }
+}
+
 // A number too large for a float, in any mesh's positions or any model's transform, refuses the file with its line:
 // it is never read as another number, and never ends an array as a word would.
 TEST(FloorStructure, ANumberTooLargeForAFloatRefusesTheFile) {
