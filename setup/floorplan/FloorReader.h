@@ -16,11 +16,12 @@
 // - Pure: no GL, no windows, no exceptions. Failures come back as values in FloorRead::error, naming the file.
 //   A file is reached only through the file-system seam (platform/FileSystem.h), so tests can make it fail.
 // - Memory: the structural reading holds the file's bytes and, beside them, a few bytes for each model and mesh
-//   it keeps and the vertices and indices of the mesh or two it reads in full (see StructureTemplates.h), about
-//   1.1 to 1.8 times the file's size on files of many small templates. When memory runs out all the same, the
-//   result is not ok, with the extent passed in and the error
-//   "cannot read <name>: not enough memory for this floor (<n> bytes)", n the input's size (without the count
-//   while the size is not known: a byte source without a size hint, a file not opened yet); nothing read is kept.
+//   it keeps and the vertices and indices of the mesh or two it reads in full (see StructureTemplates.h): 1.0 to
+//   1.8 times the file's size on files of many small templates, 2.8 on models nested a hundred thousand deep
+//   (bench/floorplan/memory.sh measures them). When memory runs out all the same, the result is not ok, with the
+//   extent passed in and the error "cannot read <name>: not enough memory for this floor (<n> bytes)", n the
+//   input's size (without the count while the size is not known: a byte source without a size hint, a file not
+//   opened yet); nothing read is kept.
 // - Lines may have any length, with LF or CR LF ends. Time and memory are bounded by the input: a vertex count
 //   larger than the lines that follow never makes the reader emit more vertices than there are lines, and
 //   nothing is reserved beyond what the bytes in hand could hold.
