@@ -115,10 +115,12 @@ std::string DescribeTransform(std::string_view name, const std::array<float, 9>&
 }
 
 // Models' transforms to the world: a model's own, then its parents' to the top. They are worked out along the path
-// from the top to the model asked for, and meshes are asked for in file order, so the path changes little from one
-// to the next: each model joins it once. Every 16th level of the path keeps its transform, so a model deep down
-// costs at most 15 products and the memory stays a few bytes a level however deep models nest. A model's own
-// transform is read again from the bytes each time it is needed.
+// from the top to the model asked for; meshes are asked for in file order, so the path changes little from one to
+// the next and a model joins it once in a pass over the meshes. The path is the chain of parents from its deepest
+// model, each of its models marked; the transforms of its first 1024 levels are kept, and of every 64th level
+// below, so that a model costs one product (deeper than 1024 levels, at most 64, or one beside the model before
+// it), and the memory stays about two bytes a level however deep models nest. A model's own transform is read again
+// from the bytes when needed.
 class WorldTransforms {
  public:
   WorldTransforms(std::string_view bytes, const Records& records)
@@ -127,35 +129,38 @@ class WorldTransforms {
   Affine Of(int model) {
     if (model < 0) return Affine();
     if (model == m_last) return m_lastWorld;
-    // The models above `model` that are not on the path yet, from `model` up to where it joins the path.
+    // How many levels of `model` are not on the path, up to where it joins the path (-1: above the top).
+    std::int64_t fresh = 0;
     int join = model;
-    while (join >= 0 && !m_onPath[static_cast<std::size_t>(join)]) {
-      m_fresh.push_back(join);
-      join = Parent(join);
+    for (; join >= 0 && !m_onPath[Index(join)]; join = Parent(join)) ++fresh;
+    // The path leaves the levels below the join, and their transforms.
+    for (int m = m_deepest; m != join; m = Parent(m)) m_onPath[Index(m)] = false;
+    while (!m_kept.empty() && !m_onPath[Index(m_kept.back().model)]) m_kept.pop_back();
+    // The join's depth, counted from the deepest level kept above it (the top level always is).
+    std::int64_t joinDepth = -1;
+    if (join >= 0) {
+      joinDepth = m_kept.back().depth;
+      for (int m = join; m != m_kept.back().model; m = Parent(m)) ++joinDepth;
     }
-    while (!m_path.empty() && m_path.back() != join) {
-      m_onPath[static_cast<std::size_t>(m_path.back())] = false;
-      m_path.pop_back();
+    // The model's levels join the path; those whose transforms are to be kept are noted, deepest first.
+    m_marks.clear();
+    std::int64_t depth = joinDepth + fresh;
+    for (int m = model; depth > joinDepth; m = Parent(m), --depth) {
+      m_onPath[Index(m)] = true;
+      if (depth < kAll || depth % kEvery == 0) m_marks.push_back({m, depth});
     }
-    m_saved.resize(std::min(m_saved.size(), (m_path.size() + kEvery - 1) / kEvery));
-    for (auto it = m_fresh.rbegin(); it != m_fresh.rend(); ++it) {
-      m_path.push_back(*it);
-      m_onPath[static_cast<std::size_t>(*it)] = true;
+    m_deepest = model;
+    // Down from the deepest level kept to the model, at most 64 levels at a time.
+    int from = m_kept.empty() ? -1 : m_kept.back().model;
+    Affine world = m_kept.empty() ? Affine() : m_kept.back().world;
+    for (auto it = m_marks.rbegin(); it != m_marks.rend(); ++it) {
+      world = Down(world, from, it->model);
+      from = it->model;
+      m_kept.push_back({it->model, it->depth, world});
     }
-    m_fresh.clear();
-    // Down from the deepest level kept to the model, keeping every 16th level passed.
-    std::size_t level = 0;
-    Affine world;
-    if (m_saved.empty()) {
-      world = Own(m_path.front());
-      m_saved.push_back(world);
-    } else {
-      level = (m_saved.size() - 1) * kEvery;
-      world = m_saved.back();
-    }
-    for (++level; level < m_path.size(); ++level) {
-      world = Multiply(world, Own(m_path[level]));
-      if (level % kEvery == 0) m_saved.push_back(world);
+    if (from != model) {
+      const int parent = Parent(model);
+      world = parent >= 0 && parent == m_parent ? Multiply(m_parentWorld, Own(model)) : Down(world, from, model);
     }
     m_last = model;
     m_lastWorld = world;
@@ -163,25 +168,56 @@ class WorldTransforms {
   }
 
  private:
-  static constexpr std::size_t kEvery = 16;
+  static constexpr std::int64_t kAll = 1024;
+  static constexpr std::int64_t kEvery = 64;
 
-  int Parent(int model) const { return m_records.models[static_cast<std::size_t>(model)].parent; }
+  struct Level {
+    int model;
+    std::int64_t depth;  // 0 for a model at the top level
+  };
+  struct Kept {
+    int model;
+    std::int64_t depth;
+    Affine world;
+  };
+
+  static std::size_t Index(int model) { return static_cast<std::size_t>(model); }
+  int Parent(int model) const { return m_records.models[Index(model)].parent; }
 
   Affine Own(int model) const {
-    const int transform = m_records.models[static_cast<std::size_t>(model)].transform;
+    const int transform = m_records.models[Index(model)].transform;
     if (transform < 0) return Affine();
     const Transform t = ReadTransform(m_bytes, m_records.transforms[static_cast<std::size_t>(transform)].body, true);
     return t.good ? ModelTransform(t.srt) : Affine();
   }
 
+  // `world`, the transform of `from` (-1: none, above the top), carried down the levels to `to` below it. The
+  // transform of `to`'s parent is remembered on the way: the next model asked for is often its sibling.
+  Affine Down(Affine world, int from, int to) {
+    m_chain.clear();
+    for (int m = to; m != from; m = Parent(m)) m_chain.push_back(m);
+    for (auto it = m_chain.rbegin(); it != m_chain.rend(); ++it) {
+      const int parent = Parent(*it);
+      if (*it == to) {
+        m_parent = parent;
+        m_parentWorld = world;
+      }
+      world = parent >= 0 ? Multiply(world, Own(*it)) : Own(*it);
+    }
+    return world;
+  }
+
   std::string_view m_bytes;
   const Records& m_records;
-  std::vector<bool> m_onPath;   // for each model, whether it is on the path
-  std::vector<int> m_path;      // the models from the top down to the last one asked for
-  std::vector<Affine> m_saved;  // the transforms of the path's levels 0, 16, 32, ...
-  std::vector<int> m_fresh;     // the models joining the path, from the deepest up
-  int m_last = -1;
+  std::vector<bool> m_onPath;  // for each model, whether it is on the path
+  int m_deepest = -1;          // the path's deepest model
+  std::deque<Kept> m_kept;     // the transforms kept, from the top down
+  std::vector<Level> m_marks;  // the levels joining the path whose transforms are to be kept, deepest first
+  std::vector<int> m_chain;    // the levels between two kept ones, deepest first
+  int m_last = -1;             // the last model asked for, and its transform
   Affine m_lastWorld;
+  int m_parent = -1;           // the parent of the last model worked out down to, and its transform
+  Affine m_parentWorld;
 };
 
 bool IsIdentity(const Affine& t) {

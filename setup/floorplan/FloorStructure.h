@@ -30,11 +30,11 @@
 //
 // Contract: pure functions over bytes in memory; no file access; nothing thrown but std::bad_alloc (which the
 // floor reader's entry points turn into an error). Time is linear in the input (sorting aside: the boundary is
-// found by bucketing edges by their lower vertex; a model nested deeper than 16 levels costs its meshes up to 15
+// found by bucketing edges by their lower vertex; a model nested deeper than 1024 levels costs its meshes up to 64
 // products of transforms). Memory beside the bytes: a small record for each model and mesh that matters (see
-// StructureTemplates.h), the few levels of transforms kept on the way to the mesh being placed, and the vertices
-// and indices of the one or two meshes read in full at a time. Every coordinate is finite, every edge joins two
-// existing vertices.
+// StructureTemplates.h), the levels of transforms kept on the way to the mesh being placed (every level of the first
+// 1024, every 64th below), and the vertices and indices of the one or two meshes read in full at a time. Every
+// coordinate is finite, every edge joins two existing vertices.
 #pragma once
 
 #include <cstddef>
