@@ -15,6 +15,7 @@
 #include "scenario/ScenarioFile.h"
 #include "scenario/Summary.h"
 #include "scenario/WorkPlace.h"
+#include "FloorCommands.h"
 
 #ifndef EGRESSA_VERSION
 #define EGRESSA_VERSION "0.0.0"
@@ -33,6 +34,8 @@ const char kHelpTemplate[] = R"(egressa-batch: writes a simulator project from a
 Usage:
   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict]
   egressa-batch inspect FLOOR.xsi
+  egressa-batch floor import PLAN.dxf -o FLOOR.xsi [options]
+  egressa-batch floor fix FLOOR.xsi -o FIXED.xsi [--z-up] [--scale K] [--centre]
   egressa-batch --help
   egressa-batch --version
 
@@ -56,6 +59,7 @@ Commands:
              "loop", "edges": lines drawn}) and "warnings" (what the view shows differently
              from the file; empty when nothing).
 
+{floor_commands}
 Scenario file: a JSON object; every field is optional, an unknown field is an error.
   pairs      integer {counts}: mother-and-child pairs (default 0)
   adults     integer {counts}: additional adults (default 0)
@@ -167,6 +171,10 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
       err << kProgram << ": " << Describe(outcome.failures.front()) << "\n"
           << kProgram << ": nothing was written to " << outcome.projectFolder << "\n";
       return 1;
+    case CommandStatus::kLocked:
+      err << kProgram << ": " << Describe(outcome.failures.front()) << "\n"
+          << kProgram << ": nothing was written to " << outcome.projectFolder << "\n";
+      return 1;
     case CommandStatus::kWriteFailed:
       for (const Failure& failure : outcome.failures) err << kProgram << ": " << Describe(failure) << "\n";
       err << kProgram << ": the project in " << outcome.projectFolder << " is incomplete (" << outcome.failures.size()
@@ -192,6 +200,14 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
     out << "Simulator started in " << paths::Parent(outcome.projectFolder) << "\n";
   }
   return 0;
+}
+
+int Floor(const CommandLine& line, std::ostream& out, std::ostream& err, const BatchEnvironment& environment) {
+  std::unique_ptr<FileSystem> start;
+  if (std::error_code error = Open(environment, environment.startFolder, &start)) {
+    return BadInput(err, "cannot open the folder " + environment.startFolder + ": " + error.message());
+  }
+  return RunFloorCommand(line.floorArgs, out, err, *start);
 }
 
 int Inspect(const CommandLine& line, std::ostream& out, std::ostream& err, const BatchEnvironment& environment) {
@@ -225,8 +241,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.command = BatchCommand::kVersion;
     return line;
   }
+  if (command == "floor") {
+    line.command = BatchCommand::kFloor;
+    line.floorArgs.assign(args.begin() + 1, args.end());
+    return line;
+  }
   if (command != "generate" && command != "inspect") {
-    line.error = "unknown command '" + command + "' (the commands are generate and inspect)";
+    line.error = "unknown command '" + command + "' (the commands are generate, inspect and floor)";
     return line;
   }
   line.command = command == "generate" ? BatchCommand::kGenerate : BatchCommand::kInspect;
@@ -286,6 +307,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return Generate(line, out, err, environment);
     case BatchCommand::kInspect:
       return Inspect(line, out, err, environment);
+    case BatchCommand::kFloor:
+      return Floor(line, out, err, environment);
   }
   return 2;
 }
@@ -331,6 +354,7 @@ const std::string& HelpText() {
         {"{max_groups}", std::to_string(kMaxGroups)},
         {"{templates}", kTemplateFolder},
         {"{default_floor}", kDefaultFloorName},
+        {"{floor_commands}", FloorHelpText()},
     };
     std::string filled = kHelpTemplate;
     for (const auto& [name, value] : values) {

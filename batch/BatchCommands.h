@@ -2,6 +2,7 @@
 //
 //   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict]
 //   egressa-batch inspect FLOOR.xsi
+//   egressa-batch floor import|fix ...   (FloorCommands.h)
 //   egressa-batch --help | --version
 //
 // `generate` checks the scenario file and the work directory (an existing directory), then
@@ -27,7 +28,7 @@
 
 namespace egressa {
 
-enum class BatchCommand { kHelp, kVersion, kGenerate, kInspect };
+enum class BatchCommand { kHelp, kVersion, kGenerate, kInspect, kFloor };
 
 struct CommandLine {
   BatchCommand command = BatchCommand::kHelp;
@@ -36,7 +37,8 @@ struct CommandLine {
   std::string workDir;
   bool startSimulator = false;
   bool strict = false;          // a check that speaks refuses the command
-  std::string error;  // a usage error; the rest is meaningless then
+  std::vector<std::string> floorArgs;  // floor: the arguments after "floor" (FloorCommands.h parses them)
+  std::string error;            // a usage error; the rest is meaningless then
 };
 
 // Parses the arguments after the program name.
@@ -63,7 +65,7 @@ std::string FormatFloat(float value);
 std::string FloorSummaryJson(const std::string& path, const FloorRead& floor);
 
 // The text of --help, with the scenario's limits and the template folder filled in from
-// ScenarioLimits.h.
+// model/ScenarioFacts.h.
 const std::string& HelpText();
 
 }  // namespace egressa

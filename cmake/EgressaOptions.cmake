@@ -39,6 +39,16 @@ if(EGRESSA_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Windows: GEOS comes as two DLLs (LGPL-2.1, shipped beside the programs); a program or test that
+# links the CAD import gets them copied beside it, so it starts from its own folder under wine.
+function(egressa_copy_geos_dlls target)
+  if(WIN32)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:GEOS::geos> $<TARGET_FILE:GEOS::geos_c>
+              $<TARGET_FILE_DIR:${target}>)
+  endif()
+endfunction()
+
 # Registers a GoogleTest executable with CTest. Tests that need a display carry the label "gui".
 function(egressa_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
@@ -55,6 +65,7 @@ function(egressa_add_test name)
   if(WIN32)
     # The shared disk helpers ask the system for its own error messages.
     target_link_libraries(${name} PRIVATE egressa_platform)
+    egressa_copy_geos_dlls(${name})
   endif()
   if(CMAKE_CROSSCOMPILING)
     # One CTest entry per suite: each run starts the program once under the emulator (wine).

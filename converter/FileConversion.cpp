@@ -70,12 +70,15 @@ ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fil
   std::unique_ptr<char[]> pending(new char[kOutputSize]);
   StatementConverter converter;
   char* out = converter.Start(pending.get());
+  std::uint64_t total = 0;
   for (;;) {
     std::size_t got = 0;
     if (std::error_code error = input->Read(block.get(), kBlockSize, &got)) {
       return fail("read", inputName, error.message(), false);
     }
     if (got == 0) break;
+    total += got;
+    if (total > kMaxInputBytes) return fail("read", inputName, "larger than the 1 GiB strander converts", true);
     out = converter.Feed(std::string_view(block.get(), got), out);
     if (out + StatementConverter::MaxOutput(kBlockSize) > pending.get() + kOutputSize) {
       if (std::error_code error = output->Append(pending.get(), static_cast<std::size_t>(out - pending.get()))) {

@@ -14,6 +14,7 @@
 #define STRANDER_FILE_CONVERSION_H
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string>
 
@@ -37,6 +38,10 @@ struct ConvertResult {
 
 // Bytes read from the input per step.
 inline constexpr std::size_t kBlockSize = 64 * 1024;
+
+// The largest input converted (1 GiB), counted while reading whatever size the system reports: a
+// longer input is refused as bad input, and nothing is written.
+inline constexpr std::uint64_t kMaxInputBytes = std::uint64_t{1} << 30;
 
 // Converts the file `inputName` (relative to the file system's root, or absolute).
 ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fileSystem);

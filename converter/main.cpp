@@ -6,6 +6,7 @@
 
 #include "FileConversion.h"
 #include "platform/FileSystem.h"
+#include "platform/Interrupts.h"
 #include "platform/Paths.h"
 
 #ifdef _WIN32
@@ -14,9 +15,12 @@
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  // A name typed at the console arrives as UTF-8, the form the file system takes.
+  // A name typed at the console arrives as UTF-8, the form the file system takes; the console's
+  // own code pages are put back when the program ends, however it ends.
   win32::UseUtf8Console();
 #endif
+  // Interrupted, it removes its temporary output and ends as the interruption would.
+  egressa::RemoveTemporariesOnInterrupt();
   if (argc > 1) {
     std::cerr << "usage: " << (argv[0] ? argv[0] : "strander")
               << " (no arguments; the file name is read from standard input)\n";

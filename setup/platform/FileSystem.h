@@ -20,10 +20,16 @@
 // Contract of the operations:
 //  - Root() is the absolute path the file system was opened at; RootPath() asks the system where
 //    the folder held open is now (the same text while it has not been moved or renamed).
-//  - LockRun takes the exclusive run lock of the root folder (an advisory lock on the lock file
-//    `name`, created if missing) without waiting: when another process holds it the call fails
-//    at once with FileError::kBusy. The lock lasts as long as the returned object; the system
-//    releases it when the process dies.
+//  - LockRun takes the exclusive run lock of the root folder without waiting: an advisory lock
+//    on the lock file `name`, created if missing (owner-only permissions), and opened for
+//    writing, so only someone who may write it can take it. When another process holds it the
+//    call fails at once with FileError::kBusy; a lock file of another user is refused
+//    (FileError::kNotOwned: Examine names the owner), and so is one that cannot be opened for
+//    writing (read-only, a folder, a read-only file system). After locking, the name is checked
+//    to still name the file locked (else the lock is taken again, a bounded number of times).
+//    The lock lasts as long as the returned object; the system releases it when the process
+//    dies. RunLock::StillHeld tells whether the name still names the locked file (a lock file
+//    deleted or replaced during the run no longer keeps a second run out).
 //  - CreateDirectory creates one level; a directory that already exists is success, a link
 //    there is refused (see above), even one that points at a directory, unless it is the
 //    first component and belongs to the user.
@@ -41,8 +47,11 @@
 //    When Close fails, or a WritableFile is destroyed without Close, the temporary file is
 //    removed and `path` keeps what it held.
 //  - OpenForReading opens an existing regular file without ever blocking (a FIFO or a device
-//    is not opened for real: FileError::kNotRegularFile; a directory: is_a_directory). It
-//    never creates anything.
+//    is not opened for real: FileError::kNotRegularFile; a directory: is_a_directory; a file of
+//    the kernel's /proc or /sys, whose reading may never end: FileError::kNotRegularFile). It
+//    never creates anything. With LinkPolicy::kOwnOrRoot a symbolic link as the last component
+//    is followed only when it belongs to the user running the program or to root, the rule the
+//    kernel applies to links in shared folders (FileError::kLinkRefused otherwise).
 //  - ReadableFile::Read delivers up to `capacity` bytes; *delivered == 0 with no error means
 //    end of file. ReadableFile::Permissions gives the file's POSIX permission bits (0777
 //    mask; Windows maps its read-only attribute), which copies pass to OpenForWriting so a
@@ -55,8 +64,13 @@
 //    whether it belongs to the user running the program. A path that cannot be examined (a
 //    component is not a directory, no permission) is an error.
 //  - Transfer moves everything left in `source` to the end of `destination` in blocks
-//    (the real file system may use the kernel's copy call); `failedSide` tells which
-//    file the error belongs to.
+//    (the real file system may use the kernel's copy call), at most `limit` bytes: a source
+//    with more gives FileError::kTooLarge (on the source side) after moving no more than
+//    limit + 1 bytes, whatever size the system reported. `failedSide` tells which file the
+//    error belongs to.
+//  - RemoveStaleTemporaries removes, from the folder of `path`, the temporary files that
+//    writing `path` leaves behind when a run is killed (TemporaryName's names for its last
+//    component); nothing else, and no link is followed. Missing folders are no error.
 #pragma once
 
 #include <cstddef>
@@ -75,6 +89,7 @@ enum class FileError {
   kNotRegularFile,   // a FIFO, device or socket where a file's bytes are expected
   kBusy,             // another run holds the work directory's lock
   kTooLarge,         // a file beyond the size its reader accepts
+  kNotOwned,         // a lock file that belongs to another user
 };
 const std::error_category& FileErrorCategory();
 std::error_code make_error_code(FileError error);
@@ -121,11 +136,16 @@ class WritableFile {
 class RunLock {
  public:
   virtual ~RunLock() = default;
+  // Whether the lock file's name still names the file locked. Default: yes (fakes).
+  virtual bool StillHeld() const { return true; }
 };
 
 enum class TransferSide { kNone, kSource, kDestination };
 
 enum class EntryKind { kNone, kDirectory, kRegularFile, kOther };
+
+// Which links the reading of a path's last component follows (see OpenForReading).
+enum class LinkPolicy { kFollow, kOwnOrRoot };
 
 // What Examine finds at a path.
 struct EntryInfo {
@@ -133,6 +153,7 @@ struct EntryInfo {
   FileIdentity identity;
   std::uint32_t permissions = 0;  // POSIX bits (0777 mask); Windows maps its read-only attribute
   bool ownedByUser = false;       // it belongs to the user running the program
+  std::string owner;              // the owner's name as the system gives it (its number when it has none)
 };
 
 class FileSystem {
@@ -144,11 +165,15 @@ class FileSystem {
   virtual std::error_code CreateDirectory(const std::string& path) = 0;
   virtual std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
                                          std::unique_ptr<WritableFile>* file) = 0;
-  virtual std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) = 0;
+  // Every override takes the same default for `links`.
+  virtual std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
+                                         LinkPolicy links = LinkPolicy::kFollow) = 0;
   virtual std::error_code Examine(const std::string& path, EntryInfo* info) = 0;
+  virtual std::error_code RemoveStaleTemporaries(const std::string& path) = 0;
 
   // Default: a loop of 64 KiB Read and Append calls.
-  virtual std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide);
+  virtual std::error_code Transfer(ReadableFile& source, WritableFile& destination, std::uint64_t limit,
+                                   TransferSide* failedSide);
 };
 
 // The process's own file system rooted at the folder `root`, an absolute path. Fails with the
@@ -162,6 +187,9 @@ using FileSystemOpener = std::function<std::error_code(const std::string& root, 
 // The name of the temporary file that OpenForWriting writes beside `leaf` before it takes
 // `leaf`'s place: ".LEAF.XXXXXXXXXX.tmp" with ten random characters of [0-9a-z].
 std::string TemporaryName(const std::string& leaf);
+// Whether `name` is one of TemporaryName(leaf)'s names, or such a name with ".old" after it (a
+// file moved aside while being replaced on Windows).
+bool IsTemporaryOf(const std::string& name, const std::string& leaf);
 
 // A whole file read into memory through `fileSystem`: its bytes and permission bits.
 struct FileContent {

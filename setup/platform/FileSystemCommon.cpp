@@ -43,6 +43,8 @@ class FileErrorCategoryImpl final : public std::error_category {
         return "another run is writing a project in this work directory";
       case FileError::kTooLarge:
         return "file too large";
+      case FileError::kNotOwned:
+        return "it belongs to another user";
     }
     return "unknown file error";
   }
@@ -84,16 +86,41 @@ std::string TemporaryName(const std::string& leaf) {
   return name + ".tmp";
 }
 
-std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide) {
+bool IsTemporaryOf(const std::string& name, const std::string& leaf) {
+  // "." leaf "." ten of [0-9a-z] ".tmp", then maybe ".old".
+  const std::string head = "." + leaf + ".";
+  std::string rest = name;
+  if (rest.size() > 4 && rest.compare(rest.size() - 4, 4, ".old") == 0) rest.resize(rest.size() - 4);
+  if (rest.size() != head.size() + 10 + 4 || rest.compare(0, head.size(), head) != 0 ||
+      rest.compare(rest.size() - 4, 4, ".tmp") != 0) {
+    return false;
+  }
+  for (std::size_t i = head.size(); i < head.size() + 10; ++i) {
+    const char c = rest[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
+std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destination, std::uint64_t limit,
+                                     TransferSide* failedSide) {
   *failedSide = TransferSide::kNone;
   std::vector<char> block(kBlockSize);
+  std::uint64_t moved = 0;
   for (;;) {
     std::size_t delivered = 0;
-    if (std::error_code error = source.Read(block.data(), block.size(), &delivered)) {
+    // One byte past the limit tells a source that is too large, however it reported its size.
+    const std::uint64_t room = limit - std::min(limit, moved) + 1;
+    if (std::error_code error = source.Read(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), room)), &delivered)) {
       *failedSide = TransferSide::kSource;
       return error;
     }
     if (delivered == 0) return {};
+    moved += delivered;
+    if (moved > limit) {
+      *failedSide = TransferSide::kSource;
+      return make_error_code(FileError::kTooLarge);
+    }
     if (std::error_code error = destination.Append(block.data(), delivered)) {
       *failedSide = TransferSide::kDestination;
       return error;

@@ -8,11 +8,16 @@
 // over it at Close.
 #include "platform/FileSystem.h"
 
+#include "platform/Interrupts.h"
 #include "platform/Paths.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -175,12 +180,14 @@ class PosixWritableFile final : public WritableFile {
         m_dir(std::move(dir)),
         m_file(std::move(file)),
         m_temporary(std::move(temporary)),
-        m_leaf(std::move(leaf)) {}
+        m_leaf(std::move(leaf)),
+        m_slot(interrupts::Register(DirFd(), m_temporary.c_str())) {}
   ~PosixWritableFile() override {
     if (m_file.get() >= 0) {
       m_file.Reset();
       ::unlinkat(DirFd(), m_temporary.c_str(), 0);
     }
+    interrupts::Unregister(m_slot);
   }
   std::error_code Append(const char* data, std::size_t size) override {
     if (m_file.get() < 0) return std::make_error_code(std::errc::bad_file_descriptor);
@@ -202,6 +209,8 @@ class PosixWritableFile final : public WritableFile {
     if (::close(m_file.release()) != 0 && errno != EINTR && !error) error = LastError();
     if (!error && ::renameat(DirFd(), m_temporary.c_str(), DirFd(), m_leaf.c_str()) != 0) error = LastError();
     if (error) ::unlinkat(DirFd(), m_temporary.c_str(), 0);
+    interrupts::Unregister(m_slot);
+    m_slot = -1;
     return error;
   }
   int fd() const { return m_file.get(); }
@@ -214,15 +223,43 @@ class PosixWritableFile final : public WritableFile {
   Fd m_file;
   std::string m_temporary;
   std::string m_leaf;
+  int m_slot;  // on the list of temporaries removed when the program is interrupted
 };
 
 class PosixRunLock final : public RunLock {
  public:
-  explicit PosixRunLock(Fd fd) : m_fd(std::move(fd)) {}
+  PosixRunLock(Fd fd, Fd dir, std::string leaf) : m_fd(std::move(fd)), m_dir(std::move(dir)), m_leaf(std::move(leaf)) {}
+  bool StillHeld() const override {
+    struct stat held {}, named {};
+    return ::fstat(m_fd.get(), &held) == 0 && ::fstatat(m_dir.get(), m_leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  }
 
  private:
   Fd m_fd;  // closing it releases the lock
+  Fd m_dir;
+  std::string m_leaf;
 };
+
+// The user's name for a numeric owner, or the number itself.
+std::string OwnerName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) return found->pw_name;
+  return "user " + std::to_string(uid);
+}
+
+// Files of the kernel's own file systems give what the kernel makes up as it is read, possibly
+// without end (/proc/kmsg waits for messages, /proc/self/pagemap is as large as the address
+// space): never read as a floor, a template or an input.
+bool OnKernelFileSystem(int fd) {
+  struct statfs info {};
+  if (::fstatfs(fd, &info) != 0) return false;
+  const auto type = static_cast<unsigned long>(info.f_type);
+  return type == PROC_SUPER_MAGIC || type == SYSFS_MAGIC || type == DEBUGFS_MAGIC || type == TRACEFS_MAGIC ||
+         type == SECURITYFS_MAGIC || type == CGROUP_SUPER_MAGIC || type == CGROUP2_SUPER_MAGIC;
+}
 
 FileIdentity IdentityOf(const struct stat& st) {
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
@@ -268,25 +305,40 @@ class PosixFileSystem final : public FileSystem {
     lock->reset();
     Parent parent(m_fd.get());
     if (std::error_code error = WalkToParent(name, &parent)) return error;
-    int fd = OpenAt(parent.fd(), parent.leaf.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0 && errno == ELOOP) return make_error_code(FileError::kLinkRefused);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-      // No lock file can be made in a directory the user may not write: the directory
-      // itself is locked instead (a run there could only write into an existing bProj).
-      fd = OpenAt(parent.fd(), ".", O_RDONLY | O_DIRECTORY);
+    // The name may be deleted and made again between the open and the lock (another run, a
+    // clean-up): the lock counts only when, once taken, the name still names the file locked.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      // Owner-only: nobody else can open it, so nobody else can hold it to keep the owner out.
+      int fd = OpenAt(parent.fd(), parent.leaf.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+      if (fd < 0) {
+        if (errno == ELOOP) return make_error_code(FileError::kLinkRefused);
+        const int error = errno;
+        struct stat there {};
+        // Someone else's lock file is refused as such, whatever stopped the open.
+        if (::fstatat(parent.fd(), parent.leaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_uid != ::geteuid()) {
+          return make_error_code(FileError::kNotOwned);
+        }
+        return Errno(error);
+      }
+      Fd owned(fd);
+      struct stat st {};
+      if (::fstat(fd, &st) != 0) return LastError();
+      if (!S_ISREG(st.st_mode)) return make_error_code(FileError::kNotRegularFile);
+      if (st.st_uid != ::geteuid()) return make_error_code(FileError::kNotOwned);
+      while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return make_error_code(FileError::kBusy);
+        return LastError();
+      }
+      Fd dir(::fcntl(parent.fd(), F_DUPFD_CLOEXEC, 0));
+      if (dir.get() < 0) return LastError();
+      auto held = std::make_unique<PosixRunLock>(std::move(owned), std::move(dir), parent.leaf);
+      if (held->StillHeld()) {
+        *lock = std::move(held);
+        return {};
+      }
     }
-    if (fd < 0) return LastError();
-    Fd owned(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return LastError();
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return make_error_code(FileError::kNotRegularFile);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EINTR) continue;
-      if (errno == EWOULDBLOCK) return make_error_code(FileError::kBusy);
-      return LastError();
-    }
-    *lock = std::make_unique<PosixRunLock>(std::move(owned));
-    return {};
+    return make_error_code(FileError::kBusy);
   }
 
   std::error_code CreateDirectory(const std::string& path) override {
@@ -335,20 +387,61 @@ class PosixFileSystem final : public FileSystem {
     return Errno(EEXIST);
   }
 
-  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
+                                 LinkPolicy links) override {
     file->reset();
+    struct stat link {};
+    const bool guarded = links == LinkPolicy::kOwnOrRoot;
+    if (guarded && ::fstatat(m_fd.get(), path.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode) &&
+        link.st_uid != ::geteuid() && link.st_uid != 0) {
+      return make_error_code(FileError::kLinkRefused);
+    }
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
     int fd = OpenAt(m_fd.get(), path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return LastError();
     Fd owned(fd);
+    if (guarded && S_ISLNK(link.st_mode)) {
+      // The link followed is the link checked: not one swapped in between.
+      struct stat again {};
+      if (::fstatat(m_fd.get(), path.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || again.st_ino != link.st_ino ||
+          again.st_dev != link.st_dev || again.st_uid != link.st_uid) {
+        return make_error_code(FileError::kLinkRefused);
+      }
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) return LastError();
     if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
-    if (!S_ISREG(st.st_mode)) return make_error_code(FileError::kNotRegularFile);
+    if (!S_ISREG(st.st_mode) || OnKernelFileSystem(fd)) return make_error_code(FileError::kNotRegularFile);
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     *file = std::make_unique<PosixReadableFile>(owned.release(), st);
     return {};
+  }
+
+  std::error_code RemoveStaleTemporaries(const std::string& path) override {
+    Parent parent(m_fd.get());
+    if (std::error_code error = WalkToParent(path, &parent)) {
+      return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+    }
+    const int fd = OpenAt(parent.fd(), ".", O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return LastError();
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+      const std::error_code error = LastError();
+      ::close(fd);
+      return error;
+    }
+    std::vector<std::string> stale;
+    while (const struct dirent* entry = ::readdir(dir)) {
+      if (IsTemporaryOf(entry->d_name, parent.leaf)) stale.emplace_back(entry->d_name);
+    }
+    std::error_code first;
+    for (const std::string& name : stale) {
+      // Without AT_REMOVEDIR a folder of that name is never removed; a link goes, not its target.
+      if (::unlinkat(::dirfd(dir), name.c_str(), 0) != 0 && errno != ENOENT && !first) first = LastError();
+    }
+    ::closedir(dir);
+    return first;
   }
 
   std::error_code Examine(const std::string& path, EntryInfo* info) override {
@@ -365,10 +458,12 @@ class PosixFileSystem final : public FileSystem {
     info->identity = IdentityOf(st);
     info->permissions = static_cast<std::uint32_t>(st.st_mode & 0777);
     info->ownedByUser = st.st_uid == ::geteuid();
+    info->owner = OwnerName(st.st_uid);
     return {};
   }
 
-  std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide) override;
+  std::error_code Transfer(ReadableFile& source, WritableFile& destination, std::uint64_t limit,
+                           TransferSide* failedSide) override;
 
  private:
   std::string m_root;
@@ -378,12 +473,22 @@ class PosixFileSystem final : public FileSystem {
 #if defined(__linux__)
 // In-kernel copy between two plain files; falls back to the block loop for anything else
 // (the first call tells: EXDEV, EINVAL, ENOSYS, ... before a single byte moved).
-bool KernelCopy(int in, int out, std::error_code* error, TransferSide* failedSide) {
+bool KernelCopy(int in, int out, std::uint64_t limit, std::error_code* error, TransferSide* failedSide) {
   bool movedAny = false;
+  std::uint64_t moved = 0;
   for (;;) {
-    ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+    // One byte past the limit tells a source that is too large.
+    const std::uint64_t room = limit - std::min(limit, moved) + 1;
+    ssize_t n = ::copy_file_range(in, nullptr, out, nullptr,
+                                  static_cast<std::size_t>(std::min<std::uint64_t>(room, 1u << 30)), 0);
     if (n > 0) {
       movedAny = true;
+      moved += static_cast<std::uint64_t>(n);
+      if (moved > limit) {
+        *error = make_error_code(FileError::kTooLarge);
+        *failedSide = TransferSide::kSource;
+        return true;
+      }
       continue;
     }
     if (n == 0) {
@@ -399,17 +504,18 @@ bool KernelCopy(int in, int out, std::error_code* error, TransferSide* failedSid
 }
 #endif
 
-std::error_code PosixFileSystem::Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide) {
+std::error_code PosixFileSystem::Transfer(ReadableFile& source, WritableFile& destination, std::uint64_t limit,
+                                          TransferSide* failedSide) {
 #if defined(__linux__)
   auto* in = dynamic_cast<PosixReadableFile*>(&source);
   auto* out = dynamic_cast<PosixWritableFile*>(&destination);
   if (in != nullptr && out != nullptr && out->fd() >= 0) {
     std::error_code error;
     *failedSide = TransferSide::kNone;
-    if (KernelCopy(in->fd(), out->fd(), &error, failedSide)) return error;
+    if (KernelCopy(in->fd(), out->fd(), limit, &error, failedSide)) return error;
   }
 #endif
-  return FileSystem::Transfer(source, destination, failedSide);
+  return FileSystem::Transfer(source, destination, limit, failedSide);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Interrupts.h"
 #include "platform/Paths.h"
 #include "platform/Win32Text.h"
 
@@ -64,6 +65,25 @@ class Handle {
 };
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The name of the account that owns the entry behind `handle` ("DOMAIN\\user"), or "" when unknown.
+std::string OwnerName(HANDLE handle) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                      &descriptor) != ERROR_SUCCESS) {
+    return {};
+  }
+  wchar_t name[256], domain[256];
+  DWORD nameSize = 256, domainSize = 256;
+  SID_NAME_USE use;
+  std::string result;
+  if (LookupAccountSidW(nullptr, owner, name, &nameSize, domain, &domainSize, &use)) {
+    result = (domainSize > 0 ? win32::Narrow(domain) + "\\" : std::string()) + win32::Narrow(name);
+  }
+  LocalFree(descriptor);
+  return result;
+}
 
 // Whether the entry behind `handle` belongs to the user running the program.
 bool OwnedByUser(HANDLE handle) {
@@ -227,8 +247,13 @@ std::error_code MoveInPlace(const std::wstring& temporary, const std::wstring& d
 class Win32WritableFile final : public WritableFile {
  public:
   Win32WritableFile(Parent parent, Handle file, std::string temporary, bool readOnly)
-      : m_parent(std::move(parent)), m_file(std::move(file)), m_temporary(std::move(temporary)), m_readOnly(readOnly) {}
+      : m_parent(std::move(parent)),
+        m_file(std::move(file)),
+        m_temporary(std::move(temporary)),
+        m_readOnly(readOnly),
+        m_slot(interrupts::Register(m_file.get())) {}
   ~Win32WritableFile() override {
+    interrupts::Unregister(m_slot);
     if (m_file.valid()) {
       m_file.Reset();
       DeleteFileW(win32::ApiPath(m_temporary).c_str());
@@ -250,6 +275,8 @@ class Win32WritableFile final : public WritableFile {
     if (!m_file.valid()) return win32::Win32Error(ERROR_INVALID_HANDLE);
     std::error_code error;
     if (!FlushFileBuffers(m_file.get())) error = win32::LastError();
+    interrupts::Unregister(m_slot);
+    m_slot = -1;
     if (!CloseHandle(m_file.release()) && !error) error = win32::LastError();
     const std::wstring temporary = win32::ApiPath(m_temporary);
     if (!error && m_readOnly) SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_READONLY);
@@ -266,11 +293,14 @@ class Win32WritableFile final : public WritableFile {
   Handle m_file;
   std::string m_temporary;
   bool m_readOnly;
+  int m_slot;  // on the list of temporaries removed when the program is interrupted
 };
 
 class Win32RunLock final : public RunLock {
  public:
   explicit Win32RunLock(Handle handle) : m_handle(std::move(handle)) {}
+  // Held without delete sharing, the lock file can be neither deleted nor replaced meanwhile.
+  bool StillHeld() const override { return m_handle.valid(); }
 
  private:
   Handle m_handle;  // closing it releases the lock
@@ -308,6 +338,7 @@ class Win32FileSystem final : public FileSystem {
     info->identity = IdentityOf(entry.get());
     info->permissions = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     info->ownedByUser = OwnedByUser(entry.get());
+    info->owner = OwnerName(entry.get());
     return {};
   }
 
@@ -315,19 +346,18 @@ class Win32FileSystem final : public FileSystem {
     lock->reset();
     Parent parent;
     if (std::error_code error = WalkToParent(m_root, name, &parent)) return error;
-    const std::wstring path = win32::ApiPath(parent.Join(parent.leaf));
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file.valid()) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) {
-        // No lock file can be made where the user may not write: no run can write a new
-        // project there either, so there is nothing to keep apart.
-        *lock = std::make_unique<Win32RunLock>(Handle());
-        return {};
-      }
-      return win32::Win32Error(error);
+    const std::string full = parent.Join(parent.leaf);
+    // Someone else's lock file is refused as such: it is theirs to remove.
+    if (Handle existing = OpenEntry(full, false); existing.valid() && !OwnedByUser(existing.get())) {
+      return make_error_code(FileError::kNotOwned);
     }
+    // Opened for writing, so only someone who may write it can hold it, and without delete
+    // sharing, so it can be neither deleted nor swapped while it is held. A lock file that cannot
+    // be opened so (read-only, a folder, a read-only disc) is a refusal: nothing keeps a second
+    // run out then.
+    Handle file(CreateFileW(win32::ApiPath(full).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid()) return win32::LastError();
     const DWORD attributes = AttributesOf(file.get());
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return make_error_code(FileError::kLinkRefused);
     if (GetFileType(file.get()) != FILE_TYPE_DISK) return make_error_code(FileError::kNotRegularFile);
@@ -339,6 +369,30 @@ class Win32FileSystem final : public FileSystem {
     }
     *lock = std::make_unique<Win32RunLock>(std::move(file));
     return {};
+  }
+
+  std::error_code RemoveStaleTemporaries(const std::string& path) override {
+    Parent parent;
+    if (std::error_code error = WalkToParent(m_root, path, &parent)) {
+      return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+    }
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = win32::ApiPath(parent.Join("." + parent.leaf + ".*"));
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? std::error_code() : win32::Win32Error(error);
+    }
+    std::error_code first;
+    do {
+      const std::string name = win32::Narrow(found.cFileName);
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsTemporaryOf(name, parent.leaf)) continue;
+      const std::wstring stale = win32::ApiPath(parent.Join(name));
+      SetFileAttributesW(stale.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (!DeleteFileW(stale.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND && !first) first = win32::LastError();
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return first;
   }
 
   std::error_code CreateDirectory(const std::string& path) override {
@@ -391,8 +445,16 @@ class Win32FileSystem final : public FileSystem {
     return win32::Win32Error(ERROR_FILE_EXISTS);
   }
 
-  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
+                                 LinkPolicy links) override {
     file->reset();
+    if (links == LinkPolicy::kOwnOrRoot) {
+      // A link (any reparse point) of another user is not followed.
+      Handle entry = OpenEntry(Full(path), false);
+      if (entry.valid() && (AttributesOf(entry.get()) & FILE_ATTRIBUTE_REPARSE_POINT) && !OwnedByUser(entry.get())) {
+        return make_error_code(FileError::kLinkRefused);
+      }
+    }
     const std::wstring wide = win32::ApiPath(Full(path));
     // Delete sharing lets a file being read be replaced meanwhile (a floor plan copied onto
     // itself), as a rename over an open file does elsewhere; the reader keeps the old bytes.

@@ -1,7 +1,7 @@
 // Paths as the programs keep them: UTF-8 strings from the command line, the dialogs and the
 // scenario files to the file-system seam, converted to the system's form (UTF-16 on Windows)
 // only inside the seam. This module is the one owner of separators and absoluteness: nothing
-// else takes a path apart, and no code builds a std::filesystem::path from a narrow string
+// else takes a path apart, and no code builds a path of the C++ library from a narrow string
 // (on Windows the C++ library would read it in the ANSI code page, one byte per character).
 //
 // Everything here is lexical and pure except CurrentFolder and ProgramFolder, which ask the

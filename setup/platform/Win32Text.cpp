@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace win32 {
 
@@ -143,9 +144,44 @@ void UseBinaryStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+namespace {
+
+UINT g_inputPage = 0, g_outputPage = 0;  // the console's own, while changed
+
+void RestoreConsolePages() {
+  if (g_inputPage != 0) SetConsoleCP(g_inputPage);
+  if (g_outputPage != 0) SetConsoleOutputCP(g_outputPage);
+}
+
+BOOL WINAPI RestoreOnControl(DWORD) {
+  RestoreConsolePages();
+  return FALSE;  // and on to the next handler
+}
+
+}  // namespace
+
 void UseUtf8Console() {
+  g_inputPage = GetConsoleCP();
+  g_outputPage = GetConsoleOutputCP();
+  if (g_inputPage == 0 && g_outputPage == 0) return;  // no console
   SetConsoleCP(CP_UTF8);
   SetConsoleOutputCP(CP_UTF8);
+  std::atexit(RestoreConsolePages);
+  SetConsoleCtrlHandler(RestoreOnControl, TRUE);
+}
+
+void WriteText(void* handle, const std::string& utf8) {
+  if (utf8.empty()) return;
+  DWORD mode = 0;
+  if (GetConsoleMode(static_cast<HANDLE>(handle), &mode)) {
+    // A console shows text in its own code page unless given wide characters.
+    const std::wstring wide = Widen(utf8);
+    DWORD written = 0;
+    WriteConsoleW(static_cast<HANDLE>(handle), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  DWORD written = 0;
+  WriteFile(static_cast<HANDLE>(handle), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }
 
 }  // namespace win32

@@ -42,7 +42,12 @@ std::vector<std::string> Utf8Arguments();
 // bytes as on other systems (no LF -> CR LF translation).
 void UseBinaryStandardStreams();
 
-// Console input and output in UTF-8 when the program runs in a console (no effect otherwise).
+// Console input and output in UTF-8 when the program runs in a console (no effect otherwise);
+// the console's own code pages come back when the program ends, or is interrupted.
 void UseUtf8Console();
+
+// Writes UTF-8 text to the standard handle `handle`: as wide characters to a console (which
+// shows them whatever its code page), as the bytes themselves to a pipe or a file.
+void WriteText(void* handle, const std::string& utf8);
 
 }  // namespace win32

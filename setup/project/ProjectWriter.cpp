@@ -120,11 +120,31 @@ CProjectWriter::CProjectWriter(const ScenarioParams& params, FileSystem& workFol
   m_templateFolder = params.templateFolder;
 
   // One run at a time per work folder: two writers interleaving would mix their files.
+  const std::string lockPath = paths::ResolveAgainst(m_fs.Root(), kRunLockName);
   if (std::error_code error = m_fs.LockRun(kRunLockName, &m_lock)) {
-    Record("lock", paths::ResolveAgainst(m_fs.Root(), kRunLockName), error);
+    std::string reason = error.message();
+    if (error == FileError::kNotOwned) {
+      EntryInfo lockFile;
+      m_fs.Examine(kRunLockName, &lockFile);
+      reason = "it belongs to " + (lockFile.owner.empty() ? std::string("another user") : lockFile.owner) +
+               ", whose runs it keeps apart: ask them to remove it, or work in a folder of your own";
+    }
+    m_failures.push_back(Failure{"lock", lockPath, reason});
+    m_lockRefused = true;
     return;
   }
+  // What runs killed before their end left behind is swept, under the lock, before anything is
+  // written: only this writer's own temporary names, never another file.
+  for (const ProjectEntry& entry : ProjectLayout()) {
+    if (entry.kind != ProjectEntry::Kind::kDirectory) m_fs.RemoveStaleTemporaries(NativePath(entry.destination));
+  }
   Build(params.floor);
+  // A lock file removed or replaced meanwhile no longer kept a second run out: say so.
+  if (!m_lock->StillHeld()) {
+    m_failures.push_back(Failure{"lock", lockPath,
+                                 "the lock file was removed or replaced while the project was written, so another run "
+                                 "may have written at the same time: run the command again"});
+  }
 }
 
 CProjectWriter::~CProjectWriter() = default;
@@ -132,6 +152,8 @@ CProjectWriter::~CProjectWriter() = default;
 const std::vector<Failure>& CProjectWriter::Failures() const { return m_failures; }
 
 bool CProjectWriter::Succeeded() const { return m_failures.empty(); }
+
+bool CProjectWriter::LockRefused() const { return m_lockRefused; }
 
 void CProjectWriter::Record(const char* operation, const std::string& path, const std::error_code& error) {
   m_failures.push_back(Failure{operation, path, error.message()});
@@ -172,22 +194,29 @@ void CProjectWriter::CloseTextFile() { m_out->Close(); }
 void CProjectWriter::CopyAsset(const std::string& source, const std::string& destination) {
   // The source is opened first: when it is missing, no destination is created and a good
   // copy from an earlier run stays as it is.
+  // A link in the template folder is followed only when it is the user's own or root's: one
+  // planted by someone else could make this run copy a file that is private to the user into the
+  // project.
   std::unique_ptr<ReadableFile> in;
-  if (std::error_code error = m_fs.OpenForReading(source, &in)) {
+  if (std::error_code error = m_fs.OpenForReading(source, &in, LinkPolicy::kOwnOrRoot)) {
     Record("open", source, error);
     return;
   }
-  // The copy keeps the source's permission bits: a private template stays private. A source
-  // that is its own destination (a floor picked from an earlier project) is read from the old
-  // file while the new one is written beside it.
+  // The copy keeps the source's read permissions, so a private template stays private, but is
+  // always writable by its owner: a template from a read-only share or disc must not make the
+  // project's copy read-only, which the next run could not replace.
   std::unique_ptr<WritableFile> out;
-  if (std::error_code error = m_fs.OpenForWriting(destination, in->Permissions(), &out)) {
+  if (std::error_code error = m_fs.OpenForWriting(destination, in->Permissions() | 0200, &out)) {
     Record("create", destination, error);
     return;
   }
   TransferSide side = TransferSide::kNone;
-  if (std::error_code error = m_fs.Transfer(*in, *out, &side)) {
+  if (std::error_code error = m_fs.Transfer(*in, *out, kMaxTemplateBytes, &side)) {
     // Dropping `out` unclosed leaves the destination as it was.
+    if (error == FileError::kTooLarge) {
+      m_failures.push_back(Failure{"read", source, kTemplateTooLarge});
+      return;
+    }
     Record(side == TransferSide::kSource ? "read" : "write", side == TransferSide::kSource ? source : destination,
            error);
     return;

@@ -12,10 +12,14 @@
 // Only the first kMaxExits exits and kMaxGroups groups of the scenario are written.
 //
 // Safety: the writer first takes the work folder's run lock (kRunLockName); when another run
-// holds it, that is the one failure recorded and nothing is written. Every file is written
-// beside its name and put in place whole when complete, so an interrupted or failed run leaves
-// each project file as it was or as it should be, never torn; links inside bProj are never
-// followed (see platform/FileSystem.h). Copies keep the permission bits of their source.
+// holds it, or it is not this user's to take, that is the one failure recorded and nothing is
+// written. Under the lock it sweeps the temporary files of its own names that killed runs left.
+// Templates are read following only the user's own (or root's) links, at most kMaxTemplateBytes.
+// Every file is written beside its name and put in place whole when complete, so an interrupted
+// or failed run leaves each project file as it was or as it should be, never torn; links inside
+// bProj are never followed (see platform/FileSystem.h). Copies keep the read permissions of their
+// source and are writable by their owner. A lock file removed or replaced during the run is
+// reported as a failure at the end (another run may have written meanwhile).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +36,11 @@ namespace egressa {
 
 // The lock file in the work folder that keeps two runs from writing one project at once.
 constexpr char kRunLockName[] = ".egressa.lock";
+
+// The largest template copied (16 MiB); a longer one is refused, not cut, however large the
+// system says it is.
+constexpr std::uint64_t kMaxTemplateBytes = std::uint64_t{16} << 20;
+constexpr char kTemplateTooLarge[] = "larger than the 16 MiB a template may have";
 
 // What the writer is constructed from.
 struct ScenarioParams {
@@ -54,6 +63,9 @@ class CProjectWriter {
 
   const std::vector<Failure>& Failures() const;  // every failed step, in order
   bool Succeeded() const;                        // Failures().empty()
+  // The run lock could not be taken (another run holds it, or it is not this user's to take):
+  // the one failure, and nothing was written.
+  bool LockRefused() const;
 
  private:
   // The text stream every generated file goes through; one file open at a time.
@@ -72,6 +84,7 @@ class CProjectWriter {
 
   FileSystem& m_fs;
   std::unique_ptr<RunLock> m_lock;  // held from the start of the run to the writer's end
+  bool m_lockRefused = false;
   std::unique_ptr<TextStream> m_out;
   bool m_dumpToXSI = false;
   bool m_dumpToAVI = false;

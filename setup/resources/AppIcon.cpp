@@ -8,13 +8,10 @@
 #include <wx/pen.h>
 #include <wx/graphics.h>
 #include <wx/icon.h>
-#include <wx/image.h>
 
 namespace egressa {
 
-namespace {
-
-wxIcon DrawIcon(int size) {
+wxImage DrawAppIconImage(int size) {
   wxImage image(size, size);
   image.InitAlpha();
   unsigned char* alpha = image.GetAlpha();
@@ -53,17 +50,16 @@ wxIcon DrawIcon(int size) {
       }
     }
   }
-  wxIcon icon;
-  icon.CopyFromBitmap(wxBitmap(image));
-  return icon;
+  return image;
 }
-
-}  // namespace
 
 wxIconBundle MakeAppIcons() {
   wxIconBundle icons;
-  icons.AddIcon(DrawIcon(32));
-  icons.AddIcon(DrawIcon(16));
+  for (int size : {32, 16}) {
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(DrawAppIconImage(size)));
+    icons.AddIcon(icon);
+  }
   return icons;
 }
 

@@ -95,9 +95,17 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   params.extent = TruncateExtent(floor.read.extent);
   params.scattered = std::move(scattered.people);
   params.templateFolder = place.templates;
+  bool locked = false;
   {
     const CProjectWriter writer(params, workFolder);
     outcome.failures = writer.Failures();
+    locked = writer.LockRefused();
+  }
+  if (locked) {
+    outcome.status = CommandStatus::kLocked;
+    outcome.message = "The project in " + outcome.projectFolder + " was not written, and nothing was changed there:\n\n" +
+                      Describe(outcome.failures.front());
+    return outcome;
   }
   if (!outcome.failures.empty()) {
     outcome.status = CommandStatus::kWriteFailed;

@@ -60,6 +60,7 @@ enum class CommandStatus {
   kTemplatesMissing,  // nothing written (message names what is missing)
   kCheckFailed,       // the template folder could not be looked into: nothing written (failures has why)
   kChecksRefused,     // ChecksPolicy::kRefuse and the checks spoke: nothing written (warnings has them)
+  kLocked,            // the run lock could not be taken: nothing written (failures has why)
   kWriteFailed,       // the writer recorded failures: the project is incomplete, nothing started
   kWritten,           // every step succeeded; the simulator started when asked (see launch)
 };

@@ -15,6 +15,7 @@
 #include "floorplan/FloorReader.h"
 #include "floorplan/NumberToken.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 namespace egressa {
 
@@ -386,8 +387,9 @@ TextPosition PositionOfOffset(std::string_view text, std::size_t offset) {
   if (offset > text.size()) offset = text.size();
   TextPosition at;
   std::size_t lineStart = 0;
+  // A line ends with LF, CR LF or a CR alone (as old Mac editors save it).
   for (std::size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
       ++at.line;
       lineStart = i + 1;
     }
@@ -403,6 +405,25 @@ TextPosition PositionOfOffset(std::string_view text, std::size_t offset) {
 
 ScenarioRead ParseScenario(std::string_view text, std::string_view name) {
   try {
+    // Files saved as "Unicode" by Windows tools are UTF-16 with a byte-order mark: read as the
+    // same text in UTF-8.
+    std::string converted;
+    const text::Encoding encoding = text::EncodingOf(text);
+    if (encoding != text::Encoding::kUtf8) {
+      std::size_t bad = 0;
+      if (!text::Utf16ToUtf8(text, &converted, &bad)) {
+        return Failed(std::string(name) + ": " + text::EncodingName(encoding) + " text that breaks off or holds a " +
+                      "lone surrogate at byte " + std::to_string(bad) + " (save it again as UTF-8)");
+      }
+      text = converted;
+    }
+    // A NUL byte is no JSON text: a reader that stopped there would take the rest for nothing.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+      const TextPosition at = PositionOfOffset(text, nul);
+      return Failed(std::string(name) + ": a NUL byte at offset " + std::to_string(nul) + " (line " +
+                    std::to_string(at.line) + ", column " + std::to_string(at.column) +
+                    "): not a text file, or a damaged one");
+    }
     return Validate(text, name);
   } catch (const std::exception& e) {  // out of memory, or a library fault: still a message
     return Failed(std::string(name) + ": cannot read the scenario: " + e.what());

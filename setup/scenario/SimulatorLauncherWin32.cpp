@@ -28,12 +28,33 @@ class WindowsLauncher final : public SimulatorLauncher {
       for (wchar_t& c : directory) {
         if (c == L'/') c = L'\\';
       }
-      const DWORD attributes = GetFileAttributesW(directory.c_str());
+      const std::wstring full = win32::ApiPath(workDir);
+      const DWORD attributes = GetFileAttributesW(full.c_str());
       if (attributes == INVALID_FILE_ATTRIBUTES) {
         return {false, "cannot enter work directory " + workDir + ": " + win32::SystemReason(GetLastError())};
       }
       if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return {false, "cannot enter work directory " + workDir + ": " + win32::SystemReason(ERROR_DIRECTORY)};
+      }
+      // A program's current folder must be shorter than MAX_PATH: a longer work folder is given
+      // in its short (8.3) form, when the volume keeps one.
+      if (directory.size() >= MAX_PATH - 1) {
+        std::wstring shortForm(MAX_PATH, L'\0');
+        const DWORD length = GetShortPathNameW(full.c_str(), shortForm.data(), MAX_PATH);
+        if (length > 0 && length < MAX_PATH) {
+          shortForm.resize(length);
+          if (shortForm.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+            shortForm = L"\\\\" + shortForm.substr(8);
+          } else if (shortForm.rfind(L"\\\\?\\", 0) == 0) {
+            shortForm = shortForm.substr(4);
+          }
+        }
+        if (length == 0 || length >= MAX_PATH || shortForm.size() >= MAX_PATH - 1) {
+          return {false, "cannot start the simulator in " + workDir + ": Windows cannot start a program in a folder "
+                         "whose path is longer than " + std::to_string(MAX_PATH - 2) +
+                         " characters and that has no short name; move the work folder higher up"};
+        }
+        directory = shortForm;
       }
     }
 

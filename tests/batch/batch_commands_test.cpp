@@ -492,12 +492,13 @@ class FloorSwappingFileSystem : public ForwardingFileSystem {
  public:
   FloorSwappingFileSystem(std::unique_ptr<FileSystem> inner, std::shared_ptr<FloorSwap> swap)
       : ForwardingFileSystem(std::move(inner)), m_swap(std::move(swap)) {}
-  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
+                                 LinkPolicy links = LinkPolicy::kFollow) override {
     if (paths::FileName(path) == m_swap->floor.filename().string() && ++m_swap->opened == 2) {
       WriteFile(m_swap->floor.string() + ".new", m_swap->replacement);
       fs::rename(m_swap->floor.string() + ".new", m_swap->floor);
     }
-    return ForwardingFileSystem::OpenForReading(path, file);
+    return ForwardingFileSystem::OpenForReading(path, file, links);
   }
 
  private:

@@ -69,7 +69,8 @@ class MemoryFileSystem : public egressa::FileSystem {
     entries[path].directory = true;
     return {};
   }
-  std::error_code OpenForReading(const std::string& path, std::unique_ptr<egressa::ReadableFile>* file) override {
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<egressa::ReadableFile>* file,
+                                 egressa::LinkPolicy = egressa::LinkPolicy::kFollow) override {
     if (Fails("open-read")) return error;
     auto it = entries.find(path);
     if (it == entries.end()) return std::make_error_code(std::errc::no_such_file_or_directory);
@@ -77,6 +78,7 @@ class MemoryFileSystem : public egressa::FileSystem {
     *file = std::make_unique<Readable>(*this, it->second);
     return {};
   }
+  std::error_code RemoveStaleTemporaries(const std::string&) override { return {}; }
   std::error_code Examine(const std::string& path, EntryInfo* info) override {
     *info = EntryInfo{};
     if (Fails("examine")) return error;

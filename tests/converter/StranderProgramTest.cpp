@@ -11,11 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DiskSupport.h"
@@ -323,6 +327,49 @@ TEST(Strander, NameEndedByCrLfIsTheNameWithoutTheCr) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(dir / "x.txt"), kTwoLinesConverted);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"x.pc", "x.txt"}));
+}
+
+// Interrupted while it writes (Ctrl-C, a kill, a closed terminal), the program removes its
+// temporary output and ends by that signal; an earlier output stays as it was.
+TEST(Strander, AnInterruptedConversionLeavesNoTemporaryFile) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(signal));
+    TempDir dir;
+    {
+      // Large enough that the conversion is still writing when the signal comes; sparse on disk.
+      std::ofstream big(dir / "big.pc", std::ios::binary);
+      big.seekp((400 << 20) - 1);
+      big.put('x');
+    }
+    WriteFile(dir / "big.txt", "the earlier output");
+    TempDir io;
+    WriteFile(io / "in", "big.pc\n");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (io / "in").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+    std::string program = STRANDER_PATH;
+    char* args[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, args[0], &actions, nullptr, args, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Wait until its temporary output exists, then interrupt it.
+    auto temporary = [&dir] {
+      for (const std::string& name : dir.Names()) {
+        if (name.rfind(".big.txt.", 0) == 0) return true;
+      }
+      return false;
+    };
+    for (int i = 0; i < 5000 && !temporary(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(temporary()) << "the conversion never started writing";
+    ::kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"big.pc", "big.txt"}));
+    EXPECT_EQ(ReadFile(dir / "big.txt"), "the earlier output");
+  }
 }
 
 }  // namespace

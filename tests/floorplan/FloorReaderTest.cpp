@@ -269,9 +269,10 @@ class FailingFloorFileSystem : public ForwardingFileSystem {
  public:
   explicit FailingFloorFileSystem(std::unique_ptr<FileSystem> inner) : ForwardingFileSystem(std::move(inner)) {}
 
-  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
+                                 LinkPolicy links = LinkPolicy::kFollow) override {
     if (path == failing && openError) return openError;
-    std::error_code error = ForwardingFileSystem::OpenForReading(path, file);
+    std::error_code error = ForwardingFileSystem::OpenForReading(path, file, links);
     if (!error && path == failing) *file = std::make_unique<Failing>(*this, std::move(*file));
     return error;
   }

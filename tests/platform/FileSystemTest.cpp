@@ -389,7 +389,8 @@ class EndlessFileSystem : public ForwardingFileSystem {
  public:
   EndlessFileSystem(std::unique_ptr<FileSystem> inner, std::error_code error = {})
       : ForwardingFileSystem(std::move(inner)), m_error(error) {}
-  std::error_code OpenForReading(const std::string&, std::unique_ptr<ReadableFile>* file) override {
+  std::error_code OpenForReading(const std::string&, std::unique_ptr<ReadableFile>* file,
+                                 LinkPolicy = LinkPolicy::kFollow) override {
     *file = std::make_unique<EndlessFile>(&read, m_error);
     return {};
   }

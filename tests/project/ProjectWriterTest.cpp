@@ -617,15 +617,15 @@ TEST(Failures, ProjectDirectoryThatCannotBeCreated) {
   EXPECT_EQ(ReadFile(dir.path() / "bProj"), "a file where the project directory belongs");
 }
 
+// Where no lock file can be made, nothing keeps a second run out: the run is refused whole.
 TEST(Failures, UnwritableWorkDirectory) {
   WorkFolder dir;
   if (!MakeUnwritable(dir.path())) GTEST_SKIP() << "cannot make a directory read-only here";
   const std::vector<Failure> run = Generate(dir.path(), HallParams());
   MakeWritable(dir.path());
-  ASSERT_FALSE(run.empty());
-  EXPECT_EQ(run.front().operation, "create directory");
-  EXPECT_EQ(fs::path(run.front().path).generic_string(), "bProj");
-  EXPECT_TRUE(Recorded(run, "create", "bProj/Piccolo/startup.pc"));
+  ASSERT_EQ(run.size(), 1u);
+  EXPECT_EQ(run.front().operation, "lock");
+  EXPECT_EQ(fs::path(run.front().path), dir.path() / ".egressa.lock");
   EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
 }
 

@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "FaultyFileSystem.h"
+#include "ForwardingFileSystem.h"
 #include "Fixtures.h"
 #include "ProjectFixtures.h"
 #include "TreeSupport.h"
@@ -94,8 +96,9 @@ TEST(SafeWriting, FullDiskKeepsTheEarlierProject) {
       *file = std::make_unique<Full>(std::move(inner));
       return {};
     }
-    std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* side) override {
-      return FileSystem::Transfer(source, destination, side);  // block by block, through Append
+    std::error_code Transfer(ReadableFile& source, WritableFile& destination, std::uint64_t limit,
+                             TransferSide* side) override {
+      return FileSystem::Transfer(source, destination, limit, side);  // block by block, through Append
     }
   } noSpace(dir.str());
   const std::vector<Failure> run = Generate(noSpace, Params(40));
@@ -332,6 +335,122 @@ TEST(SafeWriting, AsRootLinksPlantedByAnotherUserAreNotFollowed) {
   run = Generate(dir.path(), Params());
   EXPECT_TRUE(Recorded(run, "create directory", "bProj"));
   EXPECT_TRUE(fs::is_empty(target.path()));
+}
+
+// ---- round two: the lock, leftovers, templates ----
+
+// The lock file is the user's alone: nobody else can open it to hold it, and a second run of the
+// same user is kept out while the first holds it (above).
+TEST(SafeWriting, TheLockFileIsPrivateToItsOwner) {
+  TempDir dir;
+  MakeTemplates(dir.path());
+  ASSERT_TRUE(Generate(dir.path(), Params()).empty());
+  EXPECT_EQ(ModeOf(dir.path() / kRunLockName), 0600u);
+}
+
+// A lock file that belongs to another user (left by their run) is not taken, and the message
+// names its owner; nothing is written.
+TEST(SafeWriting, AsRootALockFileOfAnotherUserIsRefusedByName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: run as root to check a lock file of a second user";
+  uid_t intruder = 0;
+  if (!IntruderUid(&intruder)) GTEST_SKIP() << "cannot make a second user with useradd";
+  TempDir dir;
+  MakeTemplates(dir.path());
+  WriteFile(dir.path() / kRunLockName, "");
+  ASSERT_EQ(::chown((dir.path() / kRunLockName).c_str(), intruder, intruder), 0);
+  const std::vector<Failure> run = Generate(dir.path(), Params());
+  ASSERT_EQ(run.size(), 1u) << Listed(run);
+  EXPECT_EQ(run[0].operation, "lock");
+  EXPECT_NE(run[0].reason.find("it belongs to egressa-intruder"), std::string::npos) << run[0].reason;
+  EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
+}
+
+// A lock file deleted while the project is written (a clean-up script, `git clean`) no longer
+// keeps a second run out: the run says so instead of claiming success.
+class LockRemovingFileSystem : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::error_code CreateDirectory(const std::string& path) override {
+    if (path == paths::Native("bProj/Content")) fs::remove(fs::path(Root()) / kRunLockName);
+    return ForwardingFileSystem::CreateDirectory(path);
+  }
+};
+
+TEST(SafeWriting, ALockFileRemovedDuringTheRunIsReported) {
+  TempDir dir;
+  MakeTemplates(dir.path());
+  LockRemovingFileSystem removing(RealFileSystemAt(dir.str()));
+  const std::vector<Failure> run = Generate(removing, Params());
+  ASSERT_EQ(run.size(), 1u) << Listed(run);
+  EXPECT_EQ(run[0].operation, "lock");
+  EXPECT_NE(run[0].reason.find("another run may have written at the same time"), std::string::npos) << run[0].reason;
+}
+
+// What killed runs left is swept under the lock: the writer's own temporary names only.
+TEST(SafeWriting, StaleTemporariesOfKilledRunsAreSwept) {
+  TempDir dir;
+  MakeTemplates(dir.path());
+  ASSERT_TRUE(Generate(dir.path(), Params()).empty());
+  const fs::path piccolo = dir.path() / "bProj/Piccolo";
+  for (const char* stale : {".startup.pc.0123456789.tmp", ".rtk.pc.abcdefghij.tmp", ".rtk.pc.abcdefghij.tmp.old"}) {
+    WriteFile(piccolo / stale, std::string(1000, 'x'));
+  }
+  for (const char* kept : {".startup.pc.keep", "notes.tmp", ".other.pc.0123456789.tmp"}) WriteFile(piccolo / kept, "mine");
+  fs::create_directory(piccolo / ".startup.pc.aaaaaaaaaa.tmp");  // a folder of that name stays
+  ASSERT_TRUE(Generate(dir.path(), Params()).empty());
+  std::vector<std::string> left = Leftovers(dir.path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{(piccolo / ".other.pc.0123456789.tmp").string(),
+                                            (piccolo / ".startup.pc.aaaaaaaaaa.tmp").string()}));
+  for (const char* kept : {".startup.pc.keep", "notes.tmp", ".other.pc.0123456789.tmp"}) {
+    EXPECT_EQ(ReadFile(piccolo / kept), "mine") << kept;
+  }
+  EXPECT_TRUE(fs::is_directory(piccolo / ".startup.pc.aaaaaaaaaa.tmp"));
+}
+
+// Templates: an endless or huge one is refused, not copied; a file of the kernel's own file systems
+// is never read; a copy of a read-only template can be replaced by the next run.
+TEST(SafeWriting, TemplatesAreBoundedAndCopiesStayWritable) {
+  TempDir dir;
+  MakeTemplates(dir.path());
+  {
+    // Larger than a template may be, though sparse on the disk.
+    std::ofstream big(dir.path() / "unchanged/rtk.pc", std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(kMaxTemplateBytes) + 10);
+    big.put('x');
+  }
+  fs::remove(dir.path() / "unchanged/flock.pc");
+  fs::create_symlink("/proc/self/pagemap", dir.path() / "unchanged/flock.pc");  // the user's own link
+  ASSERT_EQ(::chmod((dir.path() / "unchanged/helper.pc").c_str(), 0444), 0);
+  std::vector<Failure> run = Generate(dir.path(), Params());
+  EXPECT_TRUE(Recorded(run, "read", paths::Native("unchanged/rtk.pc")));
+  EXPECT_TRUE(Recorded(run, "open", paths::Native("unchanged/flock.pc")));
+  ASSERT_EQ(run.size(), 2u) << Listed(run);
+  EXPECT_EQ(run[0].reason, kTemplateTooLarge);
+  EXPECT_FALSE(fs::exists(dir.path() / "bProj/Piccolo/rtk.pc"));
+  EXPECT_FALSE(fs::exists(dir.path() / "bProj/Piccolo/flock.pc"));
+  EXPECT_EQ(ModeOf(dir.path() / "bProj/Piccolo/helper.pc") & 0200, 0200u);
+  // And the next run replaces it.
+  run = Generate(dir.path(), Params());
+  EXPECT_FALSE(Recorded(run, "create", paths::Native("bProj/Piccolo/helper.pc"))) << Listed(run);
+}
+
+// Run as root: a template that is a link planted by another user in a shared template folder is
+// not followed, so a file private to root through its folder cannot reach the project.
+TEST(SafeWriting, AsRootATemplateLinkOfAnotherUserIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: run as root to check a template link of a second user";
+  uid_t intruder = 0;
+  if (!IntruderUid(&intruder)) GTEST_SKIP() << "cannot make a second user with useradd";
+  TempDir dir, privateDir;
+  MakeTemplates(dir.path());
+  ASSERT_EQ(::chmod(privateDir.path().c_str(), 0700), 0);
+  WriteFile(privateDir.path() / "secret", "root's secret");
+  fs::remove(dir.path() / "unchanged/crowd.pc");
+  fs::create_symlink(privateDir.path() / "secret", dir.path() / "unchanged/crowd.pc");
+  ASSERT_EQ(::lchown((dir.path() / "unchanged/crowd.pc").c_str(), intruder, intruder), 0);
+  const std::vector<Failure> run = Generate(dir.path(), Params());
+  ASSERT_TRUE(Recorded(run, "open", paths::Native("unchanged/crowd.pc"))) << Listed(run);
+  EXPECT_FALSE(fs::exists(dir.path() / "bProj/Piccolo/crowd.pc"));
 }
 
 }  // namespace

@@ -108,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The position is where the parser stopped: the last byte of the unexpected token.
         BadScenario{"CrLfLines", "{\r\n\"pairs\": 5\r\n\"adults\": 1}", {"line 3, column 8"}},
         BadScenario{"TrailingText", "{\"pairs\": 1} {}", {"line 1, column 14", "end of input"}},
+        BadScenario{"CrOnlyLines", "{\r\"pairs\": 5\r\"adults\": 1}", {"line 3, column 8"}},
+        // What follows a NUL is not ignored: the file is no text.
+        BadScenario{"NulAfterTheObject", std::string("{\"pairs\": 3}\0{\"adults\": 120}", 31),
+                    {"a NUL byte at offset 12 (line 1, column 13)"}},
+        BadScenario{"Utf16CutInACodeUnit", std::string("\xFF\xFE{\0}", 5), {"UTF-16 (little-endian) text", "byte 4"}},
         BadScenario{"CoordinateOverflowingDouble", R"({"exits": [[1, 2], [0, -1e400]]})",
                     {"field \"exits\"[1][1]", "-1e400 is not a finite number"}},
         BadScenario{"CountOverflowingDouble", R"({"pairs": 1e999})", {"field \"pairs\"", "not a finite number"}},
@@ -164,6 +169,24 @@ TEST(ScenarioFile, ReadsAFile) {
   ScenarioRead read = ReadScenarioFile(*egressa::RealFileSystemAt(dir.str()), "s.json");
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.scenario.pairs, 7);
+}
+
+// Windows tools save "Unicode" text as UTF-16 with a byte-order mark: it reads as the same scenario.
+TEST(ScenarioFile, ReadsUtf16TextOfEitherByteOrder) {
+  for (const bool little : {true, false}) {
+    SCOPED_TRACE(little ? "little-endian" : "big-endian");
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    // ASCII and one U+00E4, as UTF-16 code units.
+    const std::u16string units = u"{\"pairs\": 7, \"floor\": \"pl\u00e4n.xsi\"}";
+    for (char16_t unit : units) {
+      const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+      bytes += little ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    const ScenarioRead read = ParseScenario(bytes, "unicode.json");
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.scenario.pairs, 7);
+    EXPECT_EQ(read.scenario.floor, "pl\xC3\xA4n.xsi");
+  }
 }
 
 TEST(ScenarioFile, NamesAFileThatCannotBeRead) {

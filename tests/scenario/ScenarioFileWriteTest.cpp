@@ -16,6 +16,7 @@
 #include "ForwardingFileSystem.h"
 #include "NamedCases.h"
 #include "model/Scenario.h"
+#include "platform/Paths.h"
 #include "scenario/ScenarioFile.h"
 
 using namespace egressa;
@@ -165,6 +166,34 @@ TEST(ScenarioFileWrite, SaveStoresTheFloorRelativelyAndOpenResolvesIt) {
       << "nothing but the scenario is left in its folder";
 }
 
+// Folders and files named beyond ASCII keep their names from saving to opening, on every system:
+// the floor is stored as its UTF-8 name relative to the file, and found again from it.
+TEST(ScenarioFileWrite, NamesBeyondAsciiSurviveSavingAndOpening) {
+  TempDir temp;
+  const std::unique_ptr<FileSystem> disk = RealFileSystemAt(temp.str());
+  const std::string folder = "J\xC3\xBCrgen \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8F\xA2";  // "Jürgen 日本 🏢"
+  ASSERT_FALSE(disk->CreateDirectory(folder));
+  const std::string floorName = "pl\xC3\xA4n.xsi";  // "plän.xsi"
+  {
+    std::unique_ptr<WritableFile> floor;
+    ASSERT_FALSE(disk->OpenForWriting(folder + "/" + floorName, kNewFilePermissions, &floor));
+    ASSERT_FALSE(floor->Append(kSquareFloor, sizeof kSquareFloor - 1));
+    ASSERT_FALSE(floor->Close());
+  }
+  Scenario s;
+  s.hasFloor = true;
+  s.floor = paths::Absolute(folder + "/" + floorName, temp.str());
+  const std::string path = paths::Absolute(folder + "/pl\xC3\xA4nung.json", temp.str());
+  ASSERT_EQ(SaveScenarioFile(*disk, path, s), "");
+  FileContent saved;
+  ASSERT_FALSE(ReadWholeFile(*disk, path, 4096, &saved));
+  EXPECT_NE(saved.bytes.find("\"floor\": \"" + floorName + "\""), std::string::npos) << saved.bytes;
+  const OpenedScenario opened = OpenScenarioFile(*disk, path);
+  ASSERT_TRUE(opened.ok) << opened.error;
+  EXPECT_EQ(opened.scenario.floor, s.floor);
+  EXPECT_EQ(opened.floorExtent, 8.0f);
+}
+
 TEST(ScenarioFileWrite, OpenNamesTheFileOrTheFloorThatIsBad) {
   TempDir temp;
   WriteFile(temp.path() / "bad.json", R"({"adults": 120})");
@@ -184,9 +213,10 @@ TEST(ScenarioFileWrite, OpenNamesTheFileOrTheFloorThatIsBad) {
 class FailingReadsFileSystem : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
-  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
+                                 LinkPolicy links = LinkPolicy::kFollow) override {
     if (path == refusedOpen) return std::make_error_code(std::errc::permission_denied);
-    std::error_code error = ForwardingFileSystem::OpenForReading(path, file);
+    std::error_code error = ForwardingFileSystem::OpenForReading(path, file, links);
     if (!error && path == failedRead) *file = std::make_unique<FailingRead>(std::move(*file));
     return error;
   }

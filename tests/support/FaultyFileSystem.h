@@ -71,11 +71,12 @@ class FaultyFileSystem : public ForwardingFileSystem {
     *file = std::make_unique<Writable>(*this, path, std::move(inner));
     return {};
   }
-  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
+                                 LinkPolicy links = LinkPolicy::kFollow) override {
     file->reset();
     if (Fails("open-read", path)) return m_plan->error;
     std::unique_ptr<ReadableFile> inner;
-    if (std::error_code error = ForwardingFileSystem::OpenForReading(path, &inner)) return error;
+    if (std::error_code error = ForwardingFileSystem::OpenForReading(path, &inner, links)) return error;
     *file = std::make_unique<Readable>(*this, path, std::move(inner));
     return {};
   }

@@ -44,12 +44,15 @@ class ForwardingFileSystem : public FileSystem {
                                  std::unique_ptr<WritableFile>* file) override {
     return m_inner->OpenForWriting(path, permissions, file);
   }
-  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
-    return m_inner->OpenForReading(path, file);
+  std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
+                                 LinkPolicy links = LinkPolicy::kFollow) override {
+    return m_inner->OpenForReading(path, file, links);
   }
   std::error_code Examine(const std::string& path, EntryInfo* info) override { return m_inner->Examine(path, info); }
-  std::error_code Transfer(ReadableFile& source, WritableFile& destination, TransferSide* failedSide) override {
-    return m_inner->Transfer(source, destination, failedSide);
+  std::error_code RemoveStaleTemporaries(const std::string& path) override { return m_inner->RemoveStaleTemporaries(path); }
+  std::error_code Transfer(ReadableFile& source, WritableFile& destination, std::uint64_t limit,
+                           TransferSide* failedSide) override {
+    return m_inner->Transfer(source, destination, limit, failedSide);
   }
 
  protected:

@@ -1,0 +1,36 @@
+// The floor commands of egressa-batch, callable in-process:
+//
+//   egressa-batch floor import PLAN.dxf -o FLOOR.xsi [--floor-layers A,B] [--obstacle-layers C,D] [--unit U]
+//                 [--units-per-metre N] [--no-centre] [--chord-tolerance MM] [--join-tolerance MM]
+//   egressa-batch floor fix FLOOR.xsi -o FIXED.xsi [--z-up] [--scale K] [--centre]
+//
+// `import` makes a floor from a DXF drawing (cad/CadImport.h) and prints its report; `fix` mends a floor that
+// reads but is unusable (floorplan/FloorMend.h) and writes it anew in the fixed layout. Both read their input
+// and write their output through the file-system seam: the input is read whole (a drawing of at most
+// kMaxDrawingBytes), the output replaces its name only once it is complete, and the output is never the input.
+// RunFloorCommand returns the exit status: 0 written, 1 failure while writing (nothing replaced), 2 bad input
+// (the command line, an unreadable or invalid input; one message naming the file and what to mend). Messages go
+// to `err`, the report to `out`; nothing is thrown.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace egressa {
+
+// The largest DXF drawing read (512 MiB); a longer file is refused, not cut.
+constexpr std::size_t kMaxDrawingBytes = std::size_t{1} << 29;
+
+// `args`: the arguments after "floor"; `fileSystem` is rooted at the folder the program was
+// started in, so relative paths are taken from there.
+int RunFloorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    FileSystem& fileSystem);
+
+// The floor commands' part of --help.
+const std::string& FloorHelpText();
+
+}  // namespace egressa

@@ -1,0 +1,106 @@
+// CAD import: a simulator floor from the bytes of a DXF drawing, and a fresh mesh for a floor known by its outline.
+//
+// ImportDrawing() reads the drawing (DxfReader.h), places its blocks and flattens its curves (PlanPaths.h), joins
+// outlines drawn in pieces, builds the walkable area (PlanArea.h: floor outlines nest even-odd, obstacle outlines
+// are cut out), converts it to world units and writes the floor scene (floorplan/FloorWriter.h):
+// - which outlines count: with no floor layers chosen, every closed outline on a layer that is not an obstacle
+//   layer; with floor layers chosen, the outlines on those layers. Outlines that stay open are passed over and
+//   counted, except on chosen floor layers, where each must close; open pieces on obstacle layers (a line in a
+//   furniture block) are passed over and counted;
+// - units: the drawing's unit (from $INSUNITS unless given) times the world units per metre gives the scale;
+//   world x is drawing X, world z is minus drawing Y (north is up in the view); y is 0;
+// - centring (on by default): the area's extent is centred on the origin.
+// The result carries, beside the floor's bytes, what a preview needs: the layers found and the area as polygons
+// with holes in world units, and a report of what was read, skipped and made.
+//
+// Contract: pure, over bytes in memory: no file access, no windows, no exceptions. Errors are values: each names
+// what is wrong, where (layer, entity handle, place in drawing units) and how to mend it. Time and memory are
+// bounded by the reader's and the flattener's limits.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cad/PlanArea.h"
+#include "floorplan/FloorReader.h"
+#include "floorplan/FloorWriter.h"
+
+namespace egressa::cad {
+
+struct DrawingUnit {
+  int code;             // $INSUNITS
+  std::string_view name;  // for --unit and messages: "mm"
+  std::string_view words; // "millimetres"
+  double metres;        // one unit in metres
+};
+
+// The unit of `name` ("mm", "cm", "dm", "m", "km", "in", "ft", "yd", "mi", "us-ft"), or none.
+std::optional<DrawingUnit> UnitNamed(std::string_view name);
+// The unit of a $INSUNITS code, or none (0, unitless, and codes of no length unit).
+std::optional<DrawingUnit> UnitOfCode(int code);
+// The names UnitNamed() knows, for messages and help: "mm, cm, dm, m, km, in, ft, yd, mi, us-ft".
+std::string UnitNames();
+
+constexpr double kDefaultUnitsPerMetre = 10.0;
+constexpr double kDefaultChordMillimetres = 10.0;
+constexpr double kDefaultJoinMillimetres = 5.0;
+
+struct ImportOptions {
+  std::vector<std::string> floorLayers;     // empty: every layer that is not an obstacle layer
+  std::vector<std::string> obstacleLayers;  // their closed outlines are cut out of the floor
+  std::string unit;                         // a UnitNamed() name; empty: the drawing's $INSUNITS
+  double unitsPerMetre = kDefaultUnitsPerMetre;
+  bool centre = true;
+  double chordMillimetres = kDefaultChordMillimetres;  // curves: largest distance of a chord from the curve
+  double joinMillimetres = kDefaultJoinMillimetres;    // ends this near are joined
+  std::string note = "imported from a DXF drawing";    // the floor file's originator line
+  FlattenLimits limits;                                // at most this many points and placed entities
+};
+
+struct ImportReport {
+  bool binary = false;
+  std::string version;                      // $ACADVER
+  std::string unit;                         // "mm"
+  bool unitFromHeader = false;
+  double scale = 0;                         // world units per drawing unit
+  std::vector<std::pair<std::pair<std::string, std::string>, std::size_t>> read;  // (layer, kind) -> count
+  std::vector<std::pair<std::string, std::size_t>> skipped;                       // kind -> count
+  std::size_t closedOutlines = 0, openOutlines = 0, obstacleOutlines = 0, openObstacleOutlines = 0;
+  std::size_t duplicates = 0, degenerate = 0;
+  double areaSquareMetres = 0;
+  std::size_t pieces = 0, holes = 0;
+  double drawingMin[2] = {0, 0}, drawingMax[2] = {0, 0};  // the area's extent in drawing units
+  double worldMin[2] = {0, 0}, worldMax[2] = {0, 0};      // in world x and z
+  double shift[2] = {0, 0};                               // added to world x and z by centring
+  float extent = 0;                                       // the written floor's largest absolute coordinate
+  std::size_t vertices = 0, triangles = 0;
+};
+
+struct ImportResult {
+  bool ok = false;
+  std::string error;                  // when !ok: what, where, how to mend
+  std::vector<std::string> layers;    // the drawing's layers (its table, then any used but not listed)
+  std::vector<AreaPolygon> polygons;  // the area in world units: x, and z in the points' y
+  std::string floor;                  // the floor scene's bytes
+  ImportReport report;
+};
+
+ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options);
+
+// The report as lines of text for people.
+std::string ReportText(const ImportReport& report);
+
+// A fresh triangle mesh for a floor known by its outline edges (x and z; the outline encloses the floor
+// even-odd), each vertex keeping the height y of the outline point at its place. For mending floors whose faces
+// are not at hand.
+bool MeshFromOutline(const std::vector<FloorEdge>& edges, FloorMesh* mesh, std::string* error);
+
+// The grid a floor of this extent is snapped to before it is written: a power of ten, at least 0.001 world units
+// and at least eight steps of a float at the extent, so that distinct points stay distinct once written.
+double SnapGrid(double extent);
+
+}  // namespace egressa::cad

@@ -1,0 +1,585 @@
+#include "cad/PlanPaths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace egressa::cad {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// A curve gets at most this many chords, whatever the tolerance asks.
+constexpr int kMaxChords = 4096;
+
+// An affine map of 3-D space: m[row][0..2] the linear part, m[row][3] the translation.
+struct Affine {
+  double m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+
+  DxfPoint Apply(const DxfPoint& p) const {
+    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+            m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+            m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+  }
+  // this ∘ other: `other` applies first.
+  Affine Then(const Affine& other) const {
+    Affine r;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        double v = j == 3 ? m[i][3] : 0.0;
+        for (int k = 0; k < 3; ++k) v += m[i][k] * other.m[k][j];
+        r.m[i][j] = v;
+      }
+    }
+    return r;
+  }
+  // The largest factor by which the map stretches a length.
+  double Stretch() const {
+    double most = 0;
+    for (int j = 0; j < 3; ++j) {
+      most = std::max(most, std::sqrt(m[0][j] * m[0][j] + m[1][j] * m[1][j] + m[2][j] * m[2][j]));
+    }
+    return most;
+  }
+  static Affine Translate(double x, double y, double z) {
+    Affine a;
+    a.m[0][3] = x;
+    a.m[1][3] = y;
+    a.m[2][3] = z;
+    return a;
+  }
+  static Affine Scale(double x, double y, double z) {
+    Affine a;
+    a.m[0][0] = x;
+    a.m[1][1] = y;
+    a.m[2][2] = z;
+    return a;
+  }
+  static Affine RotateZ(double degrees) {
+    Affine a;
+    const double r = degrees * kPi / 180.0;
+    a.m[0][0] = std::cos(r);
+    a.m[0][1] = -std::sin(r);
+    a.m[1][0] = std::sin(r);
+    a.m[1][1] = std::cos(r);
+    return a;
+  }
+};
+
+DxfPoint Cross(const DxfPoint& a, const DxfPoint& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+DxfPoint Unit(const DxfPoint& v) {
+  const double n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (!(n > 0) || !std::isfinite(n)) return {0, 0, 1};
+  return {v.x / n, v.y / n, v.z / n};
+}
+
+// The object coordinate system of an extrusion direction (the arbitrary axis algorithm): OCS to world.
+Affine Ocs(const DxfPoint& extrusion) {
+  const DxfPoint az = Unit(extrusion);
+  if (az.x == 0 && az.y == 0 && az.z == 1) return Affine();
+  const DxfPoint ax = Unit(std::fabs(az.x) < 1.0 / 64 && std::fabs(az.y) < 1.0 / 64 ? Cross({0, 1, 0}, az)
+                                                                                   : Cross({0, 0, 1}, az));
+  const DxfPoint ay = Unit(Cross(az, ax));
+  Affine a;
+  const DxfPoint cols[3] = {ax, ay, az};
+  for (int j = 0; j < 3; ++j) {
+    a.m[0][j] = cols[j].x;
+    a.m[1][j] = cols[j].y;
+    a.m[2][j] = cols[j].z;
+  }
+  return a;
+}
+
+// Chords for an arc of `radius` sweeping `sweep` radians within `chord`.
+int ChordCount(double radius, double sweep, double chord) {
+  sweep = std::fabs(sweep);
+  int least = std::max(1, static_cast<int>(std::ceil(sweep / (kPi / 4))));
+  if (!(radius > chord)) return least;
+  const double step = 2.0 * std::acos(1.0 - chord / radius);
+  if (!(step > 0)) return kMaxChords;
+  const double n = std::ceil(sweep / step);
+  return std::clamp(static_cast<int>(std::min(n, double(kMaxChords))), least, kMaxChords);
+}
+
+class Flattener {
+ public:
+  Flattener(const DxfDrawing& drawing, double chord, const FlattenLimits& limits)
+      : m_drawing(drawing), m_chord(chord), m_limits(limits) {}
+
+  FlattenResult Run() {
+    for (const DxfEntity& e : m_drawing.entities) {
+      Place(e, Affine(), "", "", "");
+      if (!m_result.error.empty()) return std::move(m_result);
+    }
+    m_result.ok = true;
+    return std::move(m_result);
+  }
+
+ private:
+  bool Fail(std::string message) {
+    if (m_result.error.empty()) m_result.error = std::move(message);
+    return false;
+  }
+
+  // The entity for messages: kind, handle and where it was placed from.
+  static std::string Describe(const DxfEntity& e, const std::string& within) {
+    std::string s(KindName(e.kind));
+    if (!e.handle.empty()) s += " " + e.handle;
+    return s + within;
+  }
+
+  // `m`: block coordinates to the plan; `inherited`: the layer an entity on layer 0 takes; `within`: the text
+  // that says where it is placed from; `chain`: the blocks being placed, for loops.
+  void Place(const DxfEntity& e, const Affine& m, const std::string& inherited, const std::string& within,
+             const std::string& chain) {
+    if (!m_result.error.empty()) return;
+    if (++m_placed > m_limits.placed) {
+      Fail("the drawing places more than " + std::to_string(m_limits.placed) +
+           " entities through its blocks; choose the layers to read, or explode fewer arrays");
+      return;
+    }
+    const std::string& layer = (!inherited.empty() && e.layer == "0") ? inherited : e.layer;
+    ++m_result.counts[{layer, std::string(KindName(e.kind))}];
+    const std::string source = Describe(e, within);
+    if (e.kind == DxfKind::kInsert) {
+      Insert(e, m, layer, source, chain);
+      return;
+    }
+    std::vector<PlanPath> made;
+    Shapes(e, m, made);
+    for (PlanPath& path : made) {
+      if (path.points.size() < 2) {
+        ++m_result.skipped[std::string(KindName(e.kind)) + " (empty)"];
+        continue;
+      }
+      path.layer = layer;
+      path.source = source;
+      m_result.paths.push_back(std::move(path));
+    }
+  }
+
+  void Insert(const DxfEntity& e, const Affine& m, const std::string& layer, const std::string& source,
+              const std::string& chain) {
+    const std::string key = UpperName(e.block);
+    auto found = m_drawing.blocks.find(key);
+    if (found == m_drawing.blocks.end()) {
+      ++m_result.skipped["INSERT of a missing block"];
+      return;
+    }
+    const std::string link = chain.empty() ? e.block : chain + " > " + e.block;
+    if (std::find(m_stack.begin(), m_stack.end(), key) != m_stack.end()) {
+      Fail("block " + e.block + " is inserted inside itself (" + link + ", " + source +
+           "): remove that INSERT from the block, a drawing with such a loop cannot be read");
+      return;
+    }
+    if (static_cast<int>(m_stack.size()) >= kMaxBlockDepth) {
+      Fail("blocks are nested more than " + std::to_string(kMaxBlockDepth) + " deep (" + link + ", " + source +
+           "): explode the outer blocks");
+      return;
+    }
+    const DxfBlock& block = found->second;
+    const int columns = std::max(1, e.columns);
+    const int rows = std::max(1, e.rows);
+    if (static_cast<double>(columns) * rows > static_cast<double>(m_limits.placed)) {
+      Fail(source + " places " + std::to_string(columns) + " x " + std::to_string(rows) +
+           " copies, more than a floor plan is read with");
+      return;
+    }
+    const Affine outer = m.Then(Ocs(e.extrusion)).Then(Affine::Translate(e.p0.x, e.p0.y, e.p0.z))
+                             .Then(Affine::RotateZ(e.rotation));
+    const Affine inner = Affine::Scale(e.xscale, e.yscale, e.zscale)
+                             .Then(Affine::Translate(-block.base.x, -block.base.y, -block.base.z));
+    const std::string placed = " in block " + block.name + " (" + source + ")";
+    m_stack.push_back(key);
+    for (int r = 0; r < rows && m_result.error.empty(); ++r) {
+      for (int c = 0; c < columns && m_result.error.empty(); ++c) {
+        const Affine copy =
+            outer.Then(Affine::Translate(c * e.columnSpacing, r * e.rowSpacing, 0)).Then(inner);
+        for (const DxfEntity& child : block.entities) {
+          Place(child, copy, layer, placed, link);
+          if (!m_result.error.empty()) break;
+        }
+      }
+    }
+    m_stack.pop_back();
+  }
+
+  // Adds a point, seen from above; false when the budget is spent.
+  bool Add(PlanPath& path, const Affine& m, const DxfPoint& p) {
+    if (++m_points > m_limits.points) {
+      return Fail("the drawing gives more than " + std::to_string(m_limits.points) +
+                  " outline points at this chord tolerance; raise the chord tolerance or choose the layers to read");
+    }
+    const DxfPoint w = m.Apply(p);
+    if (!std::isfinite(w.x) || !std::isfinite(w.y)) return Fail("a coordinate is too large to compute with");
+    path.points.push_back({w.x, w.y});
+    return true;
+  }
+
+  // An arc in the plane z = `z` of `m`: centre, radius, start angle and signed sweep in radians. The first point
+  // is added only when `first`.
+  bool Arc(PlanPath& path, const Affine& m, double cx, double cy, double z, double radius, double start, double sweep,
+           bool first, double scale) {
+    const int n = ChordCount(radius * scale, sweep, m_chord);
+    for (int i = first ? 0 : 1; i <= n; ++i) {
+      const double a = start + sweep * i / n;
+      if (!Add(path, m, {cx + radius * std::cos(a), cy + radius * std::sin(a), z})) return false;
+    }
+    return true;
+  }
+
+  // Corners joined by straight or bulged segments, in the plane z of `m`.
+  bool Corners(PlanPath& path, const Affine& m, const std::vector<DxfCorner>& corners, bool closed, double z) {
+    const double scale = m.Stretch();
+    const std::size_t n = corners.size();
+    if (n == 0) return true;
+    if (!Add(path, m, {corners[0].x, corners[0].y, z})) return false;
+    const std::size_t segments = closed ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+      const DxfCorner& a = corners[i];
+      const DxfCorner& b = corners[(i + 1) % n];
+      const bool last = closed && i + 1 == n;
+      const double bulge = a.bulge;
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      const double length = std::sqrt(dx * dx + dy * dy);
+      if (std::fabs(bulge) > 1e-12 && length > 0 && std::isfinite(bulge)) {
+        const double angle = 4.0 * std::atan(bulge);  // signed sweep, positive counter-clockwise
+        const double radius = length / (2.0 * std::sin(std::fabs(angle) / 2.0));
+        // The centre lies off the chord's midpoint along its left normal by half the chord times cot(angle / 2).
+        const double off = (1.0 - bulge * bulge) / (2.0 * bulge) * length / 2.0;
+        const double cx = (a.x + b.x) / 2 - dy / length * off;
+        const double cy = (a.y + b.y) / 2 + dx / length * off;
+        const double start = std::atan2(a.y - cy, a.x - cx);
+        const int count = ChordCount(radius * scale, angle, m_chord);
+        for (int k = 1; k <= count; ++k) {
+          if (last && k == count) break;
+          const double t = start + angle * k / count;
+          if (!Add(path, m, {cx + radius * std::cos(t), cy + radius * std::sin(t), z})) return false;
+        }
+      } else if (!last) {
+        if (!Add(path, m, {b.x, b.y, z})) return false;
+      }
+    }
+    return true;
+  }
+
+  // A B-spline (rational when weighted) or, with fit points only, the line through them.
+  bool Spline(PlanPath& path, const Affine& m, const DxfSpline& s, bool first) {
+    const std::vector<DxfPoint>& c = s.control;
+    if (c.empty()) {
+      for (std::size_t i = first ? 0 : 1; i < s.fit.size(); ++i) {
+        if (!Add(path, m, s.fit[i])) return false;
+      }
+      return true;
+    }
+    const int p = std::clamp(s.degree, 1, 11);
+    const std::size_t n = c.size();
+    if (n <= static_cast<std::size_t>(p)) {
+      for (std::size_t i = first ? 0 : 1; i < n; ++i) {
+        if (!Add(path, m, c[i])) return false;
+      }
+      return true;
+    }
+    std::vector<double> knots = s.knots;
+    bool usable = knots.size() == n + p + 1;
+    for (std::size_t i = 1; usable && i < knots.size(); ++i) usable = knots[i] >= knots[i - 1];
+    if (!usable) {  // a clamped uniform vector in place of a missing or broken one
+      knots.assign(n + p + 1, 0.0);
+      for (std::size_t i = 0; i < knots.size(); ++i) {
+        knots[i] = std::clamp<double>(static_cast<double>(i) - p, 0.0, static_cast<double>(n - p));
+      }
+    }
+    const bool weighted = s.weights.size() == n;
+    auto eval = [&](double t) {
+      // de Boor in homogeneous coordinates.
+      std::size_t k = static_cast<std::size_t>(p);
+      while (k + 1 < n && t >= knots[k + 1]) ++k;
+      double d[12][4];
+      for (int j = 0; j <= p; ++j) {
+        const DxfPoint& q = c[k - p + j];
+        const double w = weighted && s.weights[k - p + j] > 0 ? s.weights[k - p + j] : 1.0;
+        d[j][0] = q.x * w;
+        d[j][1] = q.y * w;
+        d[j][2] = q.z * w;
+        d[j][3] = w;
+      }
+      for (int r = 1; r <= p; ++r) {
+        for (int j = p; j >= r; --j) {
+          const double lo = knots[k - p + j], hi = knots[k + 1 + j - r];
+          const double a = hi > lo ? (t - lo) / (hi - lo) : 0.0;
+          for (int q = 0; q < 4; ++q) d[j][q] = (1 - a) * d[j - 1][q] + a * d[j][q];
+        }
+      }
+      const double w = d[p][3] != 0 ? d[p][3] : 1.0;
+      return DxfPoint{d[p][0] / w, d[p][1] / w, d[p][2] / w};
+    };
+    const double scale = m.Stretch();
+    const double tol = m_chord / (scale > 0 ? scale : 1.0);
+    bool added = !first;
+    for (std::size_t span = static_cast<std::size_t>(p); span < n; ++span) {
+      const double t0 = knots[span], t1 = knots[span + 1];
+      if (!(t1 > t0)) continue;
+      if (!added) {
+        if (!Add(path, m, eval(t0))) return false;
+        added = true;
+      }
+      // Halve each piece until its middle lies within the tolerance of its chord (at most 2^10 pieces a span).
+      std::vector<std::pair<double, int>> stack{{t1, 0}};
+      double at = t0;
+      DxfPoint from = eval(t0);
+      while (!stack.empty()) {
+        const auto [to, depth] = stack.back();
+        const DxfPoint end = eval(to);
+        const DxfPoint mid = eval((at + to) / 2);
+        const double ex = end.x - from.x, ey = end.y - from.y;
+        const double len = std::sqrt(ex * ex + ey * ey);
+        const double dev = len > 0 ? std::fabs((mid.x - from.x) * ey - (mid.y - from.y) * ex) / len
+                                   : std::hypot(mid.x - from.x, mid.y - from.y);
+        if (depth < 10 && (dev > tol || depth < 2)) {
+          stack.back().second = depth + 1;
+          stack.push_back({(at + to) / 2, depth + 1});
+          continue;
+        }
+        if (!Add(path, m, end)) return false;
+        from = end;
+        at = to;
+        stack.pop_back();
+      }
+    }
+    return true;
+  }
+
+  // The paths of one entity other than INSERT.
+  void Shapes(const DxfEntity& e, const Affine& m, std::vector<PlanPath>& out) {
+    PlanPath path;
+    const Affine ocs = m.Then(Ocs(e.extrusion));
+    const double scale = ocs.Stretch();
+    switch (e.kind) {
+      case DxfKind::kLine:
+        if (!Add(path, m, e.p0) || !Add(path, m, e.p1)) return;
+        break;
+      case DxfKind::kArc: {
+        double sweep = std::fmod(e.end - e.start, 360.0);
+        if (sweep <= 0) sweep += 360.0;
+        if (!Arc(path, ocs, e.p0.x, e.p0.y, e.p0.z, e.radius, e.start * kPi / 180, sweep * kPi / 180, true, scale))
+          return;
+        break;
+      }
+      case DxfKind::kCircle:
+        if (!Arc(path, ocs, e.p0.x, e.p0.y, e.p0.z, e.radius, 0, 2 * kPi, true, scale)) return;
+        path.points.pop_back();
+        path.closed = true;
+        break;
+      case DxfKind::kEllipse: {
+        const DxfPoint major = e.p1;
+        const DxfPoint minorDir = Unit(Cross(Unit(e.extrusion), major));
+        const double majorLength = std::sqrt(major.x * major.x + major.y * major.y + major.z * major.z);
+        const double minorLength = majorLength * e.ratio;
+        double sweep = e.end - e.start;
+        while (sweep <= 0) sweep += 2 * kPi;
+        if (sweep > 2 * kPi) sweep = 2 * kPi;
+        const bool full = std::fabs(sweep - 2 * kPi) < 1e-9;
+        const int n = ChordCount(majorLength * m.Stretch(), sweep, m_chord);
+        for (int i = 0; i < (full ? n : n + 1); ++i) {
+          const double t = e.start + sweep * i / n;
+          const double cs = std::cos(t), sn = std::sin(t) * minorLength;
+          if (!Add(path, m, {e.p0.x + cs * major.x + sn * minorDir.x, e.p0.y + cs * major.y + sn * minorDir.y,
+                             e.p0.z + cs * major.z + sn * minorDir.z}))
+            return;
+        }
+        path.closed = full;
+        break;
+      }
+      case DxfKind::kLwPolyline:
+      case DxfKind::kPolyline:
+        if (!Corners(path, ocs, e.corners, e.closed, e.elevation)) return;
+        path.closed = e.closed;
+        break;
+      case DxfKind::kSpline:
+        if (!Spline(path, m, e.spline, true)) return;
+        path.closed = e.spline.closed;
+        break;
+      case DxfKind::kHatch:
+        for (const DxfHatchPath& hatchPath : e.paths) {
+          PlanPath ring;
+          if (!HatchPath(ring, ocs, hatchPath, e.p0.z, scale)) return;
+          ring.closed = true;
+          out.push_back(std::move(ring));
+        }
+        return;
+      case DxfKind::kInsert:
+        return;
+    }
+    // A closed path does not repeat its first point; an open one whose ends meet is closed.
+    if (path.points.size() >= 3 && path.points.front().x == path.points.back().x &&
+        path.points.front().y == path.points.back().y) {
+      path.points.pop_back();
+      path.closed = true;
+    }
+    out.push_back(std::move(path));
+  }
+
+  bool HatchPath(PlanPath& ring, const Affine& m, const DxfHatchPath& h, double z, double scale) {
+    if (h.polyline) return Corners(ring, m, h.corners, true, z);
+    for (const DxfHatchEdge& edge : h.edges) {
+      const bool first = ring.points.empty();
+      switch (edge.type) {
+        case DxfHatchEdge::kLine:
+          if (first && !Add(ring, m, {edge.a.x, edge.a.y, z})) return false;
+          if (!Add(ring, m, {edge.b.x, edge.b.y, z})) return false;
+          break;
+        case DxfHatchEdge::kArc:
+        case DxfHatchEdge::kEllipse: {
+          double sweep = std::fmod(edge.end - edge.start, 360.0);
+          if (sweep <= 0) sweep += 360.0;
+          const double start = (edge.ccw ? edge.start : -edge.start) * kPi / 180;
+          const double signedSweep = (edge.ccw ? sweep : -sweep) * kPi / 180;
+          if (edge.type == DxfHatchEdge::kArc) {
+            if (!Arc(ring, m, edge.a.x, edge.a.y, z, edge.radius, start, signedSweep, first, scale)) return false;
+          } else {
+            const double mx = edge.b.x, my = edge.b.y;
+            const double major = std::hypot(mx, my);
+            const double ratio = edge.ratio;
+            const int n = ChordCount(major * scale, signedSweep, m_chord);
+            for (int i = first ? 0 : 1; i <= n; ++i) {
+              const double t = start + signedSweep * i / n;
+              const double cs = std::cos(t), sn = std::sin(t) * ratio;
+              if (!Add(ring, m, {edge.a.x + cs * mx - sn * my, edge.a.y + cs * my + sn * mx, z})) return false;
+            }
+          }
+          break;
+        }
+        case DxfHatchEdge::kSpline: {
+          DxfSpline spline = edge.spline;
+          for (DxfPoint& p : spline.control) p.z = z;
+          for (DxfPoint& p : spline.fit) p.z = z;
+          if (!Spline(ring, m, spline, first)) return false;
+          break;
+        }
+      }
+    }
+    if (ring.points.size() >= 2 && ring.points.front().x == ring.points.back().x &&
+        ring.points.front().y == ring.points.back().y) {
+      ring.points.pop_back();
+    }
+    return true;
+  }
+
+  const DxfDrawing& m_drawing;
+  double m_chord;
+  FlattenLimits m_limits;
+  FlattenResult m_result;
+  std::vector<std::string> m_stack;
+  std::size_t m_points = 0;
+  std::size_t m_placed = 0;
+};
+
+double Distance(const PlanPoint& a, const PlanPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+}  // namespace
+
+FlattenResult Flatten(const DxfDrawing& drawing, double chord, const FlattenLimits& limits) {
+  Flattener flattener(drawing, chord > 0 ? chord : 1e-9, limits);
+  return flattener.Run();
+}
+
+JoinResult JoinPaths(std::vector<PlanPath> paths, double tolerance) {
+  JoinResult result;
+  std::vector<PlanPath> open;
+  for (PlanPath& p : paths) {
+    if (!p.closed && p.points.size() >= 3 && Distance(p.points.front(), p.points.back()) <= tolerance) {
+      p.points.pop_back();
+      p.closed = true;
+    }
+    (p.closed ? result.closed : open).push_back(std::move(p));
+  }
+  // Ends in a grid of cells one tolerance wide, per layer: a match is within the 3 x 3 cells around an end.
+  const double cell = tolerance > 0 ? tolerance : 1e-9;
+  struct Key {
+    long long x, y;
+    std::size_t layer;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && layer == o.layer; }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      // Unsigned arithmetic: the cell indices reach 1e15, where a signed product would overflow.
+      const auto x = static_cast<unsigned long long>(k.x), y = static_cast<unsigned long long>(k.y);
+      return static_cast<std::size_t>((x * 73856093ULL) ^ (y * 19349663ULL) ^ (k.layer * 83492791ULL));
+    }
+  };
+  std::unordered_map<std::string, std::size_t> layerIds;
+  std::vector<std::size_t> layerOf(open.size());
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    layerOf[i] = layerIds.emplace(UpperName(open[i].layer), layerIds.size()).first->second;
+  }
+  auto keyOf = [&](const PlanPoint& p, std::size_t layer) {
+    const double fx = std::floor(p.x / cell), fy = std::floor(p.y / cell);
+    // Coordinates too far out for a cell index all share one cell: matching there is by distance alone.
+    auto clampIndex = [](double v) { return static_cast<long long>(std::clamp(v, -1e15, 1e15)); };
+    return Key{clampIndex(fx), clampIndex(fy), layer};
+  };
+  std::unordered_map<Key, std::vector<std::size_t>, KeyHash> grid;  // end id = path * 2 + (0 start, 1 end)
+  auto endPoint = [&](std::size_t end) -> const PlanPoint& {
+    const PlanPath& p = open[end / 2];
+    return end % 2 == 0 ? p.points.front() : p.points.back();
+  };
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    for (std::size_t side = 0; side < 2; ++side) grid[keyOf(endPoint(i * 2 + side), layerOf[i])].push_back(i * 2 + side);
+  }
+  std::vector<bool> used(open.size(), false);
+  // The nearest free end within the tolerance of `p` on `layer`, other than path `self`.
+  auto nearest = [&](const PlanPoint& p, std::size_t layer, std::size_t self, std::size_t* found) {
+    const Key k = keyOf(p, layer);
+    double best = tolerance;
+    bool any = false;
+    for (long long dx = -1; dx <= 1; ++dx) {
+      for (long long dy = -1; dy <= 1; ++dy) {
+        auto it = grid.find(Key{k.x + dx, k.y + dy, layer});
+        if (it == grid.end()) continue;
+        for (std::size_t end : it->second) {
+          if (used[end / 2] || end / 2 == self) continue;
+          const double d = Distance(p, endPoint(end));
+          if (d <= best) {
+            best = d;
+            *found = end;
+            any = true;
+          }
+        }
+      }
+    }
+    return any;
+  };
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    if (used[i]) continue;
+    used[i] = true;
+    PlanPath chain = open[i];
+    // Grows the chain at its back, then (reversed) at its front.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (;;) {
+        if (chain.points.size() >= 3 && Distance(chain.points.front(), chain.points.back()) <= tolerance) break;
+        std::size_t end = 0;
+        if (!nearest(chain.points.back(), layerOf[i], i, &end)) break;
+        used[end / 2] = true;
+        const std::vector<PlanPoint>& next = open[end / 2].points;
+        if (end % 2 == 0) {
+          chain.points.insert(chain.points.end(), next.begin() + 1, next.end());
+        } else {
+          chain.points.insert(chain.points.end(), next.rbegin() + 1, next.rend());
+        }
+      }
+      std::reverse(chain.points.begin(), chain.points.end());
+    }
+    if (chain.points.size() >= 3 && Distance(chain.points.front(), chain.points.back()) <= tolerance) {
+      chain.points.pop_back();
+      chain.closed = true;
+      result.closed.push_back(std::move(chain));
+    } else {
+      result.open.push_back(std::move(chain));
+    }
+  }
+  return result;
+}
+
+}  // namespace egressa::cad

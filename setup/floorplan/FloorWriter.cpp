@@ -1,0 +1,130 @@
+#include "floorplan/FloorWriter.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace egressa {
+
+namespace {
+
+constexpr std::string_view kEnd = "\r\n";
+
+void Line(std::string& out, int depth, std::string_view text) {
+  out.append(static_cast<std::size_t>(depth), '\t');
+  out += text;
+  out += kEnd;
+}
+
+void Identity(std::string& out, int depth, std::string_view name) {
+  Line(out, depth, "SI_Transform SRT-" + std::string(name) + " {");
+  for (const char* v : {"1.000000,", "1.000000,", "1.000000,", "0.000000,", "0.000000,", "0.000000,", "0.000000,",
+                        "0.000000,", "0.000000,"}) {
+    Line(out, depth + 1, v);
+  }
+  Line(out, depth, "}");
+  Line(out, depth, "SI_Visibility {");
+  Line(out, depth + 1, "1,");
+  Line(out, depth, "}");
+}
+
+}  // namespace
+
+std::string FixedDecimal(double value) {
+  char text[400];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+  std::string s(text, result.ptr);
+  if (s == "-0.000000") s = "0.000000";
+  return s;
+}
+
+std::string WriteFloorScene(const FloorMesh& mesh, std::string_view note) {
+  std::string clean(note);
+  for (char& c : clean) {
+    if (c == '\r' || c == '\n' || c == '"' || c == '\t') c = ' ';
+  }
+  std::string out;
+  out.reserve(512 + mesh.vertices.size() * 40 + mesh.triangles.size() * 16);
+  out += "xsi 0300txt 0032";
+  out += kEnd;
+  out += kEnd;
+  Line(out, 0, "SI_FileInfo {");
+  Line(out, 1, "\"Floor0\",");
+  Line(out, 1, "\"\",");
+  Line(out, 1, "\"\",");
+  Line(out, 1, "\"" + clean + "\",");
+  Line(out, 0, "}");
+  out += kEnd;
+  Line(out, 0, "SI_Scene Scene {");
+  for (const char* v : {"\"FRAMES\",", "1.000000,", "100.000000,", "29.970000,"}) Line(out, 1, v);
+  Line(out, 0, "}");
+  out += kEnd;
+  Line(out, 0, "SI_CoordinateSystem coord {");
+  for (const char* v : {"1,", "0,", "1,", "0,", "2,", "5,"}) Line(out, 1, v);
+  Line(out, 0, "}");
+  out += kEnd;
+  Line(out, 0, "SI_Angle {");
+  Line(out, 1, "0,");
+  Line(out, 0, "}");
+  out += kEnd;
+  Line(out, 0, "SI_Ambience {");
+  for (int i = 0; i < 3; ++i) Line(out, 1, "0.200000,");
+  Line(out, 0, "}");
+  out += kEnd;
+  Line(out, 0, "SI_Model MDL-Scene_Root {");
+  Identity(out, 1, "Scene_Root");
+  Line(out, 1, "SI_Model MDL-Floor0 {");
+  Identity(out, 2, "Floor0");
+  Line(out, 2, "SI_Model MDL-Floor {");
+  Identity(out, 3, "Floor");
+  Line(out, 3, "SI_Mesh MSH-Floor {");
+  Line(out, 4, "SI_Shape SHP-Floor-ORG {");
+  Line(out, 5, "2,");
+  Line(out, 5, "\"ORDERED\",");
+  out += kEnd;
+  Line(out, 5, std::to_string(mesh.vertices.size()) + ",");
+  Line(out, 5, "\"POSITION\",");
+  for (const FloorVertex& v : mesh.vertices) {
+    Line(out, 5, FixedDecimal(v.x) + "," + FixedDecimal(v.y) + "," + FixedDecimal(v.z) + ",");
+  }
+  out += kEnd;
+  Line(out, 5, "1,");
+  Line(out, 5, "\"NORMAL\",");
+  Line(out, 5, "0.000000,1.000000,0.000000,");
+  Line(out, 4, "}");
+  const std::size_t triangles = mesh.triangles.size() / 3;
+  Line(out, 4, "SI_PolygonList Floor {");
+  Line(out, 5, std::to_string(triangles) + ",");
+  Line(out, 5, "\"NORMAL\",");
+  Line(out, 5, std::to_string(triangles * 3) + ",");
+  // Corner counts, position indices and normal indices, a line of at most 32 triangles each.
+  std::string row;
+  for (std::size_t t = 0; t < triangles; ++t) {
+    row += "3,";
+    if (t % 32 == 31 || t + 1 == triangles) {
+      Line(out, 5, row);
+      row.clear();
+    }
+  }
+  for (std::size_t t = 0; t < triangles; ++t) {
+    for (int k = 0; k < 3; ++k) row += std::to_string(mesh.triangles[t * 3 + static_cast<std::size_t>(k)]) + ",";
+    if (t % 32 == 31 || t + 1 == triangles) {
+      Line(out, 5, row);
+      row.clear();
+    }
+  }
+  for (std::size_t t = 0; t < triangles; ++t) {
+    row += "0,0,0,";
+    if (t % 32 == 31 || t + 1 == triangles) {
+      Line(out, 5, row);
+      row.clear();
+    }
+  }
+  Line(out, 4, "}");
+  Line(out, 3, "}");
+  Line(out, 2, "}");
+  Line(out, 1, "}");
+  Line(out, 0, "}");
+  return out;
+}
+
+}  // namespace egressa

@@ -1,0 +1,221 @@
+#!/usr/bin/python3
+"""Writes the CAD import tests' drawings with ezdxf, and what each should give, computed with shapely.
+
+    make_drawings.py OUTDIR
+
+Each case is DRAWING.dxf beside an entry of expected.json: the options to import it with, and either the error
+text expected (a part of it) or the area in square metres and the area's outlines in world units (x, z), as the
+import should make them (world units per metre 10 unless the case says otherwise, centred on the origin).
+"""
+import json
+import math
+import os
+import sys
+
+import ezdxf
+from shapely.geometry import LineString, Point, Polygon
+from shapely.ops import unary_union
+from shapely import affinity
+
+OUT = sys.argv[1]
+os.makedirs(OUT, exist_ok=True)
+EXPECTED = {}
+UNITS = {"mm": (4, 0.001), "cm": (5, 0.01), "m": (6, 1.0), "in": (1, 0.0254)}
+
+
+def new(version="R2018", unit="m"):
+    doc = ezdxf.new(version)
+    if unit is not None and version != "R12":
+        doc.header["$INSUNITS"] = UNITS[unit][0]
+    return doc
+
+
+def rect(x0, y0, x1, y1):
+    return [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+
+
+def world_rings(area, metres, per_metre=10.0, centre=True):
+    """The area's rings in world units: x = X s, z = -Y s, centred on the origin."""
+    s = metres * per_metre
+    minx, miny, maxx, maxy = area.bounds
+    dx = -(minx + maxx) / 2 * s if centre else 0.0
+    dz = (miny + maxy) / 2 * s if centre else 0.0
+    polys = [area] if area.geom_type == "Polygon" else list(area.geoms)
+    rings = []
+    for p in polys:
+        for ring in [p.exterior] + list(p.interiors):
+            rings.append([[x * s + dx, -y * s + dz] for x, y in ring.coords[:-1]])
+    return rings
+
+
+def expect(name, doc, area, metres, options=None, fmt="asc", tolerance=0.002, per_metre=10.0):
+    path = os.path.join(OUT, name + ".dxf")
+    if fmt == "bin":
+        doc.saveas(path, fmt="bin")
+    else:
+        doc.saveas(path)
+    EXPECTED[name] = {
+        "options": options or [],
+        "area": area.area * metres * metres,
+        "holes": sum(len(p.interiors) for p in ([area] if area.geom_type == "Polygon" else area.geoms)),
+        "rings": world_rings(area, metres, per_metre),
+        "tolerance": tolerance,  # relative, for the area
+    }
+
+
+def expect_error(name, doc, text, options=None):
+    doc.saveas(os.path.join(OUT, name + ".dxf"))
+    EXPECTED[name] = {"options": options or [], "error": text}
+
+
+# A hall: one closed polyline, 40 x 20 m.
+doc = new()
+doc.modelspace().add_lwpolyline(rect(0, 0, 40, 20), close=True, dxfattribs={"layer": "FLOOR"})
+expect("hall", doc, Polygon(rect(0, 0, 40, 20)), 1.0)
+
+# An L, in centimetres, off the origin.
+doc = new(unit="cm")
+l_shape = [(1000, 1000), (4000, 1000), (4000, 2000), (2000, 2000), (2000, 4000), (1000, 4000)]
+doc.modelspace().add_lwpolyline(l_shape, close=True)
+expect("l_shape", doc, Polygon(l_shape), 0.01)
+
+# A courtyard in a hall, a kiosk in the courtyard (floor again), and the same hall drawn twice.
+doc = new()
+msp = doc.modelspace()
+msp.add_lwpolyline(rect(0, 0, 60, 40), close=True)
+msp.add_lwpolyline(rect(0, 0, 60, 40), close=True)
+msp.add_lwpolyline(rect(20, 10, 40, 30), close=True)
+msp.add_lwpolyline(rect(28, 18, 32, 22), close=True)
+courtyard = Polygon(rect(0, 0, 60, 40), [rect(20, 10, 40, 30)]).union(Polygon(rect(28, 18, 32, 22)))
+expect("courtyard", doc, courtyard, 1.0)
+expect("courtyard_binary", doc, courtyard, 1.0, fmt="bin")
+
+# Columns: circles on their own layer, cut out as obstacles; a shaft as a polyline with a bulged side.
+doc = new()
+msp = doc.modelspace()
+msp.add_lwpolyline(rect(0, 0, 30, 20), close=True, dxfattribs={"layer": "FLOOR"})
+columns = []
+for x in (7.5, 15, 22.5):
+    for y in (6, 14):
+        msp.add_circle((x, y), 0.4, dxfattribs={"layer": "COLUMNS"})
+        columns.append(Point(x, y).buffer(0.4, resolution=512))
+msp.add_text("Hall", dxfattribs={"layer": "FLOOR"})
+area = Polygon(rect(0, 0, 30, 20)).difference(unary_union(columns))
+expect("columns", doc, area, 1.0, ["--floor-layers", "FLOOR", "--obstacle-layers", "COLUMNS"], tolerance=0.001)
+
+# The outline in lines and an arc, with gaps of 2 mm between the pieces, in millimetres.
+doc = new(unit="mm")
+msp = doc.modelspace()
+msp.add_line((0, 0), (20000, 2))
+msp.add_line((20000, 0), (20000, 10000))
+msp.add_arc((10000, 10000), 10000, 0, 180)  # the top is a half circle
+msp.add_line((-2, 10000), (0, 2))
+arc = [(10000 + 10000 * math.cos(math.pi * i / 2048), 10000 + 10000 * math.sin(math.pi * i / 2048)) for i in range(2049)]
+gapped = Polygon([(0, 0), (20000, 0)] + arc)
+expect("gapped_lines", doc, gapped, 0.001, ["--floor-layers", "0"], tolerance=0.001)
+
+# A plan in millimetres: a hall with a rounded corner (a bulge), a stair shaft cut out as an obstacle.
+doc = new(unit="mm")
+msp = doc.modelspace()
+msp.add_lwpolyline([(0, 0, 0, 0, 0), (36000, 0, 0, 0, math.tan(math.pi / 8)), (40000, 4000, 0, 0, 0),
+                    (40000, 20000, 0, 0, 0), (0, 20000, 0, 0, 0)], format="xyseb", close=True,
+                   dxfattribs={"layer": "PLAN"})
+msp.add_lwpolyline(rect(5000, 5000, 9000, 12000), close=True, dxfattribs={"layer": "SHAFT"})
+corner = Point(36000, 4000).buffer(4000, resolution=1024)
+hall = Polygon([(0, 0), (36000, 0), (36000, 4000), (40000, 4000), (40000, 20000), (0, 20000)]).union(
+    corner.intersection(Polygon(rect(36000, 0, 40000, 4000))))
+expect("millimetres", doc, hall.difference(Polygon(rect(5000, 5000, 9000, 12000))), 0.001,
+       ["--floor-layers", "PLAN", "--obstacle-layers", "SHAFT"], tolerance=0.001)
+
+# Blocks: a desk (a closed polyline) inserted rotated, mirrored and scaled, a nested block of two desks, and an
+# array of columns (column and row counts).
+doc = new()
+desk = doc.blocks.new("DESK", base_point=(1, 0.5))
+desk.add_lwpolyline(rect(0, 0, 2, 1), close=True, dxfattribs={"layer": "0"})
+pair = doc.blocks.new("PAIR")
+pair.add_blockref("DESK", (0, 0))
+pair.add_blockref("DESK", (0, 3), dxfattribs={"rotation": 180})
+col = doc.blocks.new("COL")
+col.add_lwpolyline(rect(-0.25, -0.25, 0.25, 0.25), close=True)
+msp = doc.modelspace()
+msp.add_lwpolyline(rect(0, 0, 40, 30), close=True, dxfattribs={"layer": "FLOOR"})
+msp.add_blockref("DESK", (10, 10), dxfattribs={"rotation": 30, "layer": "FURNITURE"})
+msp.add_blockref("DESK", (20, 10), dxfattribs={"xscale": -1.5, "rotation": 45, "layer": "FURNITURE"})
+msp.add_blockref("PAIR", (30, 20), dxfattribs={"rotation": 90, "yscale": -1, "layer": "FURNITURE"})
+arr = msp.add_blockref("COL", (5, 25), dxfattribs={"layer": "FURNITURE"})
+arr.dxf.column_count = 4
+arr.dxf.row_count = 2
+arr.dxf.column_spacing = 8
+arr.dxf.row_spacing = -3
+holes = []
+base_desk = affinity.translate(Polygon(rect(0, 0, 2, 1)), -1, -0.5)
+holes.append(affinity.translate(affinity.rotate(base_desk, 30, origin=(0, 0)), 10, 10))
+holes.append(affinity.translate(affinity.rotate(affinity.scale(base_desk, -1.5, 1, origin=(0, 0)), 45, origin=(0, 0)), 20, 10))
+pair_shapes = [base_desk, affinity.translate(affinity.rotate(base_desk, 180, origin=(0, 0)), 0, 3)]
+for shape in pair_shapes:
+    holes.append(affinity.translate(affinity.rotate(affinity.scale(shape, 1, -1, origin=(0, 0)), 90, origin=(0, 0)), 30, 20))
+for c in range(4):
+    for r in range(2):
+        holes.append(Polygon(rect(5 + 8 * c - 0.25, 25 - 3 * r - 0.25, 5 + 8 * c + 0.25, 25 - 3 * r + 0.25)))
+expect("blocks", doc, Polygon(rect(0, 0, 40, 30)).difference(unary_union(holes)), 1.0,
+       ["--floor-layers", "FLOOR", "--obstacle-layers", "FURNITURE"])
+
+# A hatched floor: a hatch whose outer path is made of edges (lines and a clockwise arc) and whose inner path is
+# a polyline (a hole), and nothing else.
+doc = new()
+msp = doc.modelspace()
+hatch = msp.add_hatch(dxfattribs={"layer": "HATCH"})
+edges = hatch.paths.add_edge_path()
+edges.add_line((0, 0), (20, 0))
+edges.add_line((20, 0), (20, 10))
+edges.add_arc((15, 10), 5, 0, 180, ccw=True)
+edges.add_line((10, 10), (0, 10))
+edges.add_line((0, 10), (0, 0))
+hatch.paths.add_polyline_path(rect(2, 2, 6, 6), is_closed=True)
+outer = Polygon([(0, 0), (20, 0)] + [(15 + 5 * math.cos(math.pi * i / 1024), 10 + 5 * math.sin(math.pi * i / 1024))
+                                     for i in range(1025)] + [(0, 10)])
+expect("hatched", doc, outer.difference(Polygon(rect(2, 2, 6, 6))), 1.0, tolerance=0.001)
+
+# Curves: a floor bounded by a closed spline through a fit-free control polygon, and an elliptic pond in it.
+doc = new()
+msp = doc.modelspace()
+msp.add_lwpolyline(rect(0, 0, 50, 30), close=True, dxfattribs={"layer": "FLOOR"})
+msp.add_ellipse((25, 15), major_axis=(8, 0), ratio=0.5, dxfattribs={"layer": "POND"})
+pond = affinity.scale(Point(25, 15).buffer(8, resolution=1024), 1, 0.5)
+expect("ellipse", doc, Polygon(rect(0, 0, 50, 30)).difference(pond), 1.0,
+       ["--floor-layers", "FLOOR", "--obstacle-layers", "POND"], tolerance=0.001)
+
+# R12 (no $INSUNITS in its header): refused without --unit, read with it; the POLYLINE with VERTEX records.
+doc = new("R12", unit=None)
+doc.modelspace().add_polyline2d(rect(0, 0, 12, 8), close=True)
+expect_error("r12_unitless", doc, "the drawing does not say its unit")
+expect("r12_metres", doc, Polygon(rect(0, 0, 12, 8)), 1.0, ["--unit", "m"])
+
+# Errors.
+doc = new(unit="mm")
+doc.modelspace().add_lwpolyline([(12040, 3310), (0, 3310), (0, 0), (12040, 0), (12040, 3262)],
+                                dxfattribs={"layer": "WALLS"})
+expect_error("open_outline", doc, "the outline on layer WALLS is open", ["--floor-layers", "WALLS"])
+expect_error("open_outline_default", doc, "no closed outline on the chosen layers (layers found: 0, Defpoints, WALLS)")
+
+doc = new()
+msp = doc.modelspace()
+msp.add_lwpolyline(rect(0, 0, 40, 20), close=True)
+msp.add_lwpolyline(rect(10, 5, 20, 15), close=True)
+msp.add_lwpolyline(rect(15, 8, 50, 12), close=True)
+expect_error("crossing", doc, "outlines cross at (20, 12)")
+
+doc = new()
+doc.modelspace().add_lwpolyline([(0, 0), (10, 10), (10, 0), (0, 10)], close=True, dxfattribs={"layer": "BOW"})
+expect_error("self_crossing", doc, "the outline on layer BOW (LWPOLYLINE")
+
+doc = new()
+a = doc.blocks.new("A")
+b = doc.blocks.new("B")
+a.add_blockref("B", (1, 0))
+b.add_blockref("A", (0, 1))
+doc.modelspace().add_blockref("A", (0, 0))
+expect_error("block_cycle", doc, "is inserted inside itself")
+
+with open(os.path.join(OUT, "expected.json"), "w") as f:
+    json.dump(EXPECTED, f, indent=1, sort_keys=True)
