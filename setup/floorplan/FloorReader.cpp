@@ -16,6 +16,7 @@
 #include "floorplan/PlainDecimal.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 namespace egressa {
 
@@ -71,6 +72,8 @@ class Input {
     Record(m_recording);
     return m_tape.size();
   }
+  // The next `count` bytes (fewer when the input ends sooner), without moving the cursor.
+  std::string_view Peek(std::size_t count) { return std::string_view(m_p, std::min(Ensure(count), count)); }
   // The first 256 bytes of the rest of the current line (fewer when it ends sooner), without its line end.
   std::string_view RestOfLine() {
     const std::size_t most = std::min<std::size_t>(Ensure(256), 256);
@@ -448,6 +451,17 @@ FloorRead Read(Input& in, float extent, std::string_view name, FixedPlaces& plac
 // a vertex either (and refuses no number), the fixed reading's error (and extent) stand. `whole` is the input when
 // it is one buffer.
 FloorRead ReadEither(Input& in, std::string_view whole, float extent, std::string_view name) {
+  // A floor saved as UTF-16 ("Unicode" in Windows editors) has a NUL byte beside every character: neither reading
+  // would find a template in it. It is refused by its byte-order mark, naming the encoding. (A source that fails
+  // here fails the fixed reading at once, which reports it.)
+  const text::Encoding encoding = text::EncodingOf(in.Peek(2));
+  if (encoding != text::Encoding::kUtf8) {
+    FloorRead refused;
+    refused.extent = extent;
+    refused.error = "cannot read " + std::string(name) + ": the file is " + text::EncodingName(encoding) +
+                    " text; save it as plain text (UTF-8 or ANSI)";
+    return refused;
+  }
   FixedPlaces places;
   FloorRead fixed = Read(in, extent, name, places);
   if (in.ReadFailed() || places.refused) return fixed;
