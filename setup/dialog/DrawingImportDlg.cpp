@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 
 #include "cad/ImportRunner.h"
+#include "dialog/ShownText.h"
 #include "dialog/WrappingText.h"
 #include "floorview/FloorView.h"
 #include "platform/Paths.h"
@@ -38,7 +39,7 @@ int AccessLetter(const wxString& caption) {
 }
 
 wxString UnitLabel(const cad::DrawingUnit& unit) {
-  return wxString::FromUTF8(std::string(unit.words) + " (" + std::string(unit.name) + ")");
+  return ShownText(std::string(unit.words) + " (" + std::string(unit.name) + ")");
 }
 
 wxString OwnUnitLabel(const cad::DrawingUnit& unit) { return "The drawing's own: " + UnitLabel(unit); }
@@ -48,8 +49,8 @@ constexpr char kNoOwnUnit[] = "None given by the drawing: choose one";
 }  // namespace
 
 std::optional<std::string> ChooseFloorFileToSave(wxWindow* parent, const std::string& suggested) {
-  wxFileDialog dialog(parent, "Save the floor file", wxString::FromUTF8(paths::Parent(suggested)),
-                      wxString::FromUTF8(paths::FileName(suggested)), "XSI World Files (*.xsi)|*.xsi",
+  wxFileDialog dialog(parent, "Save the floor file", ShownText(paths::Parent(suggested)),
+                      ShownText(paths::FileName(suggested)), "XSI World Files (*.xsi)|*.xsi",
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return std::string(dialog.GetPath().utf8_str());
@@ -79,7 +80,7 @@ std::optional<std::string> ImportDrawingWithPage(wxWindow* parent, const std::st
 CDrawingImportDlg::CDrawingImportDlg(wxWindow* parent, std::unique_ptr<cad::DrawingImportPage> page,
                                      DrawingImportServices services)
     : wxDialog(parent, wxID_ANY,
-               wxString::FromUTF8("Import drawing - " + paths::FileName(page->DrawingPath())), wxDefaultPosition,
+               ShownText("Import drawing - " + paths::FileName(page->DrawingPath())), wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_page(std::move(page)),
       m_services(std::move(services)) {
@@ -141,9 +142,11 @@ void CDrawingImportDlg::CreateControls() {
   widest = std::max(widest, GetTextExtent(kNoOwnUnit).x);
   m_unit->SetMinSize(wxSize(widest + FromDIP(48), -1));
   wxStaticText* perMetreLabel = label("&World units per metre:");
-  m_unitsPerMetre = new wxTextCtrl(this, kUnitsPerMetre, wxString::FromUTF8(cad::PlaceNumber(cad::kDefaultUnitsPerMetre)));
+  m_unitsPerMetre =
+      new wxTextCtrl(this, kUnitsPerMetre, ShownText(cad::PlaceNumber(cad::kDefaultUnitsPerMetre)));
   wxStaticText* joinLabel = label("&Join ends within (mm):");
-  m_joinTolerance = new wxTextCtrl(this, kJoinTolerance, wxString::FromUTF8(cad::PlaceNumber(cad::kDefaultJoinMillimetres)));
+  m_joinTolerance =
+      new wxTextCtrl(this, kJoinTolerance, ShownText(cad::PlaceNumber(cad::kDefaultJoinMillimetres)));
   m_centre = new wxCheckBox(this, kCentre, "C&entre the floor on the origin");
   m_centre->SetValue(m_page->Options().centre);
 
@@ -214,7 +217,7 @@ void CDrawingImportDlg::CreateControls() {
   outer->Add(columns, 1, wxEXPAND | wxALL, margin);
   outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, margin);
   SetSizerAndFit(outer);
-  intro->SetText(wxString::FromUTF8(
+  intro->SetText(ShownText(
       "Choose what of " + paths::FileName(m_page->DrawingPath()) +
       " makes the floor; the preview shows it from above at true scale. World units per metre default to 10, so an "
       "exit bar of 10 units is 1 m wide."));
@@ -254,7 +257,7 @@ void CDrawingImportDlg::ShowLayers() {
   for (wxCheckListBox* list : {m_floorLayers, m_obstacleLayers}) {
     if (list->GetCount() != layers.size()) {
       list->Clear();
-      for (const std::string& layer : layers) list->Append(wxString::FromUTF8(layer));
+      for (const std::string& layer : layers) list->Append(ShownText(layer));
     }
   }
   for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -303,7 +306,7 @@ void CDrawingImportDlg::ShowText() {
   const bool problem = !m_saveError.empty() || state == cad::PageState::kNoFloor || state == cad::PageState::kBadOption;
   m_report->SetForegroundColour(problem ? kProblemColour : wxNullColour);
   // Lines end in LF for the control; the report's are LF already.
-  m_report->ChangeValue(wxString::FromUTF8(text));
+  m_report->ChangeValue(ShownText(text));
   FindWindow(wxID_OK)->Enable(m_page->CanSave());
 }
 

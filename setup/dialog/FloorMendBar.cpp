@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "cad/CadImport.h"
+#include "dialog/ShownText.h"
 #include "dialog/WrappingText.h"
 #include "platform/Paths.h"
 
@@ -53,10 +54,10 @@ bool CFloorMendBar::ShowOffers(const std::string& path, const std::vector<cad::M
   m_buttons->Clear(/*delete_windows=*/true);
   wxString questions;
   for (std::size_t i = 0; i < m_offers.size(); ++i) {
-    questions += (i == 0 ? "" : " ") + wxString::FromUTF8(m_offers[i].question);
-    auto* button = new wxButton(this, kFirstButton + static_cast<int>(i), wxString::FromUTF8(Caption(m_offers[i])),
+    questions += (i == 0 ? "" : " ") + ShownText(m_offers[i].question);
+    auto* button = new wxButton(this, kFirstButton + static_cast<int>(i), ShownText(Caption(m_offers[i])),
                                 wxDefaultPosition, wxDefaultSize);
-    button->SetToolTip(wxString::FromUTF8(m_offers[i].question + " Writes a mended copy beside " +
+    button->SetToolTip(ShownText(m_offers[i].question + " Writes a mended copy beside " +
                                           paths::FileName(m_path) +
                                           " (the original stays as it is) and chooses it as the floor."));
     // After the click: mending shows new offers, and the buttons go with the old ones.

@@ -117,7 +117,7 @@ class DrawingImportDialogTest : public ::testing::Test {
     services.importDrawing = std::move(importDrawing);
     services.launcher = &m_launcher;
     services.openFileSystem = RefusingFileSystem::Opener(m_refuse);
-    m_dlg = new CEscapeDlg(nullptr, WorkPlace{m_work.string(), (m_work / "unchanged").string(), false}, services);
+    m_dlg = new CEscapeDlg(nullptr, WorkPlace{m_work.string(), (m_work / "unchanged").string(), false, ""}, services);
     m_dlg->Show();
     Pump(50);
   }
