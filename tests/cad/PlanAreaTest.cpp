@@ -91,7 +91,9 @@ TEST(PlanArea, TilesOfALargeAreaFitTogether) {
         const double cross = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
         const double dot = (px - ax) * (bx - ax) + (py - ay) * (by - ay);
         const double len2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
-        return std::fabs(cross) <= 1e-9 * len2 && dot >= -1e-12 && dot <= len2 * (1 + 1e-12);
+        // Within a ten-thousandth of the edge: the mesh's points are snapped to the grid in single precision.
+        const double len = std::sqrt(len2);
+        return std::fabs(cross) <= 1e-4 * len && dot >= -1e-4 * len && dot <= len2 + 1e-4 * len;
       };
       if (onSegment(edge.first.first, edge.first.second) && onSegment(edge.second.first, edge.second.second)) {
         on = true;
