@@ -504,7 +504,9 @@ JoinResult JoinPaths(std::vector<PlanPath> paths, double tolerance) {
   };
   struct KeyHash {
     std::size_t operator()(const Key& k) const {
-      return std::hash<long long>()(k.x * 73856093LL ^ k.y * 19349663LL) ^ (k.layer * 83492791ULL);
+      // Unsigned arithmetic: the cell indices reach 1e15, where a signed product would overflow.
+      const auto x = static_cast<unsigned long long>(k.x), y = static_cast<unsigned long long>(k.y);
+      return static_cast<std::size_t>((x * 73856093ULL) ^ (y * 19349663ULL) ^ (k.layer * 83492791ULL));
     }
   };
   std::unordered_map<std::string, std::size_t> layerIds;

@@ -1,7 +1,11 @@
-// The application object: its start-up runs the main dialog modally and ends the program when
-// the dialog closes. The program keeps no settings; its one optional argument is a scenario
-// file (`egressa SCENARIO.json`), opened in the dialog before it shows.
+// The application object and the program's command line: `egressa [SCENARIO.json]` runs the main
+// dialog modally (with the scenario file opened in it) and ends the program when the dialog
+// closes; `egressa --help` and `egressa --version` print and exit 0 before the toolkit starts, so
+// they need no display. The program keeps one thing between runs: the list of recent scenario
+// files, in the user's configuration folder (egressa/recent-files).
 #pragma once
+
+#include <string>
 
 #include <wx/app.h>
 
@@ -17,5 +21,8 @@ class CEscapeApp : public wxApp {
   // not start, 2 for a command line it does not understand.
   static int ExitStatus();
 };
+
+// The text `egressa --help` prints.
+std::string ProgramHelpText();
 
 }  // namespace egressa

@@ -37,11 +37,12 @@ CUpDownControl::CUpDownControl(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 wxSize CUpDownControl::DoGetBestSize() const { return FromDIP(wxSize(16, 24)); }
 
-void CUpDownControl::Step(int delta) {
+void CUpDownControl::Step(int delta, bool repeat) {
   if (delta == 0) return;
   wxCommandEvent event(wxEVT_UPDOWN_DELTA, GetId());
   event.SetEventObject(this);
   event.SetInt(delta);
+  event.SetExtraLong(repeat ? 1 : 0);
   ProcessWindowEvent(event);
 }
 
@@ -99,7 +100,7 @@ void CUpDownControl::OnCaptureLost(wxMouseCaptureLostEvent&) {
 void CUpDownControl::OnTimer(wxTimerEvent&) {
   if (m_pressed == 0) return;
   ++m_repeats;
-  Step(m_pressed * (m_repeats > kRepeatsBeforeFastSteps ? kFastStep : 1));
+  Step(m_pressed * (m_repeats > kRepeatsBeforeFastSteps ? kFastStep : 1), /*repeat=*/true);
   m_repeat.StartOnce(kRepeatMs);
 }
 

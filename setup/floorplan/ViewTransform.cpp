@@ -13,16 +13,28 @@ void ViewTransform::SetClientSize(int width, int height) {
 
 void ViewTransform::SetExtent(float extent) {
   m_extent = std::isfinite(extent) && extent > 0.0f ? static_cast<double>(extent) : 0.0;
+  m_fitHalfX = m_fitHalfZ = m_extent + 1.0;
+  m_fitCentreX = m_fitCentreZ = 0.0;
 }
 
 void ViewTransform::Fit() {
   m_zoom = 1.0;
-  m_centreX = 0.0;
-  m_centreZ = 0.0;
+  m_centreX = m_fitCentreX;
+  m_centreZ = m_fitCentreZ;
+}
+
+void ViewTransform::FitRect(const WorldRect& rect) {
+  const double halfX = 0.5 * (rect.right - rect.left), halfZ = 0.5 * (rect.bottom - rect.top);
+  if (!(halfX > 0.0) || !(halfZ > 0.0) || !std::isfinite(halfX) || !std::isfinite(halfZ)) return;
+  m_fitHalfX = halfX;
+  m_fitHalfZ = halfZ;
+  m_fitCentreX = 0.5 * (rect.left + rect.right);
+  m_fitCentreZ = 0.5 * (rect.top + rect.bottom);
+  Fit();
 }
 
 double ViewTransform::PixelsPerUnit() const {
-  return m_zoom * 0.5 * std::min(m_width, m_height) / (m_extent + 1.0);
+  return m_zoom * std::min(0.5 * m_width / m_fitHalfX, 0.5 * m_height / m_fitHalfZ);
 }
 
 void ViewTransform::ZoomAbout(double px, double py, double factor) {

@@ -3,9 +3,10 @@
 //
 // World x runs to the right and world z downward, as the floor has always been drawn from above. Fitting
 // shows world -(extent + 1) .. (extent + 1) across the shorter side of the client area, centred on the world
-// origin, so every floor point (its coordinates are within the extent) is in sight. Zoom is relative to that
-// fit and held within kMinZoom..kMaxZoom; the centre is kept when the client area changes size, so the floor
-// grows with the window.
+// origin, so every floor point (its coordinates are within the extent) is in sight; or, once FitRect was
+// given a rectangle, that whole rectangle as large as it fits, centred. Zoom is relative to that fit and held
+// within kMinZoom..kMaxZoom; the centre is kept when the client area changes size, so the floor grows with
+// the window.
 //
 // World points are WorldPosition (the model's single-precision point); the arithmetic is done in double.
 // Pure: no windows, no GL.
@@ -31,8 +32,11 @@ class ViewTransform {
   void SetClientSize(int width, int height);
   // The floor extent the fit and the view coordinates use; NaN or negative counts as 0.
   void SetExtent(float extent);
-  // Centre on the world origin at zoom 1.
+  // Back to the fit at zoom 1: centred on the world origin, or on the rectangle FitRect was given last.
   void Fit();
+  // Fits the rectangle `rect` (world units) into the client area at zoom 1, centred, and keeps it as what
+  // Fit returns to until the next SetExtent. A rectangle without area or not finite changes nothing.
+  void FitRect(const WorldRect& rect);
   // Multiplies the zoom by `factor` (held within the limits) keeping the world point under pixel (px, py)
   // where it is.
   void ZoomAbout(double px, double py, double factor);
@@ -58,6 +62,8 @@ class ViewTransform {
 
   int m_width = 1, m_height = 1;
   double m_extent = 0.0;
+  // What zoom 1 shows: half its width and height, and its centre.
+  double m_fitHalfX = 1.0, m_fitHalfZ = 1.0, m_fitCentreX = 0.0, m_fitCentreZ = 0.0;
   double m_zoom = 1.0;
   double m_centreX = 0.0, m_centreZ = 0.0;
 };

@@ -16,6 +16,39 @@ constexpr double kPi = 3.14159265358979323846;
 // World point (x, z) in drawing space: z runs downward on the screen, GL's y upward.
 void Vertex(double x, double z) { glVertex3d(x, -z, 0.0); }
 
+void Colour(const SceneColour& c) { glColor3f(c.r, c.g, c.b); }
+
+// Drawing in client pixels from here on: x to the right, y downward.
+void PixelSpace(const ViewTransform& view) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, view.Width(), view.Height(), 0.0, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+// Whether the segment from (ax, ay) to (bx, by) has a point inside the rectangle (Liang-Barsky clipping).
+bool SegmentEntersRect(double ax, double ay, double bx, double by, const ScenePixelRect& r) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = bx - ax, dy = by - ay;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {ax - r.left, r.left + r.width - ax, ay - r.top, r.top + r.height - ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
 void Circle(WorldPosition centre, double radius) {
   constexpr int kSegments = 48;
   glBegin(GL_LINE_LOOP);
@@ -57,8 +90,9 @@ void Dashed(bool on) {
 }
 
 void DrawPicture(const ScenePicture& picture) {
+  const SceneColours& c = kSceneColours;
   if (picture.hasScatter) {
-    glColor3f(0.6f, 0.6f, 0.6f);
+    Colour(c.scatter);
     glLineWidth(1.0f);
     Dashed(true);
     glBegin(GL_LINE_LOOP);
@@ -73,15 +107,11 @@ void DrawPicture(const ScenePicture& picture) {
   glLineWidth(1.0f);
   for (std::size_t i = 0; i < picture.groups.size(); ++i) {
     const bool withPeople = static_cast<int>(i) < picture.groupsWithPeople;
-    if (withPeople) {
-      glColor3f(0.0f, 0.5f, 0.0f);
-    } else {
-      glColor3f(0.5f, 0.5f, 0.5f);
-    }
+    Colour(withPeople ? c.groupWithPeople : c.emptyGroup);
     Circle(picture.groups[i], picture.ringRadius);
   }
   glPointSize(5.0f);
-  glColor3f(0.0f, 1.0f, 0.0f);
+  Colour(c.people);
   for (int i = 0; i < picture.groupsWithPeople && i < static_cast<int>(picture.groups.size()); ++i) {
     People(picture.groups[i], picture.ringRadius, picture.peoplePerGroup);
   }
@@ -94,13 +124,7 @@ void DrawPicture(const ScenePicture& picture) {
   glPointSize(8.0f);
   for (std::size_t i = 0; i < picture.exits.size(); ++i) {
     const SceneExit& exit = picture.exits[i];
-    if (exit.isDefault) {
-      glColor3f(1.0f, 1.0f, 0.0f);
-    } else if (i == 0) {
-      glColor3f(0.0f, 0.0f, 1.0f);
-    } else {
-      glColor3f(0.0f, 1.0f, 1.0f);
-    }
+    Colour(exit.isDefault ? c.defaultExit : i == 0 ? c.firstExit : c.secondExit);
     Dashed(exit.isDefault);
     ExitBar(exit.at, picture.exitHalfWidth);
     Dashed(false);
@@ -113,7 +137,7 @@ void DrawPreview(const ScenePreview& preview, const ScenePicture* picture) {
   if (preview.kind == ScenePreview::Kind::kNone) return;
   const double radius = picture != nullptr ? picture->ringRadius : kGroupRadius;
   const double halfWidth = picture != nullptr ? picture->exitHalfWidth : kExitHalfWidth;
-  glColor3f(1.0f, 1.0f, 1.0f);
+  Colour(kSceneColours.preview);
   glLineWidth(1.0f);
   if (preview.kind == ScenePreview::Kind::kGroup) {
     Circle(preview.at, radius);
@@ -152,18 +176,76 @@ void Digit(char c, double x, double y) {
   glEnd();
 }
 
-void DrawScaleBar(const ViewTransform& view) {
+// The selected placement, ringed (a group) or boxed (an exit) a few pixels outside what is drawn of it.
+void DrawSelection(const FloorScene& scene) {
+  if (scene.picture == nullptr) return;
+  const ScenePicture& picture = *scene.picture;
+  const double pad = 4.0 / scene.view.PixelsPerUnit();
+  Colour(kSceneColours.selection);
+  glLineWidth(3.0f);
+  if (scene.selectedGroup >= 0 && scene.selectedGroup < static_cast<int>(picture.groups.size())) {
+    const WorldPosition& g = picture.groups[scene.selectedGroup];
+    Circle(g, picture.ringRadius + pad);
+    glPointSize(7.0f);
+    glBegin(GL_POINTS);
+    Vertex(g.x, g.z);
+    glEnd();
+  }
+  if (scene.selectedExit >= 0 && scene.selectedExit < static_cast<int>(picture.exits.size()) &&
+      !picture.exits[scene.selectedExit].isDefault) {
+    const WorldPosition& e = picture.exits[scene.selectedExit].at;
+    glBegin(GL_LINE_LOOP);
+    Vertex(e.x - picture.exitHalfWidth - pad, e.z - pad);
+    Vertex(e.x + picture.exitHalfWidth + pad, e.z - pad);
+    Vertex(e.x + picture.exitHalfWidth + pad, e.z + pad);
+    Vertex(e.x - picture.exitHalfWidth - pad, e.z + pad);
+    glEnd();
+  }
+  glLineWidth(1.0f);
+  glPointSize(1.0f);
+}
+
+// A cross of two lines with a gap at its centre, in pixels.
+void DrawCrosshair(const ViewTransform& view, WorldPosition at) {
+  const PixelXY p = view.ToPixel(at);
+  const double x = std::floor(p.x) + 0.5, y = std::floor(p.y) + 0.5;
+  Colour(kSceneColours.selection);
+  glLineWidth(1.0f);
+  glBegin(GL_LINES);
+  for (const double sign : {-1.0, 1.0}) {
+    glVertex2d(x + sign * 3.0, y);
+    glVertex2d(x + sign * 12.0, y);
+    glVertex2d(x, y + sign * 3.0);
+    glVertex2d(x, y + sign * 12.0);
+  }
+  glEnd();
+}
+
+void DrawFocusFrame(const ViewTransform& view) {
+  Colour(kSceneColours.focus);
+  glLineWidth(2.0f);
+  glBegin(GL_LINE_LOOP);
+  glVertex2d(1.0, 1.0);
+  glVertex2d(view.Width() - 1.0, 1.0);
+  glVertex2d(view.Width() - 1.0, view.Height() - 1.0);
+  glVertex2d(1.0, view.Height() - 1.0);
+  glEnd();
+  glLineWidth(1.0f);
+}
+
+// The longest the scale bar may be, in pixels.
+double ScaleBarRoom(const ViewTransform& view) { return std::min(120.0, 0.4 * view.Width()); }
+
+void DrawScaleBar(const ViewTransform& view, SceneCorner corner) {
   const double perUnit = view.PixelsPerUnit();
-  const double units = ScaleBarUnits(std::min(120.0, 0.4 * view.Width()) / perUnit);
+  const double units = ScaleBarUnits(ScaleBarRoom(view) / perUnit);
   if (units <= 0.0) return;
   const double length = units * perUnit;
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0.0, view.Width(), view.Height(), 0.0, -1.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  const double x0 = 10.5, y0 = view.Height() - 10.5;
-  glColor3f(1.0f, 1.0f, 1.0f);
+  const ScenePixelRect box = ScaleBarBox(view, corner);
+  const bool right = corner == SceneCorner::kBottomRight || corner == SceneCorner::kTopRight;
+  const double x0 = right ? std::floor(box.left + box.width - 10.0 - length) + 0.5 : box.left + 10.5;
+  const double y0 = std::floor(box.top + box.height - 10.0) + 0.5;
+  Colour(kSceneColours.preview);
   glLineWidth(1.0f);
   glBegin(GL_LINES);
   glVertex2d(x0, y0);
@@ -235,8 +317,41 @@ void DrawFloorScene(const FloorScene& scene) {
   glLineWidth(1.0f);
 
   if (scene.picture != nullptr) DrawPicture(*scene.picture);
+  DrawSelection(scene);
   DrawPreview(scene.preview, scene.picture);
-  DrawScaleBar(scene.view);
+
+  PixelSpace(scene.view);
+  if (scene.hasCrosshair) DrawCrosshair(scene.view, scene.crosshair);
+  DrawScaleBar(scene.view, scene.scaleBarCorner);
+  if (scene.focused) DrawFocusFrame(scene.view);
+}
+
+ScenePixelRect ScaleBarBox(const ViewTransform& view, SceneCorner corner) {
+  ScenePixelRect box;
+  box.width = std::min(ScaleBarRoom(view) + 20.0, static_cast<double>(view.Width()));
+  box.height = std::min(30.0, static_cast<double>(view.Height()));
+  const bool right = corner == SceneCorner::kBottomRight || corner == SceneCorner::kTopRight;
+  const bool bottom = corner == SceneCorner::kBottomLeft || corner == SceneCorner::kBottomRight;
+  box.left = right ? view.Width() - box.width : 0.0;
+  box.top = bottom ? view.Height() - box.height : 0.0;
+  return box;
+}
+
+SceneCorner ClearCorner(const ViewTransform& view, const std::vector<FloorEdge>& outline) {
+  for (SceneCorner corner :
+       {SceneCorner::kBottomLeft, SceneCorner::kBottomRight, SceneCorner::kTopLeft, SceneCorner::kTopRight}) {
+    const ScenePixelRect box = ScaleBarBox(view, corner);
+    bool clear = true;
+    for (const FloorEdge& e : outline) {
+      const PixelXY a = view.ToPixel(WorldPosition{e.a.x, e.a.z}), b = view.ToPixel(WorldPosition{e.b.x, e.b.z});
+      if (SegmentEntersRect(a.x, a.y, b.x, b.y, box)) {
+        clear = false;
+        break;
+      }
+    }
+    if (clear) return corner;
+  }
+  return SceneCorner::kBottomLeft;
 }
 
 std::vector<unsigned char> ReadBackBuffer(int width, int height) {

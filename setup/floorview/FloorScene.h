@@ -8,10 +8,11 @@
 // right, world z downward). The outline's file point (X, Y, Z) lands at world (X, Z). Order, later covering
 // earlier (no depth test): red outline; the grey dashed square of scattered people; each group's ring (a dark
 // green circle with ten green people for a group that gets people, a grey circle alone for an empty group);
-// the people scattered on the floor, green, each where it stands;
-// the exits as bars of their width (first blue, second cyan; a default exit yellow and dashed); the preview of
-// a placement at the cursor in white; last, in pixels, the scale bar at the bottom left with its length in world
-// units above it.
+// the people scattered on the floor, green, each where it stands; the exits as bars of their width (first blue,
+// second cyan; a default exit yellow and dashed); the selected placement ringed or boxed in orange; the preview of
+// a placement at the cursor in white; then, in pixels, the keyboard crosshair (orange), the scale bar in its corner
+// with its length in world units above it, and the focus frame along the edges while the view has the keyboard
+// focus. The colours are kSceneColours', which the dialog's legend shows too.
 #pragma once
 
 #include <vector>
@@ -24,18 +25,59 @@ namespace egressa {
 
 using FloorListName = unsigned int;  // a GL display-list name; 0 = none
 
+// An RGB colour, each part 0..1.
+struct SceneColour {
+  float r = 0.0f, g = 0.0f, b = 0.0f;
+};
+
+// The colours of everything the scene draws.
+struct SceneColours {
+  SceneColour outline{1.0f, 0.0f, 0.0f};
+  SceneColour scatter{0.6f, 0.6f, 0.6f};
+  SceneColour groupWithPeople{0.0f, 0.5f, 0.0f};
+  SceneColour people{0.0f, 1.0f, 0.0f};
+  SceneColour emptyGroup{0.5f, 0.5f, 0.5f};
+  SceneColour firstExit{0.0f, 0.0f, 1.0f};
+  SceneColour secondExit{0.0f, 1.0f, 1.0f};
+  SceneColour defaultExit{1.0f, 1.0f, 0.0f};
+  SceneColour selection{1.0f, 0.55f, 0.0f};
+  SceneColour preview{1.0f, 1.0f, 1.0f};
+  SceneColour focus{0.35f, 0.6f, 1.0f};
+};
+inline constexpr SceneColours kSceneColours{};
+
 // What a placement made at the cursor would become: nothing, or a group or an exit at `at`.
 struct ScenePreview {
   enum class Kind { kNone, kGroup, kExit } kind = Kind::kNone;
   WorldPosition at;  // the world point under the cursor
 };
 
+// The corner of the view the scale bar stands in.
+enum class SceneCorner { kBottomLeft, kBottomRight, kTopLeft, kTopRight };
+
 struct FloorScene {
   FloorListName outlineList = 0;          // the compiled outline, or 0
   ViewTransform view;                     // client size, zoom and pan
   const ScenePicture* picture = nullptr;  // placements to draw, or none
   ScenePreview preview;
+  // The selected placement: an index into picture->exits (a placed exit) or picture->groups; -1 none.
+  int selectedExit = -1;
+  int selectedGroup = -1;
+  bool hasCrosshair = false;  // the keyboard's crosshair at `crosshair`
+  WorldPosition crosshair;
+  SceneCorner scaleBarCorner = SceneCorner::kBottomLeft;
+  bool focused = false;       // the view has the keyboard focus: draw the focus frame
 };
+
+// The pixel rectangle (left, top, width, height) the scale bar and its label take in `corner` of the view.
+struct ScenePixelRect {
+  double left = 0, top = 0, width = 0, height = 0;
+};
+ScenePixelRect ScaleBarBox(const ViewTransform& view, SceneCorner corner);
+
+// The first corner, in the order bottom left, bottom right, top left, top right, whose scale bar box no edge
+// of `outline` (world units, as drawn) crosses or enters; bottom left when every corner has floor in it.
+SceneCorner ClearCorner(const ViewTransform& view, const std::vector<FloorEdge>& outline);
 
 // The initial GL state of the view: smooth shading, black clear colour, clear depth 1, depth function LEQUAL,
 // nicest perspective correction.

@@ -1,3 +1,4 @@
+// The floor view: GL drawing on demand, mouse and keys turned into navigation and reports in world units.
 #include "floorview/FloorView.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ wxGLAttributes ViewAttributes() {
 }  // namespace
 
 CFloorView::CFloorView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxGLCanvas(parent, ViewAttributes(), id, pos, size, wxFULL_REPAINT_ON_RESIZE, "OpenGL") {
+    : wxGLCanvas(parent, ViewAttributes(), id, pos, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, "OpenGL") {
   m_created = GetHandle() != nullptr;
   const wxSize client = GetClientSize();
   m_transform.SetClientSize(client.x, client.y);
@@ -29,6 +30,7 @@ CFloorView::CFloorView(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   Bind(wxEVT_SIZE, &CFloorView::OnSize, this);
   Bind(wxEVT_ERASE_BACKGROUND, &CFloorView::OnEraseBkgnd, this);
   Bind(wxEVT_LEFT_DOWN, &CFloorView::OnLButtonDown, this);
+  Bind(wxEVT_LEFT_UP, &CFloorView::OnLButtonUp, this);
   Bind(wxEVT_LEFT_DCLICK, &CFloorView::OnLButtonDClick, this);
   Bind(wxEVT_MIDDLE_DOWN, &CFloorView::OnMiddleDown, this);
   Bind(wxEVT_MIDDLE_UP, &CFloorView::OnMiddleUp, this);
@@ -38,25 +40,38 @@ CFloorView::CFloorView(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   Bind(wxEVT_LEAVE_WINDOW, &CFloorView::OnLeave, this);
   Bind(wxEVT_MOUSEWHEEL, &CFloorView::OnWheel, this);
   Bind(wxEVT_KEY_DOWN, &CFloorView::OnKeyDown, this);
+  Bind(wxEVT_SET_FOCUS, &CFloorView::OnFocus, this);
+  Bind(wxEVT_KILL_FOCUS, &CFloorView::OnFocus, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CFloorView::OnCaptureLost, this);
 }
 
-// The display list lives in the context and goes with m_glContext.
-CFloorView::~CFloorView() = default;
+// The display list lives in the context and goes with m_glContext. A press still held (the window
+// closed under the mouse) gives the mouse back first.
+CFloorView::~CFloorView() {
+  if (HasCapture()) ReleaseMouse();
+}
 
 void CFloorView::SetListener(FloorViewListener* listener) { m_listener = listener; }
+
+void CFloorView::SetFitFrame(const WorldRect& frame) { m_fitFrame = frame; }
 
 void CFloorView::SetFloor(std::vector<FloorEdge> outline, float extent) {
   m_outline = std::move(outline);
   m_extent = extent;
   m_outlineDirty = true;
   m_transform.SetExtent(m_extent);
-  m_transform.Fit();
-  Refresh(false);
+  m_crosshairPlaced = false;
+  FitFloor();
 }
 
 void CFloorView::SetPicture(ScenePicture picture) {
   m_picture = std::move(picture);
+  Refresh(false);
+}
+
+void CFloorView::SetSelection(bool isExit, int index) {
+  m_scene.selectedExit = isExit ? index : -1;
+  m_scene.selectedGroup = isExit ? -1 : index;
   Refresh(false);
 }
 
@@ -89,11 +104,14 @@ void CFloorView::RenderScene() {
     m_floorList = CompileFloorOutline(m_outline, m_floorList);
     m_outlineDirty = false;
   }
-  FloorScene scene;
+  FloorScene scene = m_scene;
   scene.outlineList = m_floorList;
   scene.view = m_transform;
   scene.picture = &m_picture;
   scene.preview = m_preview;
+  scene.hasCrosshair = scene.focused;
+  scene.crosshair = m_crosshair;
+  scene.scaleBarCorner = ClearCorner(m_transform, m_outline);
   DrawFloorScene(scene);
 }
 
@@ -119,7 +137,7 @@ ViewClick CFloorView::ClickAt(int px, int py) const {
 
 void CFloorView::ZoomAt(int px, int py, double factor) {
   m_transform.ZoomAbout(px, py, factor);
-  UpdateHover(px, py);
+  if (m_hover) UpdateHover(m_hover->x, m_hover->y);
   Refresh(false);
 }
 
@@ -129,15 +147,127 @@ void CFloorView::PanBy(int dx, int dy) {
 }
 
 void CFloorView::FitFloor() {
-  m_transform.Fit();
+  if (m_fitFrame) {
+    m_transform.FitRect(*m_fitFrame);
+  } else {
+    m_transform.Fit();
+  }
   Refresh(false);
 }
 
 void CFloorView::UpdateHover(int px, int py) {
+  m_hover = wxPoint(px, py);
   const WorldPosition cursor = m_transform.ToWorld(px, py);
-  if (m_listener != nullptr) m_listener->OnViewCursor(cursor);
   m_preview.kind = m_previewKind;
   m_preview.at = cursor;
+  if (m_listener != nullptr) m_listener->OnViewCursor(cursor);
+}
+
+void CFloorView::SetCrosshair(WorldPosition at) {
+  m_crosshair = at;
+  m_crosshairPlaced = true;
+  ShowCrosshair();
+}
+
+double CFloorView::CrosshairStep() const {
+  const double step = ScaleBarUnits(kCrosshairStepPixels / m_transform.PixelsPerUnit());
+  return step > 0.0 ? step : 1.0;
+}
+
+void CFloorView::ShowCrosshair() {
+  // Pans just enough to keep the crosshair a few pixels inside the view.
+  constexpr double kInside = 12.0;
+  const PixelXY p = m_transform.ToPixel(m_crosshair);
+  const double w = m_transform.Width(), h = m_transform.Height();
+  double dx = 0.0, dy = 0.0;
+  if (p.x < kInside) dx = kInside - p.x;
+  if (p.x > w - kInside) dx = w - kInside - p.x;
+  if (p.y < kInside) dy = kInside - p.y;
+  if (p.y > h - kInside) dy = h - kInside - p.y;
+  if (dx != 0.0 || dy != 0.0) m_transform.PanBy(dx, dy);
+  m_preview.kind = m_previewKind;
+  m_preview.at = m_crosshair;
+  if (m_listener != nullptr) m_listener->OnViewCursor(m_crosshair);
+  Refresh(false);
+}
+
+bool CFloorView::HandleKey(const wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  const int modifiers = event.GetModifiers();
+  const bool shift = modifiers == wxMOD_SHIFT;
+  const bool plain = modifiers == wxMOD_NONE;
+  auto report = [this](ViewKey viewKey) {
+    if (m_listener == nullptr) return false;
+    const PixelXY p = m_transform.ToPixel(m_crosshair);
+    ViewClick at{m_crosshair, 1.0 / m_transform.PixelsPerUnit(),
+                 wxPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)))};
+    return m_listener->OnViewKey(viewKey, at);
+  };
+  if (plain || shift) {
+    double dx = 0.0, dz = 0.0;
+    switch (key) {
+      case WXK_LEFT:
+      case WXK_NUMPAD_LEFT:
+        dx = -1.0;
+        break;
+      case WXK_RIGHT:
+      case WXK_NUMPAD_RIGHT:
+        dx = 1.0;
+        break;
+      case WXK_UP:
+      case WXK_NUMPAD_UP:
+        dz = -1.0;
+        break;
+      case WXK_DOWN:
+      case WXK_NUMPAD_DOWN:
+        dz = 1.0;
+        break;
+      default:
+        break;
+    }
+    if (dx != 0.0 || dz != 0.0) {
+      const double step = CrosshairStep() * (shift ? 10.0 : 1.0);
+      SetCrosshair(WorldPosition{static_cast<float>(m_crosshair.x + dx * step),
+                                 static_cast<float>(m_crosshair.z + dz * step)});
+      return true;
+    }
+  }
+  const PixelXY crosshair = m_transform.ToPixel(m_crosshair);
+  if ((plain || shift) && (key == '+' || key == '=' || key == WXK_NUMPAD_ADD)) {
+    ZoomAt(static_cast<int>(crosshair.x), static_cast<int>(crosshair.y), kWheelStep);
+    return true;
+  }
+  if ((plain || shift) && (key == '-' || key == WXK_NUMPAD_SUBTRACT)) {
+    ZoomAt(static_cast<int>(crosshair.x), static_cast<int>(crosshair.y), 1.0 / kWheelStep);
+    return true;
+  }
+  if ((plain && (key == WXK_HOME || key == WXK_NUMPAD_HOME)) ||
+      (modifiers == wxMOD_CONTROL && (key == '0' || key == WXK_NUMPAD0))) {
+    FitFloor();
+    return true;
+  }
+  if (plain && key == WXK_SPACE) return report(ViewKey::kPlace);
+  if (plain && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)) return report(ViewKey::kActivate);
+  if ((plain || shift) && key == WXK_TAB) {
+    // Tab cycles the placements; past the last one it moves on, as Tab does elsewhere.
+    if (!report(shift ? ViewKey::kPrevious : ViewKey::kNext)) {
+      Navigate(shift ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+    }
+    return true;
+  }
+  if (plain && (key == WXK_DELETE || key == WXK_NUMPAD_DELETE || key == WXK_BACK)) return report(ViewKey::kDelete);
+  if (plain && key == WXK_F2) return report(ViewKey::kEdit);
+  if ((plain && (key == WXK_WINDOWS_MENU || key == WXK_MENU)) || (shift && key == WXK_F10)) {
+    return report(ViewKey::kMenu);
+  }
+  if (plain && key == WXK_ESCAPE) {
+    if (m_drag == Drag::kLeft) {
+      EndLeftDrag(m_dragLast, true);
+      return true;
+    }
+    return report(ViewKey::kEscape);
+  }
+  return false;
 }
 
 void CFloorView::OnPaint(wxPaintEvent&) {
@@ -145,28 +275,50 @@ void CFloorView::OnPaint(wxPaintEvent&) {
   if (MakeCurrent()) DrawScene();
 }
 
-void CFloorView::OnSize(wxSizeEvent& event) {
+void CFloorView::Resized() {
   const wxSize client = GetClientSize();
   m_transform.SetClientSize(client.x, client.y);
   m_viewportDirty = true;
+  // The world point under a resting cursor has changed: report it now, not at the next move.
+  if (m_hover) UpdateHover(m_hover->x, m_hover->y);
+}
+
+void CFloorView::OnSize(wxSizeEvent& event) {
+  Resized();
   Refresh(false);
   event.Skip();
 }
 
 void CFloorView::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
   wxGLCanvas::DoSetSize(x, y, width, height, sizeFlags);
-  const wxSize client = GetClientSize();
-  m_transform.SetClientSize(client.x, client.y);
-  m_viewportDirty = true;
+  Resized();
 }
 
 // The frame clears the whole client area itself; erasing first would only flicker.
 void CFloorView::OnEraseBkgnd(wxEraseEvent&) {}
 
 void CFloorView::OnLButtonDown(wxMouseEvent& event) {
-  SetFocus();  // so that Home reaches the view
+  SetFocus();
+  m_crosshair = m_transform.ToWorld(event.GetX(), event.GetY());
+  m_crosshairPlaced = true;
+  m_drag = Drag::kLeftPending;
+  m_dragStart = m_dragLast = event.GetPosition();
+  if (!HasCapture()) CaptureMouse();
   if (m_listener != nullptr) m_listener->OnViewClick(ClickAt(event.GetX(), event.GetY()));
   Refresh(false);
+  event.Skip();
+}
+
+void CFloorView::EndLeftDrag(const wxPoint& at, bool cancelled) {
+  const bool dragging = m_drag == Drag::kLeft;
+  m_drag = Drag::kNone;
+  if (HasCapture()) ReleaseMouse();
+  if (dragging && m_listener != nullptr) m_listener->OnViewDragEnd(ClickAt(at.x, at.y), cancelled);
+  Refresh(false);
+}
+
+void CFloorView::OnLButtonUp(wxMouseEvent& event) {
+  if (m_drag == Drag::kLeft || m_drag == Drag::kLeftPending) EndLeftDrag(event.GetPosition(), false);
   event.Skip();
 }
 
@@ -196,7 +348,12 @@ void CFloorView::OnRightUp(wxMouseEvent& event) {
                      std::abs(moved.y) <= kDragThreshold;
   if (m_drag == Drag::kRight || m_drag == Drag::kRightPending) m_drag = Drag::kNone;
   if (panned) return;
-  if (click && m_listener != nullptr) m_listener->OnViewMenu(ClickAt(event.GetX(), event.GetY()));
+  if (click && m_listener != nullptr) {
+    SetFocus();
+    m_crosshair = m_transform.ToWorld(event.GetX(), event.GetY());
+    m_crosshairPlaced = true;
+    m_listener->OnViewMenu(ClickAt(event.GetX(), event.GetY()));
+  }
   event.Skip();
 }
 
@@ -207,13 +364,22 @@ void CFloorView::OnLButtonDClick(wxMouseEvent& event) {
 
 void CFloorView::OnMotion(wxMouseEvent& event) {
   const wxPoint at = event.GetPosition();
-  if (m_drag == Drag::kRightPending && event.RightIsDown()) {
-    const wxPoint moved = at - m_dragStart;
-    if (std::abs(moved.x) > kDragThreshold || std::abs(moved.y) > kDragThreshold) m_drag = Drag::kRight;
+  const wxPoint moved = at - m_dragStart;
+  const bool beyond = std::abs(moved.x) > kDragThreshold || std::abs(moved.y) > kDragThreshold;
+  if (m_drag == Drag::kRightPending && event.RightIsDown() && beyond) m_drag = Drag::kRight;
+  if (m_drag == Drag::kLeftPending && event.LeftIsDown() && beyond) {
+    const bool taken = m_listener != nullptr && m_listener->OnViewDragStart(ClickAt(m_dragStart.x, m_dragStart.y));
+    m_drag = taken ? Drag::kLeft : Drag::kNone;
+    if (!taken && HasCapture()) ReleaseMouse();
   }
   if ((m_drag == Drag::kMiddle && event.MiddleIsDown()) || (m_drag == Drag::kRight && event.RightIsDown())) {
     m_transform.PanBy(at.x - m_dragLast.x, at.y - m_dragLast.y);
     m_dragLast = at;
+  } else if (m_drag == Drag::kLeft && event.LeftIsDown()) {
+    m_dragLast = at;
+    if (m_listener != nullptr) m_listener->OnViewDrag(ClickAt(at.x, at.y));
+  } else if (m_drag == Drag::kLeft) {
+    EndLeftDrag(at, false);  // the button came up where the view did not see it
   } else if (m_drag == Drag::kMiddle || m_drag == Drag::kRight) {
     m_drag = Drag::kNone;  // the button came up outside the view
   }
@@ -223,6 +389,7 @@ void CFloorView::OnMotion(wxMouseEvent& event) {
 }
 
 void CFloorView::OnLeave(wxMouseEvent& event) {
+  m_hover.reset();
   m_preview = ScenePreview();
   if (m_listener != nullptr) m_listener->OnViewCursor(std::nullopt);
   Refresh(false);
@@ -236,13 +403,29 @@ void CFloorView::OnWheel(wxMouseEvent& event) {
 }
 
 void CFloorView::OnKeyDown(wxKeyEvent& event) {
-  if (event.GetKeyCode() == WXK_HOME || event.GetKeyCode() == WXK_NUMPAD_HOME) {
-    FitFloor();
-    return;
+  if (!HandleKey(event)) event.Skip();
+}
+
+void CFloorView::OnFocus(wxFocusEvent& event) {
+  m_scene.focused = event.GetEventType() == wxEVT_SET_FOCUS;
+  if (m_scene.focused) {
+    // The crosshair starts in the middle of what is in sight, or stays where it was while in sight.
+    const PixelXY p = m_transform.ToPixel(m_crosshair);
+    if (!m_crosshairPlaced || p.x < 0 || p.y < 0 || p.x > m_transform.Width() || p.y > m_transform.Height()) {
+      m_crosshair = m_transform.ToWorld(0.5 * m_transform.Width(), 0.5 * m_transform.Height());
+      m_crosshairPlaced = true;
+    }
   }
+  Refresh(false);
   event.Skip();
 }
 
-void CFloorView::OnCaptureLost(wxMouseCaptureLostEvent&) { m_drag = Drag::kNone; }
+void CFloorView::OnCaptureLost(wxMouseCaptureLostEvent&) {
+  if (m_drag == Drag::kLeft) {
+    EndLeftDrag(m_dragLast, true);
+    return;
+  }
+  m_drag = Drag::kNone;
+}
 
 }  // namespace egressa

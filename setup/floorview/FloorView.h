@@ -2,16 +2,25 @@
 // simulator will make of the placed exits and groups. It only draws and reports: it reads no file and keeps no
 // scenario.
 //
-// Its owner gives it the floor (SetFloor: the outline's edges and the extent, which fits the view) and what to
-// draw of the placements (SetPicture), and tells it which kind of placement a click would make, for the preview
-// drawn at the cursor (SetPreviewKind). The view tells its one listener, in world units, where the user
-// clicked (left: place; right without dragging: the menu; left double click: edit) and where the cursor is.
-// Navigation is the view's own (ViewTransform.h: equal units on both axes, zoom, pan): the mouse wheel zooms
-// about the cursor; a middle drag pans; a right drag pans once the mouse has moved more than kDragThreshold
-// pixels with the button down; Home fits the floor again, as a new floor does.
+// Its owner gives it the floor (SetFloor: the outline's edges and the extent; SetFitFrame: the world rectangle
+// a fit shows), what to draw of the placements (SetPicture) and which of them is selected (SetSelection), and
+// tells it which kind of placement a click would make, for the preview drawn at the cursor (SetPreviewKind).
+// The view tells its one listener, in world units, where the user clicked (left: select or place; right
+// without dragging: the menu; left double click: edit), drags (a left drag that the listener takes up when it
+// starts), keys meant for the placements, and where the cursor or the keyboard's crosshair is.
+//
+// Navigation is the view's own (ViewTransform.h: equal units on both axes, zoom, pan): the mouse wheel, + and -
+// zoom (about the cursor, or the crosshair); a middle drag pans; a right drag pans once the mouse has moved
+// more than kDragThreshold pixels with the button down; Home and Ctrl+0 fit the frame again, as a new floor
+// does. With the keyboard focus the view draws a focus frame and a crosshair that the arrow keys move
+// (Shift: ten times as far), keeping it in sight; Space, Enter, Tab, Shift+Tab, Delete, F2, the Menu key,
+// Shift+F10 and Escape go to the listener as ViewKeys at the crosshair (Tab it does not take moves the focus
+// on). The scale bar keeps to a corner the floor leaves clear when there is one.
+//
 // The GL work (context, initial state, display list) runs as soon as the window can have a current context,
-// i.e. once it is shown. Redraw on demand only: a click, a new floor, a resize, a picture, a zoom or pan, or
-// the cursor moving over the view asks for one repaint; an idle view draws nothing.
+// i.e. once it is shown. Redraw on demand only: a click, a new floor, a resize, a picture, a zoom or pan, a
+// key, the focus, or the cursor moving over the view asks for one repaint; an idle view draws nothing. After
+// a resize the world point under a resting cursor is reported again at once.
 #pragma once
 
 #include <optional>
@@ -36,22 +45,43 @@ struct ViewClick {
   wxPoint pixel;
 };
 
+// Keys the view hands to its listener, at the crosshair.
+enum class ViewKey {
+  kPlace,     // Space
+  kActivate,  // Enter
+  kNext,      // Tab
+  kPrevious,  // Shift+Tab
+  kDelete,    // Delete, Backspace
+  kEdit,      // F2
+  kMenu,      // the Menu key, Shift+F10
+  kEscape,    // Escape
+};
+
 class FloorViewListener {
  public:
   virtual ~FloorViewListener() = default;
-  virtual void OnViewClick(const ViewClick& click) = 0;        // left button
-  virtual void OnViewMenu(const ViewClick& click) = 0;         // right button, not dragged
+  virtual void OnViewClick(const ViewClick& click) = 0;        // left button down
+  virtual void OnViewMenu(const ViewClick& click) = 0;         // right button, not dragged; or the menu keys
   virtual void OnViewDoubleClick(const ViewClick& click) = 0;  // left double click
-  // The world point under the cursor as it moves, nothing when it leaves the view.
+  // The world point under the cursor as it moves (or the crosshair as keys move it), nothing when it leaves.
   virtual void OnViewCursor(const std::optional<WorldPosition>& at) = 0;
+  // A left drag begins at the point pressed: true to take it up, so that OnViewDrag follows each move and
+  // OnViewDragEnd the release (cancelled: Escape, or the mouse taken away).
+  virtual bool OnViewDragStart(const ViewClick& /*press*/) { return false; }
+  virtual void OnViewDrag(const ViewClick& /*at*/) {}
+  virtual void OnViewDragEnd(const ViewClick& /*at*/, bool /*cancelled*/) {}
+  // A key for the placements; true when it was used.
+  virtual bool OnViewKey(ViewKey /*key*/, const ViewClick& /*at*/) { return false; }
 };
 
 class CFloorView : public wxGLCanvas {
  public:
-  // Pixels a right drag must move before it pans.
+  // Pixels a right or left drag must move before it counts as a drag.
   static constexpr int kDragThreshold = 4;
-  // Zoom factor of one wheel notch.
+  // Zoom factor of one wheel notch, and of + and -.
   static constexpr double kWheelStep = 1.25;
+  // About how far, in pixels, one arrow key moves the crosshair (a round number of world units).
+  static constexpr double kCrosshairStepPixels = 8.0;
 
   // Creates the window as a child of `parent`, empty. The toolkit's GL canvas has no default constructor on
   // GTK, so the view is made in one step, on the heap: `new CFloorView(this, id, pos, size)`; like every child
@@ -62,22 +92,36 @@ class CFloorView : public wxGLCanvas {
   bool IsOk() const { return m_created; }
 
   void SetListener(FloorViewListener* listener);  // not owned; null for none
-  // The floor to show: its outline and extent. Fits the view and repaints.
+  // What a fit shows from now on (see ViewTransform::FitRect); the view does not move until the next fit.
+  void SetFitFrame(const WorldRect& frame);
+  // The floor to show: its outline and extent. Fits the view (to the fit frame when one was given) and repaints.
   void SetFloor(std::vector<FloorEdge> outline, float extent);
   void SetPicture(ScenePicture picture);           // what to draw of the placements; repaints
+  // The selected placement: a placed exit (isExit) or a group, by index; -1 for none.
+  void SetSelection(bool isExit, int index);
   void SetPreviewKind(ScenePreview::Kind kind);    // what a click would place; kNone draws no preview
 
   float Extent() const { return m_extent; }
   const std::vector<FloorEdge>& Outline() const { return m_outline; }
   const ScenePicture& Picture() const { return m_picture; }
+  const FloorScene& Scene() const { return m_scene; }  // the scene the next frame draws (without the list)
 
   // The transform as the view uses it now, and what a click at client pixel (px, py) reports.
   const ViewTransform& Transform() const { return m_transform; }
   ViewClick ClickAt(int px, int py) const;
-  // Navigation, as the mouse and Home do it.
+  // Navigation, as the mouse and the keys do it.
   void ZoomAt(int px, int py, double factor);
   void PanBy(int dx, int dy);
   void FitFloor();
+
+  // The keyboard's crosshair: where it is, and a move to a world point (panned into sight).
+  WorldPosition Crosshair() const { return m_crosshair; }
+  void SetCrosshair(WorldPosition at);
+  // The world units one arrow key moves the crosshair now (times ten with Shift).
+  double CrosshairStep() const;
+  // Handles a key as the view does when it has the focus; true when it was used. The owner may call it from
+  // its own key hook, which sees keys before the view does.
+  bool HandleKey(const wxKeyEvent& event);
 
   // Draws the frame the next paint would show into the back buffer and reads it back without showing it;
   // an empty image while the view cannot have a current context (before it is first shown). For checking
@@ -94,11 +138,15 @@ class CFloorView : public wxGLCanvas {
   void RenderScene();  // into the back buffer
   void DrawScene();    // render, then show
   void UpdateHover(int px, int py);
+  void Resized();
+  void ShowCrosshair();  // puts the crosshair in sight and reports it
+  void EndLeftDrag(const wxPoint& at, bool cancelled);
 
   void OnPaint(wxPaintEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnEraseBkgnd(wxEraseEvent& event);
   void OnLButtonDown(wxMouseEvent& event);
+  void OnLButtonUp(wxMouseEvent& event);
   void OnLButtonDClick(wxMouseEvent& event);
   void OnMiddleDown(wxMouseEvent& event);
   void OnMiddleUp(wxMouseEvent& event);
@@ -108,6 +156,7 @@ class CFloorView : public wxGLCanvas {
   void OnLeave(wxMouseEvent& event);
   void OnWheel(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
+  void OnFocus(wxFocusEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
   FloorViewListener* m_listener = nullptr;
@@ -115,12 +164,17 @@ class CFloorView : public wxGLCanvas {
   CGLContext m_glContext;
   FloorListName m_floorList = 0;
   ViewTransform m_transform;
+  std::optional<WorldRect> m_fitFrame;
   ScenePicture m_picture;
+  FloorScene m_scene;
   ScenePreview::Kind m_previewKind = ScenePreview::Kind::kNone;
   ScenePreview m_preview;
+  WorldPosition m_crosshair;
+  bool m_crosshairPlaced = false;  // the crosshair was put somewhere since the floor was shown
+  std::optional<wxPoint> m_hover;  // the cursor's pixel while it is over the view
 
-  // Panning: the last mouse position while a middle drag or a right drag is under way.
-  enum class Drag { kNone, kMiddle, kRightPending, kRight } m_drag = Drag::kNone;
+  // Dragging: the last mouse position while a middle, right or left drag is under way.
+  enum class Drag { kNone, kMiddle, kRightPending, kRight, kLeftPending, kLeft } m_drag = Drag::kNone;
   wxPoint m_dragStart, m_dragLast;
 
   bool m_created = false;             // the window exists

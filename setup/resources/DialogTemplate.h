@@ -1,8 +1,9 @@
-// The main dialog's layout: the control identifiers, title, client size and the 23 controls in
-// creation order, which is also the tab order and decides the two radio groups. Positions and
-// sizes are dialog units (they follow the dialog's font); the dialog converts them to pixels
-// when it builds itself. The identifiers are declared here once; the dialog and its tests use
-// these names.
+// The main dialog's controls: their identifiers, kinds, captions with access keys, declared once,
+// in creation order, which is also the tab order: down the left column (counts, floor, work
+// folder, commands), then down the right one (the scenario and help buttons, the placing mode,
+// the floor view, the placements list). The order also decides the two radio groups. Where each
+// control stands is the dialog's layout (sizers), which follows the platform's fonts; the
+// dialog and its tests use these names.
 #pragma once
 
 namespace egressa {
@@ -12,7 +13,7 @@ namespace dialog_template {
 enum ControlId : int {
   kUnreferenced = -1,  // a label nobody refers to
   kCancel = 2,         // the Cancel button (the dialog gives it the toolkit's cancel id)
-  kViewPlaceholder = 1001,
+  kViewPlaceholder = 1001,  // the floor view
   kRunBehavior = 1002,
   kCreateXSI = 1003,
   kBasic = 1004,
@@ -31,64 +32,102 @@ enum ControlId : int {
   kCountsHeading = 1021,
   kFloorHeading = 1022,
   kClickHeading = 1023,
-  // Not in the table: lines the dialog adds itself.
-  kFloorNote = 1024,    // the note shown when the chosen floor could not be read
-  kStatusLine = 1025,   // under the view: the world x, z under the cursor
+  kFloorNote = 1024,    // under the floor choice: why the chosen floor is not shown, or what it warns of
+  kStatusLine = 1025,   // under the view: the message of the last action, wrapped
   kSummaryLine = 1026,  // what the simulator will get, updated on every change
+  kPairsLabel = 1027,
+  kAdultsLabel = 1028,
+  kChildrenLabel = 1029,
+  kWorkHeading = 1030,
+  kWorkFolderEdit = 1031,  // the work folder, read-only
+  kChooseWorkFolder = 1032,
+  kWorkNote = 1033,        // why no project can be written in the work folder
+  kScenarioMenu = 1034,    // New, Open, recent files, Save, Save As, Undo, Redo
+  kHelp = 1035,
+  kPlacementsHeading = 1036,
+  kPlacementsList = 1037,
+  kCursorLine = 1038,      // under the view: the world x, z of the cursor or the crosshair
+  kLegend = 1039,          // the colours of the view
+  kScatterOnFloor = 1040,  // the people in no group: on the floor from the seed, or the script's square
+  kSeedLabel = 1041,
+  kSeedEdit = 1042,
+  kNewSeed = 1043,
 };
 
 enum class Kind {
   kLabel,          // left-aligned static text
   kHeading,        // left-aligned static text in the bold heading font
-  kPlaceholder,    // hidden bordered static: the floor view is created over it
   kDefaultButton,  // push button, tab stop, the dialog's default (Enter)
   kButton,         // push button, tab stop
+  kSmallButton,    // push button as narrow as its caption
   kRadioFirst,     // auto radio button that opens a radio group
   kRadio,          // auto radio button in the group of the radio before it
   kPathEdit,       // bordered, read-only edit with horizontal scrolling
   kCountEdit,      // bordered edit, tab stop, digits only, horizontal scrolling
+  kNumberEdit,     // bordered edit, tab stop, digits only
+  kCheck,          // check box
   kUpDown,         // up/down arrows without buddy or range: they only report presses
+  kNote,           // red text that wraps, hidden while empty
+  kLine,           // text that wraps
+  kView,           // the floor view
+  kList,           // the placements list
+  kLegend,         // the view's colours, drawn
 };
 
 struct Control {
   ControlId id;
   Kind kind;
+  // The caption; "&" marks the letter of its access key (Alt and that letter), as on Windows.
   const char* caption;
-  int x, y, width, height;
+  // For a label or heading: the control its access key moves the focus to.
+  ControlId target;
 };
 
 constexpr char kTitle[] = "Rororudu Zerido Dororovado";
-constexpr int kWidth = 348;
-constexpr int kHeight = 182;
-constexpr int kFontPoints = 8;
-constexpr char kFontFace[] = "Tahoma";
 
 // clang-format off
 constexpr Control kControls[] = {
-  // id               kind                  caption                                    x    y    w    h
-  {kCountsHeading,    Kind::kHeading,       "Number of each type (99 max each)",        7,   7, 159,  14},
-  {kViewPlaceholder,  Kind::kPlaceholder,   "",                                       178,  50, 163, 125},
-  {kRunBehavior,      Kind::kDefaultButton, "Run Behavior",                             7, 147,  60,  14},
-  {kFloorHeading,     Kind::kHeading,       "Floor Plan Choice",                        7,  78,  79,  15},
-  {kUnreferenced,     Kind::kLabel,         "Number of Mother and Child Pairs",        14,  22, 109,   9},
-  {kBasic,            Kind::kRadioFirst,    "Basic",                                    7,  92,  32,  10},
-  {kUserSelected,     Kind::kRadio,         "User Selected",                            7, 105,  60,  10},
-  {kFloorPathEdit,    Kind::kPathEdit,      "",                                         7, 119, 123,  14},
-  {kCreateXSI,        Kind::kButton,        "Create XSI",                              78, 147,  60,  14},
-  {kCreateAVI,        Kind::kButton,        "Create AVI",                              78, 161,  60,  14},
-  {kCancel,           Kind::kButton,        "Cancel",                                   7, 161,  60,  14},
-  {kBrowse,           Kind::kButton,        "...",                                    133, 119,  14,  14},
-  {kPairsSpin,        Kind::kUpDown,        "",                                       142,  20,  11,  14},
-  {kPairsEdit,        Kind::kCountEdit,     "",                                       122,  20,  17,  14},
-  {kChildrenSpin,     Kind::kUpDown,        "",                                       142,  55,  11,  14},
-  {kChildrenEdit,     Kind::kCountEdit,     "",                                       122,  55,  17,  14},
-  {kUnreferenced,     Kind::kLabel,         "Number of Additional Adults",             14,  41,  90,   9},
-  {kAdultsSpin,       Kind::kUpDown,        "",                                       142,  38,  11,  14},
-  {kAdultsEdit,       Kind::kCountEdit,     "",                                       122,  38,  17,  14},
-  {kUnreferenced,     Kind::kLabel,         "Number of Additional Children",           14,  58, 100,   8},
-  {kPlacePeople,      Kind::kRadioFirst,    "Place People (10 people in each click)", 195,  21, 131,  10},
-  {kPlaceExits,       Kind::kRadio,         "Place Exits (2 maximum)",                195,  31,  93,  10},
-  {kClickHeading,     Kind::kHeading,       "Clicking the Interface will:",           200,   7, 125,  14},
+  // id                   kind                  caption                                     target
+  {kCountsHeading,        Kind::kHeading,       "Number of each type (99 max each)",          kUnreferenced},
+  {kPairsLabel,           Kind::kLabel,         "Number of &Mother and Child Pairs",          kPairsEdit},
+  {kPairsEdit,            Kind::kCountEdit,     "",                                           kUnreferenced},
+  {kPairsSpin,            Kind::kUpDown,        "",                                           kUnreferenced},
+  {kAdultsLabel,          Kind::kLabel,         "Number of &Additional Adults",               kAdultsEdit},
+  {kAdultsEdit,           Kind::kCountEdit,     "",                                           kUnreferenced},
+  {kAdultsSpin,           Kind::kUpDown,        "",                                           kUnreferenced},
+  {kChildrenLabel,        Kind::kLabel,         "Number of Additional Chi&ldren",             kChildrenEdit},
+  {kChildrenEdit,         Kind::kCountEdit,     "",                                           kUnreferenced},
+  {kChildrenSpin,         Kind::kUpDown,        "",                                           kUnreferenced},
+  {kScatterOnFloor,       Kind::kCheck,         "Scatter people in no &group over the floor", kUnreferenced},
+  {kSeedLabel,            Kind::kLabel,         "See&d",                                      kSeedEdit},
+  {kSeedEdit,             Kind::kNumberEdit,    "",                                           kUnreferenced},
+  {kNewSeed,              Kind::kSmallButton,   "&New seed",                                  kUnreferenced},
+  {kFloorHeading,         Kind::kHeading,       "&Floor Plan Choice",                         kBrowse},
+  {kBasic,                Kind::kRadioFirst,    "&Basic",                                     kUnreferenced},
+  {kUserSelected,         Kind::kRadio,         "&User Selected",                             kUnreferenced},
+  {kFloorPathEdit,        Kind::kPathEdit,      "",                                           kUnreferenced},
+  {kBrowse,               Kind::kSmallButton,   "...",                                        kUnreferenced},
+  {kFloorNote,            Kind::kNote,          "",                                           kUnreferenced},
+  {kWorkHeading,          Kind::kHeading,       "&Work Folder",                               kWorkFolderEdit},
+  {kWorkFolderEdit,       Kind::kPathEdit,      "",                                           kUnreferenced},
+  {kChooseWorkFolder,     Kind::kSmallButton,   "Ch&oose...",                                 kUnreferenced},
+  {kWorkNote,             Kind::kNote,          "",                                           kUnreferenced},
+  {kRunBehavior,          Kind::kDefaultButton, "&Run Behavior",                              kUnreferenced},
+  {kCreateXSI,            Kind::kButton,        "Create &XSI",                                kUnreferenced},
+  {kCancel,               Kind::kButton,        "&Cancel",                                    kUnreferenced},
+  {kCreateAVI,            Kind::kButton,        "Create A&VI",                                kUnreferenced},
+  {kClickHeading,         Kind::kHeading,       "Clicking the &Interface will:",              kViewPlaceholder},
+  {kScenarioMenu,         Kind::kSmallButton,   "&Scenario \u25BE",                          kUnreferenced},
+  {kHelp,                 Kind::kSmallButton,   "&Help",                                      kUnreferenced},
+  {kPlacePeople,          Kind::kRadioFirst,    "Place &People (10 people in each click)",    kUnreferenced},
+  {kPlaceExits,           Kind::kRadio,         "Place &Exits (2 maximum)",                   kUnreferenced},
+  {kViewPlaceholder,      Kind::kView,          "",                                           kUnreferenced},
+  {kPlacementsHeading,    Kind::kHeading,       "Placemen&ts",                                kPlacementsList},
+  {kPlacementsList,       Kind::kList,          "",                                           kUnreferenced},
+  {kCursorLine,           Kind::kLine,          "",                                           kUnreferenced},
+  {kStatusLine,           Kind::kLine,          "",                                           kUnreferenced},
+  {kSummaryLine,          Kind::kLine,          "",                                           kUnreferenced},
+  {kLegend,               Kind::kLegend,        "",                                           kUnreferenced},
 };
 // clang-format on
 

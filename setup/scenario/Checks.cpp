@@ -138,18 +138,7 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
   }
   // The floor itself.
   if (haveOutline) {
-    const WorldRect b = OutlineBounds(outline);
-    const double size = std::max(b.right - b.left, b.bottom - b.top);
-    if (size > kLargestLikelyFloor) {
-      // A world unit is a tenth of a metre: 100 millimetres, or 10 centimetres.
-      const double factor = size > 10.0 * kLargestLikelyFloor ? 0.01 : 0.1;
-      char text[256];
-      std::snprintf(text, sizeof text,
-                    "The floor is %.0f units across: it looks drawn in %s; scaled by %g it would be %.0f units "
-                    "(world units are a tenth of a metre).",
-                    size, factor == 0.1 ? "centimetres" : "millimetres", factor, size * factor);
-      warnings.push_back(text);
-    }
+    if (std::string scale = FloorScaleWarning(outline); !scale.empty()) warnings.push_back(std::move(scale));
   }
   if (in.floorWarnings != nullptr) {
     for (const std::string& w : *in.floorWarnings) warnings.push_back("The floor: " + w);
@@ -160,6 +149,21 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
         "be read, and the project would get the default floor.");
   }
   return warnings;
+}
+
+std::string FloorScaleWarning(const std::vector<FloorEdge>& outline) {
+  if (outline.empty()) return std::string();
+  const WorldRect b = OutlineBounds(outline);
+  const double size = std::max(b.right - b.left, b.bottom - b.top);
+  if (!(size > kLargestLikelyFloor)) return std::string();
+  // A world unit is a tenth of a metre: 100 millimetres, or 10 centimetres.
+  const double factor = size > 10.0 * kLargestLikelyFloor ? 0.01 : 0.1;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "The floor is %.0f units across: it looks drawn in %s; scaled by %g it would be %.0f units "
+                "(world units are a tenth of a metre).",
+                size, factor == 0.1 ? "centimetres" : "millimetres", factor, size * factor);
+  return text;
 }
 
 std::string WarningMessage(const std::vector<std::string>& warnings) {

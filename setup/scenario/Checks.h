@@ -44,6 +44,11 @@ struct CheckInput {
 
 std::vector<std::string> ScenarioWarnings(const CheckInput& input);
 
+// The warning for a floor whose outline is wider (or deeper) than kLargestLikelyFloor, with the
+// factor it probably needs; empty otherwise. One of ScenarioWarnings; the dialog's floor note
+// shows it too.
+std::string FloorScaleWarning(const std::vector<FloorEdge>& outline);
+
 // The one message that shows the warnings: each on its own line, then the question.
 std::string WarningMessage(const std::vector<std::string>& warnings);
 

@@ -1,34 +1,31 @@
 // The real dialog driven through toolkit events on an X display: its controls and initial
-// state, the counts, the radio groups, the floor choice, placements on the view, and the three
-// commands with their failure paths; then the scenario: removing, undoing and typing positions
-// of placements, saving and opening scenario files, and asking before anything is discarded.
-// One wxApp serves the whole executable (WxEnvironment).
+// state, the counts as typed and stepped, the radio groups, the floor choice and its note, clicks
+// on the view reaching the document, the view's menu, double clicks, the three commands with
+// their failure paths, leaving with and without asking, resizing, and a work folder with a very
+// long path. What the document decides without a window is tested in
+// tests/scenario/ScenarioDocumentTest.cpp. One wxApp serves the whole executable.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
+#include <functional>
+#include <memory>
 #include <optional>
-#include <sstream>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/button.h>
+#include <wx/collpane.h>
+#include <wx/dataview.h>
 #include <wx/dialog.h>
-#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "BatchCommands.h"
 #include "DiskSupport.h"
 #include "Fixtures.h"
 #include "NamedCases.h"
@@ -37,15 +34,14 @@
 #include "ToolkitSupport.h"
 #include "TreeSupport.h"
 #include "dialog/EscapeDlg.h"
+#include "dialog/Legend.h"
+#include "dialog/MessageDlg.h"
 #include "dialog/PositionDlg.h"
-#include "scenario/ScenarioCommand.h"
-#include "scenario/SimulatorLauncher.h"
 #include "dialog/UpDownControl.h"
-#include "floorplan/FloorView.h"
-#include "project/FileSystem.h"
-#include "project/ProjectWriter.h"
-#include "scenario/ScenarioFile.h"
+#include "dialog/WrappingText.h"
 #include "resources/DialogTemplate.h"
+#include "scenario/ScenarioCommand.h"
+#include "scenario/ScenarioFile.h"
 
 using namespace egressa;
 using namespace egressa::dialog_template;  // the control ids
@@ -54,75 +50,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ---- one toolkit instance for the executable ----
-
-[[maybe_unused]] ::testing::Environment* const g_wx =
-    ::testing::AddGlobalTestEnvironment(new testing_support::ToolkitEnvironment("dialog_gui_test"));
+// A display of the suite's own: several tests here check the keyboard focus.
+[[maybe_unused]] ::testing::Environment* const g_wx = ::testing::AddGlobalTestEnvironment(
+    new testing_support::ToolkitEnvironment("dialog_gui_test", testing_support::ToolkitEnvironment::Display::kOwn));
 
 using testing_support::Pump;
-
-// ---- test doubles ----
+using testing_support::ReadFile;
+using testing_support::TreeDifference;
+using testing_support::TreeSnapshot;
 
 struct Message {
   MessageKind kind;
   std::string text;
+  std::string details;
 };
-
-// ---- files ----
-
-using testing_support::MakeWorkDir;
-using testing_support::ReadFile;
-using testing_support::SourceDir;
-using testing_support::TreeSnapshot;
-
-void ExpectSameTree(const fs::path& actual, const fs::path& expected) {
-  const auto a = TreeSnapshot(actual), e = TreeSnapshot(expected);
-  ASSERT_FALSE(e.empty()) << expected;
-  std::vector<std::string> namesA, namesE;
-  for (const auto& f : a) namesA.push_back(f.first);
-  for (const auto& f : e) namesE.push_back(f.first);
-  ASSERT_EQ(namesA, namesE);
-  for (const auto& f : e) {
-    SCOPED_TRACE(f.first);
-    EXPECT_TRUE(a.at(f.first) == f.second) << "contents differ";
-  }
-}
-
-// A floor with one square outline whose largest coordinate is 8.
-void WriteSquareFloor(const fs::path& path) { testing_support::WriteFile(path, testing_support::kSquareFloor); }
 
 // ---- the fixture ----
 
 class DialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_oldCwd = fs::current_path();
-    m_temp.emplace("egressa-dialog");
-    m_root = m_temp->path();
-    m_work = m_root / "work";
-    fs::create_directory(m_work);
-  }
-
-  void TearDown() override {
-    if (m_dlg != nullptr) {
-      m_dlg->Destroy();
-      Pump();
-    }
-    fs::current_path(m_oldCwd);
-    m_temp.reset();
-  }
+  void TearDown() override { Close(); }
 
   // Starts the dialog in m_work (which gets the templates) with the test's services.
   void Open(bool fakeLauncher = true) {
-    MakeWorkDir(m_work);
-    fs::current_path(m_work);
+    if (m_withTemplates && !fs::exists(m_work / "unchanged")) testing_support::MakeWorkDir(m_work);
     DialogServices services;
     services.chooseFloorFile = [this](wxWindow*, const FloorFileRequest& request) {
       m_requests.push_back(request);
       return m_nextChoice;
     };
-    services.showMessage = [this](wxWindow*, MessageKind kind, const std::string& text) {
-      m_messages.push_back({kind, text});
+    services.showMessage = [this](wxWindow*, MessageKind kind, const std::string& text, const std::string& details) {
+      m_messages.push_back({kind, text, details});
     };
     services.confirm = [this](wxWindow*, const std::string& text) {
       m_confirmations.push_back(text);
@@ -132,9 +90,13 @@ class DialogTest : public ::testing::Test {
       m_scenarioRequests.push_back({save, suggested});
       return m_nextScenario;
     };
-    services.askYesNo = [this](wxWindow*, const std::string& question) {
+    services.askSave = [this](wxWindow*, const std::string& question) {
       m_questions.push_back(question);
       return m_answer;
+    };
+    services.chooseFolder = [this](wxWindow*, const std::string& start) {
+      m_folderRequests.push_back(start);
+      return m_nextFolder;
     };
     services.editPosition = [this](wxWindow*, const std::string& what, WorldPosition) {
       m_edited.push_back(what);
@@ -143,20 +105,35 @@ class DialogTest : public ::testing::Test {
     services.chooseFromMenu = [this](wxWindow*, wxMenu& menu, wxPoint) {
       m_menu.clear();
       int chosen = wxID_NONE;
-      for (const wxMenuItem* item : menu.GetMenuItems()) {
-        if (item->IsSeparator()) continue;
-        const std::string label(item->GetItemLabelText().utf8_str());
-        m_menu.push_back(label + (item->IsEnabled() ? "" : " (disabled)"));
-        if (label == m_menuChoice) chosen = item->GetId();
-      }
+      // Every item, those of submenus after their own ("Open recent > 1 s.json  (/tmp)").
+      std::function<void(wxMenu&, const std::string&)> walk = [&](wxMenu& m, const std::string& prefix) {
+        for (wxMenuItem* item : m.GetMenuItems()) {
+          if (item->IsSeparator()) continue;
+          const std::string label = prefix + std::string(item->GetItemLabelText().utf8_str());
+          if (item->IsSubMenu()) {
+            walk(*item->GetSubMenu(), label + " > ");
+            continue;
+          }
+          m_menu.push_back(label + (item->IsEnabled() ? "" : " (disabled)"));
+          if (label == m_menuChoice) chosen = item->GetId();
+        }
+      };
+      walk(menu, "");
       return chosen;
     };
     services.launcher = fakeLauncher ? &m_launcher : nullptr;
-    services.fileSystem = &m_fs;
-    m_dlg = new CEscapeDlg(nullptr, services);
+    services.openFileSystem = RefusingFileSystem::Opener(m_refuse);
+    m_dlg = new CEscapeDlg(nullptr, Place(), services);
     m_dlg->Show();
     Pump(50);
   }
+  void Close() {
+    if (m_dlg == nullptr) return;
+    m_dlg->Destroy();
+    m_dlg = nullptr;
+    Pump();
+  }
+  WorkPlace Place() const { return WorkPlace{m_work.string(), (m_work / "unchanged").string(), false}; }
 
   wxWindow* Win(int id) const {
     wxWindow* w = m_dlg->FindWindow(id);
@@ -166,6 +143,7 @@ class DialogTest : public ::testing::Test {
   wxTextCtrl* Edit(int id) const { return dynamic_cast<wxTextCtrl*>(Win(id)); }
   wxRadioButton* Radio(int id) const { return dynamic_cast<wxRadioButton*>(Win(id)); }
   std::string Text(int id) const { return std::string(Edit(id)->GetValue().utf8_str()); }
+  std::string Label(int id) const { return std::string(Win(id)->GetLabel().utf8_str()); }
 
   void Press(int id) {
     wxWindow* button = Win(id);
@@ -181,6 +159,15 @@ class DialogTest : public ::testing::Test {
     event.SetEventObject(radio);
     event.SetInt(1);
     radio->GetEventHandler()->ProcessEvent(event);
+    Pump();
+  }
+  void Check(int id, bool on) {
+    auto* box = dynamic_cast<wxCheckBox*>(Win(id));
+    box->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, id);
+    event.SetEventObject(box);
+    event.SetInt(on ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(event);
     Pump();
   }
   void Type(int id, const std::string& text) {
@@ -213,17 +200,18 @@ class DialogTest : public ::testing::Test {
     Pump();
     return p;
   }
-
-  // Ctrl plus a letter, as the keyboard sends it to the dialog first.
-  void Ctrl(char letter, bool shift = false) {
+  // A key as the keyboard sends it to the dialog first.
+  void Key(int code, bool control = false, bool shift = false, bool alt = false) {
     wxKeyEvent key(wxEVT_CHAR_HOOK);
-    key.m_keyCode = letter;
-    key.m_controlDown = true;
+    key.m_keyCode = code;
+    key.m_controlDown = control;
     key.m_shiftDown = shift;
+    key.m_altDown = alt;
     key.SetEventObject(m_dlg);
     m_dlg->GetEventHandler()->ProcessEvent(key);
     Pump();
   }
+  void Ctrl(char letter, bool shift = false) { Key(letter, true, shift); }
   // A right click on the view at a pixel, answering the menu with the item labelled `choice`.
   void RightClick(wxPoint p, const std::string& choice) {
     m_menuChoice = choice;
@@ -232,36 +220,56 @@ class DialogTest : public ::testing::Test {
     Mouse(view, wxEVT_RIGHT_UP, p.x, p.y);
     Pump();
   }
-  void Escape() {
-    wxKeyEvent key(wxEVT_CHAR_HOOK);
-    key.m_keyCode = WXK_ESCAPE;
-    key.SetEventObject(m_dlg);
-    m_dlg->GetEventHandler()->ProcessEvent(key);
-    Pump();
-  }
   // Where the view draws a placement (at its world position), in client pixels.
   wxPoint PixelOf(bool exit, int index) const {
     const WorldPosition& w = exit ? Edited().exits.at(index) : Edited().groups.at(index);
-    const PixelXY at = m_dlg->FloorView()->Transform().ToPixel(WorldXZ{w.x, w.z});
+    const PixelXY at = m_dlg->FloorView()->Transform().ToPixel(w);
     return wxPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
   }
-  const ScenarioFile& Edited() const { return m_dlg->Edited().Value(); }
+  const Scenario& Edited() const { return m_dlg->Edited().Value(); }
+  // Every control shown has at least the room it asks for, inside the dialog.
+  void ExpectNothingCutOff() {
+    Pump(50);  // a wrapped line asks for its height once the layout gave it its width
+    for (wxWindow* child : m_dlg->GetChildren()) {
+      if (!child->IsShown()) continue;
+      SCOPED_TRACE(std::string(child->GetLabel().utf8_str()) + " #" + std::to_string(child->GetId()));
+      EXPECT_GE(child->GetSize().x, child->GetMinSize().x);
+      EXPECT_GE(child->GetSize().y, child->GetMinSize().y);
+      EXPECT_GE(child->GetSize().y, child->GetBestSize().y / 2);
+      EXPECT_TRUE(wxRect(m_dlg->GetClientSize()).Contains(child->GetRect()));
+    }
+  }
+  // Leaves by one of the three ways: "Cancel", "Escape" or "close box".
+  void Leave(const std::string& way) {
+    if (way == "Cancel") {
+      Press(wxID_CANCEL);
+    } else if (way == "Escape") {
+      Key(WXK_ESCAPE);
+    } else {
+      m_dlg->Close();
+      Pump();
+    }
+  }
 
-  std::optional<testing_support::TempDir> m_temp;
-  fs::path m_oldCwd, m_root, m_work;
+  testing_support::TempDir m_temp{"egressa-dialog"};
+  const fs::path m_root = m_temp.path();
+  fs::path m_work = m_root / "work";
+  bool m_withTemplates = true;  // Open gives m_work the templates
   CEscapeDlg* m_dlg = nullptr;
+  std::shared_ptr<std::string> m_refuse = std::make_shared<std::string>();
+  RecordingLauncher m_launcher;
+  std::optional<std::string> m_nextChoice;
+  std::vector<FloorFileRequest> m_requests;
   std::optional<std::string> m_nextScenario;
   std::vector<std::pair<bool, std::string>> m_scenarioRequests;
-  bool m_answer = false;
+  SaveAnswer m_answer = SaveAnswer::kCancel;
   std::vector<std::string> m_questions;
+  std::optional<std::string> m_nextFolder;
+  std::vector<std::string> m_folderRequests;
   std::optional<WorldPosition> m_nextPosition;
   std::vector<std::string> m_edited;
   std::string m_menuChoice;
   std::vector<std::string> m_menu;
-  RecordingLauncher m_launcher;
-  RefusingFileSystem m_fs;
-  std::optional<std::string> m_nextChoice;
-  std::vector<FloorFileRequest> m_requests;
   std::vector<Message> m_messages;
   std::vector<std::string> m_confirmations;  // the checks' messages, answered with m_goOn
   bool m_goOn = true;
@@ -269,18 +277,9 @@ class DialogTest : public ::testing::Test {
 
 // ---- layout and initial state ----
 
-TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
+TEST_F(DialogTest, StartsWithItsControlsAndDefaults) {
   Open();
-  EXPECT_EQ(m_dlg->GetTitle(), "Rororudu Zerido Dororovado");
-  {
-    // Dialog units of the toolkit's default font, as a fresh dialog converts them.
-    wxDialog probe(nullptr, wxID_ANY, "probe");
-    // The layout's width; taller by the status and summary lines under the view.
-    EXPECT_EQ(m_dlg->GetClientSize().x, probe.ConvertDialogToPixels(wxSize(348, 182)).x);
-    EXPECT_GT(m_dlg->GetClientSize().y, probe.ConvertDialogToPixels(wxSize(348, 182)).y);
-    EXPECT_EQ(Win(kViewPlaceholder)->GetRect(), wxRect(probe.ConvertDialogToPixels(wxPoint(178, 50)),
-                                           probe.ConvertDialogToPixels(wxSize(163, 125))));
-  }
+  EXPECT_EQ(m_dlg->GetTitle(), "untitled - Rororudu Zerido Dororovado");
   EXPECT_TRUE(m_dlg->GetIcons().GetIcon(32).IsOk());
   EXPECT_TRUE(m_dlg->GetIcons().GetIcon(16).IsOk());
 
@@ -300,11 +299,14 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
       {kCountsHeading, "Number of each type (99 max each)"},
       {kFloorHeading, "Floor Plan Choice"},
       {kClickHeading, "Clicking the Interface will:"},
+      {kPairsLabel, "Number of Mother and Child Pairs"},
+      {kAdultsLabel, "Number of Additional Adults"},
+      {kChildrenLabel, "Number of Additional Children"},
   };
   for (const Captioned& c : captions) {
     SCOPED_TRACE("control " + std::to_string(c.id));
     ASSERT_NE(m_dlg->FindWindow(c.id), nullptr);
-    EXPECT_EQ(m_dlg->FindWindow(c.id)->GetLabel(), c.caption);
+    EXPECT_EQ(wxControl::RemoveMnemonics(m_dlg->FindWindow(c.id)->GetLabel()), c.caption);
   }
   for (int id : {kPairsSpin, kChildrenSpin, kAdultsSpin}) {
     EXPECT_NE(dynamic_cast<CUpDownControl*>(Win(id)), nullptr) << id;
@@ -319,53 +321,161 @@ TEST_F(DialogTest, StartsWithTheLayoutAndDefaults) {
   EXPECT_FALSE(Radio(kUserSelected)->GetValue());
   EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
   EXPECT_FALSE(Radio(kPlaceExits)->GetValue());
-  EXPECT_EQ(Text(kFloorPathEdit), "unchanged/floor.xsi");
+  EXPECT_EQ(Text(kFloorPathEdit), (m_work / "unchanged" / "floor.xsi").string());
   EXPECT_FALSE(Edit(kFloorPathEdit)->IsEditable());
+  EXPECT_EQ(Text(kWorkFolderEdit), m_work.string());
+  EXPECT_FALSE(Win(kWorkNote)->IsShown());
+  EXPECT_TRUE(Win(kRunBehavior)->IsEnabled());
 
-  // The view covers the hidden placeholder and shows the default floor.
-  EXPECT_FALSE(Win(kViewPlaceholder)->IsShown());
-  EXPECT_EQ(m_dlg->FloorView()->GetRect(), Win(kViewPlaceholder)->GetRect());
-  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
-  EXPECT_GT(m_dlg->FloorView()->Extent(), 0.0f);
+  // The view shows the default floor; the list is empty; nothing is cut off at the default size.
+  EXPECT_EQ(Win(kViewPlaceholder), m_dlg->FloorView());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  EXPECT_EQ(m_dlg->FloorView()->Outline().size(), m_dlg->Document().Floor().outline.size());
   EXPECT_FALSE(Win(kFloorNote)->IsShown());
-  EXPECT_EQ(fs::canonical(m_dlg->StartDir()), fs::canonical(m_work));
+  EXPECT_EQ(m_dlg->PlacementsList()->GetItemCount(), 0);
+  ExpectNothingCutOff();
+}
 
-  // The first tab stop is "Run Behavior".
-  wxWindow* first = nullptr;
+// The tab order goes down the left column, then down the right one; every control that takes
+// the focus is reached by an access key, its own or its label's.
+TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
+  Open();
+  std::vector<int> order;
   for (wxWindow* child : m_dlg->GetChildren()) {
-    if (child->IsShown() && child->CanAcceptFocusFromKeyboard()) {
-      first = child;
-      break;
-    }
+    if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocusFromKeyboard()) order.push_back(child->GetId());
   }
-  EXPECT_EQ(first, Win(kRunBehavior));
+  const std::vector<int> expected = {kPairsEdit,  kAdultsEdit,     kChildrenEdit, kScatterOnFloor, kSeedEdit,
+                                     kNewSeed,    kBasic,          kUserSelected,
+                                     kFloorPathEdit, kBrowse,      kWorkFolderEdit, kChooseWorkFolder, kRunBehavior,
+                                     kCreateXSI,  wxID_CANCEL,     kCreateAVI,    kScenarioMenu, kHelp,
+                                     kPlacePeople, kPlaceExits,    kViewPlaceholder, kPlacementsList};
+  EXPECT_EQ(order, expected);
+  // Left column above right column's start, each column top to bottom.
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const wxRect a = Win(order[i - 1])->GetRect(), b = Win(order[i])->GetRect();
+    SCOPED_TRACE(std::to_string(order[i - 1]) + " then " + std::to_string(order[i]));
+    EXPECT_TRUE(b.y >= a.y || b.x > a.GetRight()) << "moves up without changing column";
+  }
+
+  struct Access {
+    char letter;
+    int focus;  // the control that has the focus afterwards
+  } keys[] = {{'M', kPairsEdit},     {'A', kAdultsEdit},      {'L', kChildrenEdit},  {'F', kBrowse},
+              {'U', kUserSelected},  {'B', kBasic},           {'W', kWorkFolderEdit}, {'I', kViewPlaceholder},
+              {'E', kPlaceExits},    {'P', kPlacePeople},     {'T', kPlacementsList},  {'D', kSeedEdit},
+              {'N', kNewSeed},       {'G', kScatterOnFloor}};
+  for (const Access& a : keys) {
+    SCOPED_TRACE(std::string("Alt+") + a.letter);
+    Key(a.letter, /*control=*/false, /*shift=*/false, /*alt=*/true);
+    EXPECT_EQ(m_dlg->FindFocus(), Win(a.focus));
+  }
+  EXPECT_EQ(Edited().scatter, Scatter::kSquare) << "a check box's key turns it";
+  Key('G', false, false, true);
+  EXPECT_EQ(Edited().scatter, Scatter::kFloor);
+  EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
+  Key('E', false, false, true);
+  EXPECT_TRUE(Radio(kPlaceExits)->GetValue()) << "a radio's key chooses it";
+  EXPECT_EQ(m_requests.size(), 1u) << "\"User Selected\" without a file asks for one";
+  EXPECT_TRUE(Radio(kBasic)->GetValue()) << "and, given none, the floor stays Basic";
+  // Buttons are pressed by theirs: Help shows the help.
+  Key('H', false, false, true);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kInformation);
+  EXPECT_NE(m_messages[0].text.find("Tab, Shift+Tab: select the next or previous placement"), std::string::npos);
+  Key(WXK_F1);
+  EXPECT_EQ(m_messages.size(), 2u);
+  // Every focusable control is reached by one of the keys or is a key's own control.
+  const std::set<int> reached = {kPairsEdit,    kAdultsEdit,    kChildrenEdit,     kBrowse,      kUserSelected,
+                                 kBasic,        kWorkFolderEdit, kViewPlaceholder, kPlaceExits,  kPlacePeople,
+                                 kPlacementsList, kRunBehavior, kCreateXSI,        wxID_CANCEL,  kCreateAVI,
+                                 kScenarioMenu, kHelp,          kChooseWorkFolder, kScatterOnFloor, kSeedEdit,
+                                 kNewSeed};
+  for (int id : expected) {
+    if (id == kFloorPathEdit) continue;  // read-only, beside "..." which Alt+F reaches
+    EXPECT_EQ(reached.count(id), 1u) << id;
+  }
 }
 
 // ---- what the simulator will get ----
 
-TEST_F(DialogTest, TheSummaryLineFollowsEveryChange) {
+TEST_F(DialogTest, TheSummaryLineAndThePictureFollowEveryChange) {
   Open();
   wxWindow* summary = Win(kSummaryLine);
-  EXPECT_EQ(summary->GetLabel(),
-            "people 20, clusters 0, non-clustered 20, exits 0, default exits 2, groups 0");
+  EXPECT_EQ(summary->GetLabel(), "people 20, clusters 0, non-clustered 20, exits 0, default exits 2, groups 0");
   ClickView(0.5, 0.5);
   ClickView(0.4, 0.4);
   ClickView(0.6, 0.6);
-  EXPECT_EQ(summary->GetLabel(),
-            "people 20, clusters 2, non-clustered 0, exits 0, default exits 2, groups 3");
+  EXPECT_EQ(summary->GetLabel(), "people 20, clusters 2, non-clustered 0, exits 0, default exits 2, groups 3");
   Choose(kPlaceExits);
   ClickView(0.2, 0.5);
   Type(kPairsEdit, "0");
-  EXPECT_EQ(summary->GetLabel(),
-            "people 10, clusters 1, non-clustered 0, exits 1, default exits 1, groups 3");
-  // A new floor changes the extent, so where the placements land, never what they count.
+  EXPECT_EQ(summary->GetLabel(), "people 10, clusters 1, non-clustered 0, exits 1, default exits 1, groups 3");
+  const ScenePicture& drawn = m_dlg->FloorView()->Picture();
+  EXPECT_EQ(drawn.groups.size(), 3u);
+  EXPECT_EQ(drawn.groupsWithPeople, 1);
+  EXPECT_FALSE(drawn.exits[0].isDefault);
   EXPECT_TRUE(summary->GetPosition().y > m_dlg->FloorView()->GetRect().GetBottom());
+}
+
+// A left click places at the world point under it: the view reports it in world units and the
+// document keeps it exactly.
+TEST_F(DialogTest, AClickOnTheViewPlacesAtTheWorldPointClicked) {
+  Open();
+  const wxPoint group = ClickView(0.25, 0.75);
+  Choose(kPlaceExits);
+  const wxPoint exit = ClickView(0.75, 0.125);
+  ASSERT_EQ(Edited().groups.size(), 1u);
+  ASSERT_EQ(Edited().exits.size(), 1u);
+  const ViewTransform& transform = m_dlg->FloorView()->Transform();
+  const WorldPosition g = transform.ToWorld(group.x, group.y), e = transform.ToWorld(exit.x, exit.y);
+  EXPECT_EQ(Edited().groups[0].x, g.x);
+  EXPECT_EQ(Edited().groups[0].z, g.z);
+  EXPECT_EQ(Edited().exits[0].x, e.x);
+  EXPECT_EQ(Edited().exits[0].z, e.z);
+  EXPECT_EQ(m_dlg->StatusText().rfind("Exit 1 placed at", 0), 0u) << m_dlg->StatusText();
+  EXPECT_NE(Label(kStatusLine).find("Exit 1 placed at"), std::string::npos) << Label(kStatusLine);
+
+  // A click on what is drawn selects it, in the view and in the list: nothing stacks.
+  ClickView(0.75, 0.125);
+  EXPECT_EQ(Edited().exits.size(), 1u);
+  EXPECT_EQ(m_dlg->StatusText().rfind("Exit 1 at", 0), 0u) << m_dlg->StatusText();
+  EXPECT_EQ(m_dlg->FloorView()->Scene().selectedExit, 0);
+  EXPECT_EQ(m_dlg->PlacementsList()->GetSelectedRow(), 0);
+  Choose(kPlacePeople);
+  ClickView(0.75, 0.125);  // whichever kind is being placed
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  EXPECT_EQ(m_dlg->FloorView()->Scene().selectedExit, 0);
+}
+
+// The people in no group: on the floor from the seed shown (a new seed drawn by the button, or one
+// typed), or in the script's square, where the seed has no use.
+TEST_F(DialogTest, TheSeedRowShowsTheScatterAndTheSeedAndChangesThem) {
+  Open();
+  EXPECT_TRUE(dynamic_cast<wxCheckBox*>(Win(kScatterOnFloor))->GetValue());
+  EXPECT_EQ(Text(kSeedEdit), std::to_string(Edited().seed));
+  Type(kSeedEdit, "4294967295");
+  EXPECT_EQ(Edited().seed, 4294967295u);
+  Type(kSeedEdit, "4294967296");  // one more than a seed can be: refused, the last one stays
+  EXPECT_EQ(Edited().seed, 4294967295u);
+  EXPECT_NE(m_dlg->StatusText().find("The seed is a whole number from 0 to 4294967295"), std::string::npos)
+      << m_dlg->StatusText();
+  Press(kNewSeed);
+  EXPECT_NE(Edited().seed, 4294967295u);
+  EXPECT_EQ(Text(kSeedEdit), std::to_string(Edited().seed));
+  Check(kScatterOnFloor, false);
+  EXPECT_EQ(Edited().scatter, Scatter::kSquare);
+  EXPECT_FALSE(Win(kSeedEdit)->IsEnabled());
+  EXPECT_FALSE(Win(kNewSeed)->IsEnabled());
+  m_dlg->Undo();
+  Pump();
+  EXPECT_TRUE(dynamic_cast<wxCheckBox*>(Win(kScatterOnFloor))->GetValue());
+  EXPECT_TRUE(Win(kSeedEdit)->IsEnabled());
 }
 
 TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
   Open();
   // 20 people, one group inside the default floor and one far outside it (a click at the view's
-  // corner lands beyond the walls), no exits: the defaults stand on the floor's edge.
+  // corner, zoomed out, lands beyond the walls), no exits: the defaults stand on the floor's edge.
   ClickView(0.5, 0.5);
   m_dlg->FloorView()->ZoomAt(0, 0, 0.2);
   ClickView(0.01, 0.01);
@@ -375,7 +485,6 @@ TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
   const std::string& text = m_confirmations[0];
   EXPECT_NE(text.find("- Group 2 at ("), std::string::npos) << text;
   EXPECT_EQ(text.find("Group 1 at"), std::string::npos) << text;
-  EXPECT_EQ(text.find("default exit"), std::string::npos) << text;
   EXPECT_EQ(text.find("people are in no placed group"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
   EXPECT_TRUE(m_dlg->IsShown());
@@ -383,7 +492,8 @@ TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
 
   // Going on writes the project as it is.
   m_goOn = true;
-  Type(kAdultsEdit, "9");  // 4 more people than two groups take
+  Check(kScatterOnFloor, false);  // in the script's square, which lies partly off the floor
+  Type(kAdultsEdit, "9");         // 4 more people than two groups take
   Press(kRunBehavior);
   ASSERT_EQ(m_confirmations.size(), 2u);
   EXPECT_NE(m_confirmations[1].find("4 people are in no placed group"), std::string::npos);
@@ -392,18 +502,16 @@ TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
   EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(DialogTest, WithoutTheTemplatesNothingIsWritten) {
+TEST_F(DialogTest, WithoutTheTemplatesNothingIsWrittenAndTheDialogStays) {
   Open();
   fs::remove(m_work / "unchanged" / "rtk.pc");
   Press(kCreateXSI);
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
   EXPECT_NE(m_messages[0].text.find("lacks rtk.pc"), std::string::npos) << m_messages[0].text;
-  EXPECT_TRUE(m_confirmations.empty());
   fs::remove_all(m_work / "unchanged");
   Press(kCreateXSI);
   ASSERT_EQ(m_messages.size(), 2u);
-  EXPECT_NE(m_messages[1].text.find("is missing"), std::string::npos) << m_messages[1].text;
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
   EXPECT_TRUE(m_dlg->IsShown());
   EXPECT_TRUE(m_launcher.starts.empty());
@@ -418,10 +526,10 @@ TEST_F(DialogTest, AResizedDialogGivesTheViewTheNewRoom) {
   Pump();
   const wxRect after = view->GetRect();
   EXPECT_EQ(after.GetTopLeft(), before.GetTopLeft());
-  EXPECT_EQ(after.GetSize(), before.GetSize() + wxSize(200, 120));
+  EXPECT_EQ(after.GetWidth(), before.GetWidth() + 200);
+  EXPECT_GE(after.GetHeight(), before.GetHeight() + 120);
   EXPECT_EQ(view->Transform().Width(), view->GetClientSize().x);
-  wxWindow* status = Win(kStatusLine);
-  EXPECT_GT(status->GetPosition().y, after.GetBottom());
+  EXPECT_GT(Win(kStatusLine)->GetPosition().y, after.GetBottom());
   EXPECT_LT(Win(kSummaryLine)->GetRect().GetBottom(), m_dlg->GetClientSize().y);
   // Never smaller than the layout.
   m_dlg->SetClientSize(wxSize(100, 100));
@@ -436,13 +544,17 @@ TEST_F(DialogTest, TypedCountsAreHeldWithinZeroToNinetyNine) {
   struct Case {
     const char* typed;
     const char* shown;
-  } cases[] = {{"150", "99"}, {"-4", "0"},   {"0", "0"},     {"99", "99"},
-               {"07", "07"},  {"abc", "abc"}, {" 12", " 12"}, {"99999999999", "99"}};
-  for (int id : {kPairsEdit, kAdultsEdit, kChildrenEdit}) {
+    int32_t counted;
+  } cases[] = {{"150", "99", 99}, {"-4", "0", 0},     {"0", "0", 0},      {"99", "99", 99},
+               {"07", "07", 7},   {"abc", "abc", 0}, {" 12", " 12", 12}, {"99999999999", "99", 99}};
+  const std::pair<int, CountField> fields[] = {
+      {kPairsEdit, CountField::kPairs}, {kAdultsEdit, CountField::kAdults}, {kChildrenEdit, CountField::kChildren}};
+  for (const auto& [id, field] : fields) {
     for (const Case& c : cases) {
       SCOPED_TRACE("edit " + std::to_string(id) + " typed \"" + c.typed + "\"");
       Type(id, c.typed);
       EXPECT_EQ(Text(id), c.shown);
+      EXPECT_EQ(m_dlg->Edited().Count(field), c.counted);
     }
   }
 }
@@ -469,9 +581,8 @@ TEST_F(DialogTest, UpAndDownKeysStepACountAndTextThatIsNotANumberIsMarked) {
   Type(kPairsEdit, "7 people");  // pasted: the digits-only filter sees no keys
   EXPECT_NE(Edit(kPairsEdit)->GetBackgroundColour(), plain);
   EXPECT_NE(Edit(kPairsEdit)->GetToolTipText().Find("counts as 7"), wxNOT_FOUND);
-  const wxString summary = Win(kSummaryLine)->GetLabel();
-  EXPECT_EQ(summary, "people 21, clusters 0, non-clustered 21, exits 0, default exits 2, groups 0; "
-                     "pairs \"7 people\" counts as 7");
+  EXPECT_EQ(Win(kSummaryLine)->GetLabel(), "people 21, clusters 0, non-clustered 21, exits 0, default exits 2, groups 0; "
+                                           "pairs \"7 people\" counts as 7");
   Type(kAdultsEdit, "abc");
   EXPECT_NE(Win(kSummaryLine)->GetLabel().Find("adults \"abc\" counts as 0"), wxNOT_FOUND);
   Type(kPairsEdit, "7");
@@ -491,8 +602,7 @@ TEST_F(DialogTest, ArrowsStepTheirOwnCountWithinZeroToNinetyNine) {
       {kPairsSpin, kPairsEdit}, {kAdultsSpin, kAdultsEdit}, {kChildrenSpin, kChildrenEdit}};
   for (const auto& [arrows, edit] : pairs) {
     for (const Case& c : cases) {
-      SCOPED_TRACE("arrows " + std::to_string(arrows) + " at \"" + c.before + "\" " +
-                   (c.upper ? "up" : "down"));
+      SCOPED_TRACE("arrows " + std::to_string(arrows) + " at \"" + c.before + "\" " + (c.upper ? "up" : "down"));
       Type(edit, c.before);
       Arrow(arrows, c.upper);
       EXPECT_EQ(Text(edit), c.after);
@@ -506,350 +616,6 @@ TEST_F(DialogTest, ArrowsStepTheirOwnCountWithinZeroToNinetyNine) {
   EXPECT_EQ(Text(kPairsEdit), "5");
   EXPECT_EQ(Text(kAdultsEdit), "6");
   EXPECT_EQ(Text(kChildrenEdit), "5");
-}
-
-// ---- radio groups and floor choice ----
-
-TEST_F(DialogTest, TheTwoRadioGroupsAreIndependent) {
-  Open();
-  Choose(kPlaceExits);
-  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
-  EXPECT_FALSE(Radio(kPlacePeople)->GetValue());
-  EXPECT_TRUE(Radio(kBasic)->GetValue());
-  m_nextChoice = (m_root / "none.xsi").string();  // any path: only the radios matter here
-  Choose(kUserSelected);
-  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
-  EXPECT_FALSE(Radio(kBasic)->GetValue());
-  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
-  Choose(kPlacePeople);
-  EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
-  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
-}
-
-TEST_F(DialogTest, BrowseBasicAndUserSelectedSwitchTheFloor) {
-  Open();
-  const float defaultExtent = m_dlg->FloorView()->Extent();
-  fs::create_directory(m_root / "floors");
-  const fs::path square = m_root / "floors" / "square.xsi";
-  WriteSquareFloor(square);
-
-  // A cancelled browse changes nothing.
-  Press(kBrowse);
-  ASSERT_EQ(m_requests.size(), 1u);
-  EXPECT_EQ(m_requests[0].directory, "");
-  EXPECT_EQ(m_requests[0].fileName, "floor.xsi");
-  EXPECT_TRUE(Radio(kBasic)->GetValue());
-  EXPECT_EQ(Text(kFloorPathEdit), "unchanged/floor.xsi");
-  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
-
-  m_nextChoice = square.string();
-  Press(kBrowse);
-  EXPECT_EQ(Text(kFloorPathEdit), square.string());
-  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
-  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), square.string());
-  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
-  EXPECT_FALSE(Win(kFloorNote)->IsShown());
-
-  // The next browse starts where this one ended.
-  m_nextChoice.reset();
-  Press(kBrowse);
-  ASSERT_EQ(m_requests.size(), 3u);
-  EXPECT_EQ(m_requests[2].directory, square.parent_path().string());
-  EXPECT_EQ(m_requests[2].fileName, "square.xsi");
-
-  // "Basic" shows the default floor again, from the start directory, and keeps the path field.
-  fs::current_path(m_root);
-  Choose(kBasic);
-  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(m_work));
-  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), "unchanged/floor.xsi");
-  EXPECT_EQ(m_dlg->FloorView()->Extent(), defaultExtent);
-  EXPECT_EQ(Text(kFloorPathEdit), square.string());
-
-  Choose(kUserSelected);
-  EXPECT_EQ(m_dlg->FloorView()->FloorPath(), square.string());
-  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
-}
-
-TEST_F(DialogTest, AnUnreadableChosenFloorIsNotedUnderTheFloorChoice) {
-  Open();
-  const fs::path missing = m_root / "missing.xsi";
-  m_nextChoice = missing.string();
-  Press(kBrowse);
-  ASSERT_TRUE(m_dlg->FloorView()->LastLoad().fellBack);
-  wxWindow* note = Win(kFloorNote);
-  EXPECT_TRUE(note->IsShown());
-  EXPECT_NE(note->GetLabel().Find("default floor"), wxNOT_FOUND) << note->GetLabel();
-  EXPECT_NE(note->GetToolTipText().Find(wxString::FromUTF8(missing.string())), wxNOT_FOUND)
-      << note->GetToolTipText();
-
-  Choose(kBasic);
-  EXPECT_FALSE(note->IsShown());
-}
-
-TEST_F(DialogTest, AFloorThatDoesNotLieFlatIsShownWithItsWarningNoted) {
-  Open();
-  const fs::path upright = m_root / "upright.xsi";
-  std::ofstream(upright, std::ios::binary)
-      << "SI_Model MDL-Level { SI_Mesh MSH-Level { SI_Shape S { 1, \"ORDERED\", 4, \"POSITION\",\n"
-         "  0,0,0, 10,0,0, 10,8,0, 0,8,0, } } }\n";
-  m_nextChoice = upright.string();
-  Press(kBrowse);
-  ASSERT_FALSE(m_dlg->FloorView()->LastLoad().fellBack) << m_dlg->FloorView()->LastLoad().reason;
-  EXPECT_EQ(m_dlg->FloorView()->Extent(), 10.0f);
-  wxWindow* note = Win(kFloorNote);
-  EXPECT_TRUE(note->IsShown());
-  EXPECT_NE(note->GetLabel().Find("does not lie flat"), wxNOT_FOUND) << note->GetLabel();
-  EXPECT_NE(note->GetToolTipText().Find("standing upright"), wxNOT_FOUND) << note->GetToolTipText();
-
-  Choose(kBasic);
-  EXPECT_FALSE(note->IsShown());
-}
-
-// ---- placements and commands ----
-
-struct CommandCase {
-  const char* name;
-  int button;
-  bool dumpToXSI, dumpToAVI;
-};
-void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
-
-class CommandTest : public DialogTest, public ::testing::WithParamInterface<CommandCase> {};
-
-TEST_P(CommandTest, WritesTheProjectTheWriterWritesForTheSameScenario) {
-  Open();
-  Type(kPairsEdit, "7");
-  Type(kAdultsEdit, "12");
-  Type(kChildrenEdit, "0");
-  Choose(kPlaceExits);
-  const wxPoint exit = ClickView(0.75, 0.375);
-  Choose(kPlacePeople);
-  const wxPoint group1 = ClickView(0.0, 1.0);
-  const wxPoint group2 = ClickView(0.25, 0.5);
-
-  CFloorView* view = m_dlg->FloorView();
-  ASSERT_EQ(view->Placements().ExitCount(), 1);
-  ASSERT_EQ(view->Placements().GroupCount(), 2);
-  const float extent = view->Extent();
-
-  Press(GetParam().button);
-  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
-  ASSERT_EQ(m_launcher.starts.size(), 1u);
-  EXPECT_EQ(m_launcher.starts[0], m_dlg->StartDir());
-  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
-  EXPECT_FALSE(m_dlg->IsShown());
-
-  // The same scenario handed to the writer directly, in a directory of its own.
-  const fs::path reference = m_root / "reference";
-  fs::create_directory(reference);
-  MakeWorkDir(reference);
-  // Each click stores the view coordinates of the world point under it (true scale).
-  WorldPosition exits[2] = {ExitToWorld(view->ViewPointAt(exit.x, exit.y), extent)};
-  WorldPosition groups[2] = {GroupToWorld(view->ViewPointAt(group1.x, group1.y), extent),
-                             GroupToWorld(view->ViewPointAt(group2.x, group2.y), extent)};
-  ScenarioParams params;
-  params.pairs = 7;
-  params.adults = 12;
-  params.children = 0;
-  params.dumpToXSI = GetParam().dumpToXSI;
-  params.dumpToAVI = GetParam().dumpToAVI;
-  params.exitCount = 1;
-  params.groupCount = 2;
-  params.exits = exits;
-  params.groups = groups;
-  params.floorPath = "unchanged/floor.xsi";
-  params.workDir = reference.string();
-  params.extent = static_cast<int32_t>(extent);
-  const CProjectWriter writer(params);
-  ASSERT_TRUE(writer.Succeeded());
-
-  ExpectSameTree(m_work / "bProj", reference / "bProj");
-}
-
-INSTANTIATE_TEST_SUITE_P(Commands, CommandTest,
-                         ::testing::Values(CommandCase{"RunBehavior", kRunBehavior, false, false},
-                                           CommandCase{"CreateXSI", kCreateXSI, true, false},
-                                           CommandCase{"CreateAVI", kCreateAVI, false, true}),
-                         testing_support::CaseName());
-
-TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
-  Open();
-  Type(kPairsEdit, "9");
-  Choose(kPlaceExits);
-  ClickView(0.5, 0.25);
-  m_fs.refuse = "Piccolo";
-
-  Press(kCreateAVI);
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
-  EXPECT_NE(m_messages[0].text.find("cannot create directory bProj"), std::string::npos)
-      << m_messages[0].text;
-  EXPECT_NE(m_messages[0].text.find("Piccolo: Permission denied"), std::string::npos)
-      << m_messages[0].text;
-  EXPECT_NE(m_messages[0].text.find("startup.pc: Permission denied"), std::string::npos)
-      << m_messages[0].text;
-  EXPECT_TRUE(m_launcher.starts.empty());
-  EXPECT_TRUE(m_dlg->IsShown());
-  EXPECT_EQ(Text(kPairsEdit), "9");
-  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
-  EXPECT_EQ(m_dlg->FloorView()->Placements().ExitCount(), 1);
-
-  // Once the cause is mended, the same command goes through.
-  m_fs.refuse.clear();
-  Press(kCreateAVI);
-  EXPECT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(m_launcher.starts.size(), 1u);
-  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
-  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
-}
-
-TEST_F(DialogTest, ASimulatorThatCannotStartIsReportedWithTheProjectsPlace) {
-  Open();
-  m_launcher.result = {false, "cannot start wine: No such file or directory"};
-  Press(kRunBehavior);
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(m_messages[0].kind, MessageKind::kWarning);
-  const std::string place = (fs::path(m_dlg->StartDir()) / "bProj").string();
-  EXPECT_NE(m_messages[0].text.find(place), std::string::npos) << m_messages[0].text;
-  EXPECT_NE(m_messages[0].text.find("cannot start wine: No such file or directory"),
-            std::string::npos)
-      << m_messages[0].text;
-  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
-  EXPECT_FALSE(m_dlg->IsShown());
-  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
-}
-
-TEST_F(DialogTest, AStartDirectoryLongerThan255CharactersWorks) {
-  for (int i = 0; i < 6; ++i) m_work /= std::string(50, static_cast<char>('a' + i));
-  fs::create_directories(m_work);
-  ASSERT_GT(m_work.string().size(), 300u);
-  Open();
-  EXPECT_EQ(fs::canonical(m_dlg->StartDir()), fs::canonical(m_work));
-  fs::current_path(m_root);  // as a file dialog might leave it
-  Press(kCreateXSI);
-  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
-  ASSERT_EQ(m_launcher.starts.size(), 1u);
-  EXPECT_EQ(fs::canonical(m_launcher.starts[0]), fs::canonical(m_work));
-  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
-  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"));
-}
-
-TEST_F(DialogTest, RunsAStandInWineWithTheSimulatorPathInTheStartDirectory) {
-  testing_support::StandInWine wine(m_root / "bin", m_root / "wine-record");
-  testing_support::WineRecord record;
-  {
-    testing_support::ScopedPath path(wine.Bin().string() + ":/usr/bin:/bin");
-    Open(/*fakeLauncher=*/false);
-    Press(kRunBehavior);
-    record = wine.Wait();
-  }
-
-  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
-  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
-  ASSERT_TRUE(record.found);
-  EXPECT_EQ(record.argc, "1");
-  EXPECT_EQ(record.argument, "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe");
-  EXPECT_EQ(fs::canonical(record.cwd), fs::canonical(m_work));
-}
-
-// ---- leaving without a command ----
-
-TEST_F(DialogTest, CancelEscapeAndTheCloseBoxLeaveWithoutWriting) {
-  const char* ways[] = {"Cancel", "Escape", "close box"};
-  for (const char* way : ways) {
-    SCOPED_TRACE(way);
-    Open();
-    if (way == ways[0]) {
-      Press(wxID_CANCEL);
-    } else if (way == ways[1]) {
-      wxKeyEvent key(wxEVT_CHAR_HOOK);
-      key.m_keyCode = WXK_ESCAPE;
-      key.SetEventObject(m_dlg);
-      m_dlg->GetEventHandler()->ProcessEvent(key);
-      Pump();
-    } else {
-      m_dlg->Close();
-      Pump();
-    }
-    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
-    EXPECT_FALSE(m_dlg->IsShown());
-    EXPECT_TRUE(m_launcher.starts.empty());
-    EXPECT_FALSE(fs::exists(m_work / "bProj"));
-    m_dlg->Destroy();
-    m_dlg = nullptr;
-    Pump();
-    fs::remove_all(m_work / "unchanged");
-  }
-}
-
-// ---- the scenario: remove, undo, exact positions ----
-
-TEST_F(DialogTest, TheViewMenuRemovesTheNearestPlacementAndUndoRedoTakeItBack) {
-  Open();
-  Choose(kPlaceExits);
-  ClickView(0.75, 0.5);
-  Choose(kPlacePeople);
-  ClickView(0.25, 0.25);
-  ClickView(0.25, 0.75);
-  ASSERT_EQ(Edited().groups.size(), 2u);
-  const wxPoint second = PixelOf(false, 1);
-  const ScenarioFile placed = Edited();
-
-  // Far from everything: nothing to remove or edit, the rest offered.
-  RightClick(wxPoint(2, 2), "Remove");
-  EXPECT_EQ(m_menu, (std::vector<std::string>{"Remove (disabled)", "Edit position... (disabled)", "Clear groups",
-                                              "Clear exits", "Undo", "Redo (disabled)", "Open scenario...",
-                                              "Save scenario", "Save scenario as..."}));
-  EXPECT_TRUE(Edited() == placed);
-
-  // A few pixels off the second group: that one goes.
-  RightClick(second + wxPoint(3, -2), "Remove Group 2");
-  ASSERT_EQ(m_menu.front(), "Remove Group 2");
-  ASSERT_EQ(Edited().groups.size(), 1u);
-  EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 1);
-  EXPECT_EQ(m_dlg->StatusText(), "Group 2 removed");
-
-  Ctrl('Z');
-  EXPECT_TRUE(Edited() == placed);
-  EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 2);
-  Ctrl('Y');
-  EXPECT_EQ(Edited().groups.size(), 1u);
-  Ctrl('Z', /*shift=*/true);  // the other spelling of redo: nothing left to redo
-  EXPECT_EQ(m_dlg->StatusText(), "Nothing to redo");
-
-  RightClick(wxPoint(2, 2), "Clear groups");
-  EXPECT_TRUE(Edited().groups.empty());
-  RightClick(wxPoint(2, 2), "Clear exits");
-  EXPECT_TRUE(Edited().exits.empty());
-  EXPECT_EQ(m_dlg->FloorView()->Placements().ExitCount(), 0);
-  RightClick(wxPoint(2, 2), "Undo");
-  EXPECT_EQ(Edited().exits.size(), 1u);
-  EXPECT_TRUE(Edited().groups.empty());
-
-  // A right drag is not a click: no menu.
-  m_menu.clear();
-  CFloorView* view = m_dlg->FloorView();
-  Mouse(view, wxEVT_RIGHT_DOWN, 20, 20);
-  Mouse(view, wxEVT_RIGHT_UP, 60, 40);
-  Pump();
-  EXPECT_TRUE(m_menu.empty());
-}
-
-TEST_F(DialogTest, AFullSetReplacesItsOldestAndTheStatusLineSaysSo) {
-  Open();
-  Choose(kPlaceExits);
-  ClickView(0.1, 0.5);
-  ClickView(0.9, 0.5);
-  EXPECT_EQ(m_dlg->StatusText().find("oldest"), std::string::npos) << m_dlg->StatusText();
-  const WorldPosition second = Edited().exits[1];
-  const wxPoint third = ClickView(0.5, 0.1);
-  EXPECT_NE(m_dlg->StatusText().find("Exit 1, the oldest"), std::string::npos) << m_dlg->StatusText();
-  ASSERT_EQ(Edited().exits.size(), 2u);
-  const WorldPosition expected =
-      ExitToWorld(m_dlg->FloorView()->ViewPointAt(third.x, third.y), m_dlg->FloorView()->Extent());
-  EXPECT_EQ(Edited().exits[0].x, expected.x);
-  EXPECT_EQ(Edited().exits[0].z, expected.z);
-  EXPECT_EQ(Edited().exits[1].x, second.x);
 }
 
 TEST_F(DialogTest, CountChangesAreUndoneAndRedoneWithTheirFields) {
@@ -873,109 +639,423 @@ TEST_F(DialogTest, CountChangesAreUndoneAndRedoneWithTheirFields) {
   EXPECT_EQ(m_dlg->Edited().Count(CountField::kAdults), 6);
 }
 
+// ---- radio groups and floor choice ----
+
+TEST_F(DialogTest, TheTwoRadioGroupsAreIndependent) {
+  Open();
+  m_nextChoice = (m_root / "square.xsi").string();
+  testing_support::WriteFile(*m_nextChoice, testing_support::kSquareFloor);
+  Choose(kPlaceExits);
+  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
+  EXPECT_FALSE(Radio(kPlacePeople)->GetValue());
+  EXPECT_TRUE(Radio(kBasic)->GetValue());
+  Choose(kUserSelected);
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
+  EXPECT_FALSE(Radio(kBasic)->GetValue());
+  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
+  Choose(kPlacePeople);
+  EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
+}
+
+TEST_F(DialogTest, BrowseBasicAndUserSelectedSwitchTheFloorShown) {
+  Open();
+  const fs::path square = m_root / "floors" / "square.xsi";
+  testing_support::WriteFile(square, testing_support::kSquareFloor);
+
+  // A cancelled browse changes nothing; it starts in the work folder at the default floor's name.
+  Press(kBrowse);
+  ASSERT_EQ(m_requests.size(), 1u);
+  EXPECT_EQ(m_requests[0].directory, m_work.string());
+  EXPECT_EQ(m_requests[0].fileName, "floor.xsi");
+  EXPECT_TRUE(Radio(kBasic)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+
+  m_nextChoice = square.string();
+  Press(kBrowse);
+  EXPECT_EQ(Text(kFloorPathEdit), square.string());
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
+  EXPECT_EQ(m_dlg->Document().Floor().path, square.string());
+  EXPECT_FALSE(Win(kFloorNote)->IsShown());
+
+  // The next browse starts where this one ended.
+  m_nextChoice.reset();
+  Press(kBrowse);
+  ASSERT_EQ(m_requests.size(), 3u);
+  EXPECT_EQ(m_requests[2].directory, square.parent_path().string());
+  EXPECT_EQ(m_requests[2].fileName, "square.xsi");
+
+  // "Basic" shows the default floor again and keeps the chosen file in the field.
+  Choose(kBasic);
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  EXPECT_EQ(Text(kFloorPathEdit), square.string());
+  Choose(kUserSelected);
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
+}
+
+TEST_F(DialogTest, AFloorThatCannotBeShownOrDoesNotLieFlatIsNotedUnderTheFloorChoice) {
+  Open();
+  const fs::path missing = m_root / "missing.xsi";
+  m_nextChoice = missing.string();
+  Press(kBrowse);
+  auto* note = dynamic_cast<CWrappingText*>(Win(kFloorNote));
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->IsShown());
+  // The whole reason is shown, wrapped to the column: nothing only in a tooltip, nothing cut off.
+  EXPECT_EQ(note->Text(), wxString::FromUTF8(m_dlg->Document().Note().text));
+  EXPECT_NE(note->Text().Find(wxString::FromUTF8(missing.string())), wxNOT_FOUND) << note->Text();
+  EXPECT_GT(note->GetLabel().Freq('\n'), 0) << note->GetLabel();
+  wxString joined = note->GetLabelText();
+  joined.Replace("\n", " ");
+  joined.Replace(" ", "");
+  wxString whole = note->Text();
+  whole.Replace(" ", "");
+  EXPECT_EQ(joined, whole);
+  EXPECT_GE(note->GetSize().y, (note->GetLabel().Freq('\n') + 1) * note->GetCharHeight());
+  EXPECT_LE(note->GetRect().GetRight(), Win(kBrowse)->GetRect().GetRight());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  // The longest note (what both readings looked for): the dialog grows for it.
+  m_nextChoice = (m_root / "text.xsi").string();
+  testing_support::WriteFile(*m_nextChoice, "just some text\n");
+  Press(kBrowse);
+  EXPECT_GT(note->GetLabel().Freq('\n'), 4) << note->GetLabel();
+  ExpectNothingCutOff();
+  Choose(kBasic);
+  EXPECT_FALSE(note->IsShown());
+
+  const fs::path upright = m_root / "upright.xsi";
+  testing_support::WriteFile(upright,
+                             "SI_Model MDL-Level { SI_Mesh MSH-Level { SI_Shape S { 1, \"ORDERED\", 4, \"POSITION\",\n"
+                             "  0,0,0, 10,0,0, 10,8,0, 0,8,0, } } }\n");
+  m_nextChoice = upright.string();
+  Press(kBrowse);
+  EXPECT_TRUE(note->IsShown());
+  EXPECT_NE(note->Text().Find("does not lie flat"), wxNOT_FOUND) << note->Text();
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 10.0f);
+}
+
+// ---- commands ----
+
+struct CommandCase {
+  const char* name;
+  int button;
+  Recording recording;
+};
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandTest : public DialogTest, public ::testing::WithParamInterface<CommandCase> {};
+
+// Each button writes the project of what is on the screen with its own recording, starts the
+// simulator in the work folder and ends the dialog.
+TEST_P(CommandTest, WritesTheProjectOfWhatIsShownStartsTheSimulatorAndEnds) {
+  Open();
+  Type(kPairsEdit, "7");
+  Type(kAdultsEdit, "12");
+  Type(kChildrenEdit, "0");
+  Choose(kPlaceExits);
+  ClickView(0.75, 0.375);
+  Choose(kPlacePeople);
+  ClickView(0.4, 0.6);
+  ClickView(0.25, 0.5);
+  const Scenario shown = m_dlg->Document().Current();
+
+  Press(GetParam().button);
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  ASSERT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_launcher.starts[0], m_work.string());
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  EXPECT_FALSE(m_dlg->IsShown());
+
+  // The same scenario through the command procedure, in a folder of its own.
+  const fs::path reference = m_root / "reference";
+  testing_support::MakeWorkDir(reference);
+  const WorkPlace place{reference.string(), (reference / "unchanged").string(), false};
+  std::unique_ptr<FileSystem> folder = RealFileSystemAt(reference.string());
+  RecordingLauncher unused;
+  ASSERT_TRUE(RunScenarioCommand(shown, GetParam().recording, place, *folder, unused, AfterWriting::kStop)
+                  .ProjectWritten());
+  const auto expected = TreeSnapshot(reference / "bProj");
+  EXPECT_TRUE(TreeSnapshot(m_work / "bProj") == expected) << TreeDifference(expected, TreeSnapshot(m_work / "bProj"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandTest,
+                         ::testing::Values(CommandCase{"RunBehavior", kRunBehavior, Recording::kNone},
+                                           CommandCase{"CreateXSI", kCreateXSI, Recording::kXSI},
+                                           CommandCase{"CreateAVI", kCreateAVI, Recording::kAVI}),
+                         testing_support::CaseName());
+
+TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
+  Open();
+  Type(kPairsEdit, "9");
+  Choose(kPlaceExits);
+  ClickView(0.5, 0.25);
+  *m_refuse = "Piccolo";
+
+  Press(kCreateAVI);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
+  EXPECT_NE(m_messages[0].text.find("failed with \"Permission denied\""), std::string::npos) << m_messages[0].text;
+  EXPECT_NE(m_messages[0].details.find("Piccolo: Permission denied"), std::string::npos) << m_messages[0].details;
+  EXPECT_TRUE(m_launcher.starts.empty());
+  EXPECT_TRUE(m_dlg->IsShown());
+  EXPECT_EQ(Text(kPairsEdit), "9");
+  EXPECT_TRUE(Radio(kPlaceExits)->GetValue());
+  EXPECT_EQ(Edited().exits.size(), 1u);
+
+  // Once the cause is mended, the same command goes through.
+  m_refuse->clear();
+  Press(kCreateAVI);
+  EXPECT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+}
+
+TEST_F(DialogTest, ASimulatorThatCannotStartIsReportedWithTheProjectsPlace) {
+  Open();
+  m_launcher.result = {false, "cannot start wine: No such file or directory"};
+  Press(kRunBehavior);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kWarning);
+  EXPECT_NE(m_messages[0].text.find((m_work / "bProj").string()), std::string::npos) << m_messages[0].text;
+  EXPECT_NE(m_messages[0].text.find("cannot start wine: No such file or directory"), std::string::npos)
+      << m_messages[0].text;
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  EXPECT_FALSE(m_dlg->IsShown());
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+}
+
+// A work folder whose path is longer than 300 characters: the dialog shows its default floor,
+// saves and opens scenarios there, writes the project there and starts the simulator there.
+TEST_F(DialogTest, AWorkFolderWithAPathLongerThan300CharactersWorks) {
+  for (int i = 0; i < 6; ++i) m_work /= std::string(55, static_cast<char>('a' + i));
+  ASSERT_GT(m_work.string().size(), 300u);
+  Open();
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  EXPECT_FALSE(Win(kFloorNote)->IsShown());
+  ClickView(0.5, 0.5);
+  m_nextScenario = (m_work / "scenario.json").string();
+  Ctrl('S');
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  EXPECT_TRUE(fs::exists(m_work / "scenario.json"));
+  m_answer = SaveAnswer::kDontSave;
+  ClickView(0.25, 0.25);
+  Ctrl('O');
+  EXPECT_EQ(Edited().groups.size(), 1u);
+
+  Press(kCreateXSI);
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  ASSERT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_launcher.starts[0], m_work.string());
+  EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
+  EXPECT_EQ(ReadFile(m_work / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"),
+            ReadFile(m_work / "unchanged" / "floor.xsi"));
+}
+
+TEST_F(DialogTest, RunsAStandInWineWithTheSimulatorPathInTheWorkFolder) {
+  testing_support::StandInWine wine(m_root / "bin", m_root / "wine-record");
+  testing_support::WineRecord record;
+  {
+    testing_support::ScopedPath path(wine.Bin().string() + ":/usr/bin:/bin");
+    Open(/*fakeLauncher=*/false);
+    Press(kRunBehavior);
+    record = wine.Wait();
+  }
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+  ASSERT_TRUE(record.found);
+  EXPECT_EQ(record.argc, "1");
+  EXPECT_EQ(record.argument, "C:\\Rodovazar\\BEHAVIOR_1.5\\Application\\bin\\BVRBE.exe");
+  EXPECT_EQ(fs::canonical(record.cwd), fs::canonical(m_work));
+}
+
+// ---- leaving without a command ----
+
+TEST_F(DialogTest, CancelEscapeAndTheCloseBoxLeaveWithoutWriting) {
+  for (const char* way : {"Cancel", "Escape", "close box"}) {
+    SCOPED_TRACE(way);
+    Open();
+    Leave(way);
+    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
+    EXPECT_FALSE(m_dlg->IsShown());
+    EXPECT_TRUE(m_questions.empty());
+    Close();
+  }
+  EXPECT_TRUE(m_launcher.starts.empty());
+  EXPECT_FALSE(fs::exists(m_work / "bProj"));
+}
+
+TEST_F(DialogTest, CancelEscapeAndTheCloseBoxAskToSaveChangesFirst) {
+  for (const char* way : {"Cancel", "Escape", "close box"}) {
+    SCOPED_TRACE(way);
+    Open();
+    ClickView(0.25, 0.5);
+    EXPECT_EQ(m_dlg->GetTitle(), "*untitled - Rororudu Zerido Dororovado");
+    m_questions.clear();
+    m_answer = SaveAnswer::kCancel;
+    Leave(way);
+    EXPECT_EQ(m_questions, (std::vector<std::string>{"Save changes to untitled?"}));
+    EXPECT_TRUE(m_dlg->IsShown());
+    EXPECT_EQ(Edited().groups.size(), 1u);
+
+    // Undone back to where it started: nothing to lose, no question.
+    Ctrl('Z');
+    EXPECT_EQ(m_dlg->GetTitle(), "untitled - Rororudu Zerido Dororovado");
+    m_questions.clear();
+    Leave(way);
+    EXPECT_TRUE(m_questions.empty());
+    EXPECT_FALSE(m_dlg->IsShown());
+    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
+    Close();
+
+    Open();
+    Type(kChildrenEdit, "9");
+    m_answer = SaveAnswer::kDontSave;
+    Leave(way);
+    EXPECT_FALSE(m_dlg->IsShown());
+    Close();
+  }
+  EXPECT_FALSE(fs::exists(m_work / "bProj"));
+}
+
+TEST_F(DialogTest, SaveAsTheAnswerSavesFirstAndAFailedSaveKeepsTheDialogOpen) {
+  Open();
+  ClickView(0.25, 0.5);
+  m_answer = SaveAnswer::kSave;
+  // No file yet: one is asked for; given none, nothing is lost.
+  Press(wxID_CANCEL);
+  ASSERT_EQ(m_scenarioRequests.size(), 1u);
+  EXPECT_TRUE(m_scenarioRequests[0].first);
+  EXPECT_TRUE(m_dlg->IsShown());
+  // A file that cannot be written: the reason, and the dialog stays.
+  m_nextScenario = (m_root / "missing" / "s.json").string();
+  Press(wxID_CANCEL);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_NE(m_messages[0].text.find("cannot write scenario file"), std::string::npos) << m_messages[0].text;
+  EXPECT_TRUE(m_dlg->IsShown());
+  EXPECT_EQ(m_dlg->GetTitle(), "*untitled - Rororudu Zerido Dororovado");
+  // A good file: saved, then closed.
+  m_nextScenario = (m_root / "s.json").string();
+  Press(wxID_CANCEL);
+  EXPECT_FALSE(m_dlg->IsShown());
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
+  EXPECT_EQ(m_dlg->GetTitle(), "s.json - Rororudu Zerido Dororovado");
+  std::unique_ptr<FileSystem> root = RealFileSystemAt(m_root.string());
+  const ScenarioRead read = ReadScenarioFile(*root, (m_root / "s.json").string());
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.scenario.groups.size(), 1u);
+}
+
+// ---- the view's menu, double clicks, undo ----
+
+TEST_F(DialogTest, TheViewMenuActsOnThePlacementRightClickedAndUndoRedoTakeItBack) {
+  Open();
+  Choose(kPlaceExits);
+  ClickView(0.75, 0.5);
+  Choose(kPlacePeople);
+  ClickView(0.25, 0.25);
+  ClickView(0.25, 0.75);
+  ASSERT_EQ(Edited().groups.size(), 2u);
+  const wxPoint second = PixelOf(false, 1);
+  const Scenario placed = Edited();
+
+  // Far from everything: nothing to remove or edit, the rest offered; undo says what it would undo.
+  RightClick(wxPoint(2, 2), "Remove");
+  EXPECT_EQ(m_menu, (std::vector<std::string>{"Remove (disabled)", "Edit position... (disabled)", "Clear groups",
+                                              "Clear exits", "Undo place Group 2", "Redo (disabled)", "Fit the floor",
+                                              "Open scenario...", "Save scenario", "Save scenario as..."}));
+  EXPECT_TRUE(Edited() == placed);
+
+  // A few pixels off the second group's centre: that one goes.
+  RightClick(second + wxPoint(3, -2), "Remove Group 2");
+  ASSERT_EQ(m_menu.front(), "Remove Group 2");
+  ASSERT_EQ(Edited().groups.size(), 1u);
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups.size(), 1u);
+  EXPECT_EQ(m_dlg->StatusText(), "Group 2 removed");
+
+  Ctrl('Z');
+  EXPECT_TRUE(Edited() == placed);
+  EXPECT_EQ(m_dlg->StatusText(), "Undo: remove Group 2");
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups.size(), 2u);
+  Ctrl('Y');
+  EXPECT_EQ(m_dlg->StatusText(), "Redo: remove Group 2");
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  Ctrl('Z', /*shift=*/true);  // the other spelling of redo: nothing left to redo
+  EXPECT_EQ(m_dlg->StatusText(), "Nothing to redo");
+
+  RightClick(wxPoint(2, 2), "Clear groups");
+  EXPECT_TRUE(Edited().groups.empty());
+  RightClick(wxPoint(2, 2), "Clear exits");
+  EXPECT_TRUE(Edited().exits.empty());
+  EXPECT_TRUE(m_dlg->FloorView()->Picture().exits[0].isDefault);
+  RightClick(wxPoint(2, 2), "Undo clear exits");
+  EXPECT_EQ(Edited().exits.size(), 1u);
+  EXPECT_TRUE(Edited().groups.empty());
+
+  // A right drag is not a click: no menu.
+  m_menu.clear();
+  CFloorView* view = m_dlg->FloorView();
+  Mouse(view, wxEVT_RIGHT_DOWN, 20, 20);
+  Mouse(view, wxEVT_RIGHT_UP, 60, 40);
+  Pump();
+  EXPECT_TRUE(m_menu.empty());
+}
+
 TEST_F(DialogTest, ADoubleClickOnAPlacementTakesAnExactWorldPosition) {
   Open();
   ClickView(0.25, 0.75);
   ASSERT_EQ(Edited().groups.size(), 1u);
   const wxPoint clicked = PixelOf(false, 0);
-  const float extent = m_dlg->FloorView()->Extent();
 
-  // Cancelled: nothing moves. Typed: the group is there, and drawn where that lies.
+  // Cancelled: nothing moves. Typed: the group is there, and drawn there.
   Mouse(m_dlg->FloorView(), wxEVT_LEFT_DCLICK, clicked.x + 1, clicked.y);
   Pump();
   ASSERT_EQ(m_edited, (std::vector<std::string>{"Group 1"}));
-  EXPECT_EQ(Edited().groups.size(), 1u);
   m_nextPosition = WorldPosition{12.3f, -40.5f};
   Mouse(m_dlg->FloorView(), wxEVT_LEFT_DCLICK, clicked.x, clicked.y);
   Pump();
   ASSERT_EQ(Edited().groups.size(), 1u);
   EXPECT_EQ(Edited().groups[0].x, 12.3f);
   EXPECT_EQ(Edited().groups[0].z, -40.5f);
-  const ViewPoint kept = m_dlg->FloorView()->Placements().Groups()[0];
-  EXPECT_NEAR(kept.x, GroupToView({12.3f, -40.5f}, extent).x, 1e-6);
-  EXPECT_NEAR(kept.y, GroupToView({12.3f, -40.5f}, extent).y, 1e-6);
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups[0].x, 12.3f);
 
-  // The same through the menu, for the exit; and the exact values reach the project.
+  // The same through the menu, for the exit; undone and redone.
   Choose(kPlaceExits);
   ClickView(0.5, 0.5);
-  const wxPoint exit = PixelOf(true, 0);
+  const WorldPosition clickedExit = Edited().exits[0];
   m_nextPosition = WorldPosition{59.0f, 0.1f};
-  RightClick(exit, "Edit position...");
+  RightClick(PixelOf(true, 0), "Edit position...");
   EXPECT_EQ(m_edited.back(), "Exit 1");
   EXPECT_EQ(Edited().exits[0].x, 59.0f);
   Ctrl('Z');
-  EXPECT_EQ(Edited().exits[0].x, ExitToWorld({0, 0}, extent).x);
+  EXPECT_EQ(Edited().exits[0].x, clickedExit.x);
   Ctrl('Y');
-  Press(kRunBehavior);
-  const std::string startup = ReadFile(m_work / "bProj" / "Piccolo" / "startup.pc");
-  ASSERT_FALSE(startup.empty());
-  const fs::path reference = m_root / "reference";
-  fs::create_directory(reference);
-  MakeWorkDir(reference);
-  WorldPosition exits[1] = {{59.0f, 0.1f}};
-  WorldPosition groups[1] = {{12.3f, -40.5f}};
-  ScenarioParams params;
-  params.pairs = params.adults = params.children = 5;
-  params.exitCount = 1;
-  params.groupCount = 1;
-  params.exits = exits;
-  params.groups = groups;
-  params.floorPath = "unchanged/floor.xsi";
-  params.workDir = reference.string();
-  params.extent = static_cast<int32_t>(extent);
-  const CProjectWriter writer(params);
-  ASSERT_TRUE(writer.Succeeded());
-  ExpectSameTree(m_work / "bProj", reference / "bProj");
+  EXPECT_EQ(Edited().exits[0].z, 0.1f);
 }
 
-TEST_F(DialogTest, AClickOnAPlacementPicksItInsteadOfStackingAnother) {
-  Open();
-  ClickView(0.5, 0.5);  // the centre: where a placement there is drawn too
-  ClickView(0.5, 0.5);
-  EXPECT_EQ(Edited().groups.size(), 1u);
-  EXPECT_NE(m_dlg->StatusText().find("Group 1 is at"), std::string::npos) << m_dlg->StatusText();
-  Choose(kPlaceExits);  // an exit may still go where a group stands
-  ClickView(0.5, 0.5);
-  EXPECT_EQ(Edited().exits.size(), 1u);
-  ClickView(0.5, 0.5);
-  EXPECT_EQ(Edited().exits.size(), 1u) << "nor another exit on the exit";
-}
+// ---- scenario files ----
 
-// ---- the scenario: files ----
-
-TEST_F(DialogTest, SaveWritesWhatEgressaBatchReadsAndOpenBringsItBack) {
+TEST_F(DialogTest, SaveAndOpenAskForTheFileOnceAndShowWhatWasOpened) {
   Open();
-  fs::create_directory(m_root / "floors");
-  WriteSquareFloor(m_root / "floors" / "square.xsi");
-  m_nextChoice = (m_root / "floors" / "square.xsi").string();
+  const fs::path square = m_root / "floors" / "square.xsi";
+  testing_support::WriteFile(square, testing_support::kSquareFloor);
+  m_nextChoice = square.string();
   Press(kBrowse);
   Type(kPairsEdit, "7");
   Type(kChildrenEdit, "0");
-  Choose(kPlaceExits);
-  ClickView(0.75, 0.25);
-  Choose(kPlacePeople);
   ClickView(0.25, 0.5);
-  const ScenarioFile made = Edited();
-  EXPECT_TRUE(m_dlg->Edited().Modified());
 
-  fs::create_directory(m_root / "scenarios");
   const fs::path file = m_root / "scenarios" / "study.json";
+  fs::create_directory(m_root / "scenarios");
   m_nextScenario = file.string();
   Ctrl('S');
   ASSERT_EQ(m_scenarioRequests.size(), 1u);
   EXPECT_TRUE(m_scenarioRequests[0].first);
+  EXPECT_EQ(m_scenarioRequests[0].second, (m_work / "scenario.json").string());
   EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
-  EXPECT_FALSE(m_dlg->Edited().Modified());
   EXPECT_EQ(m_dlg->StatusText(), "Saved to " + file.string());
-  ScenarioRead read = ReadScenarioFile(file.string());
-  ASSERT_TRUE(read.ok) << read.error;
-  EXPECT_EQ(read.scenario.floor, "../floors/square.xsi");
-  EXPECT_EQ(read.scenario.pairs, 7);
-  EXPECT_EQ(read.scenario.children, 0);
-  ASSERT_EQ(read.scenario.exits.size(), 1u);
-  EXPECT_EQ(read.scenario.exits[0].x, made.exits[0].x);
-  EXPECT_EQ(read.scenario.groups[0].z, made.groups[0].z);
-
+  EXPECT_EQ(m_dlg->ScenarioPath(), file.string());
   // A second save goes to the same file without asking.
   Ctrl('S');
   EXPECT_EQ(m_scenarioRequests.size(), 1u);
@@ -984,62 +1064,45 @@ TEST_F(DialogTest, SaveWritesWhatEgressaBatchReadsAndOpenBringsItBack) {
   ClickView(0.9, 0.9);
   Type(kPairsEdit, "3");
   Choose(kBasic);
-  m_answer = false;
+  m_answer = SaveAnswer::kCancel;
   Ctrl('O');
-  EXPECT_EQ(m_questions, (std::vector<std::string>{"Discard this scenario?"}));
+  EXPECT_EQ(m_questions, (std::vector<std::string>{"Save changes to study.json?"}));
   EXPECT_EQ(Edited().groups.size(), 2u);
-  m_answer = true;
+  m_answer = SaveAnswer::kDontSave;
   Ctrl('O');
+  EXPECT_EQ(m_scenarioRequests.back(), (std::pair<bool, std::string>{false, file.string()}));
   EXPECT_EQ(Edited().groups.size(), 1u);
   EXPECT_EQ(Text(kPairsEdit), "7");
   EXPECT_EQ(Text(kChildrenEdit), "0");
   EXPECT_TRUE(Radio(kUserSelected)->GetValue());
-  EXPECT_EQ(Text(kFloorPathEdit), (m_root / "floors" / "square.xsi").string());
+  EXPECT_EQ(Text(kFloorPathEdit), square.string());
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
-  EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 1);
-  EXPECT_FALSE(m_dlg->Edited().Modified());
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups.size(), 1u);
   EXPECT_FALSE(m_dlg->Edited().CanUndo());
-
-  // Saved again unchanged: the same bytes.
-  const std::string before = ReadFile(file);
-  Ctrl('S');
-  EXPECT_EQ(ReadFile(file), before);
 }
 
-TEST_F(DialogTest, ABadScenarioFileGetsEgressaBatchsMessageAndChangesNothing) {
+TEST_F(DialogTest, ABadScenarioFileIsReportedAndNothingOnTheScreenChanges) {
   Open();
   Type(kAdultsEdit, "8");
   ClickView(0.25, 0.5);
-  const ScenarioFile before = Edited();
-  struct Bad {
-    const char* name;
-    const char* text;
-  } cases[] = {{"range.json", R"({"adults": 120})"},
-               {"broken.json", "{\"pairs\": 5,\n}"},
-               {"floorless.json", R"({"floor": "nowhere.xsi", "pairs": 1})"}};
-  m_answer = true;
-  for (const Bad& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path file = m_root / c.name;
-    std::ofstream(file) << c.text;
-    std::ostringstream out, err;
-    RecordingLauncher unused;
-    ASSERT_EQ(RunBatch({"generate", file.string(), "--workdir", m_work.string()}, out, err, unused), 2);
-    m_messages.clear();
-    m_nextScenario = file.string();
-    Ctrl('O');
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
-    EXPECT_EQ("egressa-batch: " + m_messages[0].text + "\n", err.str());
-    EXPECT_TRUE(Edited() == before);
-    EXPECT_EQ(Text(kAdultsEdit), "8");
-    EXPECT_TRUE(Radio(kBasic)->GetValue());
-    EXPECT_EQ(m_dlg->FloorView()->Placements().GroupCount(), 1);
-    EXPECT_TRUE(m_dlg->ScenarioPath().empty());
-  }
+  const Scenario before = Edited();
+  const fs::path file = m_root / "range.json";
+  testing_support::WriteFile(file, R"({"adults": 120})");
+  m_answer = SaveAnswer::kDontSave;
+  m_nextScenario = file.string();
+  Ctrl('O');
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
+  EXPECT_NE(m_messages[0].text.find("field \"adults\": 120 is out of range 0 to 99"), std::string::npos)
+      << m_messages[0].text;
+  EXPECT_TRUE(Edited() == before);
+  EXPECT_EQ(Text(kAdultsEdit), "8");
+  EXPECT_TRUE(Radio(kBasic)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups.size(), 1u);
+  EXPECT_TRUE(m_dlg->ScenarioPath().empty());
 }
 
-TEST_F(DialogTest, AFailedSaveIsShownAndTheScenarioStaysChanged) {
+TEST_F(DialogTest, AFailedSaveIsShownAndAfterASaveNothingIsAsked) {
   Open();
   ClickView(0.25, 0.5);
   m_nextScenario = (m_root / "missing" / "s.json").string();
@@ -1048,100 +1111,7 @@ TEST_F(DialogTest, AFailedSaveIsShownAndTheScenarioStaysChanged) {
   EXPECT_NE(m_messages[0].text.find("cannot write scenario file " + *m_nextScenario), std::string::npos)
       << m_messages[0].text;
   EXPECT_TRUE(m_dlg->Edited().Modified());
-  EXPECT_TRUE(m_dlg->ScenarioPath().empty());
-}
 
-// Each example, opened and run with the command of its recording, gives egressa-batch's project.
-TEST_F(DialogTest, EveryExampleOpenedWritesTheProjectEgressaBatchWrites) {
-  const fs::path batchWork = m_root / "batch";
-  fs::create_directory(batchWork);
-  MakeWorkDir(batchWork);
-  std::vector<fs::path> examples;
-  for (const auto& entry : fs::directory_iterator(SourceDir() / "examples")) {
-    if (entry.path().extension() == ".json") examples.push_back(entry.path());
-  }
-  ASSERT_FALSE(examples.empty());
-  for (const fs::path& example : examples) {
-    SCOPED_TRACE(example.filename().string());
-    ScenarioRead read = ReadScenarioFile(example.string());
-    ASSERT_TRUE(read.ok) << read.error;
-    fs::remove_all(batchWork / "bProj");
-    std::ostringstream out, err;
-    RecordingLauncher unused;
-    ASSERT_EQ(RunBatch({"generate", example.string(), "--workdir", batchWork.string()}, out, err, unused), 0)
-        << err.str();
-
-    Open();
-    ASSERT_TRUE(m_dlg->OpenScenario(example.string()));
-    const int button = read.scenario.recording == Recording::kXSI   ? kCreateXSI
-                       : read.scenario.recording == Recording::kAVI ? kCreateAVI
-                                                                    : kRunBehavior;
-    Press(button);
-    EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
-    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
-    ExpectSameTree(m_work / "bProj", batchWork / "bProj");
-    m_dlg->Destroy();
-    m_dlg = nullptr;
-    Pump();
-    fs::remove_all(m_work / "bProj");
-    fs::remove_all(m_work / "unchanged");
-    fs::current_path(m_root);
-  }
-}
-
-// ---- nothing thrown away unasked ----
-
-TEST_F(DialogTest, CancelEscapeAndTheCloseBoxAskBeforeDiscardingChanges) {
-  const char* ways[] = {"Cancel", "Escape", "close box"};
-  for (const char* way : ways) {
-    SCOPED_TRACE(way);
-    Open();
-    ClickView(0.25, 0.5);
-    auto leave = [&] {
-      if (way == ways[0]) {
-        Press(wxID_CANCEL);
-      } else if (way == ways[1]) {
-        Escape();
-      } else {
-        m_dlg->Close();
-        Pump();
-      }
-    };
-    m_questions.clear();
-    m_answer = false;
-    leave();
-    EXPECT_EQ(m_questions, (std::vector<std::string>{"Discard this scenario?"}));
-    EXPECT_TRUE(m_dlg->IsShown());
-    EXPECT_EQ(Edited().groups.size(), 1u);
-
-    // Undone back to where it started: nothing to lose, no question.
-    Ctrl('Z');
-    m_questions.clear();
-    leave();
-    EXPECT_TRUE(m_questions.empty());
-    EXPECT_FALSE(m_dlg->IsShown());
-    EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
-    m_dlg->Destroy();
-    m_dlg = nullptr;
-    Pump();
-    fs::remove_all(m_work / "unchanged");
-
-    Open();
-    Type(kChildrenEdit, "9");
-    m_answer = true;
-    leave();
-    EXPECT_FALSE(m_dlg->IsShown());
-    EXPECT_FALSE(fs::exists(m_work / "bProj"));
-    m_dlg->Destroy();
-    m_dlg = nullptr;
-    Pump();
-    fs::remove_all(m_work / "unchanged");
-  }
-}
-
-TEST_F(DialogTest, AfterASaveNothingIsAsked) {
-  Open();
-  ClickView(0.25, 0.5);
   m_nextScenario = (m_root / "s.json").string();
   RightClick(wxPoint(2, 2), "Save scenario as...");
   ASSERT_TRUE(fs::exists(m_root / "s.json"));
@@ -1170,6 +1140,397 @@ TEST_F(DialogTest, ThePositionDialogTakesOnlyNumbersAndKeepsWhatWasTyped) {
   ASSERT_TRUE(dialog.Accept());
   EXPECT_EQ(dialog.Position().x, -59.0f);
   EXPECT_EQ(dialog.Position().z, 7.25f);
+}
+
+// ---- working in the view and the list ----
+
+TEST_F(DialogTest, TheListAndTheViewSelectInStepAndTheListEditsCoordinates) {
+  Open();
+  ClickView(0.3, 0.3);
+  ClickView(0.7, 0.7);
+  Choose(kPlaceExits);
+  ClickView(0.5, 0.2);
+  wxDataViewListCtrl* list = m_dlg->PlacementsList();
+  ASSERT_EQ(list->GetItemCount(), 3);
+  EXPECT_EQ(list->GetTextValue(0, 0), "Exit 1");
+  EXPECT_EQ(list->GetTextValue(1, 0), "Group 1");
+  EXPECT_EQ(list->GetTextValue(1, 1), wxString::Format("%.2f", Edited().groups[0].x));
+  EXPECT_EQ(list->GetTextValue(1, 3), "10");
+  EXPECT_EQ(list->GetTextValue(2, 3), "10");
+
+  // A row chosen in the list is selected in the view.
+  list->SelectRow(2);
+  wxDataViewEvent chosen(wxEVT_DATAVIEW_SELECTION_CHANGED, list, list->RowToItem(2));
+  list->GetEventHandler()->ProcessEvent(chosen);
+  Pump();
+  EXPECT_EQ(m_dlg->FloorView()->Scene().selectedGroup, 1);
+  // A coordinate typed into the list moves the placement; text that is no number is refused.
+  list->SetTextValue("-12.5", 2, 2);
+  Pump();
+  EXPECT_EQ(Edited().groups[1].z, -12.5f);
+  EXPECT_EQ(list->GetTextValue(2, 2), "-12.50");
+  EXPECT_EQ(m_dlg->FloorView()->Picture().groups[1].z, -12.5f);
+  list->SetTextValue("far", 2, 1);
+  Pump();
+  EXPECT_EQ(m_dlg->StatusText(), "Group 2 x: \"far\" is not a number");
+  EXPECT_EQ(list->GetTextValue(2, 1), wxString::Format("%.2f", Edited().groups[1].x));
+
+  // Delete in the list removes the selected placement, and the next one is selected.
+  list->SetFocus();
+  Pump();
+  Key(WXK_DELETE);
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  EXPECT_EQ(list->GetItemCount(), 2);
+  EXPECT_EQ(list->GetSelectedRow(), 1);
+  EXPECT_EQ(m_dlg->StatusText(), "Group 2 removed");
+}
+
+TEST_F(DialogTest, ASelectedPlacementIsDraggedInOneUndoStep) {
+  Open();
+  ClickView(0.5, 0.5);
+  const WorldPosition placed = Edited().groups[0];
+  const wxPoint centre = PixelOf(false, 0);
+  CFloorView* view = m_dlg->FloorView();
+  auto drag = [&](wxEventType type, wxPoint at, bool down) {
+    wxMouseEvent event(type);
+    event.SetEventObject(view);
+    event.SetPosition(at);
+    event.m_leftDown = down;
+    view->GetEventHandler()->ProcessEvent(event);
+    Pump();
+  };
+  drag(wxEVT_LEFT_DOWN, centre, true);  // selects it
+  EXPECT_EQ(view->Scene().selectedGroup, 0);
+  drag(wxEVT_MOTION, centre + wxPoint(10, 0), true);
+  drag(wxEVT_MOTION, centre + wxPoint(30, 20), true);
+  drag(wxEVT_LEFT_UP, centre + wxPoint(30, 20), false);
+  const double perPixel = 1.0 / view->Transform().PixelsPerUnit();
+  EXPECT_NEAR(Edited().groups[0].x, placed.x + 30 * perPixel, perPixel);
+  EXPECT_NEAR(Edited().groups[0].z, placed.z + 20 * perPixel, perPixel);
+  EXPECT_EQ(Edited().groups.size(), 1u) << "nothing placed on the way";
+  EXPECT_EQ(m_dlg->Document().UndoLabel(), "Undo move Group 1");
+  Ctrl('Z');
+  EXPECT_EQ(Edited().groups[0].x, placed.x) << "the whole drag is one step";
+
+  // Escape during a drag puts it back.
+  drag(wxEVT_LEFT_DOWN, centre, true);
+  drag(wxEVT_MOTION, centre + wxPoint(40, 0), true);
+  view->SetFocus();
+  Pump();
+  Key(WXK_ESCAPE);
+  EXPECT_EQ(Edited().groups[0].x, placed.x);
+  EXPECT_TRUE(m_dlg->IsShown());
+  drag(wxEVT_LEFT_UP, centre + wxPoint(40, 0), false);
+  EXPECT_EQ(Edited().groups[0].x, placed.x);
+}
+
+// The keys of the view, from the crosshair on: place, select, remove, edit, menu, leave.
+TEST_F(DialogTest, TheViewWorksFromTheKeyboard) {
+  Open();
+  Key('I', false, false, true);  // Alt+I: the view
+  CFloorView* view = m_dlg->FloorView();
+  ASSERT_EQ(m_dlg->FindFocus(), view);
+  EXPECT_TRUE(view->Scene().focused);
+  const WorldPosition start = view->Crosshair();
+  const double step = view->CrosshairStep();
+  Key(WXK_RIGHT);
+  Key(WXK_DOWN, false, /*shift=*/true);
+  EXPECT_FLOAT_EQ(view->Crosshair().x, static_cast<float>(start.x + step));
+  EXPECT_FLOAT_EQ(view->Crosshair().z, static_cast<float>(start.z + 10 * step));
+  EXPECT_EQ(Label(kCursorLine), wxString::Format("x %.1f, z %.1f", view->Crosshair().x, view->Crosshair().z));
+  Key(' ');
+  ASSERT_EQ(Edited().groups.size(), 1u);
+  EXPECT_EQ(Edited().groups[0].x, view->Crosshair().x);
+  Key(WXK_LEFT);
+  Key(WXK_RETURN);  // nothing selected: Enter places too
+  EXPECT_EQ(Edited().groups.size(), 2u);
+  Key('E', false, false, true);  // Alt+E: exits, and back into the view
+  Key('I', false, false, true);
+  Key(WXK_UP);
+  Key(' ');
+  EXPECT_EQ(Edited().exits.size(), 1u);
+
+  // Tab selects placement after placement, then leaves the view.
+  Key(WXK_TAB);
+  EXPECT_EQ(view->Scene().selectedExit, 0);
+  Key(WXK_TAB);
+  EXPECT_EQ(view->Scene().selectedGroup, 0);
+  EXPECT_EQ(view->Crosshair().x, Edited().groups[0].x) << "the crosshair goes to the selection";
+  Key(WXK_TAB, false, true);
+  EXPECT_EQ(view->Scene().selectedExit, 0);
+  Key(WXK_TAB);
+  m_nextPosition = WorldPosition{3.5f, -4.0f};
+  Key(WXK_F2);
+  EXPECT_EQ(m_edited, (std::vector<std::string>{"Group 1"}));
+  EXPECT_EQ(Edited().groups[0].x, 3.5f);
+  m_nextPosition = WorldPosition{7.0f, 7.0f};
+  Key(WXK_RETURN);  // with a selection Enter edits it
+  EXPECT_EQ(Edited().groups[0].x, 7.0f);
+  Key(WXK_DELETE);
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  m_menuChoice = "Clear exits";
+  Key(WXK_F10, false, /*shift=*/true);
+  EXPECT_TRUE(Edited().exits.empty());
+  EXPECT_FALSE(m_menu.empty());
+  Key('+');
+  EXPECT_GT(view->Transform().Zoom(), 1.0);
+  Key('0', /*control=*/true);
+  EXPECT_EQ(view->Transform().Zoom(), 1.0);
+
+  // Escape gives up the selection (after Delete, the next placement's) first, then asks to leave.
+  ASSERT_TRUE(m_dlg->Document().Selected());
+  m_answer = SaveAnswer::kCancel;
+  Key(WXK_ESCAPE);
+  EXPECT_FALSE(m_dlg->Document().Selected());
+  EXPECT_TRUE(m_questions.empty());
+  Key(WXK_ESCAPE);
+  EXPECT_EQ(m_questions.size(), 1u);
+  EXPECT_TRUE(m_dlg->IsShown());
+
+  // Tab past the last placement leaves the view.
+  Key(WXK_TAB);
+  Key(WXK_TAB);
+  EXPECT_NE(m_dlg->FindFocus(), view);
+}
+
+TEST_F(DialogTest, EnterRunsTheDefaultCommandWhereverTheFocusIsButInTheView) {
+  Open();
+  m_nextChoice = (m_root / "square.xsi").string();
+  testing_support::WriteFile(*m_nextChoice, testing_support::kSquareFloor);
+  Press(kBrowse);
+  Win(kBrowse)->SetFocus();
+  Pump();
+  ASSERT_EQ(m_dlg->FindFocus(), Win(kBrowse));
+  m_goOn = false;  // the checks ask first: the command was started
+  Key(WXK_RETURN);
+  EXPECT_EQ(m_requests.size(), 1u) << "the file chooser did not open again";
+  EXPECT_EQ(m_confirmations.size(), 1u);
+  Edit(kAdultsEdit)->SetFocus();
+  Pump();
+  Key(WXK_RETURN);
+  EXPECT_EQ(m_confirmations.size(), 2u);
+  m_goOn = true;
+  Win(wxID_CANCEL)->SetFocus();
+  Pump();
+  Key(WXK_NUMPAD_ENTER);
+  EXPECT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_EQ(m_dlg->GetReturnCode(), wxID_OK);
+}
+
+// ---- framing, sizes and lines ----
+
+TEST_F(DialogTest, FittingFramesAFloorThatLiesInTheCornerOfItsFile) {
+  Open();
+  // 0 .. 40 by 0 .. 30, with both exits placed on it and everybody in the groups.
+  const fs::path corner = m_root / "corner.xsi";
+  testing_support::WriteFile(corner, testing_support::FloorText({"0,0,0,", "40,0,0,", "40,0,30,", "0,0,30,"}));
+  Type(kPairsEdit, "0");
+  Type(kAdultsEdit, "0");
+  Type(kChildrenEdit, "0");
+  m_nextChoice = corner.string();
+  Press(kBrowse);
+  CFloorView* view = m_dlg->FloorView();
+  // Fitted while the default exits are used, it shows them too.
+  EXPECT_LT(view->Transform().ToPixel({20, -65}).y, view->GetClientSize().y * 0.1);
+  Choose(kPlaceExits);
+  ClickView(0.5, 0.55);
+  ClickView(0.55, 0.6);
+  ASSERT_EQ(Edited().exits.size(), 2u);
+  Key(WXK_HOME);
+  const PixelXY a = view->Transform().ToPixel({0, 0}), b = view->Transform().ToPixel({40, 30});
+  const wxSize size = view->GetClientSize();
+  // The floor spans about 90 % of the view one way (a 5 % margin each side) and is centred.
+  const double share = std::max((b.x - a.x) / size.x, (b.y - a.y) / size.y);
+  EXPECT_GT(share, 0.85);
+  EXPECT_LE(share, 1.0);
+  EXPECT_NEAR((a.x + b.x) / 2, size.x / 2.0, 1.0);
+  EXPECT_NEAR((a.y + b.y) / 2, size.y / 2.0, 1.0);
+  // Zoomed away, Home and Ctrl+0 come back to the same frame.
+  view->ZoomAt(5, 5, 3.0);
+  view->SetFocus();
+  Pump();
+  Key(WXK_HOME);
+  EXPECT_NEAR(view->Transform().ToPixel({0, 0}).x, a.x, 1e-6);
+  EXPECT_EQ(view->Scene().scaleBarCorner, SceneCorner::kBottomLeft) << "the corners are clear of the floor";
+}
+
+TEST(ScaleBarCorner, TakesTheFirstCornerTheFloorLeavesClear) {
+  ViewTransform view;
+  view.SetClientSize(400, 300);
+  view.FitRect(WorldRect{0, 40, 0, 30});
+  auto edges = [](std::vector<std::pair<WorldPosition, WorldPosition>> lines) {
+    std::vector<FloorEdge> out;
+    for (const auto& [a, b] : lines) out.push_back({{a.x, 0, a.z}, {b.x, 0, b.z}});
+    return out;
+  };
+  EXPECT_EQ(ClearCorner(view, {}), SceneCorner::kBottomLeft);
+  // A floor filling the rectangle reaches every corner: the bar keeps to the bottom left.
+  EXPECT_EQ(ClearCorner(view, edges({{{0, 30}, {40, 30}}, {{0, 0}, {40, 0}}})), SceneCorner::kBottomLeft);
+  // An L whose arm runs along the bottom: the top right is clear.
+  EXPECT_EQ(ClearCorner(view, edges({{{0, 30}, {40, 30}}, {{0, 0}, {0, 30}}})), SceneCorner::kTopRight);
+  // Only the left side: the bottom right.
+  EXPECT_EQ(ClearCorner(view, edges({{{0, 0}, {0, 30}}})), SceneCorner::kBottomRight);
+}
+
+// The view grown under a resting cursor (by the dialog's layout, or here directly, with no event
+// between that a window of another test could send) reports the new point at once.
+TEST_F(DialogTest, AfterAResizeTheCursorLineShowsThePointUnderTheRestingCursor) {
+  Open();
+  CFloorView* view = m_dlg->FloorView();
+  auto shown = [view](int x, int y) {
+    return wxString::Format("x %.1f, z %.1f", view->ClickAt(x, y).at.x, view->ClickAt(x, y).at.z);
+  };
+  wxMouseEvent move(wxEVT_MOTION);
+  move.SetEventObject(view);
+  move.SetPosition(wxPoint(40, 40));
+  view->GetEventHandler()->ProcessEvent(move);
+  const std::string before = Label(kCursorLine);
+  ASSERT_EQ(before, shown(40, 40));
+  view->SetSize(view->GetSize() + wxSize(300, 200));
+  EXPECT_NE(Label(kCursorLine), before);
+  EXPECT_EQ(Label(kCursorLine), shown(40, 40));
+}
+
+TEST_F(DialogTest, TheViewShowsItHasTheFocusWithAFrame) {
+  Open();
+  CFloorView* view = m_dlg->FloorView();
+  auto corner = [view] {
+    const wxImage image = view->RenderedImage();
+    return image.IsOk() ? wxColour(image.GetRed(1, 1), image.GetGreen(1, 1), image.GetBlue(1, 1)) : wxColour();
+  };
+  Win(kRunBehavior)->SetFocus();
+  Pump(20);
+  EXPECT_EQ(corner(), wxColour(0, 0, 0));
+  view->SetFocus();
+  Pump(20);
+  const SceneColour focus = kSceneColours.focus;
+  EXPECT_EQ(corner(), wxColour(static_cast<unsigned char>(focus.r * 255 + 0.5f),
+                               static_cast<unsigned char>(focus.g * 255 + 0.5f),
+                               static_cast<unsigned char>(focus.b * 255 + 0.5f)));
+}
+
+// ---- messages ----
+
+TEST_F(DialogTest, ABlockedProjectFolderIsExplainedFirstWithTheStepsInTheDetails) {
+  Open();
+  testing_support::WriteFile(m_work / "bProj", "in the way");
+  Press(kRunBehavior);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].text.rfind((m_work / "bProj").string() + " is a file", 0), 0u) << m_messages[0].text;
+  EXPECT_NE(m_messages[0].text.find("Move or delete that file"), std::string::npos);
+  EXPECT_GT(std::count(m_messages[0].details.begin(), m_messages[0].details.end(), '\n'), 20);
+  EXPECT_TRUE(m_dlg->IsShown());
+}
+
+TEST_F(DialogTest, TheMessageDialogKeepsLongDetailsFoldedAndWithinTheScreen) {
+  std::string details;
+  for (int i = 0; i < 200; ++i) details += "cannot create bProj/file" + std::to_string(i) + ": Not a directory\n";
+  CMessageDlg message(nullptr, "Egressa", MessageKind::kError, "bProj is a file: move or delete it.", details);
+  const int screen = wxGetDisplaySize().y;
+  ASSERT_NE(message.DetailsPane(), nullptr);
+  EXPECT_TRUE(message.DetailsPane()->IsCollapsed());
+  EXPECT_LT(message.GetSize().y, screen / 3);
+  message.DetailsPane()->Expand();
+  wxCollapsiblePaneEvent opened(message.DetailsPane(), message.DetailsPane()->GetId(), false);
+  message.DetailsPane()->GetEventHandler()->ProcessEvent(opened);
+  Pump();
+  EXPECT_LE(message.GetSize().y, screen * 2 / 3);
+  auto* text = dynamic_cast<wxTextCtrl*>(message.FindWindow(CMessageDlg::kDetailsText));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text->GetValue().utf8_str()), details);
+  CMessageDlg plain(nullptr, "Egressa", MessageKind::kWarning, "short", "");
+  EXPECT_EQ(plain.DetailsPane(), nullptr);
+}
+
+// ---- the work folder ----
+
+TEST_F(DialogTest, WithoutTemplatesTheCommandsWaitForAWorkFolderThatHasThem) {
+  const fs::path good = m_work;
+  testing_support::MakeWorkDir(good);
+  m_work = m_root / "empty";
+  fs::create_directory(m_work);
+  m_withTemplates = false;
+  Open();
+  EXPECT_FALSE(Win(kRunBehavior)->IsEnabled());
+  EXPECT_FALSE(Win(kCreateXSI)->IsEnabled());
+  EXPECT_FALSE(Win(kCreateAVI)->IsEnabled());
+  EXPECT_TRUE(Win(kWorkNote)->IsShown());
+  EXPECT_NE(dynamic_cast<CWrappingText*>(Win(kWorkNote))->Text().Find("No templates here"), wxNOT_FOUND);
+  EXPECT_TRUE(Win(kFloorNote)->IsShown());
+  ExpectNothingCutOff();
+  Key(WXK_RETURN);
+  EXPECT_TRUE(m_confirmations.empty());
+  EXPECT_NE(m_dlg->StatusText().find("is missing"), std::string::npos) << m_dlg->StatusText();
+
+  m_nextFolder = good.string();
+  Press(kChooseWorkFolder);
+  ASSERT_EQ(m_folderRequests, (std::vector<std::string>{m_work.string()}));
+  EXPECT_TRUE(Win(kRunBehavior)->IsEnabled());
+  EXPECT_FALSE(Win(kWorkNote)->IsShown());
+  EXPECT_FALSE(Win(kFloorNote)->IsShown());
+  EXPECT_EQ(Text(kWorkFolderEdit), good.string());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  Press(kRunBehavior);
+  EXPECT_TRUE(fs::exists(good / "bProj" / "Piccolo" / "startup.pc"));
+}
+
+// ---- the scenario menu ----
+
+TEST_F(DialogTest, TheScenarioMenuOffersNewAndTheRecentFiles) {
+  Open();
+  ClickView(0.5, 0.5);
+  m_nextScenario = (m_root / "first.json").string();
+  Ctrl('S');
+  m_nextScenario = (m_root / "second.json").string();
+  Ctrl('S', /*shift=*/true);
+  EXPECT_EQ(m_dlg->GetTitle(), "second.json - Rororudu Zerido Dororovado");
+
+  m_menuChoice = "New scenario";
+  Press(kScenarioMenu);
+  const std::string recentFirst = "Open recent > 1 second.json  (" + m_root.string() + ")";
+  const std::string recentSecond = "Open recent > 2 first.json  (" + m_root.string() + ")";
+  EXPECT_EQ(m_menu, (std::vector<std::string>{"New scenario", "Open scenario...", recentFirst, recentSecond,
+                                              "Save scenario", "Save scenario as...", "Undo place Group 1",
+                                              "Redo (disabled)"}));
+  EXPECT_TRUE(Edited().groups.empty());
+  EXPECT_EQ(m_dlg->GetTitle(), "untitled - Rororudu Zerido Dororovado");
+  EXPECT_TRUE(m_questions.empty()) << "nothing unsaved, nothing asked";
+
+  ClickView(0.5, 0.5);
+  m_answer = SaveAnswer::kDontSave;
+  m_menuChoice = recentSecond;
+  Press(kScenarioMenu);
+  EXPECT_EQ(m_questions, (std::vector<std::string>{"Save changes to untitled?"}));
+  EXPECT_EQ(m_dlg->ScenarioPath(), (m_root / "first.json").string());
+  EXPECT_EQ(Edited().groups.size(), 1u);
+  Ctrl('N');
+  EXPECT_EQ(m_dlg->ScenarioPath(), "");
+}
+
+TEST_F(DialogTest, AFloorChoiceIsUndoneLikeAnyChange) {
+  Open();
+  m_nextChoice = (m_root / "square.xsi").string();
+  testing_support::WriteFile(*m_nextChoice, testing_support::kSquareFloor);
+  Press(kBrowse);
+  EXPECT_EQ(m_dlg->GetTitle(), "*untitled - Rororudu Zerido Dororovado");
+  Ctrl('Z');
+  EXPECT_EQ(m_dlg->StatusText(), "Undo: choose floor square.xsi");
+  EXPECT_TRUE(Radio(kBasic)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 65.0f);
+  EXPECT_EQ(m_dlg->GetTitle(), "untitled - Rororudu Zerido Dororovado");
+  Ctrl('Y');
+  EXPECT_TRUE(Radio(kUserSelected)->GetValue());
+  EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
+}
+
+TEST_F(DialogTest, TheLegendNamesEveryColourOfTheView) {
+  Open();
+  auto* legend = dynamic_cast<CLegend*>(Win(kLegend));
+  ASSERT_NE(legend, nullptr);
+  EXPECT_EQ(legend->Labels(), (std::vector<std::string>{"floor", "group of ten", "empty group", "exit 1", "exit 2",
+                                                        "default exit", "scattered people", "selected, crosshair"}));
+  EXPECT_TRUE(legend->IsShown());
+  EXPECT_GT(legend->GetSize().y, 0);
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+// The message dialog: icon and wrapped text, a collapsible Details part held to the screen's height.
+#include "dialog/MessageDlg.h"
+
+#include <algorithm>
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/collpane.h>
+#include <wx/display.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace egressa {
+
+CMessageDlg::CMessageDlg(wxWindow* parent, const std::string& title, MessageKind kind, const std::string& text,
+                         const std::string& details)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(title), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+  const wxArtID art = kind == MessageKind::kError     ? wxART_ERROR
+                      : kind == MessageKind::kWarning ? wxART_WARNING
+                                                      : wxART_INFORMATION;
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  top->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0,
+           wxALL | wxALIGN_TOP, FromDIP(10));
+  auto* message = new wxStaticText(this, kTextId, wxString());
+  message->SetLabelText(wxString::FromUTF8(text));
+  message->Wrap(FromDIP(460));
+  top->Add(message, 1, wxTOP | wxRIGHT | wxBOTTOM | wxEXPAND, FromDIP(10));
+
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(top, 0, wxEXPAND);
+  if (!details.empty()) {
+    m_pane = new wxCollapsiblePane(this, kDetailsPane, "&Details");
+    wxWindow* inside = m_pane->GetPane();
+    m_details = new wxTextCtrl(inside, kDetailsText, wxString::FromUTF8(details), wxDefaultPosition, wxDefaultSize,
+                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
+    // As tall as the details need, but never beyond half the screen: the field scrolls instead.
+    const int lines = static_cast<int>(std::count(details.begin(), details.end(), '\n')) + 2;
+    const int lineHeight = m_details->GetCharHeight();
+    int display = wxDisplay::GetFromWindow(parent != nullptr ? parent : this);
+    if (display == wxNOT_FOUND) display = 0;
+    const wxRect screen = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
+    const int height = std::min(lines * lineHeight + FromDIP(8), std::max(screen.height / 2 - FromDIP(160), 4 * lineHeight));
+    m_details->SetMinSize(wxSize(FromDIP(520), height));
+    auto* paneSizer = new wxBoxSizer(wxVERTICAL);
+    paneSizer->Add(m_details, 1, wxEXPAND);
+    inside->SetSizer(paneSizer);
+    column->Add(m_pane, 1, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
+    m_pane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, [this](wxCollapsiblePaneEvent&) { OnPaneChanged(); });
+  }
+  column->Add(CreateStdDialogButtonSizer(wxOK), 0, wxALL | wxEXPAND, FromDIP(10));
+  SetSizerAndFit(column);
+  SetEscapeId(wxID_OK);
+  FindWindow(wxID_OK)->SetFocus();
+}
+
+void CMessageDlg::OnPaneChanged() {
+  // The dialog takes (or gives back) the room of the details.
+  Fit();
+  SetMinSize(GetSize());
+  Layout();
+}
+
+}  // namespace egressa
