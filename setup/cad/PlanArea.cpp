@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -878,10 +879,13 @@ void JoinTileEdges(std::vector<AreaPolygon>& pieces, const std::vector<double>& 
 
 // The triangles of one tile, three corners each, appended to `out`. Where GEOS's ear clipping gives up, the tile
 // is halved across its longer side along a grid line through none of its points, the halves are rounded to the
-// grid (both get the same points on the line), and each half is tried again, at most six times deep.
+// grid (both get the same points on the line), and each half is tried again, at most six times deep; `halved`
+// is then set. Halving puts points on the tile's own edges that the tiles beside it lack (SplitAtTJunctions
+// mends that once the mesh is whole).
 bool TrianglesOf(Geos& geos, const AreaPolygon& tile, double grid, int depth, std::vector<PlanPoint>& out,
-                 std::string* error) {
+                 std::string* error, bool* halved) {
   if (TileTriangles(tile, &out, error)) return true;
+  *halved = true;
   Geometry polygon = geos.Own(PolygonOf(geos, tile));
   double box[4];
   if (depth >= 6 || polygon == nullptr || GEOSGeom_getXMin_r(*geos, polygon.get(), &box[0]) != 1 ||
@@ -917,7 +921,7 @@ bool TrianglesOf(Geos& geos, const AreaPolygon& tile, double grid, int depth, st
   parts.resize(kept);
   JoinTileEdges(parts, across ? cut : std::vector<double>(), across ? std::vector<double>() : cut);
   for (const AreaPolygon& part : parts) {
-    if (!TrianglesOf(geos, part, grid, depth + 1, out, error)) return false;
+    if (!TrianglesOf(geos, part, grid, depth + 1, out, error, halved)) return false;
   }
   return true;
 }
@@ -985,7 +989,71 @@ struct TileMesh {
   std::vector<PlanPoint> places;
   std::vector<std::uint32_t> corners;
   std::string failure;
+  bool halved = false;  // see TrianglesOf
 };
+
+// Splits every triangle that has a vertex of the mesh inside one of its edges (a T-junction) into a fan from the
+// opposite corner, so that triangles meet edge to edge. Such vertices come from halving a tile (TrianglesOf)
+// and lie on lines along the axes, so only the edges along the axes are looked at. The split triangles keep
+// their turn (the points inside an edge lie on it exactly) and their place in the order.
+void SplitAtTJunctions(AreaMesh& mesh) {
+  const std::vector<PlanPoint>& v = mesh.vertices;
+  std::vector<std::uint32_t> byX(v.size());
+  std::iota(byX.begin(), byX.end(), 0u);
+  std::vector<std::uint32_t> byY = byX;
+  std::sort(byX.begin(), byX.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return v[a].x < v[b].x || (v[a].x == v[b].x && v[a].y < v[b].y);
+  });
+  std::sort(byY.begin(), byY.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return v[a].y < v[b].y || (v[a].y == v[b].y && v[a].x < v[b].x);
+  });
+  // The vertices strictly inside the edge from a to b, in order from a; empty unless the edge runs along an axis.
+  std::vector<std::uint32_t> inside;
+  auto within = [&](std::uint32_t a, std::uint32_t b) {
+    inside.clear();
+    const PlanPoint p = v[a], q = v[b];
+    const bool vertical = p.x == q.x;
+    if (!vertical && p.y != q.y) return;
+    const std::vector<std::uint32_t>& order = vertical ? byX : byY;
+    // Points compared along the line's axis first, then across it.
+    auto less = [&](const PlanPoint& s, const PlanPoint& t) {
+      return vertical ? (s.x < t.x || (s.x == t.x && s.y < t.y)) : (s.y < t.y || (s.y == t.y && s.x < t.x));
+    };
+    const PlanPoint low = less(p, q) ? p : q, high = less(p, q) ? q : p;
+    auto first = std::upper_bound(order.begin(), order.end(), low,
+                                  [&](const PlanPoint& s, std::uint32_t t) { return less(s, v[t]); });
+    auto last = std::lower_bound(order.begin(), order.end(), high,
+                                 [&](std::uint32_t t, const PlanPoint& s) { return less(v[t], s); });
+    if (first >= last) return;
+    inside.assign(first, last);
+    if (less(q, p)) std::reverse(inside.begin(), inside.end());
+  };
+  std::vector<std::uint32_t> split;
+  split.reserve(mesh.triangles.size() + mesh.triangles.size() / 8);
+  std::vector<std::uint32_t> pending;
+  for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+    // Each piece is looked at again (another of its edges may hold vertices); pieces go out in fan order.
+    pending.assign({mesh.triangles[t + 2], mesh.triangles[t + 1], mesh.triangles[t]});
+    while (!pending.empty()) {
+      const std::uint32_t c[3] = {pending[pending.size() - 1], pending[pending.size() - 2], pending[pending.size() - 3]};
+      pending.resize(pending.size() - 3);
+      bool whole = true;
+      for (int k = 0; k < 3 && whole; ++k) {
+        const std::uint32_t a = c[k], b = c[(k + 1) % 3], opposite = c[(k + 2) % 3];
+        within(a, b);
+        if (inside.empty()) continue;
+        whole = false;
+        // The fan a, inside..., b around `opposite`, pushed last piece first so that the first comes out first.
+        std::vector<std::uint32_t> chain{a};
+        chain.insert(chain.end(), inside.begin(), inside.end());
+        chain.push_back(b);
+        for (std::size_t i = chain.size() - 1; i > 0; --i) pending.insert(pending.end(), {opposite, chain[i], chain[i - 1]});
+      }
+      if (whole) split.insert(split.end(), c, c + 3);
+    }
+  }
+  mesh.triangles = std::move(split);
+}
 
 }  // namespace
 
@@ -1030,7 +1098,7 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
   ForEachIndex(pieces.size(), [&](Geos& geos, std::size_t i) {
     std::vector<PlanPoint> corners;
     std::string why;
-    if (!TrianglesOf(geos, pieces[i], grid, 0, corners, &why)) {
+    if (!TrianglesOf(geos, pieces[i], grid, 0, corners, &why, &found[i].halved)) {
       found[i].failure = "cannot triangulate the area near " + Place(pieces[i].outer[0].x, pieces[i].outer[0].y) +
                          ": " + (why.empty() ? geos.TakeError() : why);
       return;
@@ -1062,6 +1130,9 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
     global.clear();
     for (const PlanPoint& p : tile.places) global.push_back(index.Of(p));
     for (std::uint32_t c : tile.corners) mesh->triangles.push_back(global[c]);
+  }
+  if (std::any_of(found.begin(), found.end(), [](const TileMesh& tile) { return tile.halved; })) {
+    SplitAtTJunctions(*mesh);
   }
   if (mesh->triangles.empty()) {
     *error = "the area gives no triangles";
