@@ -4,14 +4,23 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 
+#include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
 #include "dialog/EscapeDlg.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "resources/DialogTemplate.h"
 #include "scenario/WorkPlace.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/Win32Text.h"
+#endif
 
 namespace egressa {
 
@@ -19,6 +28,23 @@ namespace {
 int g_status = 1;
 
 constexpr char kUsage[] = "usage: egressa [SCENARIO.json]\n       egressa --help | --version\n";
+
+// Says `text` to whoever started the program: on standard output (or error). On Windows a
+// program with windows of its own started from the desktop or a shortcut has neither, so the
+// text goes to a message box there; started from a console or with its output redirected, it
+// goes there as on Linux.
+void Say(const std::string& text, bool error) {
+#ifdef _WIN32
+  HANDLE handle = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) == FILE_TYPE_UNKNOWN) {
+    MessageBoxW(nullptr, win32::Widen(text).c_str(), L"egressa", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+    return;
+  }
+  win32::WriteText(handle, text);
+#else
+  (error ? std::cerr : std::cout) << text << std::flush;
+#endif
+}
 
 // The folder the recent files are kept in: egressa in the user's configuration folder
 // ($XDG_CONFIG_HOME or ~/.config; on Windows the roaming application data).
@@ -59,26 +85,24 @@ bool CEscapeApp::OnInit() {
   // The toolkit has taken its own options (--display, ...) out of argv already.
   std::string scenario;
   if (argc > 2 || (argc == 2 && argv[1].StartsWith("-"))) {
-    std::cerr << kUsage << "Try 'egressa --help' for more.\n";
+    Say(std::string(kUsage) + "Try 'egressa --help' for more.\n", true);
     g_status = 2;
     return false;
   }
   if (argc == 2) scenario = std::string(argv[1].utf8_str());
   // The folder the program was started in is the work folder: asked for once, here, and handed
   // down as an absolute path; nothing below depends on the current directory.
-  WorkPlace place;
   std::string start, program;
   if (std::error_code error = paths::CurrentFolder(&start)) {
-    std::cerr << "egressa: cannot tell the folder it was started in: " << error.message() << "\n";
+    Say("egressa: cannot tell the folder it was started in: " + error.message() + "\n", true);
     g_status = 1;
     return false;
   }
   paths::ProgramFolder(&program);
-  std::unique_ptr<FileSystem> workFolder;
-  place.folder = start;
-  place.templates = paths::ResolveAgainst(start, kTemplateFolder);
-  // A folder that cannot be looked into shows as missing templates, which the dialog reports.
-  if (!OpenFileSystem(start, &workFolder)) FindWorkPlace(*workFolder, program, &place);
+  // Started where nothing can be written (an installed program's folder, from a menu), it works
+  // in a folder of the user's documents instead and says so.
+  const std::string documents(wxStandardPaths::Get().GetDocumentsDir().utf8_str());
+  WorkPlace place = StartWorkPlace(start, documents, program, OpenFileSystem);
   {
     DialogServices services = DefaultDialogServices();
     services.programFolder = program;
@@ -99,6 +123,19 @@ bool CEscapeApp::OnInit() {
   return false;
 }
 
+bool CEscapeApp::OnExceptionInMainLoop() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    wxMessageBox("Egressa ran out of memory and stopped what it was doing, so that step was not finished. "
+                 "Close other programs, save the scenario and try again.",
+                 dialog_template::kTitle, wxOK | wxICON_ERROR, GetTopWindow());
+    return true;
+  } catch (...) {
+    return wxApp::OnExceptionInMainLoop();
+  }
+}
+
 int CEscapeApp::ExitStatus() { return g_status; }
 
 }  // namespace egressa
@@ -111,11 +148,11 @@ wxIMPLEMENT_APP_NO_MAIN(egressa::CEscapeApp);
 int main(int argc, char** argv) {
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::cout << egressa::ProgramHelpText();
+      egressa::Say(egressa::ProgramHelpText(), false);
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::cout << "egressa " << EGRESSA_VERSION << "\n";
+      egressa::Say(std::string("egressa ") + EGRESSA_VERSION + "\n", false);
       return 0;
     }
   }

@@ -17,6 +17,11 @@ class CEscapeApp : public wxApp {
   // own follows and the program exits.
   bool OnInit() override;
 
+  // Memory that runs out in an event handler is told in a message box and the dialog stays
+  // open (what it holds is kept: the user can still save); any other exception ends the
+  // program as the toolkit would.
+  bool OnExceptionInMainLoop() override;
+
   // The program's exit status: 0 once the dialog was shown and closed, 1 when the toolkit could
   // not start, 2 for a command line it does not understand.
   static int ExitStatus();

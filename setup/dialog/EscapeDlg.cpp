@@ -29,6 +29,7 @@
 
 #include "dialog/Legend.h"
 #include "dialog/PositionDlg.h"
+#include "dialog/ShownText.h"
 #include "dialog/UpDownArrows.h"
 #include "dialog/UpDownControl.h"
 #include "dialog/WrappingText.h"
@@ -61,7 +62,7 @@ int WindowId(ControlId templateId) {
 }
 
 std::optional<std::string> ShowFileDialog(wxWindow* parent, const FloorFileRequest& request) {
-  wxFileDialog dialog(parent, "Open", wxString::FromUTF8(request.directory), wxString::FromUTF8(request.fileName),
+  wxFileDialog dialog(parent, "Open", ShownText(request.directory), ShownText(request.fileName),
                       "XSI World Files (*.xsi)|*.xsi", wxFD_OPEN);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return std::string(dialog.GetPath().utf8_str());
@@ -73,7 +74,7 @@ void ShowMessage(wxWindow* parent, MessageKind kind, const std::string& text, co
 }
 
 bool AskGoOn(wxWindow* parent, const std::string& text) {
-  wxMessageDialog dialog(parent, wxString::FromUTF8(text), dialog_template::kTitle,
+  wxMessageDialog dialog(parent, ShownText(text), dialog_template::kTitle,
                          wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
   // Going back is the default: writing despite the checks takes a deliberate choice.
   dialog.SetYesNoLabels("&Go on", "Go &back");
@@ -81,8 +82,8 @@ bool AskGoOn(wxWindow* parent, const std::string& text) {
 }
 
 std::optional<std::string> ShowScenarioFileDialog(wxWindow* parent, bool save, const std::string& suggested) {
-  wxFileDialog dialog(parent, save ? "Save scenario" : "Open scenario", wxString::FromUTF8(paths::Parent(suggested)),
-                      wxString::FromUTF8(paths::FileName(suggested)), "Scenario files (*.json)|*.json|All files (*)|*",
+  wxFileDialog dialog(parent, save ? "Save scenario" : "Open scenario", ShownText(paths::Parent(suggested)),
+                      ShownText(paths::FileName(suggested)), "Scenario files (*.json)|*.json|All files (*)|*",
                       save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   std::string chosen(dialog.GetPath().utf8_str());
@@ -91,7 +92,7 @@ std::optional<std::string> ShowScenarioFileDialog(wxWindow* parent, bool save, c
 }
 
 SaveAnswer AskSave(wxWindow* parent, const std::string& question) {
-  wxMessageDialog dialog(parent, wxString::FromUTF8(question), dialog_template::kTitle,
+  wxMessageDialog dialog(parent, ShownText(question), dialog_template::kTitle,
                          wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
   dialog.SetExtendedMessage("Your changes are lost if you don't save them.");
   dialog.SetYesNoCancelLabels("&Save", "Do&n't Save", "&Cancel");
@@ -115,7 +116,7 @@ int PopUp(wxWindow* window, wxMenu& menu, wxPoint pixel) { return window->GetPop
 
 std::optional<std::string> ChooseFolder(wxWindow* parent, const std::string& start) {
   wxDirDialog dialog(parent, "Choose the work folder (it holds unchanged/, and receives bProj/)",
-                     wxString::FromUTF8(start), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+                     ShownText(start), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return std::string(dialog.GetPath().utf8_str());
 }
@@ -265,7 +266,7 @@ void CEscapeDlg::CreateControls() {
   const wxFont heading = GetFont().Bold();
   for (const dialog_template::Control& c : dialog_template::kControls) {
     const int id = WindowId(c.id);
-    const wxString caption = wxString::FromUTF8(c.caption);
+    const wxString caption = ShownText(c.caption);
     switch (c.kind) {
       case Kind::kLabel:
         new wxStaticText(this, id, caption);
@@ -535,16 +536,16 @@ void CEscapeDlg::ShowFloor() {
   static_cast<wxRadioButton*>(FindWindow(user ? kUserSelected : kBasic))->SetValue(true);
   // The field always shows the chosen file; before one is chosen, the default floor.
   const std::string& chosen = m_document->UserFloorPath();
-  Edit(kFloorPathEdit)->ChangeValue(wxString::FromUTF8(chosen.empty() ? DefaultFloorPath(m_document->Place()) : chosen));
+  Edit(kFloorPathEdit)->ChangeValue(ShownText(chosen.empty() ? DefaultFloorPath(m_document->Place()) : chosen));
   const ScenarioDocument::FloorNote note = m_document->Note();
   m_floorNote->SetForegroundColour(note.problem ? kProblemColour : kWarningColour);
-  m_floorNote->SetText(wxString::FromUTF8(note.text));
+  m_floorNote->SetText(ShownText(note.text));
 }
 
 void CEscapeDlg::ShowWorkPlace() {
-  Edit(kWorkFolderEdit)->ChangeValue(wxString::FromUTF8(m_document->Place().folder));
+  Edit(kWorkFolderEdit)->ChangeValue(ShownText(m_document->Place().folder));
   const bool canRun = m_document->CanRun();
-  m_workNote->SetText(wxString::FromUTF8(m_document->WorkNote()));
+  m_workNote->SetText(ShownText(m_document->WorkNote()));
   for (int id : {kRunBehavior, kCreateXSI, kCreateAVI}) FindWindow(id)->Enable(canRun);
 }
 
@@ -560,13 +561,13 @@ void CEscapeDlg::ShowScenario() {
     const std::string note = CountNote(CountName(id), typed, ReadCount(typed));
     if (!note.empty()) text += "; " + note;
   }
-  m_summaryLine->SetText(wxString::FromUTF8(text));
+  m_summaryLine->SetText(ShownText(text));
   ShowTitle();
   ShowStatus();
 }
 
 void CEscapeDlg::ShowTitle() {
-  const wxString title = wxString::FromUTF8((m_document->Modified() ? "*" : "") + m_document->DisplayName() + " - " +
+  const wxString title = ShownText((m_document->Modified() ? "*" : "") + m_document->DisplayName() + " - " +
                                             dialog_template::kTitle);
   if (GetTitle() != title) SetTitle(title);
 }
@@ -575,7 +576,7 @@ void CEscapeDlg::ShowStatus() {
   const std::string& status = m_document->Status();
   m_statusLine->SetText(status.empty() ? wxString("Click to place or select, drag to move, right-click for the "
                                                   "menu, wheel to zoom; in the view the keys work too (F1: help)")
-                                       : wxString::FromUTF8(status));
+                                       : ShownText(status));
 }
 
 void CEscapeDlg::ShowCursor(const std::optional<WorldPosition>& at) {
@@ -607,7 +608,7 @@ void CEscapeDlg::ShowPlacements() {
   const std::vector<PlacementRow> rows = m_document->Rows();
   m_fillingList = true;
   auto values = [](const PlacementRow& row) {
-    return std::vector<wxString>{wxString::FromUTF8(row.name), Coordinate(row.at.x), Coordinate(row.at.z),
+    return std::vector<wxString>{ShownText(row.name), Coordinate(row.at.x), Coordinate(row.at.z),
                                  row.people < 0 ? wxString() : wxString::Format("%d", row.people)};
   };
   if (static_cast<std::size_t>(m_list->GetItemCount()) != rows.size()) {
@@ -698,7 +699,7 @@ void CEscapeDlg::CountChanged(int editId) {
   const wxColour background = note.empty() ? wxNullColour : wxColour(255, 214, 214);
   if (edit->GetBackgroundColour() != background || !note.empty()) {
     edit->SetBackgroundColour(background);
-    edit->SetToolTip(note.empty() ? ToolTipOf(editId) : "Not a plain number: " + wxString::FromUTF8(note));
+    edit->SetToolTip(note.empty() ? ToolTipOf(editId) : "Not a plain number: " + ShownText(note));
     edit->Refresh();
   }
   if (!m_applyingCounts) {
@@ -891,7 +892,7 @@ void CEscapeDlg::ShowViewMenu(wxPoint pixel) {
   const std::optional<PlacementRef> selected = m_document->Selected();
   const Scenario& value = m_document->Edited().Value();
   wxMenu menu;
-  menu.Append(kMenuRemove, selected ? wxString::FromUTF8("Remove " + PlacementName(*selected)) + "\tDel"
+  menu.Append(kMenuRemove, selected ? ShownText("Remove " + PlacementName(*selected)) + "\tDel"
                                     : wxString("Remove\tDel"));
   menu.Append(kMenuEditPosition, "Edit position...\tF2");
   menu.Enable(kMenuRemove, selected.has_value());
@@ -902,8 +903,8 @@ void CEscapeDlg::ShowViewMenu(wxPoint pixel) {
   menu.Enable(kMenuClearGroups, !value.groups.empty());
   menu.Enable(kMenuClearExits, !value.exits.empty());
   menu.AppendSeparator();
-  menu.Append(kMenuUndo, wxString::FromUTF8(m_document->UndoLabel()) + "\tCtrl+Z");
-  menu.Append(kMenuRedo, wxString::FromUTF8(m_document->RedoLabel()) + "\tCtrl+Y");
+  menu.Append(kMenuUndo, ShownText(m_document->UndoLabel()) + "\tCtrl+Z");
+  menu.Append(kMenuRedo, ShownText(m_document->RedoLabel()) + "\tCtrl+Y");
   menu.Enable(kMenuUndo, m_document->Edited().CanUndo());
   menu.Enable(kMenuRedo, m_document->Edited().CanRedo());
   menu.Append(kMenuFit, "Fit the floor\tCtrl+0");
@@ -926,7 +927,7 @@ void CEscapeDlg::ShowScenarioMenu() {
   for (std::size_t i = 0; i < files.size(); ++i) {
     recent->Append(kMenuRecentFirst + static_cast<int>(i),
                    wxString::Format("&%d ", static_cast<int>(i + 1)) +
-                       wxString::FromUTF8(paths::FileName(files[i]) + "  (" + paths::Parent(files[i]) + ")"));
+                       ShownText(paths::FileName(files[i]) + "  (" + paths::Parent(files[i]) + ")"));
   }
   if (files.empty()) {
     recent->Append(kMenuRecentFirst, "No recent files");
@@ -936,8 +937,8 @@ void CEscapeDlg::ShowScenarioMenu() {
   menu.Append(kMenuSave, "Save scenario\tCtrl+S");
   menu.Append(kMenuSaveAs, "Save scenario as...\tCtrl+Shift+S");
   menu.AppendSeparator();
-  menu.Append(kMenuUndo, wxString::FromUTF8(m_document->UndoLabel()) + "\tCtrl+Z");
-  menu.Append(kMenuRedo, wxString::FromUTF8(m_document->RedoLabel()) + "\tCtrl+Y");
+  menu.Append(kMenuUndo, ShownText(m_document->UndoLabel()) + "\tCtrl+Z");
+  menu.Append(kMenuRedo, ShownText(m_document->RedoLabel()) + "\tCtrl+Y");
   menu.Enable(kMenuUndo, m_document->Edited().CanUndo());
   menu.Enable(kMenuRedo, m_document->Edited().CanRedo());
   wxWindow* button = FindWindow(kScenarioMenu);
@@ -1053,9 +1054,11 @@ bool CEscapeDlg::MayDiscard() {
 
 bool CEscapeDlg::SaveScenario(const std::string& path) {
   std::string error;
-  if (!m_document->Save(paths::Absolute(path, m_document->Place().folder), &error)) {
+  bool readOnly = false;
+  if (!m_document->Save(paths::Absolute(path, m_document->Place().folder), &error, &readOnly)) {
     m_services.showMessage(this, MessageKind::kError, error, std::string());
-    return false;
+    // A read-only file is kept: the file chooser offers another name at once.
+    return readOnly && AskAndSave(true);
   }
   ShowScenario();
   return true;

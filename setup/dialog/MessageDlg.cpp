@@ -1,5 +1,7 @@
 // The message dialog: icon and wrapped text, a collapsible Details part held to the screen's height.
 #include "dialog/MessageDlg.h"
+#include "dialog/ShownText.h"
+
 
 #include <algorithm>
 
@@ -16,7 +18,7 @@ namespace egressa {
 
 CMessageDlg::CMessageDlg(wxWindow* parent, const std::string& title, MessageKind kind, const std::string& text,
                          const std::string& details)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(title), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, ShownText(title), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
   const wxArtID art = kind == MessageKind::kError     ? wxART_ERROR
                       : kind == MessageKind::kWarning ? wxART_WARNING
@@ -25,7 +27,7 @@ CMessageDlg::CMessageDlg(wxWindow* parent, const std::string& title, MessageKind
   top->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0,
            wxALL | wxALIGN_TOP, FromDIP(10));
   auto* message = new wxStaticText(this, kTextId, wxString());
-  message->SetLabelText(wxString::FromUTF8(text));
+  message->SetLabelText(ShownText(text));
   message->Wrap(FromDIP(460));
   top->Add(message, 1, wxTOP | wxRIGHT | wxBOTTOM | wxEXPAND, FromDIP(10));
 
@@ -34,7 +36,7 @@ CMessageDlg::CMessageDlg(wxWindow* parent, const std::string& title, MessageKind
   if (!details.empty()) {
     m_pane = new wxCollapsiblePane(this, kDetailsPane, "&Details");
     wxWindow* inside = m_pane->GetPane();
-    m_details = new wxTextCtrl(inside, kDetailsText, wxString::FromUTF8(details), wxDefaultPosition, wxDefaultSize,
+    m_details = new wxTextCtrl(inside, kDetailsText, ShownText(details), wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
     // As tall as the details need, but never beyond half the screen: the field scrolls instead.
     const int lines = static_cast<int>(std::count(details.begin(), details.end(), '\n')) + 2;

@@ -6,17 +6,18 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "dialog/ShownText.h"
 #include "scenario/ScenarioFile.h"
 
 namespace egressa {
 
 CPositionDlg::CPositionDlg(wxWindow* parent, const std::string& what, WorldPosition position)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(what + " position")), m_position(position) {
+    : wxDialog(parent, wxID_ANY, ShownText(what + " position")), m_position(position) {
   auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
   grid->AddGrowableCol(1);
   auto field = [&](const char* label, int id, float value) {
     grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* edit = new wxTextCtrl(this, id, wxString::FromUTF8(ShortestFloatText(value)));
+    auto* edit = new wxTextCtrl(this, id, ShownText(ShortestFloatText(value)));
     grid->Add(edit, 1, wxEXPAND);
     return edit;
   };
@@ -49,7 +50,7 @@ bool CPositionDlg::Accept() {
     m_reason->SetLabel(wxEmptyString);
     return true;
   }
-  m_reason->SetLabel(wxString::FromUTF8(reason));
+  m_reason->SetLabel(ShownText(reason));
   Layout();
   Fit();
   return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "floorplan/FloorSource.h"
@@ -15,6 +16,7 @@
 #include "floorplan/PlainDecimal.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 namespace egressa {
 
@@ -70,6 +72,8 @@ class Input {
     Record(m_recording);
     return m_tape.size();
   }
+  // The next `count` bytes (fewer when the input ends sooner), without moving the cursor.
+  std::string_view Peek(std::size_t count) { return std::string_view(m_p, std::min(Ensure(count), count)); }
   // The first 256 bytes of the rest of the current line (fewer when it ends sooner), without its line end.
   std::string_view RestOfLine() {
     const std::size_t most = std::min<std::size_t>(Ensure(256), 256);
@@ -447,6 +451,17 @@ FloorRead Read(Input& in, float extent, std::string_view name, FixedPlaces& plac
 // a vertex either (and refuses no number), the fixed reading's error (and extent) stand. `whole` is the input when
 // it is one buffer.
 FloorRead ReadEither(Input& in, std::string_view whole, float extent, std::string_view name) {
+  // A floor saved as UTF-16 ("Unicode" in Windows editors) has a NUL byte beside every character: neither reading
+  // would find a template in it. It is refused by its byte-order mark, naming the encoding. (A source that fails
+  // here fails the fixed reading at once, which reports it.)
+  const text::Encoding encoding = text::EncodingOf(in.Peek(2));
+  if (encoding != text::Encoding::kUtf8) {
+    FloorRead refused;
+    refused.extent = extent;
+    refused.error = "cannot read " + std::string(name) + ": the file is " + text::EncodingName(encoding) +
+                    " text; save it as plain text (UTF-8 or ANSI)";
+    return refused;
+  }
   FixedPlaces places;
   FloorRead fixed = Read(in, extent, name, places);
   if (in.ReadFailed() || places.refused) return fixed;
@@ -514,17 +529,40 @@ class FileSource : public FloorByteSource {
   std::size_t m_total = 0;
 };
 
+// The result of a reading that ran out of memory: the extent passed in and the reason, naming the input and its
+// size (`bytes`, 0 when not known). The memory taken by the reading is free again by now, so the message can be
+// made; should even that fail, the reason stands alone, short enough to be held without allocating.
+FloorRead OutOfMemory(std::string_view name, std::size_t bytes, float extent) noexcept {
+  FloorRead failed;
+  failed.extent = extent;
+  try {
+    failed.error = "cannot read " + std::string(name) + ": not enough memory for this floor";
+    if (bytes != 0) failed.error += " (" + std::to_string(bytes) + " bytes)";
+  } catch (const std::bad_alloc&) {
+    failed.error = "out of memory";
+  }
+  return failed;
+}
+
 }  // namespace
 
 FloorRead ReadFloor(std::string_view bytes, float extent, std::string_view name) {
-  Input in(bytes);
-  return ReadEither(in, bytes, extent, name);
+  try {
+    Input in(bytes);
+    return ReadEither(in, bytes, extent, name);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(name, bytes.size(), extent);
+  }
 }
 
 FloorRead ReadFloorFrom(FloorByteSource& source, float extent, std::string_view name, std::size_t blockSize) {
-  Input in(source, blockSize);
-  in.Record(true);
-  return ReadEither(in, std::string_view(), extent, name);
+  try {
+    Input in(source, blockSize);
+    in.Record(true);
+    return ReadEither(in, std::string_view(), extent, name);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(name, source.SizeHint(), extent);
+  }
 }
 
 std::size_t OutlineEdgeCount(const FloorRead& read) {
@@ -549,19 +587,25 @@ std::vector<FloorEdge> OutlineEdges(const FloorRead& read) {
 }
 
 FloorRead ReadFloorFile(FileSystem& fileSystem, const std::string& path, float extent) {
-  FloorRead failed;
-  failed.extent = extent;
-  std::unique_ptr<ReadableFile> file;
-  if (std::error_code error = fileSystem.OpenForReading(path, &file)) {
-    failed.error = Describe(OpenFailure(path, error));
-    return failed;
+  std::uint64_t size = 0;
+  try {
+    FloorRead failed;
+    failed.extent = extent;
+    std::unique_ptr<ReadableFile> file;
+    if (std::error_code error = fileSystem.OpenForReading(path, &file)) {
+      failed.error = Describe(OpenFailure(path, error));
+      return failed;
+    }
+    size = file->Size();
+    if (size > kMaxFloorBytes) {
+      failed.error = "cannot read " + path + ": " + std::string(kFloorTooLarge);
+      return failed;
+    }
+    FileSource source(*file, path);
+    return ReadFloorFrom(source, extent, path, kFileBlock);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(path, static_cast<std::size_t>(size), extent);
   }
-  if (file->Size() > kMaxFloorBytes) {
-    failed.error = "cannot read " + path + ": " + std::string(kFloorTooLarge);
-    return failed;
-  }
-  FileSource source(*file, path);
-  return ReadFloorFrom(source, extent, path, kFileBlock);
 }
 
 }  // namespace egressa

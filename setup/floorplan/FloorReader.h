@@ -15,6 +15,17 @@
 // Contract:
 // - Pure: no GL, no windows, no exceptions. Failures come back as values in FloorRead::error, naming the file.
 //   A file is reached only through the file-system seam (platform/FileSystem.h), so tests can make it fail.
+// - Memory: the structural reading holds the file's bytes and, beside them, a few bytes for each model and mesh
+//   it keeps and the vertices and indices of the mesh or two it reads in full (see StructureTemplates.h): 1.0 to
+//   1.8 times the file's size on files of many small templates, 2.8 to 3 on models nested thousands to millions deep
+//   (bench/floorplan/memory.sh measures them). When memory runs out all the same, the result is not ok, with the
+//   extent passed in and the error "cannot read <name>: not enough memory for this floor (<n> bytes)", n the
+//   input's size (without the count while the size is not known: a byte source without a size hint, a file not
+//   opened yet); nothing read is kept.
+// - Text is read as bytes: UTF-8 (a byte-order mark may lead) or a single-byte code page. A file that starts with a
+//   UTF-16 byte-order mark (either byte order) is refused before anything is read from it: the result is not ok,
+//   with the extent passed in and the error "cannot read <name>: the file is UTF-16 (little-endian) text; save it
+//   as plain text (UTF-8 or ANSI)" ("big-endian" for the other order).
 // - Lines may have any length, with LF or CR LF ends. Time and memory are bounded by the input: a vertex count
 //   larger than the lines that follow never makes the reader emit more vertices than there are lines, and
 //   nothing is reserved beyond what the bytes in hand could hold.

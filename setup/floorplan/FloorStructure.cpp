@@ -8,7 +8,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,10 +20,17 @@
 
 namespace egressa {
 
-using structure::Mesh;
+using structure::kNowhere;
+using structure::MeshParts;
+using structure::MeshPlace;
 using structure::Model;
 using structure::Parser;
 using structure::Quoted;
+using structure::ReadMesh;
+using structure::ReadTransform;
+using structure::Records;
+using structure::Transform;
+using structure::WordAt;
 
 namespace {
 
@@ -31,6 +40,9 @@ bool ContainsFloor(std::string_view name) {
   }
   return false;
 }
+
+// The first choice for the floor: a mesh whose own name or innermost model's name says so.
+bool NamesFloor(std::string_view mesh, std::string_view model) { return ContainsFloor(mesh) || ContainsFloor(model); }
 
 // ---- world coordinates ----
 
@@ -94,25 +106,119 @@ std::string Number(float v) {
   return std::string(buffer, result.ptr);
 }
 
-std::string ModelName(const Model& model) { return model.name.empty() ? std::string("a model") : model.name; }
+std::string ModelName(std::string_view name) { return name.empty() ? std::string("a model") : std::string(name); }
 
-std::string DescribeTransform(const Model& model) {
-  const auto& t = model.srt;
-  return ModelName(model) + " (scale " + Number(t[0]) + " " + Number(t[1]) + " " + Number(t[2]) + ", rotation " +
+std::string DescribeTransform(std::string_view name, const std::array<float, 9>& t) {
+  return ModelName(name) + " (scale " + Number(t[0]) + " " + Number(t[1]) + " " + Number(t[2]) + ", rotation " +
          Number(t[3]) + " " + Number(t[4]) + " " + Number(t[5]) + ", translation " + Number(t[6]) + " " +
          Number(t[7]) + " " + Number(t[8]) + ")";
 }
 
-// Every model's transform to the world: its own, then its parents' (parents come before their children).
-std::vector<Affine> WorldTransforms(const std::vector<Model>& models) {
-  std::vector<Affine> world(models.size());
-  for (std::size_t i = 0; i < models.size(); ++i) {
-    const Model& model = models[i];
-    const Affine own = model.transform == Model::kGood ? ModelTransform(model.srt) : Affine();
-    world[i] = model.parent >= 0 ? Multiply(world[static_cast<std::size_t>(model.parent)], own) : own;
+// Models' transforms to the world: a model's own, then its parents' to the top. They are worked out along the path
+// from the top to the model asked for; meshes are asked for in file order, so the path changes little from one to
+// the next and a model joins it once in a pass over the meshes. The path is the chain of parents from its deepest
+// model, each of its models marked; the transforms of its first 1024 levels are kept, and of every 64th level
+// below, so that a model costs one product (deeper than 1024 levels, at most 64, or one beside the model before
+// it), and the memory stays about two bytes a level however deep models nest. A model's own transform is read again
+// from the bytes when needed.
+class WorldTransforms {
+ public:
+  WorldTransforms(std::string_view bytes, const Records& records)
+      : m_bytes(bytes), m_records(records), m_onPath(records.models.size(), false) {}
+
+  Affine Of(int model) {
+    if (model < 0) return Affine();
+    if (model == m_last) return m_lastWorld;
+    // How many levels of `model` are not on the path, up to where it joins the path (-1: above the top).
+    std::int64_t fresh = 0;
+    int join = model;
+    for (; join >= 0 && !m_onPath[Index(join)]; join = Parent(join)) ++fresh;
+    // The path leaves the levels below the join, and their transforms.
+    for (int m = m_deepest; m != join; m = Parent(m)) m_onPath[Index(m)] = false;
+    while (!m_kept.empty() && !m_onPath[Index(m_kept.back().model)]) m_kept.pop_back();
+    // The join's depth, counted from the deepest level kept above it (the top level always is).
+    std::int64_t joinDepth = -1;
+    if (join >= 0) {
+      joinDepth = m_kept.back().depth;
+      for (int m = join; m != m_kept.back().model; m = Parent(m)) ++joinDepth;
+    }
+    // The model's levels join the path; those whose transforms are to be kept are noted, deepest first.
+    m_marks.clear();
+    std::int64_t depth = joinDepth + fresh;
+    for (int m = model; depth > joinDepth; m = Parent(m), --depth) {
+      m_onPath[Index(m)] = true;
+      if (depth < kAll || depth % kEvery == 0) m_marks.push_back({m, depth});
+    }
+    m_deepest = model;
+    // Down from the deepest level kept to the model, at most 64 levels at a time.
+    int from = m_kept.empty() ? -1 : m_kept.back().model;
+    Affine world = m_kept.empty() ? Affine() : m_kept.back().world;
+    for (auto it = m_marks.rbegin(); it != m_marks.rend(); ++it) {
+      world = Down(world, from, it->model);
+      from = it->model;
+      m_kept.push_back({it->model, it->depth, world});
+    }
+    if (from != model) {
+      const int parent = Parent(model);
+      world = parent >= 0 && parent == m_parent ? Multiply(m_parentWorld, Own(model)) : Down(world, from, model);
+    }
+    m_last = model;
+    m_lastWorld = world;
+    return world;
   }
-  return world;
-}
+
+ private:
+  static constexpr std::int64_t kAll = 1024;
+  static constexpr std::int64_t kEvery = 64;
+
+  struct Level {
+    int model;
+    std::int64_t depth;  // 0 for a model at the top level
+  };
+  struct Kept {
+    int model;
+    std::int64_t depth;
+    Affine world;
+  };
+
+  static std::size_t Index(int model) { return static_cast<std::size_t>(model); }
+  int Parent(int model) const { return m_records.models[Index(model)].parent; }
+
+  Affine Own(int model) const {
+    const int transform = m_records.models[Index(model)].transform;
+    if (transform < 0) return Affine();
+    const Transform t = ReadTransform(m_bytes, m_records.transforms[static_cast<std::size_t>(transform)].body, true);
+    return t.good ? ModelTransform(t.srt) : Affine();
+  }
+
+  // `world`, the transform of `from` (-1: none, above the top), carried down the levels to `to` below it. The
+  // transform of `to`'s parent is remembered on the way: the next model asked for is often its sibling.
+  Affine Down(Affine world, int from, int to) {
+    m_chain.clear();
+    for (int m = to; m != from; m = Parent(m)) m_chain.push_back(m);
+    for (auto it = m_chain.rbegin(); it != m_chain.rend(); ++it) {
+      const int parent = Parent(*it);
+      if (*it == to) {
+        m_parent = parent;
+        m_parentWorld = world;
+      }
+      world = parent >= 0 ? Multiply(world, Own(*it)) : Own(*it);
+    }
+    return world;
+  }
+
+  std::string_view m_bytes;
+  const Records& m_records;
+  std::vector<bool> m_onPath;  // for each model, whether it is on the path
+  int m_deepest = -1;          // the path's deepest model
+  std::deque<Kept> m_kept;     // the transforms kept, from the top down
+  std::vector<Level> m_marks;  // the levels joining the path whose transforms are to be kept, deepest first
+  std::vector<int> m_chain;    // the levels between two kept ones, deepest first
+  int m_last = -1;             // the last model asked for, and its transform
+  Affine m_lastWorld;
+  int m_parent = -1;           // the parent of the last model worked out down to, and its transform
+  Affine m_parentWorld;
+};
 
 bool IsIdentity(const Affine& t) {
   const Affine identity;
@@ -179,89 +285,107 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
   FloorRead read;
   read.extent = extent;
   read.layout = FloorLayout::kStructural;
-  Parser parser(bytes);
+  Records records;
+  Parser parser(bytes, &records, Parser::Shapes::kCount, false, NamesFloor);
   parser.Run(0, bytes.size(), 0);
   parser.Finish();
-  if (parser.RefusedAt() != Parser::kNone) {
+  if (parser.RefusedAt() != kNowhere) {
     read.error = std::string(name) + ": line " + std::to_string(LineOf(bytes, parser.RefusedAt())) + ": " +
                  parser.Refusal();
     return read;
   }
-  std::vector<Mesh>& meshes = parser.Meshes();
-  const std::vector<Model>& models = parser.Models();
-  const std::vector<Affine> world = WorldTransforms(models);
-
-  // World positions, worked out once per mesh as the choice needs them; a mesh that leaves the float range is out.
-  std::vector<std::vector<FloorVertex>> placed(meshes.size());
+  // Every mesh recorded has a vertex. Placing one puts its positions in world units, read again from the bytes
+  // unless the scan kept them; only the last mesh placed keeps them. A mesh that leaves the float range is out, with
+  // a warning the first time.
+  const std::deque<MeshPlace>& meshes = records.meshes;
+  const std::deque<Model>& models = records.models;
+  WorldTransforms world(bytes, records);
   std::vector<char> state(meshes.size(), 0);  // 0 not yet placed, 1 placed, 2 out of range
   std::vector<std::string> warnings;
+  std::vector<FloorVertex> placed;
+  bool keptPlaced = false;  // the kept mesh's positions have gone to `placed`
   auto place = [&](std::size_t i) {
-    if (state[i] == 0) {
-      const Mesh& mesh = meshes[i];
-      const Affine t = mesh.model >= 0 ? world[static_cast<std::size_t>(mesh.model)] : Affine();
-      placed[i].swap(meshes[i].positions);
-      state[i] = ToWorld(placed[i], t) ? 1 : 2;
-      if (state[i] == 2) {
-        std::vector<FloorVertex>().swap(placed[i]);
-        warnings.push_back("the mesh " + Quoted(mesh.name) + " was passed over: its transforms take it beyond the "
-                           "range of numbers the floor can hold");
-      }
+    if (state[i] == 2) return false;
+    const MeshPlace& mesh = meshes[i];
+    if (static_cast<int>(i) == records.keptMesh && !keptPlaced) {
+      placed.swap(records.kept.positions);
+      keptPlaced = true;
+    } else {
+      placed = ReadMesh(bytes, mesh.body, MeshParts::kPositions).positions;
     }
-    return state[i] == 1;
+    if (ToWorld(placed, world.Of(mesh.model))) {
+      state[i] = 1;
+      return true;
+    }
+    std::vector<FloorVertex>().swap(placed);
+    state[i] = 2;
+    warnings.push_back("the mesh " + Quoted(WordAt(bytes, mesh.name)) + " was passed over: its transforms take it "
+                       "beyond the range of numbers the floor can hold");
+    return false;
   };
-  auto modelName = [&](const Mesh& mesh) {
-    return mesh.model >= 0 ? std::string_view(models[static_cast<std::size_t>(mesh.model)].name) : std::string_view();
+  auto modelName = [&](const MeshPlace& mesh) {
+    return mesh.model >= 0 ? WordAt(bytes, models[static_cast<std::size_t>(mesh.model)].name) : std::string_view();
   };
-
-  // Placing moves a mesh's positions into `placed`.
-  auto hasVertex = [&](std::size_t i) { return state[i] == 0 ? !meshes[i].positions.empty() : state[i] == 1; };
 
   std::size_t chosen = meshes.size();
   for (std::size_t i = 0; i < meshes.size() && chosen == meshes.size(); ++i) {
-    if (hasVertex(i) && (ContainsFloor(meshes[i].name) || ContainsFloor(modelName(meshes[i]))) &&
-        place(i)) {
+    if (state[i] != 2 && NamesFloor(WordAt(bytes, meshes[i].name), modelName(meshes[i])) && place(i)) {
       chosen = i;
     }
   }
   for (std::size_t i = 0; i < meshes.size() && chosen == meshes.size(); ++i) {
-    if (hasVertex(i) && place(i) && LiesFlat(RangesOf(placed[i]))) chosen = i;
+    if (place(i) && LiesFlat(RangesOf(placed))) chosen = i;
   }
   for (std::size_t i = 0; i < meshes.size() && chosen == meshes.size(); ++i) {
-    if (hasVertex(i) && place(i)) chosen = i;
+    if (place(i)) chosen = i;
   }
   if (chosen == meshes.size()) return read;
 
-  Mesh& mesh = meshes[chosen];
+  const MeshPlace& mesh = meshes[chosen];
   read.ok = true;
-  read.mesh = mesh.name;
-  read.vertices = std::move(placed[chosen]);
+  read.mesh = std::string(WordAt(bytes, mesh.name));
+  read.vertices = std::move(placed);
   Raise(read.extent, read.vertices);
   read.warnings = std::move(warnings);
   for (int m = mesh.model; m >= 0; m = models[static_cast<std::size_t>(m)].parent) {
     const Model& model = models[static_cast<std::size_t>(m)];
-    if (model.transform != Model::kBad) continue;
-    read.warnings.push_back("the transform " + Quoted(model.transformName) + " of the model " + Quoted(model.name) +
-                            " was not applied: it holds " + std::to_string(model.transformValues) +
+    if (model.transform < 0) continue;
+    const structure::TransformPlace& where = records.transforms[static_cast<std::size_t>(model.transform)];
+    const Transform transform = ReadTransform(bytes, where.body, true);
+    if (transform.good) continue;
+    read.warnings.push_back("the transform " + Quoted(WordAt(bytes, where.name)) + " of the model " +
+                            Quoted(WordAt(bytes, model.name)) + " was not applied: it holds " +
+                            std::to_string(transform.values) +
                             " values where scale, rotation and translation take 9 numbers");
   }
   const Ranges ranges = RangesOf(read.vertices);
   if (!LiesFlat(ranges)) read.warnings.push_back(NotFlatWarning(ranges));
-  structure::SetOutline(mesh.lists, read);
+  std::vector<structure::PolygonList> lists = static_cast<int>(chosen) == records.keptMesh
+                                                  ? std::move(records.kept.lists)
+                                                  : ReadMesh(bytes, mesh.body, MeshParts::kLists).lists;
+  structure::SetOutline(lists, read);
   return read;
 }
 
 void AddFixedLayoutDetails(std::string_view prefix, std::string_view tail, FloorRead& read) {
-  Parser before(prefix);
+  // The models still open where the prefix ends enclose the mesh; the shapes before it play no part.
+  Records records;
+  Parser before(prefix, &records, Parser::Shapes::kSkip, false);
   before.Run(0, prefix.size(), 0);
+  std::vector<int> around;
+  for (int m = before.OpenModel(); m >= 0; m = records.models[static_cast<std::size_t>(m)].parent) around.push_back(m);
   std::vector<std::string> moved;
-  for (const structure::Frame& frame : before.Stack()) {
-    if (frame.kind != structure::FrameKind::kModel) continue;
-    const Model& model = before.Models()[static_cast<std::size_t>(frame.index)];
-    if (!model.refused.empty()) {
-      moved.push_back(ModelName(model) + " (its transform holds " + model.refused +
+  for (auto it = around.rbegin(); it != around.rend(); ++it) {
+    const Model& model = records.models[static_cast<std::size_t>(*it)];
+    if (model.transform < 0) continue;
+    const std::size_t body = records.transforms[static_cast<std::size_t>(model.transform)].body;
+    const Transform transform = ReadTransform(prefix, body, false);
+    const std::string_view modelName = WordAt(prefix, model.name);
+    if (!transform.refused.empty()) {
+      moved.push_back(ModelName(modelName) + " (its transform holds " + transform.refused +
                       ", outside the single-precision range)");
-    } else if (model.transform == Model::kGood && !IsIdentity(model.srt)) {
-      moved.push_back(DescribeTransform(model));
+    } else if (transform.good && !IsIdentity(transform.srt)) {
+      moved.push_back(DescribeTransform(modelName, transform.srt));
     }
   }
   if (!moved.empty()) {
@@ -271,12 +395,8 @@ void AddFixedLayoutDetails(std::string_view prefix, std::string_view tail, Floor
   }
   const Ranges ranges = RangesOf(read.vertices);
   if (!LiesFlat(ranges)) read.warnings.push_back(NotFlatWarning(ranges));
-
-  Parser after(tail);
-  after.EnterMeshShape();
-  after.Run(0, tail.size(), 2);
-  after.Finish();
-  structure::SetOutline(after.Meshes().front().lists, read);
+  structure::Mesh after = structure::ReadMeshTail(tail);
+  structure::SetOutline(after.lists, read);
 }
 
 }  // namespace egressa

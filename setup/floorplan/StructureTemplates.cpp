@@ -1,7 +1,9 @@
-// Structure templates: the parser that keeps the models, meshes, shapes and lists of a dotXSI file.
+// Structure templates: the scan that keeps the records of models, transforms and meshes of a dotXSI file, and the
+// full reading of one mesh or transform from its body.
 #include "floorplan/StructureTemplates.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "floorplan/HugePages.h"
 #include "floorplan/NumberToken.h"
@@ -10,7 +12,58 @@ namespace egressa::structure {
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-Parser::Parser(std::string_view bytes) : m_bytes(bytes) { m_stack.push_back({FrameKind::kTop}); }
+std::string_view WordAt(std::string_view bytes, std::size_t at) {
+  if (at == kNowhere || at >= bytes.size()) return {};
+  const std::array<unsigned char, 256>& classes = CharClasses();
+  std::size_t end = at;
+  while (end < bytes.size() && classes[static_cast<unsigned char>(bytes[end])] == kWordChar) ++end;
+  return bytes.substr(at, end - at);
+}
+
+Mesh ReadMesh(std::string_view bytes, std::size_t body, MeshParts parts) {
+  const bool positions = parts == MeshParts::kPositions;
+  Parser parser(bytes, nullptr, positions ? Parser::Shapes::kKeep : Parser::Shapes::kSkip, !positions);
+  parser.EnterMesh(false);
+  if (positions) parser.EndWithTheShape();
+  parser.Run(body, bytes.size(), 2);
+  parser.Finish();
+  return std::move(parser.CurrentMesh());
+}
+
+Mesh ReadMeshTail(std::string_view tail) {
+  Parser parser(tail, nullptr, Parser::Shapes::kSkip, true);
+  parser.EnterMesh(true);
+  parser.Run(0, tail.size(), 2);
+  parser.Finish();
+  return std::move(parser.CurrentMesh());
+}
+
+Transform ReadTransform(std::string_view bytes, std::size_t body, bool fileEnds) {
+  Parser parser(bytes, nullptr, Parser::Shapes::kSkip, false);
+  parser.EnterTransform();
+  parser.Run(body, bytes.size(), 2);
+  if (fileEnds) parser.Finish();
+  return parser.CurrentTransform();
+}
+
+Parser::Parser(std::string_view bytes, Records* records, Shapes shapes, bool lists, Preference prefer)
+    : m_bytes(bytes), m_records(records), m_shapes(shapes), m_lists(lists), m_prefer(prefer) {
+  m_frames.reserve(4);
+}
+
+Parser::FrameKind Parser::Top() const {
+  if (!m_frames.empty()) return m_frames.back();
+  return m_model >= 0 ? FrameKind::kModel : FrameKind::kTop;
+}
+
+std::size_t Parser::Place(std::string_view word) const {
+  return word.empty() ? kNowhere : static_cast<std::size_t>(word.data() - m_bytes.data());
+}
+
+void Parser::Push(FrameKind kind) {
+  if (kind == FrameKind::kSkip) m_skipDepth = 0;
+  m_frames.push_back(kind);
+}
 
 void Parser::Run(std::size_t from, std::size_t to, std::size_t minDepth) {
   Lexer lexer(m_bytes.data() + from, m_bytes.data() + to);
@@ -24,16 +77,15 @@ void Parser::Run(std::size_t from, std::size_t to, std::size_t minDepth) {
   for (;;) {
     const Token token = lexer.Next();
     if (token.kind == TokenKind::kEnd) break;
-    Frame& top = m_stack.back();
-    if (top.kind == FrameKind::kSkip) {
+    if (!m_frames.empty() && m_frames.back() == FrameKind::kSkip) {
       if (token.kind == TokenKind::kOpen) {
-        ++top.depth;
+        ++m_skipDepth;
       } else if (token.kind == TokenKind::kClose) {
-        if (top.depth > 0) {
-          --top.depth;
+        if (m_skipDepth > 0) {
+          --m_skipDepth;
         } else {
-          m_stack.pop_back();
-          if (m_stack.size() < minDepth) break;
+          m_frames.pop_back();
+          if (Depth() < minDepth) break;
         }
       }
       continue;
@@ -61,14 +113,15 @@ void Parser::Run(std::size_t from, std::size_t to, std::size_t minDepth) {
           name = pending[held - 1];
         }
         held = 0;
-        Open(name, instance);
+        Open(name, instance, Place(token.text) + 1);
         break;
       }
       case TokenKind::kClose:
         flush();
-        if (m_stack.size() > 1) {
+        if (Depth() > 1) {
+          const bool shape = m_frames.size() == 2 && m_frames.back() == FrameKind::kShape;
           Close();
-          if (m_stack.size() < minDepth) {
+          if (Depth() < minDepth || (shape && m_shapeOnly)) {
             m_lexer = nullptr;
             return;
           }
@@ -83,20 +136,29 @@ void Parser::Run(std::size_t from, std::size_t to, std::size_t minDepth) {
 }
 
 void Parser::Finish() {
-  while (m_stack.size() > 1) {
-    if (m_stack.back().kind == FrameKind::kSkip) {
-      m_stack.pop_back();
+  while (Depth() > 1) {
+    if (Top() == FrameKind::kSkip) {
+      m_frames.pop_back();
     } else {
       Close();
     }
   }
 }
 
-void Parser::EnterMeshShape() {
-  m_meshes.emplace_back();
-  m_meshes.back().hasShape = true;
-  m_stack.push_back({FrameKind::kMesh, 0});
-  m_stack.push_back({FrameKind::kSkip});
+void Parser::EnterMesh(bool inShape) {
+  m_mesh = Mesh();
+  m_keepPositions = m_shapes == Shapes::kKeep;
+  m_keepLists = m_lists;
+  Push(FrameKind::kMesh);
+  if (inShape) {
+    m_mesh.hasShape = true;
+    Push(FrameKind::kSkip);
+  }
+}
+
+void Parser::EnterTransform() {
+  m_transform = Transform();
+  Push(FrameKind::kTransform);
 }
 
 bool Parser::LooksLikeName(std::string_view word) {
@@ -109,58 +171,59 @@ bool Parser::IsTemplateName(std::string_view word) {
 }
 
 void Parser::Refuse(std::string_view token) {
-  if (m_refusedAt != kNone) return;
-  m_refusedAt = static_cast<std::size_t>(token.data() - m_bytes.data());
+  if (m_refusedAt != kNowhere) return;
+  m_refusedAt = Place(token);
   m_refusal = OutOfRangeReason(token);
 }
 
 // ---- templates ----
 
-void Parser::Open(std::string_view name, std::string_view instance) {
-  const Frame top = m_stack.back();
-  switch (top.kind) {
+void Parser::Open(std::string_view name, std::string_view instance, std::size_t body) {
+  const FrameKind top = Top();
+  switch (top) {
     case FrameKind::kTop:
     case FrameKind::kModel:
-      if (name == "SI_Model") {
-        m_models.emplace_back();
-        m_models.back().name = std::string(instance);
-        m_models.back().parent = top.kind == FrameKind::kModel ? top.index : -1;
-        m_stack.push_back({FrameKind::kModel, static_cast<int>(m_models.size() - 1)});
+      if (name == "SI_Model" && m_records != nullptr) {
+        OpenModel(instance);
         return;
       }
       if (name == "SI_Mesh") {
-        m_meshes.emplace_back();
-        m_meshes.back().name = std::string(instance);
-        m_meshes.back().model = top.kind == FrameKind::kModel ? top.index : -1;
-        m_stack.push_back({FrameKind::kMesh, static_cast<int>(m_meshes.size() - 1)});
+        m_meshPlace = {Place(instance), body, m_model};
+        EnterMesh(false);
+        m_preferred = false;
+        if (m_prefer != nullptr && m_shapes == Shapes::kCount && !m_records->keptPreferred) {
+          const std::string_view model =
+              m_model >= 0 ? WordAt(m_bytes, m_records->models[static_cast<std::size_t>(m_model)].name) : "";
+          m_preferred = m_prefer(instance, model);
+          m_keepPositions = m_keepLists = m_preferred || m_records->keptMesh < 0;
+        }
         return;
       }
-      if (name == "SI_Transform" && top.kind == FrameKind::kModel &&
-          m_models[static_cast<std::size_t>(top.index)].transform == Model::kNone) {
-        Model& model = m_models[static_cast<std::size_t>(top.index)];
-        model.transform = Model::kGood;
-        model.transformName = std::string(instance);
-        m_stack.push_back({FrameKind::kTransform, top.index});
+      if (name == "SI_Transform" && top == FrameKind::kModel &&
+          m_records->models[static_cast<std::size_t>(m_model)].transform < 0) {
+        m_records->transforms.push_back({Place(instance), body});
+        m_records->models[static_cast<std::size_t>(m_model)].transform =
+            static_cast<int>(m_records->transforms.size() - 1);
+        EnterTransform();
         return;
       }
       break;
     case FrameKind::kMesh: {
-      Mesh& mesh = m_meshes[static_cast<std::size_t>(top.index)];
-      if (name == "SI_Shape" && !mesh.hasShape) {
-        mesh.hasShape = true;
+      if (name == "SI_Shape" && !m_mesh.hasShape) {
+        m_mesh.hasShape = true;
         m_shape = ShapeState();
-        m_stack.push_back({FrameKind::kShape, top.index});
+        Push(m_shapes == Shapes::kSkip ? FrameKind::kSkip : FrameKind::kShape);
         return;
       }
       FrameKind kind = FrameKind::kSkip;
       if (name == "SI_PolygonList") kind = FrameKind::kPolygons;
       if (name == "SI_TriangleList") kind = FrameKind::kTriangles;
       if (name == "SI_TriangleStripList") kind = FrameKind::kStrips;
-      if (kind != FrameKind::kSkip) {
-        mesh.lists.emplace_back();
-        mesh.lists.back().name = std::string(instance.empty() ? name : instance);
+      if (kind != FrameKind::kSkip && m_keepLists) {
+        m_mesh.lists.emplace_back();
+        m_mesh.lists.back().name = std::string(instance.empty() ? name : instance);
         m_list = ListState();
-        m_stack.push_back({kind, top.index});
+        Push(kind);
         return;
       }
       break;
@@ -168,34 +231,67 @@ void Parser::Open(std::string_view name, std::string_view instance) {
     case FrameKind::kStrips:
       if (name == "SI_TriangleStrip") {
         m_strip = ListState();
-        m_stack.push_back({FrameKind::kStrip, top.index});
+        Push(FrameKind::kStrip);
         return;
       }
       break;
     default:
       break;
   }
-  m_stack.push_back({FrameKind::kSkip});
+  Push(FrameKind::kSkip);
+}
+
+void Parser::OpenModel(std::string_view instance) {
+  m_records->models.push_back({Place(instance), m_model, -1});
+  m_model = static_cast<int>(m_records->models.size() - 1);
+  ++m_openModels;
+}
+
+// A model that holds no recorded mesh leaves no record: nothing can refer to it. Its record is the last one (the
+// models opened inside it closed before it, each leaving no record either, or it would hold their mesh), and so is
+// its transform's.
+void Parser::CloseModel() {
+  const int closing = m_model;
+  const Model model = m_records->models[static_cast<std::size_t>(closing)];
+  m_model = model.parent;
+  --m_openModels;
+  const bool holdsMesh = !m_records->meshes.empty() && m_records->meshes.back().model >= closing;
+  if (holdsMesh) return;
+  if (model.transform >= 0) m_records->transforms.pop_back();
+  m_records->models.pop_back();
 }
 
 void Parser::Close() {
-  const Frame frame = m_stack.back();
-  m_stack.pop_back();
-  switch (frame.kind) {
+  if (m_frames.empty()) {
+    CloseModel();
+    return;
+  }
+  const FrameKind kind = m_frames.back();
+  m_frames.pop_back();
+  switch (kind) {
+    case FrameKind::kMesh:
+      if (m_records != nullptr && m_mesh.vertices > 0) {
+        m_records->meshes.push_back(m_meshPlace);
+        if (m_keepPositions) {
+          m_records->keptMesh = static_cast<int>(m_records->meshes.size() - 1);
+          m_records->keptPreferred = m_preferred;
+          std::swap(m_records->kept, m_mesh);
+        }
+      }
+      if (m_records != nullptr) m_mesh = Mesh();
+      break;
     case FrameKind::kShape:
-      FinishShape(m_meshes[static_cast<std::size_t>(frame.index)]);
+      FinishShape();
       break;
-    case FrameKind::kTransform: {
-      Model& model = m_models[static_cast<std::size_t>(frame.index)];
-      if (model.transformValues != 9) model.transform = Model::kBad;
+    case FrameKind::kTransform:
+      if (m_transform.values != 9) m_transform.good = false;
       break;
-    }
     case FrameKind::kPolygons:
     case FrameKind::kTriangles:
-      if (m_list.phase != kRest) Reject(CurrentList(frame), Incomplete(frame.kind, m_list));
+      if (m_list.phase != kRest) Reject(CurrentList(), Incomplete(kind, m_list));
       break;
     case FrameKind::kStrip:
-      FinishStrip(CurrentList(frame));
+      FinishStrip();
       break;
     default:
       break;
@@ -203,22 +299,22 @@ void Parser::Close() {
 }
 
 void Parser::Value(TokenKind kind, std::string_view text) {
-  const Frame& top = m_stack.back();
-  switch (top.kind) {
+  if (m_frames.empty()) return;
+  switch (m_frames.back()) {
     case FrameKind::kShape:
-      ShapeValue(m_meshes[static_cast<std::size_t>(top.index)], kind, text);
+      ShapeValue(kind, text);
       break;
     case FrameKind::kTransform:
-      TransformValue(m_models[static_cast<std::size_t>(top.index)], kind, text);
+      TransformValue(kind, text);
       break;
     case FrameKind::kPolygons:
-      PolygonValue(CurrentList(top), kind, text);
+      PolygonValue(kind, text);
       break;
     case FrameKind::kTriangles:
-      TriangleValue(CurrentList(top), kind, text);
+      TriangleValue(kind, text);
       break;
     case FrameKind::kStrip:
-      StripValue(CurrentList(top), kind, text);
+      StripValue(kind, text);
       break;
     default:
       break;
@@ -227,8 +323,9 @@ void Parser::Value(TokenKind kind, std::string_view text) {
 
 // ---- shape: the POSITION array ----
 
-void Parser::ShapeValue(Mesh& mesh, TokenKind kind, std::string_view text) {
+void Parser::ShapeValue(TokenKind kind, std::string_view text) {
   ShapeState& s = m_shape;
+  const bool keep = m_keepPositions;
   if (kind == TokenKind::kString) {
     if (s.inPositions) {
       s.inPositions = false;  // the array ended before its count: the vertex in hand is incomplete
@@ -243,10 +340,12 @@ void Parser::ShapeValue(Mesh& mesh, TokenKind kind, std::string_view text) {
       if (ParseCount(s.previousWord, count) && count > 0) {
         s.inPositions = true;
         s.remaining = count;
-        // A capacity only: the count never reserves more than the bytes left could hold.
-        const std::size_t shortest = s.indexed ? 8 : 6;
-        mesh.positions.reserve(std::min<std::size_t>(count, m_lexer->Remaining() / shortest + 1));
-        AdviseHugePages(mesh.positions.data(), mesh.positions.capacity() * sizeof(FloorVertex));
+        if (keep) {
+          // A capacity only: the count never reserves more than the bytes left could hold.
+          const std::size_t shortest = s.indexed ? 8 : 6;
+          m_mesh.positions.reserve(std::min<std::size_t>(count, m_lexer->Remaining() / shortest + 1));
+          AdviseHugePages(m_mesh.positions.data(), m_mesh.positions.capacity() * sizeof(FloorVertex));
+        }
       }
     }
     s.previousWord = {};
@@ -269,49 +368,51 @@ void Parser::ShapeValue(Mesh& mesh, TokenKind kind, std::string_view text) {
   }
   if (++s.have < group) return;
   s.have = 0;
-  mesh.positions.push_back({s.xyz[0], s.xyz[1], s.xyz[2]});
-  if (s.indexed) s.indices.push_back(s.index);
+  ++m_mesh.vertices;
+  if (keep) {
+    m_mesh.positions.push_back({s.xyz[0], s.xyz[1], s.xyz[2]});
+    if (s.indexed) s.indices.push_back(s.index);
+  }
   if (--s.remaining == 0) s.inPositions = false;
 }
 
 // INDEXED positions stand at their indices when these number the vertices 0 .. n-1 once each; otherwise, and for
 // ORDERED shapes, in file order.
-void Parser::FinishShape(Mesh& mesh) {
-  ShapeState& s = m_shape;
-  if (!s.indexed || s.indices.size() != mesh.positions.size()) return;
-  const std::size_t n = s.indices.size();
+void Parser::FinishShape() {
+  std::vector<std::uint32_t> indices;
+  indices.swap(m_shape.indices);
+  std::vector<FloorVertex>& positions = m_mesh.positions;
+  if (!m_keepPositions || !m_shape.indexed || indices.size() != positions.size()) return;
+  const std::size_t n = indices.size();
   std::vector<char> seen(n, 0);
-  for (std::uint32_t i : s.indices) {
+  for (std::uint32_t i : indices) {
     if (i >= n || seen[i]) return;
     seen[i] = 1;
   }
   std::vector<FloorVertex> placed(n);
-  for (std::size_t k = 0; k < n; ++k) placed[s.indices[k]] = mesh.positions[k];
-  mesh.positions.swap(placed);
+  for (std::size_t k = 0; k < n; ++k) placed[indices[k]] = positions[k];
+  positions.swap(placed);
 }
 
 // ---- transform ----
 
-void Parser::TransformValue(Model& model, TokenKind kind, std::string_view text) {
+void Parser::TransformValue(TokenKind kind, std::string_view text) {
+  Transform& t = m_transform;
   float v = 0.0f;
   const FloatToken number = kind == TokenKind::kWord ? ReadFloatToken(text, v) : FloatToken::kNotANumber;
   if (number == FloatToken::kOutOfRange) {
     Refuse(text);
-    if (model.refused.empty()) model.refused = QuotedToken(text);
+    if (t.refused.empty()) t.refused = QuotedToken(text);
   }
-  if (number == FloatToken::kNumber && model.transformValues < 9) {
-    model.srt[model.transformValues] = v;
+  if (number == FloatToken::kNumber && t.values < 9) {
+    t.srt[t.values] = v;
   } else {
-    model.transform = Model::kBad;
+    t.good = false;
   }
-  ++model.transformValues;
+  ++t.values;
 }
 
 // ---- polygon, triangle and strip lists ----
-
-PolygonList& Parser::CurrentList(const Frame& frame) {
-  return m_meshes[static_cast<std::size_t>(frame.index)].lists.back();
-}
 
 void Parser::Reject(PolygonList& list, const std::string& why) {
   if (!list.rejected.empty()) return;
@@ -327,7 +428,8 @@ std::string Parser::Incomplete(FrameKind kind, const ListState& s) {
   return "it ends after " + std::to_string(s.read) + " of its " + std::to_string(wanted) + " position indices";
 }
 
-void Parser::PolygonValue(PolygonList& list, TokenKind kind, std::string_view text) {
+void Parser::PolygonValue(TokenKind kind, std::string_view text) {
+  PolygonList& list = CurrentList();
   ListState& s = m_list;
   if (!list.rejected.empty() || s.phase == kRest) return;
   if (kind == TokenKind::kString) {
@@ -377,7 +479,8 @@ void Parser::PolygonValue(PolygonList& list, TokenKind kind, std::string_view te
   }
 }
 
-void Parser::TriangleValue(PolygonList& list, TokenKind kind, std::string_view text) {
+void Parser::TriangleValue(TokenKind kind, std::string_view text) {
+  PolygonList& list = CurrentList();
   ListState& s = m_list;
   if (!list.rejected.empty() || s.phase == kRest) return;
   if (kind == TokenKind::kString) {
@@ -399,7 +502,8 @@ void Parser::TriangleValue(PolygonList& list, TokenKind kind, std::string_view t
   if (++s.read == 3ull * s.declared) s.phase = kRest;
 }
 
-void Parser::StripValue(PolygonList& list, TokenKind kind, std::string_view text) {
+void Parser::StripValue(TokenKind kind, std::string_view text) {
+  PolygonList& list = CurrentList();
   ListState& s = m_strip;
   if (!list.rejected.empty() || s.phase == kRest || kind == TokenKind::kString) return;
   std::uint32_t n = 0;
@@ -416,9 +520,9 @@ void Parser::StripValue(PolygonList& list, TokenKind kind, std::string_view text
   if (++s.read == s.declared) s.phase = kRest;
 }
 
-
 // A strip of n indices gives the triangles (i, i+1, i+2); those with a repeated index (stitching) are left out.
-void Parser::FinishStrip(PolygonList& list) {
+void Parser::FinishStrip() {
+  PolygonList& list = CurrentList();
   ListState& s = m_strip;
   if (!list.rejected.empty()) return;
   if (s.phase != kRest) {

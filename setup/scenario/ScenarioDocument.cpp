@@ -145,6 +145,7 @@ ScenarioDocument::ScenarioDocument(WorkPlace place, FileSystemOpener open, Simul
   m_scenario.Reset(Starting());
   RecheckTemplates();
   LoadFloor();
+  if (!m_place.note.empty()) m_status = m_place.note;
 }
 
 // ---- the work place ----
@@ -616,11 +617,23 @@ bool ScenarioDocument::Open(const std::string& path, std::string* error) {
   return true;
 }
 
-bool ScenarioDocument::Save(const std::string& path, std::string* error) {
+bool ScenarioDocument::Save(const std::string& path, std::string* error, bool* readOnly) {
+  if (readOnly != nullptr) *readOnly = false;
   std::unique_ptr<FileSystem> fileSystem;
   if (std::error_code failed = m_open(m_place.folder, &fileSystem)) {
     *error = "cannot write scenario file " + path + ": cannot open the work folder " + m_place.folder + ": " +
              failed.message();
+    return false;
+  }
+  // A file its owner made read-only is kept as it is, even where the system would let the user
+  // replace it (the folder can be written, or the user is an administrator).
+  EntryInfo existing;
+  const bool locked = !fileSystem->Examine(path, &existing) && existing.kind == EntryKind::kRegularFile &&
+                      (existing.permissions & 0222) == 0;
+  if (locked) {
+    if (readOnly != nullptr) *readOnly = true;
+    *error = "cannot write scenario file " + path + ": the file is read-only; it was left as it is. "
+             "Save the scenario under another name.";
     return false;
   }
   *error = SaveScenarioFile(*fileSystem, path, Current());

@@ -217,8 +217,10 @@ class ScenarioDocument {
   // Opens the scenario file at `path`: its counts, floor and placements replace the document's.
   // False with the reader's message in `error` for a bad file (or floor); nothing changes then.
   bool Open(const std::string& path, std::string* error);
-  // Saves to `path` (the floor shown, relative to the file where it can be).
-  bool Save(const std::string& path, std::string* error);
+  // Saves to `path` (the floor shown, relative to the file where it can be). A file there that is
+  // read-only (no write permission; on Windows the read-only attribute) is left as it is: false,
+  // with `readOnly` set and an error that says to save under another name.
+  bool Save(const std::string& path, std::string* error, bool* readOnly = nullptr);
   // The recent files, newest first. With a settings folder (absolute; made when missing) the list
   // is read from and written to its file "recent-files", one path a line; without one it lasts
   // as long as the document. A list that cannot be read or written is no error.

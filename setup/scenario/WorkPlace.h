@@ -22,6 +22,7 @@ struct WorkPlace {
   std::string folder;               // absolute
   std::string templates;            // absolute
   bool installedTemplates = false;  // the templates are the installed ones, not the work folder's
+  std::string note;                 // why this folder and not the one the program started in; empty when it is
 };
 
 // The installed template folder for a program in `programFolder` ("" for an empty one).
@@ -32,6 +33,18 @@ std::string InstalledTemplateFolder(const std::string& programFolder);
 // CheckTemplates). An error when the work folder cannot be looked into; `place` then names the
 // work folder's own template folder.
 std::error_code FindWorkPlace(FileSystem& workFolder, const std::string& programFolder, WorkPlace* place);
+
+// Whether a file can be made in the root of `fileSystem`: a temporary file is started there and
+// dropped at once (nothing is left behind).
+bool CanWriteIn(FileSystem& fileSystem);
+
+// The work place a program starts with when the user has not chosen one: the folder `start` it
+// was started in when that folder has templates of its own or can be written (so a folder set up
+// by hand works as it always has) and is not the program's own folder; otherwise the folder "Egressa" in the user's documents folder
+// `documents`, made here when missing (the documents folder too), with `note` saying why. When
+// that folder cannot be made either, the start folder with a note that says so.
+WorkPlace StartWorkPlace(const std::string& start, const std::string& documents, const std::string& programFolder,
+                         const FileSystemOpener& open);
 
 // The default floor of a work place: floor.xsi in its template folder.
 std::string DefaultFloorPath(const WorkPlace& place);

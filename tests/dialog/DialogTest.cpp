@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -88,6 +89,11 @@ class DialogTest : public ::testing::Test {
     };
     services.chooseScenarioFile = [this](wxWindow*, bool save, const std::string& suggested) {
       m_scenarioRequests.push_back({save, suggested});
+      if (!m_laterScenarios.empty()) {
+        std::optional<std::string> next = m_laterScenarios.front();
+        m_laterScenarios.pop_front();
+        return next;
+      }
       return m_nextScenario;
     };
     services.askSave = [this](wxWindow*, const std::string& question) {
@@ -133,7 +139,7 @@ class DialogTest : public ::testing::Test {
     m_dlg = nullptr;
     Pump();
   }
-  WorkPlace Place() const { return WorkPlace{m_work.string(), (m_work / "unchanged").string(), false}; }
+  WorkPlace Place() const { return WorkPlace{m_work.string(), (m_work / "unchanged").string(), false, ""}; }
 
   wxWindow* Win(int id) const {
     wxWindow* w = m_dlg->FindWindow(id);
@@ -261,6 +267,7 @@ class DialogTest : public ::testing::Test {
   std::optional<std::string> m_nextChoice;
   std::vector<FloorFileRequest> m_requests;
   std::optional<std::string> m_nextScenario;
+  std::deque<std::optional<std::string>> m_laterScenarios;  // answered first, one per request
   std::vector<std::pair<bool, std::string>> m_scenarioRequests;
   SaveAnswer m_answer = SaveAnswer::kCancel;
   std::vector<std::string> m_questions;
@@ -947,6 +954,29 @@ TEST_F(DialogTest, SaveAsTheAnswerSavesFirstAndAFailedSaveKeepsTheDialogOpen) {
   EXPECT_EQ(read.scenario.groups.size(), 1u);
 }
 
+TEST_F(DialogTest, AReadOnlyScenarioFileIsKeptAndSaveAsIsOfferedAtOnce) {
+  Open();
+  const fs::path locked = m_root / "locked.json";
+  testing_support::WriteFile(locked, "{}\r\n");
+  fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  ClickView(0.25, 0.5);
+  m_laterScenarios = {locked.string(), std::nullopt};
+  Ctrl('S');
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_NE(m_messages[0].text.find("read-only"), std::string::npos) << m_messages[0].text;
+  EXPECT_EQ(testing_support::ReadFile(locked), "{}\r\n");
+  ASSERT_EQ(m_scenarioRequests.size(), 2u) << "Save As follows the message";
+  EXPECT_TRUE(m_scenarioRequests[1].first);
+  EXPECT_TRUE(m_dlg->Edited().Modified()) << "cancelled: nothing was saved";
+
+  m_laterScenarios = {locked.string(), (m_root / "mine.json").string()};
+  Ctrl('S');
+  EXPECT_TRUE(fs::exists(m_root / "mine.json"));
+  EXPECT_FALSE(m_dlg->Edited().Modified());
+  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
+}
+
 // ---- the view's menu, double clicks, undo ----
 
 TEST_F(DialogTest, TheViewMenuActsOnThePlacementRightClickedAndUndoRedoTakeItBack) {
@@ -1440,6 +1470,16 @@ TEST_F(DialogTest, TheMessageDialogKeepsLongDetailsFoldedAndWithinTheScreen) {
   EXPECT_EQ(std::string(text->GetValue().utf8_str()), details);
   CMessageDlg plain(nullptr, "Egressa", MessageKind::kWarning, "short", "");
   EXPECT_EQ(plain.DetailsPane(), nullptr);
+}
+
+TEST_F(DialogTest, AMessageWithBytesThatAreNotUtf8StillSaysWhatItSays) {
+  // A floor name in Latin-1, as a file system may hand it over.
+  CMessageDlg message(nullptr, "Egressa", MessageKind::kError, "cannot read pl\xe4n.xsi: no floor mesh", "");
+  wxString shown;
+  for (wxWindow* child : message.GetChildren()) {
+    if (auto* label = dynamic_cast<wxStaticText*>(child)) shown += label->GetLabelText();
+  }
+  EXPECT_EQ(std::string(shown.utf8_str()), "cannot read pl\xef\xbf\xbdn.xsi: no floor mesh");
 }
 
 // ---- the work folder ----

@@ -341,4 +341,56 @@ TEST_F(FloorFileTest, FailuresOfTheFileSystemNameTheFileAndTheReason) {
   EXPECT_EQ(read.vertices.size(), lines.size());
 }
 
+// `ascii` as UTF-16 in the given byte order, after its byte-order mark.
+std::string Utf16(const std::string& ascii, bool little) {
+  std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char c : ascii) {
+    out += little ? c : '\0';
+    out += little ? '\0' : c;
+  }
+  return out;
+}
+
+// A floor saved as UTF-16 is refused, naming the encoding, in either layout and whatever follows the mark; one in
+// UTF-8 with its byte-order mark is read.
+TEST(FloorReaderEncodings, Utf16IsRefusedNamingTheEncoding) {
+  const std::string structural =
+      "xsi 0300txt 0032\nSI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 3, \"POSITION\", 0,0,0, 4,0,0, 4,0,1, } }\n";
+  const std::string little = "cannot read plan.xsi: the file is UTF-16 (little-endian) text; save it as plain text "
+                             "(UTF-8 or ANSI)";
+  const std::string big = "cannot read plan.xsi: the file is UTF-16 (big-endian) text; save it as plain text "
+                          "(UTF-8 or ANSI)";
+  struct EncodingCase {
+    const char* name;
+    std::string bytes;
+    std::string error;  // empty: the floor is read
+  };
+  const EncodingCase cases[] = {
+      {"little_endian", Utf16(Scene("4,", kSquare, "\r\n"), true), little},
+      {"big_endian", Utf16(Scene("4,", kSquare, "\r\n"), false), big},
+      {"little_endian_structural", Utf16(structural, true), little},
+      {"big_endian_structural", Utf16(structural, false), big},
+      {"mark_alone", "\xFF\xFE", little},
+      {"utf8_with_its_mark", "\xEF\xBB\xBF" + Scene("4,", kSquare), ""},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FloorRead whole = ReadFloor(c.bytes, 2.0f, "plan.xsi");
+    PieceSource source(c.bytes, kLargestPiece);
+    const FloorRead pieces = ReadFloorFrom(source, 2.0f, "plan.xsi", 16);
+    for (const FloorRead* read : {&whole, &pieces}) {
+      SCOPED_TRACE(read == &whole ? "whole" : "in pieces");
+      if (c.error.empty()) {
+        EXPECT_TRUE(read->ok) << read->error;
+        ExpectOutline(*read, kSquareOutline);
+        continue;
+      }
+      EXPECT_FALSE(read->ok);
+      EXPECT_EQ(read->error, c.error);
+      EXPECT_TRUE(read->vertices.empty());
+      EXPECT_EQ(read->extent, 2.0f);
+    }
+  }
+}
+
 }  // namespace

@@ -410,6 +410,58 @@ TEST(FloorStructure, NoMeshWithAVertexKeepsTheError) {
   }
 }
 
+// Models nested far deeper than writers nest them: every level's transform is applied on the way down to a mesh,
+// and meshes met one after another in different branches each get their own chain. A trunk of models, each moving
+// what it holds 1 along X, its 7th also turning it 90 degrees about X (which keeps X as it is); a branch leaving the
+// trunk and going further, its 10th level turning again; at the branch's end three leaf models, the first turning
+// once more, the second moving its mesh 7 along Z, the third scaling its mesh, named as the floor, out of the
+// float's range. That one is tried first and passed over, then the meshes in file order again: the squares at the
+// trunk's end and where the branch leaves it stand upright (one turn), so does the first leaf's (three); the second
+// leaf's lies flat (two turns) and is the floor, as far along X as it is deep, and turned over. Once as deep as the
+// reader keeps every level's transform, once far deeper.
+TEST(FloorStructure, DeepModelsApplyEveryLevelOnTheWay) {
+  struct Case {
+    const char* name;
+    int trunk, branchFrom, branch;  // the trunk's depth, the level the branch leaves it at, the branch's length
+  };
+  auto level = [](const std::string& name, const char* turn, const char* move) {
+    return "SI_Model MDL-" + name + " { SI_Transform SRT-" + name + " { 1,1,1, " + turn + ",0,0, " + move + ", }\n";
+  };
+  const std::string square = "{ SI_Shape S { 1, \"ORDERED\", 4, \"POSITION\", -5,0,-5, 5,0,-5, 5,0,5, -5,0,5, } }\n";
+  for (const Case& c : {Case{"shallow", 40, 20, 25}, Case{"deeper_than_every_level_is_kept", 1200, 1100, 90}}) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "xsi 0300txt 0032\n";
+    for (int n = 1; n <= c.trunk; ++n) bytes += level(std::to_string(n), n == 7 ? "90" : "0", "1,0,0");
+    bytes += "SI_Mesh MSH-TrunkEnd " + square + std::string(static_cast<std::size_t>(c.trunk - c.branchFrom), '}') +
+             "\nSI_Mesh MSH-BranchFrom " + square;
+    for (int n = 1; n <= c.branch; ++n) bytes += level("B" + std::to_string(n), n == 10 ? "90" : "0", "1,0,0");
+    bytes += level("LeafA", "90", "0,0,0") + "SI_Mesh MSH-LeafA " + square + "}\n";
+    bytes += level("LeafB", "0", "0,0,7") + "SI_Mesh MSH-LeafB " + square + "}\n";
+    bytes += "SI_Model MDL-Far { SI_Transform SRT-Far { 1e38,1e38,1e38, 0,0,0, 0,0,0, }\nSI_Mesh MSH-FarFloor " +
+             square + "}\n";
+    bytes += std::string(static_cast<std::size_t>(c.branchFrom + c.branch), '}') + "\n";
+    const float depth = static_cast<float>(c.branchFrom + c.branch);
+
+    const FloorRead whole = ReadFloor(bytes, 0.0f, "plan.xsi");
+    PieceSource source(bytes, kLargestPiece);
+    const FloorRead pieces = ReadFloorFrom(source, 0.0f, "plan.xsi", 16);
+    for (const FloorRead* read : {&whole, &pieces}) {
+      SCOPED_TRACE(read == &whole ? "whole" : "in pieces");
+      ASSERT_TRUE(read->ok) << read->error;
+      EXPECT_EQ(read->mesh, "MSH-LeafB");
+      ASSERT_EQ(read->vertices.size(), 4u);
+      EXPECT_EQ(read->vertices[0].x, depth - 5);
+      EXPECT_EQ(read->vertices[0].y, 0.0f);
+      EXPECT_EQ(read->vertices[0].z, -2.0f);
+      EXPECT_EQ(read->vertices[2].x, depth + 5);
+      EXPECT_EQ(read->vertices[2].z, -12.0f);
+      EXPECT_EQ(read->extent, depth + 5);
+      ASSERT_EQ(read->warnings.size(), 1u);
+      EXPECT_NE(read->warnings[0].find("\"MSH-FarFloor\" was passed over"), std::string::npos) << read->warnings[0];
+    }
+  }
+}
+
 // A number too large for a float, in any mesh's positions or any model's transform, refuses the file with its line:
 // it is never read as another number, and never ends an array as a word would.
 TEST(FloorStructure, ANumberTooLargeForAFloatRefusesTheFile) {

@@ -513,6 +513,23 @@ TEST_F(ScenarioDocumentTest, AFailedSaveSaysWhyAndTheScenarioStaysChanged) {
   EXPECT_TRUE(Doc().Path().empty());
 }
 
+TEST_F(ScenarioDocumentTest, AReadOnlyFileIsLeftAsItIsAndTheErrorSaysSaveUnderAnotherName) {
+  const fs::path file = m_root / "locked.json";
+  testing_support::WriteFile(file, "{}\r\n");
+  fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  Doc().Place(PlacementKind::kGroup, {5, 5});
+  std::string error;
+  bool readOnly = false;
+  EXPECT_FALSE(Doc().Save(file.string(), &error, &readOnly));
+  EXPECT_TRUE(readOnly);
+  EXPECT_EQ(error, "cannot write scenario file " + file.string() +
+                       ": the file is read-only; it was left as it is. Save the scenario under another name.");
+  EXPECT_EQ(testing_support::ReadFile(file), "{}\r\n");
+  EXPECT_TRUE(Doc().Modified());
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
 // ---- what the simulator will get ----
 
 TEST_F(ScenarioDocumentTest, ThePictureSummaryAndWarningsFollowTheScenario) {
@@ -600,7 +617,7 @@ TEST_F(ScenarioDocumentTest, EveryExampleOpenedWritesTheProjectEgressaBatchWrite
   ASSERT_FALSE(examples.empty());
   const fs::path batch = m_root / "batch";
   testing_support::MakeWorkDir(batch);
-  WorkPlace batchPlace{batch.string(), (batch / "unchanged").string(), false};
+  WorkPlace batchPlace{batch.string(), (batch / "unchanged").string(), false, ""};
   for (const fs::path& example : examples) {
     SCOPED_TRACE(example.filename().string());
     fs::remove_all(m_work / "bProj");
@@ -812,7 +829,7 @@ TEST_F(ScenarioDocumentTest, TheNoteSaysWhyAFloorIsNotShownAndWhatItWarnsOf) {
 TEST_F(ScenarioDocumentTest, WithoutTemplatesNothingCanRunUntilAWorkFolderWithThemIsChosen) {
   const fs::path empty = m_root / "empty";
   fs::create_directory(empty);
-  ScenarioDocument doc(WorkPlace{empty.string(), (empty / "unchanged").string(), false}, OpenFileSystem, m_launcher);
+  ScenarioDocument doc(WorkPlace{empty.string(), (empty / "unchanged").string(), false, ""}, OpenFileSystem, m_launcher);
   doc.Place(PlacementKind::kGroup, {1, 1});
   EXPECT_FALSE(doc.CanRun());
   EXPECT_EQ(doc.WorkNote(), "No templates here: the template folder " + (empty / "unchanged").string() +
