@@ -63,12 +63,17 @@ using Geometry = Geos::Geometry;
 // How many threads share the work of one call.
 std::size_t Workers() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
-// Runs task(geos, i) once for every i below `count` on up to Workers() threads, each with a GEOS context of its own,
-// each taking the next index when done with one. Callers keep what each index gives in a slot of its own, so the
-// result does not depend on which thread took which index. An exception ends the work and is thrown again here.
+// Below this many points in all, the work of a call is done on the calling thread: starting threads would cost
+// more than it saves (and small drawings, such as the fuzzer's, would start thousands of them).
+constexpr std::size_t kThreadedPoints = 4096;
+
+// Runs task(geos, i) once for every i below `count` on up to Workers() threads (one when the work holds fewer than
+// kThreadedPoints `points`), each with a GEOS context of its own, each taking the next index when done with one.
+// Callers keep what each index gives in a slot of its own, so the result does not depend on which thread took
+// which index, nor on how many there were. An exception ends the work and is thrown again here.
 template <typename Task>
-void ForEachIndex(std::size_t count, const Task& task) {
-  const std::size_t workers = std::min(Workers(), count);
+void ForEachIndex(std::size_t count, std::size_t points, const Task& task) {
+  const std::size_t workers = points < kThreadedPoints ? 1 : std::min(Workers(), count);
   std::atomic<std::size_t> next{0};
   std::vector<std::exception_ptr> failed(std::max<std::size_t>(workers, 1));
   auto run = [&](std::size_t worker) {
@@ -262,7 +267,11 @@ Geometry UnionOf(Geos& geos, const std::vector<const GEOSGeometry*>& parts) {
     return v;
   };
   GEOSSTRtree* tree = GEOSSTRtree_create_r(*geos, 10);
-  for (std::size_t i = 0; i < n; ++i) GEOSSTRtree_insert_r(*geos, tree, parts[i], reinterpret_cast<void*>(i + 1));
+  std::size_t points = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    GEOSSTRtree_insert_r(*geos, tree, parts[i], reinterpret_cast<void*>(i + 1));
+    points += static_cast<std::size_t>(std::max(GEOSGetNumCoordinates_r(*geos, parts[i]), 0));
+  }
   std::vector<std::size_t> hits;
   for (std::size_t i = 0; i < n; ++i) {
     hits.clear();
@@ -290,7 +299,7 @@ Geometry UnionOf(Geos& geos, const std::vector<const GEOSGeometry*>& parts) {
   // two threads), then the results taken in the groups' order.
   std::vector<GEOSGeometry*> merged(groups.size(), nullptr);
   std::vector<std::string> failures(groups.size());
-  ForEachIndex(groups.size(), [&](Geos& local, std::size_t g) {
+  ForEachIndex(groups.size(), points, [&](Geos& local, std::size_t g) {
     const std::vector<std::size_t>& members = *groups[g];
     if (members.size() == 1) {
       merged[g] = GEOSGeom_clone_r(*local, parts[members[0]]);
@@ -1064,7 +1073,12 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
   std::vector<std::unique_ptr<PolygonTiles>> tilings;
   tilings.reserve(polygons.size());
   for (const AreaPolygon& p : polygons) tilings.push_back(std::make_unique<PolygonTiles>(p, grid));
-  ForEachIndex(tilings.size(), [&](Geos& geos, std::size_t i) { tilings[i]->Make(geos); });
+  std::size_t points = 0;
+  for (const AreaPolygon& p : polygons) {
+    points += p.outer.size();
+    for (const auto& hole : p.holes) points += hole.size();
+  }
+  ForEachIndex(tilings.size(), points, [&](Geos& geos, std::size_t i) { tilings[i]->Make(geos); });
 
   // Every tile rounded to the grid (snapped where rounding would spoil it), then the tiles of each polygon made
   // to share the points on their common edges.
@@ -1073,7 +1087,7 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
     for (std::size_t t = 0; t < tilings[i]->Tiles().size(); ++t) tileAt.emplace_back(i, t);
   }
   std::vector<std::vector<AreaPolygon>> extra(tileAt.size());
-  ForEachIndex(tileAt.size(), [&](Geos& geos, std::size_t k) {
+  ForEachIndex(tileAt.size(), points, [&](Geos& geos, std::size_t k) {
     RoundTile(geos, tilings[tileAt[k].first]->Tiles()[tileAt[k].second], grid, extra[k]);
   });
   std::vector<AreaPolygon> pieces;
@@ -1095,7 +1109,7 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
 
   // The tiles' triangles, each tile over its own places.
   std::vector<TileMesh> found(pieces.size());
-  ForEachIndex(pieces.size(), [&](Geos& geos, std::size_t i) {
+  ForEachIndex(pieces.size(), points, [&](Geos& geos, std::size_t i) {
     std::vector<PlanPoint> corners;
     std::string why;
     if (!TrianglesOf(geos, pieces[i], grid, 0, corners, &why, &found[i].halved)) {
