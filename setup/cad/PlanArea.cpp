@@ -3,14 +3,21 @@
 #include <geos_c.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <exception>
+#include <limits>
 #include <map>
 #include <memory>
+#include <new>
+#include <numeric>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
-#include <unordered_map>
+
+#include "cad/TileTriangles.h"
 
 namespace egressa::cad {
 
@@ -27,6 +34,7 @@ class Geos {
   Geos& operator=(const Geos&) = delete;
 
   GEOSContextHandle_t operator*() const { return m_handle; }
+  void SetError(const std::string& message) { m_error = message; }
   std::string TakeError() {
     std::string e = m_error.empty() ? std::string("the geometry library failed") : m_error;
     m_error.clear();
@@ -51,6 +59,47 @@ class Geos {
 };
 
 using Geometry = Geos::Geometry;
+
+// How many threads share the work of one call.
+std::size_t Workers() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
+
+// Below this many points in all, the work of a call is done on the calling thread: starting threads would cost
+// more than it saves (and small drawings, such as the fuzzer's, would start thousands of them).
+constexpr std::size_t kThreadedPoints = 4096;
+
+// Runs task(geos, i) once for every i below `count` on up to Workers() threads (one when the work holds fewer than
+// kThreadedPoints `points`), each with a GEOS context of its own, each taking the next index when done with one.
+// Callers keep what each index gives in a slot of its own, so the result does not depend on which thread took
+// which index, nor on how many there were. An exception ends the work and is thrown again here.
+template <typename Task>
+void ForEachIndex(std::size_t count, std::size_t points, const Task& task) {
+  const std::size_t workers = points < kThreadedPoints ? 1 : std::min(Workers(), count);
+  std::atomic<std::size_t> next{0};
+  std::vector<std::exception_ptr> failed(std::max<std::size_t>(workers, 1));
+  auto run = [&](std::size_t worker) {
+    try {
+      Geos geos;
+      for (std::size_t i = next++; i < count; i = next++) task(geos, i);
+    } catch (...) {
+      failed[worker] = std::current_exception();
+      next = count;
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(workers);
+  for (std::size_t w = 1; w < workers; ++w) {
+    try {
+      threads.emplace_back(run, w);
+    } catch (const std::system_error&) {
+      break;  // fewer threads: the ones running, this one included, take the rest
+    }
+  }
+  run(0);
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& e : failed) {
+    if (e) std::rethrow_exception(e);
+  }
+}
 
 GEOSGeometry* Ring(Geos& geos, const std::vector<PlanPoint>& points) {
   std::vector<double> xy;
@@ -218,7 +267,11 @@ Geometry UnionOf(Geos& geos, const std::vector<const GEOSGeometry*>& parts) {
     return v;
   };
   GEOSSTRtree* tree = GEOSSTRtree_create_r(*geos, 10);
-  for (std::size_t i = 0; i < n; ++i) GEOSSTRtree_insert_r(*geos, tree, parts[i], reinterpret_cast<void*>(i + 1));
+  std::size_t points = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    GEOSSTRtree_insert_r(*geos, tree, parts[i], reinterpret_cast<void*>(i + 1));
+    points += static_cast<std::size_t>(std::max(GEOSGetNumCoordinates_r(*geos, parts[i]), 0));
+  }
   std::vector<std::size_t> hits;
   for (std::size_t i = 0; i < n; ++i) {
     hits.clear();
@@ -237,37 +290,47 @@ Geometry UnionOf(Geos& geos, const std::vector<const GEOSGeometry*>& parts) {
     if (prepared != nullptr) GEOSPreparedGeom_destroy_r(*geos, prepared);
   }
   GEOSSTRtree_destroy_r(*geos, tree);
-  std::map<std::size_t, std::vector<std::size_t>> groups;
-  for (std::size_t i = 0; i < n; ++i) groups[find(i)].push_back(i);
+  std::map<std::size_t, std::vector<std::size_t>> byRoot;
+  for (std::size_t i = 0; i < n; ++i) byRoot[find(i)].push_back(i);
+  std::vector<const std::vector<std::size_t>*> groups;
+  groups.reserve(byRoot.size());
+  for (const auto& [root, members] : byRoot) groups.push_back(&members);
+  // Each group merged on its own (on several threads; each part belongs to one group, so no geometry is read by
+  // two threads), then the results taken in the groups' order.
+  std::vector<GEOSGeometry*> merged(groups.size(), nullptr);
+  std::vector<std::string> failures(groups.size());
+  ForEachIndex(groups.size(), points, [&](Geos& local, std::size_t g) {
+    const std::vector<std::size_t>& members = *groups[g];
+    if (members.size() == 1) {
+      merged[g] = GEOSGeom_clone_r(*local, parts[members[0]]);
+    } else {
+      std::vector<GEOSGeometry*> clones;
+      for (std::size_t m : members) clones.push_back(GEOSGeom_clone_r(*local, parts[m]));
+      Geometry collection = local.Own(GEOSGeom_createCollection_r(*local, GEOS_GEOMETRYCOLLECTION, clones.data(),
+                                                                  static_cast<unsigned>(clones.size())));
+      merged[g] = collection == nullptr ? nullptr : GEOSUnaryUnion_r(*local, collection.get());
+    }
+    if (merged[g] == nullptr) failures[g] = local.TakeError();
+  });
   std::vector<GEOSGeometry*> pieces;
   bool failed = false;
-  auto take = [&](GEOSGeometry* g) {
-    if (g == nullptr) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    GEOSGeometry* m = merged[g];
+    if (m == nullptr) {
+      if (!failed) geos.SetError(failures[g]);
       failed = true;
-      return;
-    }
-    const int type = GEOSGeomTypeId_r(*geos, g);
-    if (type == GEOS_POLYGON) {
-      pieces.push_back(g);
-      return;
-    }
-    Geometry owned = geos.Own(g);
-    const int count = GEOSGetNumGeometries_r(*geos, g);
-    for (int k = 0; k < count; ++k) {
-      const GEOSGeometry* part = GEOSGetGeometryN_r(*geos, g, k);
-      if (GEOSGeomTypeId_r(*geos, part) == GEOS_POLYGON) pieces.push_back(GEOSGeom_clone_r(*geos, part));
-    }
-  };
-  for (const auto& [root, members] : groups) {
-    if (members.size() == 1) {
-      take(GEOSGeom_clone_r(*geos, parts[members[0]]));
       continue;
     }
-    std::vector<GEOSGeometry*> clones;
-    for (std::size_t m : members) clones.push_back(GEOSGeom_clone_r(*geos, parts[m]));
-    Geometry collection = geos.Own(GEOSGeom_createCollection_r(*geos, GEOS_GEOMETRYCOLLECTION, clones.data(),
-                                                               static_cast<unsigned>(clones.size())));
-    take(collection == nullptr ? nullptr : GEOSUnaryUnion_r(*geos, collection.get()));
+    if (GEOSGeomTypeId_r(*geos, m) == GEOS_POLYGON) {
+      pieces.push_back(m);
+      continue;
+    }
+    Geometry owned = geos.Own(m);
+    const int count = GEOSGetNumGeometries_r(*geos, m);
+    for (int k = 0; k < count; ++k) {
+      const GEOSGeometry* part = GEOSGetGeometryN_r(*geos, m, k);
+      if (GEOSGeomTypeId_r(*geos, part) == GEOS_POLYGON) pieces.push_back(GEOSGeom_clone_r(*geos, part));
+    }
   }
   Geometry all = geos.Own(
       GEOSGeom_createCollection_r(*geos, GEOS_MULTIPOLYGON, pieces.data(), static_cast<unsigned>(pieces.size())));
@@ -480,38 +543,282 @@ AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanP
 
 namespace {
 
-// Areas with more points than this are cut into tiles before they are triangulated: the triangulation of one
-// polygon with thousands of holes takes time that grows faster than its size.
-constexpr int kTilePoints = 128;
+// Areas with more points than this are cut into tiles before they are triangulated: the ear clipping of one
+// polygon with thousands of holes takes time that grows faster than its size, and small tiles also spread the
+// work over the cores. Fewer points make more tiles and more points on the cut lines; on the benchmark's office
+// drawing tiles of about 48 points took the least time in all (cutting, rounding and triangles).
+constexpr std::size_t kTilePoints = 48;
 
-// Cuts `g` along a grid of lines (xs, ys: the lines between columns and rows i0..i1 and j0..j1) until a piece has
-// at most kTilePoints points or one cell, and collects the pieces. The lines lie half a grid step off the snapped
-// points, so the only points on a line are the ones cutting made, and both sides of a cut get the same ones.
-void Tile(Geos& geos, const GEOSGeometry* g, const std::vector<double>& xs, const std::vector<double>& ys,
-          std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1, const double box[4],
-          std::vector<AreaPolygon>& out) {
-  const int points = GEOSGetNumCoordinates_r(*geos, g);
-  if (points <= kTilePoints || (i1 - i0 <= 1 && j1 - j0 <= 1)) {
-    Collect(geos, g, out);
-    return;
+// The grid's k-th line, as the floor file will hold it: in single precision. The triangles are then formed on the
+// very numbers the file holds, so every triangle turns the same way when read back (the grid is at least eight
+// single-precision steps at the area's extent, so distinct grid lines stay distinct). Never -0, so equal places
+// have equal bits. The float goes through memory: GCC 12 at -O2 drops a double-float-double round trip where
+// it pairs two of them into vector instructions.
+double GridLine(long long k, double grid) {
+  const volatile float single = static_cast<float>(static_cast<double>(k) * grid);
+  return static_cast<double>(single) + 0.0;
+}
+
+// A coordinate rounded to the grid. Every point of the mesh passes through here or GridLine().
+double OnGrid(double v, double grid) { return GridLine(std::llround(v / grid), grid); }
+
+// Rounds a ring's points to the grid and drops the points that then repeat the one before; false when fewer
+// than three are left.
+bool RoundRing(std::vector<PlanPoint>& ring, double grid) {
+  std::size_t kept = 0;
+  for (const PlanPoint& p : ring) {
+    const PlanPoint q{OnGrid(p.x, grid), OnGrid(p.y, grid)};
+    if (kept > 0 && ring[kept - 1].x == q.x && ring[kept - 1].y == q.y) continue;
+    ring[kept++] = q;
   }
-  const bool across = i1 - i0 >= j1 - j0;  // cut along x (a vertical line)
-  const std::size_t mid = across ? (i0 + i1) / 2 : (j0 + j1) / 2;
-  const double cut = across ? xs[mid - 1] : ys[mid - 1];
-  double low[4] = {box[0], box[1], box[2], box[3]}, high[4] = {box[0], box[1], box[2], box[3]};
-  if (across) {
-    low[2] = high[0] = cut;
-  } else {
-    low[3] = high[1] = cut;
+  while (kept > 1 && ring[kept - 1].x == ring[0].x && ring[kept - 1].y == ring[0].y) --kept;
+  ring.resize(kept);
+  return kept >= 3;
+}
+
+// The polygon rounded to the grid, without rings that rounding leaves with fewer than three points (a hole
+// thinner than the grid); false when the outline itself is left so.
+bool RoundPolygon(AreaPolygon& polygon, double grid) {
+  if (!RoundRing(polygon.outer, grid)) return false;
+  std::size_t kept = 0;
+  for (std::size_t h = 0; h < polygon.holes.size(); ++h) {
+    if (!RoundRing(polygon.holes[h], grid)) continue;
+    if (h != kept) polygon.holes[kept] = std::move(polygon.holes[h]);
+    ++kept;
   }
-  for (const double* half : {low, high}) {
-    Geometry piece = geos.Own(GEOSClipByRect_r(*geos, g, half[0], half[1], half[2], half[3]));
-    if (piece == nullptr || GEOSisEmpty_r(*geos, piece.get()) == 1) continue;
-    const bool first = half == low;
-    if (across) {
-      Tile(geos, piece.get(), xs, ys, first ? i0 : mid, first ? mid : i1, j0, j1, half, out);
+  polygon.holes.resize(kept);
+  return true;
+}
+
+// Lines across [low, high], about `side` apart, each on a multiple of the grid that no point of the polygon
+// rounds to (`taken`: the grid indices of its coordinates on this axis, sorted). So no point of the polygon lies
+// on a line, before or after rounding, and the only points on a line are those that cutting makes.
+std::vector<double> CutLines(double low, double high, double side, double grid, const std::vector<long long>& taken) {
+  std::vector<double> lines;
+  const double length = high - low;
+  const long long count = static_cast<long long>(std::clamp(std::ceil(length / side), 1.0, 4096.0));
+  const long long reach = std::max<long long>(1, static_cast<long long>(length / static_cast<double>(count) / grid / 3));
+  long long last = std::numeric_limits<long long>::min();
+  for (long long k = 1; k < count; ++k) {
+    const long long ideal = std::llround((low + length * static_cast<double>(k) / static_cast<double>(count)) / grid);
+    for (long long step = 0; step <= 2 * reach; ++step) {
+      const long long at = step % 2 == 0 ? ideal + step / 2 : ideal - (step + 1) / 2;
+      const double line = GridLine(at, grid);
+      if (at <= last || !(line > low && line < high) || std::binary_search(taken.begin(), taken.end(), at)) continue;
+      lines.push_back(line);
+      last = at;
+      break;
+    }
+  }
+  return lines;
+}
+
+// The tiling of one polygon of the area: cut lines, the holes that lie within one cell of them (placed whole into
+// their tile, never cut), and the tiles.
+class PolygonTiles {
+ public:
+  PolygonTiles(const AreaPolygon& polygon, double grid) : m_polygon(polygon), m_grid(grid) {}
+
+  void Make(Geos& geos) {
+    std::size_t points = m_polygon.outer.size();
+    for (const auto& hole : m_polygon.holes) points += hole.size();
+    if (points <= kTilePoints || m_polygon.outer.size() < 3) {
+      m_tiles.push_back(m_polygon);
+      return;
+    }
+    double box[4] = {m_polygon.outer[0].x, m_polygon.outer[0].y, m_polygon.outer[0].x, m_polygon.outer[0].y};
+    std::vector<long long> takenX, takenY;
+    takenX.reserve(points);
+    takenY.reserve(points);
+    auto take = [&](const std::vector<PlanPoint>& ring) {
+      for (const PlanPoint& p : ring) {
+        box[0] = std::min(box[0], p.x);
+        box[1] = std::min(box[1], p.y);
+        box[2] = std::max(box[2], p.x);
+        box[3] = std::max(box[3], p.y);
+        takenX.push_back(std::llround(p.x / m_grid));
+        takenY.push_back(std::llround(p.y / m_grid));
+      }
+    };
+    take(m_polygon.outer);
+    for (const auto& hole : m_polygon.holes) take(hole);
+    for (auto* taken : {&takenX, &takenY}) {
+      std::sort(taken->begin(), taken->end());
+      taken->erase(std::unique(taken->begin(), taken->end()), taken->end());
+    }
+    const double width = std::max(box[2] - box[0], m_grid), height = std::max(box[3] - box[1], m_grid);
+    const double side = std::sqrt(width * height / std::ceil(static_cast<double>(points) / kTilePoints));
+    m_xs = CutLines(box[0], box[2], side, m_grid, takenX);
+    m_ys = CutLines(box[1], box[3], side, m_grid, takenY);
+    m_rows = m_ys.size() + 1;
+    const std::size_t cells = (m_xs.size() + 1) * m_rows;
+
+    // Holes within one cell wait for their tile; the others are cut with the outline.
+    AreaPolygon cut;
+    cut.outer = m_polygon.outer;
+    std::vector<std::size_t> cellOf(m_polygon.holes.size(), cells);
+    std::vector<std::size_t> pointsIn(cells, 0);
+    for (std::size_t h = 0; h < m_polygon.holes.size(); ++h) {
+      const auto& hole = m_polygon.holes[h];
+      double low[2] = {hole[0].x, hole[0].y}, high[2] = {hole[0].x, hole[0].y};
+      for (const PlanPoint& p : hole) {
+        low[0] = std::min(low[0], p.x);
+        low[1] = std::min(low[1], p.y);
+        high[0] = std::max(high[0], p.x);
+        high[1] = std::max(high[1], p.y);
+      }
+      const std::size_t i = std::lower_bound(m_xs.begin(), m_xs.end(), low[0]) - m_xs.begin();
+      const std::size_t j = std::lower_bound(m_ys.begin(), m_ys.end(), low[1]) - m_ys.begin();
+      if ((i == m_xs.size() || high[0] < m_xs[i]) && (j == m_ys.size() || high[1] < m_ys[j])) {
+        cellOf[h] = i * m_rows + j;
+        pointsIn[cellOf[h]] += hole.size();
+      } else {
+        cut.holes.push_back(hole);
+      }
+    }
+    // The placed holes by cell (in their order within a cell), and the points they hold over any block of cells.
+    m_cellStart.assign(cells + 1, 0);
+    for (std::size_t h = 0; h < cellOf.size(); ++h) {
+      if (cellOf[h] < cells) ++m_cellStart[cellOf[h] + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) m_cellStart[c + 1] += m_cellStart[c];
+    m_placed.resize(m_cellStart[cells]);
+    std::vector<std::size_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+    for (std::size_t h = 0; h < cellOf.size(); ++h) {
+      if (cellOf[h] < cells) m_placed[fill[cellOf[h]]++] = h;
+    }
+    m_sums.assign((m_xs.size() + 2) * (m_rows + 1), 0);
+    for (std::size_t i = 0; i <= m_xs.size(); ++i) {
+      for (std::size_t j = 0; j < m_rows; ++j) {
+        m_sums[(i + 1) * (m_rows + 1) + j + 1] = pointsIn[i * m_rows + j] + m_sums[i * (m_rows + 1) + j + 1] +
+                                                 m_sums[(i + 1) * (m_rows + 1) + j] - m_sums[i * (m_rows + 1) + j];
+      }
+    }
+
+    Geometry shape = geos.Own(PolygonOf(geos, cut));
+    if (shape == nullptr) return;
+    const double margin = std::max(width, height);
+    const double outer[4] = {box[0] - margin, box[1] - margin, box[2] + margin, box[3] + margin};
+    Split(geos, shape.get(), 0, m_xs.size() + 1, 0, m_rows, outer);
+  }
+
+  const std::vector<double>& Xs() const { return m_xs; }
+  const std::vector<double>& Ys() const { return m_ys; }
+  std::vector<AreaPolygon>& Tiles() { return m_tiles; }
+
+ private:
+  // The points of the placed holes in columns i0..i1 and rows j0..j1 (ends excluded).
+  std::size_t PlacedPoints(std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) const {
+    const std::size_t r = m_rows + 1;
+    return m_sums[i1 * r + j1] - m_sums[i0 * r + j1] - m_sums[i1 * r + j0] + m_sums[i0 * r + j0];
+  }
+
+  // Halves `g` along the cut lines until a piece, with the holes placed in its cells, has at most kTilePoints
+  // points or is one cell. `box` bounds the block of cells.
+  void Split(Geos& geos, const GEOSGeometry* g, std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1,
+             const double box[4]) {
+    const std::size_t points = static_cast<std::size_t>(std::max(GEOSGetNumCoordinates_r(*geos, g), 0));
+    if (points + PlacedPoints(i0, i1, j0, j1) <= kTilePoints || (i1 - i0 <= 1 && j1 - j0 <= 1)) {
+      Leaf(geos, g, i0, i1, j0, j1);
+      return;
+    }
+    const bool across = i1 - i0 >= j1 - j0;  // cut along x (a vertical line)
+    const std::size_t mid = across ? (i0 + i1) / 2 : (j0 + j1) / 2;
+    const double cut = across ? m_xs[mid - 1] : m_ys[mid - 1];
+    double low[4] = {box[0], box[1], box[2], box[3]}, high[4] = {box[0], box[1], box[2], box[3]};
+    (across ? low[2] : low[3]) = cut;
+    (across ? high[0] : high[1]) = cut;
+    for (const double* half : {low, high}) {
+      Geometry piece = geos.Own(GEOSClipByRect_r(*geos, g, half[0], half[1], half[2], half[3]));
+      if (piece == nullptr) throw std::runtime_error(geos.TakeError());
+      if (GEOSisEmpty_r(*geos, piece.get()) == 1) continue;
+      const bool first = half == low;
+      if (across) {
+        Split(geos, piece.get(), first ? i0 : mid, first ? mid : i1, j0, j1, half);
+      } else {
+        Split(geos, piece.get(), i0, i1, first ? j0 : mid, first ? mid : j1, half);
+      }
+    }
+  }
+
+  // A finished piece of the outline: its polygons, each with the placed holes that lie in it.
+  void Leaf(Geos& geos, const GEOSGeometry* g, std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
+    const std::size_t first = m_tiles.size();
+    Collect(geos, g, m_tiles);
+    std::vector<std::size_t> holes;
+    for (std::size_t i = i0; i < i1; ++i) {
+      for (std::size_t j = j0; j < j1; ++j) {
+        const std::size_t c = i * m_rows + j;
+        holes.insert(holes.end(), m_placed.begin() + m_cellStart[c], m_placed.begin() + m_cellStart[c + 1]);
+      }
+    }
+    if (holes.empty() || m_tiles.size() == first) return;
+    if (m_tiles.size() == first + 1) {
+      for (std::size_t h : holes) m_tiles[first].holes.push_back(m_polygon.holes[h]);
+      return;
+    }
+    // Several polygons: each hole goes to the one whose outline holds it (it lies wholly inside exactly one).
+    std::vector<Geometry> outlines;
+    std::vector<const GEOSPreparedGeometry*> prepared;
+    for (std::size_t t = first; t < m_tiles.size(); ++t) {
+      AreaPolygon outline;
+      outline.outer = m_tiles[t].outer;
+      outlines.push_back(geos.Own(PolygonOf(geos, outline)));
+      prepared.push_back(outlines.back() != nullptr ? GEOSPrepare_r(*geos, outlines.back().get()) : nullptr);
+    }
+    for (std::size_t h : holes) {
+      AreaPolygon hole;
+      hole.outer = m_polygon.holes[h];
+      Geometry probe = geos.Own(PolygonOf(geos, hole));
+      std::size_t owner = 0;
+      for (std::size_t t = 0; t < prepared.size() && probe != nullptr; ++t) {
+        if (prepared[t] != nullptr && GEOSPreparedContains_r(*geos, prepared[t], probe.get()) == 1) {
+          owner = t;
+          break;
+        }
+      }
+      m_tiles[first + owner].holes.push_back(m_polygon.holes[h]);
+    }
+    for (const GEOSPreparedGeometry* p : prepared) {
+      if (p != nullptr) GEOSPreparedGeom_destroy_r(*geos, p);
+    }
+  }
+
+  const AreaPolygon& m_polygon;
+  const double m_grid;
+  std::vector<double> m_xs, m_ys;
+  std::size_t m_rows = 1;
+  std::vector<std::size_t> m_cellStart, m_placed, m_sums;
+  std::vector<AreaPolygon> m_tiles;
+};
+
+// Rounds a tile to the grid. Rounding can spoil a tile where its features are narrower than the grid; such a tile
+// is snapped by GEOS's noding instead, which keeps it valid, then put on the grid's own numbers.
+void RoundTile(Geos& geos, AreaPolygon& tile, double grid, std::vector<AreaPolygon>& extra) {
+  AreaPolygon rounded = tile;
+  if (RoundPolygon(rounded, grid)) {
+    Geometry check = geos.Own(PolygonOf(geos, rounded));
+    if (check != nullptr && GEOSisValid_r(*geos, check.get()) == 1) {
+      tile = std::move(rounded);
+      return;
+    }
+  }
+  Geometry original = geos.Own(PolygonOf(geos, tile));
+  std::vector<AreaPolygon> snapped;
+  if (original != nullptr) {
+    Geometry fixed = geos.Own(GEOSGeom_setPrecision_r(*geos, original.get(), grid, 0));
+    if (fixed == nullptr) {
+      throw std::runtime_error("cannot snap the area to a grid of " + PlaceNumber(grid) + ": " + geos.TakeError());
+    }
+    Collect(geos, fixed.get(), snapped);
+  }
+  tile = AreaPolygon();
+  for (AreaPolygon& piece : snapped) {
+    if (!RoundPolygon(piece, grid)) continue;
+    if (tile.outer.empty()) {
+      tile = std::move(piece);
     } else {
-      Tile(geos, piece.get(), xs, ys, i0, i1, first ? j0 : mid, first ? mid : j1, half, out);
+      extra.push_back(std::move(piece));
     }
   }
 }
@@ -579,43 +886,271 @@ void JoinTileEdges(std::vector<AreaPolygon>& pieces, const std::vector<double>& 
   }
 }
 
+// The triangles of one tile, three corners each, appended to `out`. Where GEOS's ear clipping gives up, the tile
+// is halved across its longer side along a grid line through none of its points, the halves are rounded to the
+// grid (both get the same points on the line), and each half is tried again, at most six times deep; `halved`
+// is then set. Halving puts points on the tile's own edges that the tiles beside it lack (SplitAtTJunctions
+// mends that once the mesh is whole).
+bool TrianglesOf(Geos& geos, const AreaPolygon& tile, double grid, int depth, std::vector<PlanPoint>& out,
+                 std::string* error, bool* halved) {
+  if (TileTriangles(tile, &out, error)) return true;
+  *halved = true;
+  Geometry polygon = geos.Own(PolygonOf(geos, tile));
+  double box[4];
+  if (depth >= 6 || polygon == nullptr || GEOSGeom_getXMin_r(*geos, polygon.get(), &box[0]) != 1 ||
+      GEOSGeom_getYMin_r(*geos, polygon.get(), &box[1]) != 1 || GEOSGeom_getXMax_r(*geos, polygon.get(), &box[2]) != 1 ||
+      GEOSGeom_getYMax_r(*geos, polygon.get(), &box[3]) != 1) {
+    return false;
+  }
+  const bool across = box[2] - box[0] >= box[3] - box[1];
+  std::vector<long long> taken;
+  auto take = [&](const std::vector<PlanPoint>& ring) {
+    for (const PlanPoint& p : ring) taken.push_back(std::llround((across ? p.x : p.y) / grid));
+  };
+  take(tile.outer);
+  for (const auto& hole : tile.holes) take(hole);
+  std::sort(taken.begin(), taken.end());
+  const std::vector<double> cut =
+      across ? CutLines(box[0], box[2], (box[2] - box[0]) / 2, grid, taken) : CutLines(box[1], box[3], (box[3] - box[1]) / 2, grid, taken);
+  if (cut.empty()) return false;
+  std::vector<AreaPolygon> parts;
+  for (int half = 0; half < 2; ++half) {
+    double r[4] = {box[0] - 1, box[1] - 1, box[2] + 1, box[3] + 1};
+    r[across ? (half == 0 ? 2 : 0) : (half == 0 ? 3 : 1)] = cut[0];
+    Geometry piece = geos.Own(GEOSClipByRect_r(*geos, polygon.get(), r[0], r[1], r[2], r[3]));
+    if (piece == nullptr) return false;
+    Collect(geos, piece.get(), parts);
+  }
+  std::size_t kept = 0;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    if (!RoundPolygon(parts[p], grid)) continue;
+    if (p != kept) parts[kept] = std::move(parts[p]);
+    ++kept;
+  }
+  parts.resize(kept);
+  JoinTileEdges(parts, across ? cut : std::vector<double>(), across ? std::vector<double>() : cut);
+  for (const AreaPolygon& part : parts) {
+    if (!TrianglesOf(geos, part, grid, depth + 1, out, error, halved)) return false;
+  }
+  return true;
+}
 
-// The triangles of one polygon, counter-clockwise, three corners each, appended to `out`. Where GEOS's
-// triangulation gives up (its hole joining fails on some shapes whose holes touch), the polygon is halved across
-// its longer side, half a grid step off the grid's points, and each half tried again, at most six times deep.
-bool TrianglesOf(Geos& geos, const GEOSGeometry* polygon, double grid, int depth, std::vector<PlanPoint>& out) {
-  Geometry triangles = geos.Own(GEOSConstrainedDelaunayTriangulation_r(*geos, polygon));
-  if (triangles == nullptr) {
-    double box[4];
-    if (depth >= 6 || GEOSGeom_getXMin_r(*geos, polygon, &box[0]) != 1 || GEOSGeom_getYMin_r(*geos, polygon, &box[1]) != 1 ||
-        GEOSGeom_getXMax_r(*geos, polygon, &box[2]) != 1 || GEOSGeom_getYMax_r(*geos, polygon, &box[3]) != 1) {
+// One index per place, in the order the places are first asked for: an open-addressing table over the places'
+// bits (every coordinate is finite and none is -0, so equal places have equal bits).
+class PlaceIndex {
+ public:
+  PlaceIndex(std::vector<PlanPoint>* places, std::size_t expected) : m_places(places) {
+    std::size_t size = 16;
+    while (size < expected * 2) size *= 2;
+    m_slots.assign(size, kEmpty);
+  }
+
+  std::uint32_t Of(const PlanPoint& p) {
+    const std::uint64_t x = Bits(p.x), y = Bits(p.y);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t s = Hash(x, y) & mask;; s = (s + 1) & mask) {
+      const std::uint32_t at = m_slots[s];
+      if (at == kEmpty) {
+        const auto index = static_cast<std::uint32_t>(m_places->size());
+        m_places->push_back(p);
+        m_slots[s] = index;
+        if (m_places->size() * 2 > m_slots.size()) Grow();
+        return index;
+      }
+      const PlanPoint& q = (*m_places)[at];
+      if (Bits(q.x) == x && Bits(q.y) == y) return at;
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  static std::uint64_t Bits(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  }
+  static std::size_t Hash(std::uint64_t x, std::uint64_t y) {
+    std::uint64_t h = x * 0x9E3779B97F4A7C15ULL ^ (y + 0x632BE59BD9B4E019ULL);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h);
+  }
+  void Grow() {
+    std::vector<std::uint32_t> slots(m_slots.size() * 2, kEmpty);
+    const std::size_t mask = slots.size() - 1;
+    for (std::uint32_t at : m_slots) {
+      if (at == kEmpty) continue;
+      const PlanPoint& q = (*m_places)[at];
+      std::size_t s = Hash(Bits(q.x), Bits(q.y)) & mask;
+      while (slots[s] != kEmpty) s = (s + 1) & mask;
+      slots[s] = at;
+    }
+    m_slots = std::move(slots);
+  }
+
+  std::vector<PlanPoint>* m_places;
+  std::vector<std::uint32_t> m_slots;
+};
+
+// A tile's triangles over its own places: the global mesh then looks each place up once.
+struct TileMesh {
+  std::vector<PlanPoint> places;
+  std::vector<std::uint32_t> corners;
+  std::string failure;
+  bool halved = false;  // see TrianglesOf
+};
+
+// Splits every triangle that has a vertex of the mesh inside one of its edges (a T-junction) into a fan from the
+// opposite corner, so that triangles meet edge to edge. Such vertices come from halving a tile (TrianglesOf)
+// and lie on lines along the axes, so only the edges along the axes are looked at. The split triangles keep
+// their turn (the points inside an edge lie on it exactly) and their place in the order.
+void SplitAtTJunctions(AreaMesh& mesh) {
+  const std::vector<PlanPoint>& v = mesh.vertices;
+  std::vector<std::uint32_t> byX(v.size());
+  std::iota(byX.begin(), byX.end(), 0u);
+  std::vector<std::uint32_t> byY = byX;
+  std::sort(byX.begin(), byX.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return v[a].x < v[b].x || (v[a].x == v[b].x && v[a].y < v[b].y);
+  });
+  std::sort(byY.begin(), byY.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return v[a].y < v[b].y || (v[a].y == v[b].y && v[a].x < v[b].x);
+  });
+  // The vertices strictly inside the edge from a to b, in order from a; empty unless the edge runs along an axis.
+  std::vector<std::uint32_t> inside;
+  auto within = [&](std::uint32_t a, std::uint32_t b) {
+    inside.clear();
+    const PlanPoint p = v[a], q = v[b];
+    const bool vertical = p.x == q.x;
+    if (!vertical && p.y != q.y) return;
+    const std::vector<std::uint32_t>& order = vertical ? byX : byY;
+    // Points compared along the line's axis first, then across it.
+    auto less = [&](const PlanPoint& s, const PlanPoint& t) {
+      return vertical ? (s.x < t.x || (s.x == t.x && s.y < t.y)) : (s.y < t.y || (s.y == t.y && s.x < t.x));
+    };
+    const PlanPoint low = less(p, q) ? p : q, high = less(p, q) ? q : p;
+    auto first = std::upper_bound(order.begin(), order.end(), low,
+                                  [&](const PlanPoint& s, std::uint32_t t) { return less(s, v[t]); });
+    auto last = std::lower_bound(order.begin(), order.end(), high,
+                                 [&](std::uint32_t t, const PlanPoint& s) { return less(v[t], s); });
+    if (first >= last) return;
+    inside.assign(first, last);
+    if (less(q, p)) std::reverse(inside.begin(), inside.end());
+  };
+  std::vector<std::uint32_t> split;
+  split.reserve(mesh.triangles.size() + mesh.triangles.size() / 8);
+  std::vector<std::uint32_t> pending;
+  for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+    // Each piece is looked at again (another of its edges may hold vertices); pieces go out in fan order.
+    pending.assign({mesh.triangles[t + 2], mesh.triangles[t + 1], mesh.triangles[t]});
+    while (!pending.empty()) {
+      const std::uint32_t c[3] = {pending[pending.size() - 1], pending[pending.size() - 2], pending[pending.size() - 3]};
+      pending.resize(pending.size() - 3);
+      bool whole = true;
+      for (int k = 0; k < 3 && whole; ++k) {
+        const std::uint32_t a = c[k], b = c[(k + 1) % 3], opposite = c[(k + 2) % 3];
+        within(a, b);
+        if (inside.empty()) continue;
+        whole = false;
+        // The fan a, inside..., b around `opposite`, pushed last piece first so that the first comes out first.
+        std::vector<std::uint32_t> chain{a};
+        chain.insert(chain.end(), inside.begin(), inside.end());
+        chain.push_back(b);
+        for (std::size_t i = chain.size() - 1; i > 0; --i) pending.insert(pending.end(), {opposite, chain[i], chain[i - 1]});
+      }
+      if (whole) split.insert(split.end(), c, c + 3);
+    }
+  }
+  mesh.triangles = std::move(split);
+}
+
+}  // namespace
+
+namespace {
+
+bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh* mesh, std::string* error) {
+  // Each polygon of the area cut into tiles (the polygons on several threads).
+  std::vector<std::unique_ptr<PolygonTiles>> tilings;
+  tilings.reserve(polygons.size());
+  for (const AreaPolygon& p : polygons) tilings.push_back(std::make_unique<PolygonTiles>(p, grid));
+  std::size_t points = 0;
+  for (const AreaPolygon& p : polygons) {
+    points += p.outer.size();
+    for (const auto& hole : p.holes) points += hole.size();
+  }
+  ForEachIndex(tilings.size(), points, [&](Geos& geos, std::size_t i) { tilings[i]->Make(geos); });
+
+  // Every tile rounded to the grid (snapped where rounding would spoil it), then the tiles of each polygon made
+  // to share the points on their common edges.
+  std::vector<std::pair<std::size_t, std::size_t>> tileAt;  // (polygon, tile)
+  for (std::size_t i = 0; i < tilings.size(); ++i) {
+    for (std::size_t t = 0; t < tilings[i]->Tiles().size(); ++t) tileAt.emplace_back(i, t);
+  }
+  std::vector<std::vector<AreaPolygon>> extra(tileAt.size());
+  ForEachIndex(tileAt.size(), points, [&](Geos& geos, std::size_t k) {
+    RoundTile(geos, tilings[tileAt[k].first]->Tiles()[tileAt[k].second], grid, extra[k]);
+  });
+  std::vector<AreaPolygon> pieces;
+  pieces.reserve(tileAt.size());
+  for (std::size_t i = 0, k = 0; i < tilings.size(); ++i) {
+    const std::size_t from = pieces.size();
+    for (AreaPolygon& tile : tilings[i]->Tiles()) {
+      if (!tile.outer.empty()) pieces.push_back(std::move(tile));
+      for (AreaPolygon& more : extra[k]) pieces.push_back(std::move(more));
+      ++k;
+    }
+    if (!tilings[i]->Xs().empty() || !tilings[i]->Ys().empty()) {
+      std::vector<AreaPolygon> own(std::make_move_iterator(pieces.begin() + from), std::make_move_iterator(pieces.end()));
+      JoinTileEdges(own, tilings[i]->Xs(), tilings[i]->Ys());
+      std::move(own.begin(), own.end(), pieces.begin() + from);
+    }
+  }
+  tilings.clear();
+
+  // The tiles' triangles, each tile over its own places.
+  std::vector<TileMesh> found(pieces.size());
+  ForEachIndex(pieces.size(), points, [&](Geos& geos, std::size_t i) {
+    std::vector<PlanPoint> corners;
+    std::string why;
+    if (!TrianglesOf(geos, pieces[i], grid, 0, corners, &why, &found[i].halved)) {
+      found[i].failure = "cannot triangulate the area near " + Place(pieces[i].outer[0].x, pieces[i].outer[0].y) +
+                         ": " + (why.empty() ? geos.TakeError() : why);
+      return;
+    }
+    PlaceIndex local(&found[i].places, corners.size() / 2);
+    found[i].corners.reserve(corners.size());
+    for (const PlanPoint& c : corners) found[i].corners.push_back(local.Of(c));
+  });
+  for (const TileMesh& tile : found) {
+    if (!tile.failure.empty()) {
+      *error = tile.failure;
       return false;
     }
-    const bool across = box[2] - box[0] >= box[3] - box[1];
-    const double cut = (std::floor((across ? box[0] + box[2] : box[1] + box[3]) / 2 / grid) + 0.5) * grid;
-    for (int half = 0; half < 2; ++half) {
-      double r[4] = {box[0] - 1, box[1] - 1, box[2] + 1, box[3] + 1};
-      r[across ? (half == 0 ? 2 : 0) : (half == 0 ? 3 : 1)] = cut;
-      Geometry piece = geos.Own(GEOSClipByRect_r(*geos, polygon, r[0], r[1], r[2], r[3]));
-      if (piece == nullptr) return false;
-      std::vector<AreaPolygon> parts;
-      Collect(geos, piece.get(), parts);
-      for (const AreaPolygon& part : parts) {
-        Geometry p = geos.Own(PolygonOf(geos, part));
-        if (p != nullptr && !TrianglesOf(geos, p.get(), grid, depth + 1, out)) return false;
-      }
-    }
-    return true;
   }
-  const int count = GEOSGetNumGeometries_r(*geos, triangles.get());
-  for (int i = 0; i < count; ++i) {
-    const GEOSGeometry* t = GEOSGetGeometryN_r(*geos, triangles.get(), i);
-    const std::vector<PlanPoint> corners = Points(geos, GEOSGetExteriorRing_r(*geos, t));
-    if (corners.size() != 3) continue;
-    const PlanPoint &a = corners[0], &b = corners[1], &c = corners[2];
-    const double turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    if (turn == 0) continue;
-    out.insert(out.end(), {a, turn > 0 ? b : c, turn > 0 ? c : b});
+
+  // One vertex per place, numbered in the order the tiles' triangles reach them.
+  mesh->vertices.clear();
+  mesh->triangles.clear();
+  std::size_t places = 0, corners = 0;
+  for (const TileMesh& tile : found) {
+    places += tile.places.size();
+    corners += tile.corners.size();
+  }
+  mesh->vertices.reserve(places);
+  mesh->triangles.reserve(corners);
+  PlaceIndex index(&mesh->vertices, places);
+  std::vector<std::uint32_t> global;
+  for (const TileMesh& tile : found) {
+    global.clear();
+    for (const PlanPoint& p : tile.places) global.push_back(index.Of(p));
+    for (std::uint32_t c : tile.corners) mesh->triangles.push_back(global[c]);
+  }
+  if (std::any_of(found.begin(), found.end(), [](const TileMesh& tile) { return tile.halved; })) {
+    SplitAtTJunctions(*mesh);
+  }
+  if (mesh->triangles.empty()) {
+    *error = "the area gives no triangles";
+    return false;
   }
   return true;
 }
@@ -623,140 +1158,14 @@ bool TrianglesOf(Geos& geos, const GEOSGeometry* polygon, double grid, int depth
 }  // namespace
 
 bool TriangulateArea(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh* mesh, std::string* error) {
-  Geos geos;
-  std::vector<GEOSGeometry*> parts;
-  for (const AreaPolygon& p : polygons) {
-    if (GEOSGeometry* polygon = PolygonOf(geos, p)) parts.push_back(polygon);
+  try {
+    return Triangulate(polygons, grid, mesh, error);
+  } catch (const std::bad_alloc&) {
+    *error = "there is not enough memory to triangulate the area";
+  } catch (const std::exception& e) {
+    *error = std::string("cannot triangulate the area: ") + e.what();
   }
-  Geometry all = geos.Own(
-      GEOSGeom_createCollection_r(*geos, GEOS_MULTIPOLYGON, parts.data(), static_cast<unsigned>(parts.size())));
-  if (all == nullptr) {
-    *error = "cannot build the area: " + geos.TakeError();
-    return false;
-  }
-
-  // Tiles: about kTilePoints points a cell on a grid of cut lines over the area's extent.
-  std::vector<AreaPolygon> tiles;
-  std::vector<double> xs, ys;
-  const int points = GEOSGetNumCoordinates_r(*geos, all.get());
-  double box[4] = {0, 0, 0, 0};
-  if (points > kTilePoints && GEOSGeom_getXMin_r(*geos, all.get(), &box[0]) == 1 &&
-      GEOSGeom_getYMin_r(*geos, all.get(), &box[1]) == 1 && GEOSGeom_getXMax_r(*geos, all.get(), &box[2]) == 1 &&
-      GEOSGeom_getYMax_r(*geos, all.get(), &box[3]) == 1) {
-    const double width = std::max(box[2] - box[0], grid), height = std::max(box[3] - box[1], grid);
-    const double cells = std::ceil(static_cast<double>(points) / kTilePoints);
-    const double side = std::sqrt(width * height / cells);
-    auto lines = [&](double from, double length, std::vector<double>& out) {
-      const int count = std::max(1, static_cast<int>(std::min(std::ceil(length / side), 4096.0)));
-      for (int k = 1; k < count; ++k) {
-        const double at = (std::floor((from + length * k / count) / grid) + 0.5) * grid;
-        if (out.empty() || at > out.back()) out.push_back(at);
-      }
-    };
-    lines(box[0], width, xs);
-    lines(box[1], height, ys);
-    const double margin = std::max(width, height);
-    const double outer[4] = {box[0] - margin, box[1] - margin, box[2] + margin, box[3] + margin};
-    Tile(geos, all.get(), xs, ys, 0, xs.size() + 1, 0, ys.size() + 1, outer, tiles);
-  } else {
-    Collect(geos, all.get(), tiles);
-  }
-
-  // Each tile's coordinates rounded to the grid (the cut lines, half a step off it, move onto it alike on both
-  // sides); only a tile that rounding spoils (a sliver narrower than the grid) is snapped by GEOS's noding.
-  auto round = [grid](double v) { return std::round(v / grid) * grid; };
-  std::vector<AreaPolygon> pieces;
-  pieces.reserve(tiles.size());
-  for (const AreaPolygon& tile : tiles) {
-    AreaPolygon rounded = tile;
-    for (PlanPoint& p : rounded.outer) p = {round(p.x), round(p.y)};
-    for (auto& hole : rounded.holes) {
-      for (PlanPoint& p : hole) p = {round(p.x), round(p.y)};
-    }
-    Geometry check = geos.Own(PolygonOf(geos, rounded));
-    if (check != nullptr && GEOSisValid_r(*geos, check.get()) == 1) {
-      pieces.push_back(std::move(rounded));
-      continue;
-    }
-    Geometry original = geos.Own(PolygonOf(geos, tile));
-    if (original == nullptr) continue;
-    Geometry snapped = geos.Own(GEOSGeom_setPrecision_r(*geos, original.get(), grid, 0));
-    if (snapped == nullptr) {
-      *error = "cannot snap the area to a grid of " + PlaceNumber(grid) + ": " + geos.TakeError();
-      return false;
-    }
-    Collect(geos, snapped.get(), pieces);
-  }
-  for (double& x : xs) x = round(x);
-  for (double& y : ys) y = round(y);
-  if (!xs.empty() || !ys.empty()) JoinTileEdges(pieces, xs, ys);
-
-  // The pieces' triangles, found on a few threads (each with its own GEOS context), then gathered in the pieces'
-  // order, so the result does not depend on the threads.
-  std::vector<std::vector<PlanPoint>> found(pieces.size());
-  std::vector<std::string> failures(pieces.size());
-  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-  auto work = [&](std::size_t first) {
-    Geos local;
-    for (std::size_t i = first; i < pieces.size(); i += workers) {
-      Geometry polygon = local.Own(PolygonOf(local, pieces[i]));
-      if (polygon != nullptr && !TrianglesOf(local, polygon.get(), grid, 0, found[i])) {
-        failures[i] = "cannot triangulate the area: " + local.TakeError();
-      }
-    }
-  };
-  if (workers == 1 || pieces.size() < 2 * workers) {
-    for (std::size_t w = 0; w < workers; ++w) work(w);
-  } else {
-    std::vector<std::thread> threads;
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, w);
-    work(0);
-    for (std::thread& t : threads) t.join();
-  }
-  for (const std::string& failure : failures) {
-    if (!failure.empty()) {
-      *error = failure;
-      return false;
-    }
-  }
-
-  mesh->vertices.clear();
-  mesh->triangles.clear();
-  // One vertex per place: corners are keyed by their coordinates' bits (every coordinate is finite and no
-  // coordinate is -0 after rounding, so equal places have equal bits).
-  struct Place {
-    std::uint64_t x, y;
-    bool operator==(const Place& o) const { return x == o.x && y == o.y; }
-  };
-  struct PlaceHash {
-    std::size_t operator()(const Place& p) const { return std::hash<std::uint64_t>()(p.x * 0x9E3779B97F4A7C15ULL ^ p.y); }
-  };
-  std::size_t corners = 0;
-  for (const std::vector<PlanPoint>& f : found) corners += f.size();
-  std::unordered_map<Place, std::uint32_t, PlaceHash> index;
-  index.reserve(corners / 2 + 16);
-  mesh->triangles.reserve(corners);
-  auto vertex = [&](const PlanPoint& p) {
-    const double x = p.x + 0.0, y = p.y + 0.0;  // -0 as 0
-    Place key{0, 0};
-    std::memcpy(&key.x, &x, 8);
-    std::memcpy(&key.y, &y, 8);
-    const auto [it, added] = index.emplace(key, static_cast<std::uint32_t>(mesh->vertices.size()));
-    if (added) mesh->vertices.push_back({x, y});
-    return it->second;
-  };
-  for (const std::vector<PlanPoint>& corners : found) {
-    for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
-      mesh->triangles.push_back(vertex(corners[k]));
-      mesh->triangles.push_back(vertex(corners[k + 1]));
-      mesh->triangles.push_back(vertex(corners[k + 2]));
-    }
-  }
-  if (mesh->triangles.empty()) {
-    *error = "the area gives no triangles";
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool AreaFromSegments(const std::vector<PlanPoint>& ends, std::vector<AreaPolygon>* polygons, std::string* error) {

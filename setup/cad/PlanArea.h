@@ -8,12 +8,17 @@
 // - Refused, with the place in drawing units and what to mend: an outline that crosses itself; a floor outline
 //   that crosses one of another depth (a courtyard outline running out through the hall's wall), since which
 //   side is floor is then unclear; an empty result.
-// TriangulateArea() snaps the area to a grid and splits it into triangles (constrained Delaunay, no points
-// added): the edges used by one triangle only are exactly the area's outlines, holes included.
+// TriangulateArea() snaps the area to a grid, held in single precision as the floor file holds it, and splits it
+// into triangles: a large area is first cut into tiles along grid lines that pass through none of its points
+// (holes that lie within one tile are not cut), each tile is triangulated by ear clipping (TileTriangles.h), and
+// neighbouring tiles share the points on their common edges. No points are added but where the cut lines cross
+// the area's outlines: the edges used by one triangle only are exactly the area's outlines, holes included, and
+// every triangle turns counter-clockwise in the single-precision numbers.
 //
-// Contract: pure, no exceptions (GEOS's own failures come back as messages); one GEOS context per call, so calls
-// may run on several threads at once. Time is about n log n in the outlines' points for plans whose outlines do
-// not all overlap one another.
+// Contract: pure, no exceptions (GEOS's own failures come back as messages). The work of one call is spread over
+// a few threads, each with its own GEOS context, and the results are gathered in a fixed order: the output does
+// not depend on the threads. Calls may run on several threads at once. Time is about n log n in the outlines'
+// points for plans whose outlines do not all overlap one another.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +51,9 @@ struct AreaMesh {
   std::vector<std::uint32_t> triangles;  // three vertex indices each, counter-clockwise in (x, y)
 };
 
-// Triangulates `polygons` after snapping every coordinate to multiples of `grid` (> 0).
+// Triangulates `polygons` after snapping every coordinate to a multiple of `grid` (> 0) and then to single
+// precision; `grid` must be at least eight single-precision steps at the largest coordinate (see SnapGrid in
+// CadImport.h), so that distinct grid points stay distinct.
 bool TriangulateArea(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh* mesh, std::string* error);
 
 // The area enclosed by outline segments (pairs of points), taken even-odd as BuildArea takes floor outlines; for

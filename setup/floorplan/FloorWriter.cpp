@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace egressa {
 
@@ -27,13 +29,26 @@ void Identity(std::string& out, int depth, std::string_view name) {
   Line(out, depth, "}");
 }
 
+// Appends FixedDecimal(value) without a string of its own (the vertex lines of a large floor are most of the
+// writing).
+void AppendFixed(std::string& out, double value) {
+  char text[400];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+  const std::string_view s(text, static_cast<std::size_t>(result.ptr - text));
+  out += s == "-0.000000" ? std::string_view("0.000000") : s;
+}
+
+void AppendIndex(std::string& out, std::uint32_t value) {
+  char text[16];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  out.append(text, result.ptr);
+}
+
 }  // namespace
 
 std::string FixedDecimal(double value) {
-  char text[400];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-  std::string s(text, result.ptr);
-  if (s == "-0.000000") s = "0.000000";
+  std::string s;
+  AppendFixed(s, value);
   return s;
 }
 
@@ -43,7 +58,7 @@ std::string WriteFloorScene(const FloorMesh& mesh, std::string_view note) {
     if (c == '\r' || c == '\n' || c == '"' || c == '\t') c = ' ';
   }
   std::string out;
-  out.reserve(512 + mesh.vertices.size() * 40 + mesh.triangles.size() * 16);
+  out.reserve(1024 + mesh.vertices.size() * 40 + mesh.triangles.size() * 12);
   out += "xsi 0300txt 0032";
   out += kEnd;
   out += kEnd;
@@ -84,7 +99,12 @@ std::string WriteFloorScene(const FloorMesh& mesh, std::string_view note) {
   Line(out, 5, std::to_string(mesh.vertices.size()) + ",");
   Line(out, 5, "\"POSITION\",");
   for (const FloorVertex& v : mesh.vertices) {
-    Line(out, 5, FixedDecimal(v.x) + "," + FixedDecimal(v.y) + "," + FixedDecimal(v.z) + ",");
+    out.append(5, '\t');
+    for (const float c : {v.x, v.y, v.z}) {
+      AppendFixed(out, c);
+      out += ',';
+    }
+    out += kEnd;
   }
   out += kEnd;
   Line(out, 5, "1,");
@@ -106,7 +126,10 @@ std::string WriteFloorScene(const FloorMesh& mesh, std::string_view note) {
     }
   }
   for (std::size_t t = 0; t < triangles; ++t) {
-    for (int k = 0; k < 3; ++k) row += std::to_string(mesh.triangles[t * 3 + static_cast<std::size_t>(k)]) + ",";
+    for (std::size_t k = 0; k < 3; ++k) {
+      AppendIndex(row, mesh.triangles[t * 3 + k]);
+      row += ',';
+    }
     if (t % 32 == 31 || t + 1 == triangles) {
       Line(out, 5, row);
       row.clear();

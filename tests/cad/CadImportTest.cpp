@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Drawings, FloorFromDrawing,
                                          DrawingCase{"courtyard_binary"}, DrawingCase{"columns"},
                                          DrawingCase{"gapped_lines"}, DrawingCase{"millimetres"},
                                          DrawingCase{"blocks"}, DrawingCase{"hatched"}, DrawingCase{"ellipse"},
-                                         DrawingCase{"r12_metres"}),
+                                         DrawingCase{"r12_metres"},
+                                         DrawingCase{"tiled_courtyard"}),
                          testing_support::CaseName());
 
 class DrawingErrors : public testing::TestWithParam<DrawingCase> {};

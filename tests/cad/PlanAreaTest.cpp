@@ -1,7 +1,12 @@
 // The area's triangles: a large area is cut into tiles before it is triangulated, and the tiles must fit: the
-// edges used by one triangle only are exactly the area's outlines, and the triangles cover exactly its area.
+// edges used by one triangle only are exactly the area's outlines, and the triangles cover exactly its area, each
+// facing up in the single-precision numbers a floor file holds.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <ostream>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
@@ -20,58 +25,179 @@ Edge Key(const PlanPoint& a, const PlanPoint& b) {
   return p < q ? Edge{p, q} : Edge{q, p};
 }
 
-// A hall 300 x 200 with a grid of 20 x 12 pillars, squares and turned squares (diamonds), some of them on the
-// lines a tiling might choose: thousands of points, so the area is tiled.
+// Pillars (squares and turned squares, some on the lines a tiling might choose) in a grid over [x0, x1] x [y0, y1],
+// as holes of `hall`; their area is taken off `area`.
+void AddPillars(AreaPolygon& hall, double* area, double x0, double x1, double y0, double y1, int columns, int rows) {
+  for (int i = 0; i < columns; ++i) {
+    for (int j = 0; j < rows; ++j) {
+      // On a grid of 0.1, as a drawing's points mostly are.
+      auto tenth = [](double v) { return std::round(v * 10) / 10; };
+      const double cx = tenth(x0 + (x1 - x0) * (i + 0.5) / columns), cy = tenth(y0 + (y1 - y0) * (j + 0.5) / rows);
+      const double r = tenth(std::min((x1 - x0) / columns, (y1 - y0) / rows) * (0.1 + (i * 7 + j * 3) % 5 * 0.05));
+      if ((i + j) % 2 == 0) {
+        hall.holes.push_back({{cx - r, cy - r}, {cx + r, cy - r}, {cx + r, cy + r}, {cx - r, cy + r}});
+        *area -= 4 * r * r;
+      } else {
+        hall.holes.push_back({{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}});
+        *area -= 2 * r * r;
+      }
+    }
+  }
+}
+
+// A hall 300 x 200 with a grid of 20 x 12 pillars: thousands of points, so the area is tiled.
 std::vector<AreaPolygon> PillaredHall(double* area) {
   AreaPolygon hall;
   hall.outer = {{0, 0}, {300, 0}, {300, 200}, {0, 200}};
   *area = 300 * 200;
-  for (int i = 0; i < 20; ++i) {
-    for (int j = 0; j < 12; ++j) {
-      const double cx = 10 + i * 14.5, cy = 12 + j * 16;
-      const double r = 1 + (i * 7 + j * 3) % 5 * 0.5;
-      std::vector<PlanPoint> pillar;
-      if ((i + j) % 2 == 0) {
-        pillar = {{cx - r, cy - r}, {cx + r, cy - r}, {cx + r, cy + r}, {cx - r, cy + r}};
-        *area -= 4 * r * r;
-      } else {
-        pillar = {{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}};
-        *area -= 2 * r * r;
-      }
-      hall.holes.push_back(pillar);
+  AddPillars(hall, area, 0, 300, 0, 200, 20, 12);
+  return {hall};
+}
+
+// Two wings joined at the bottom, a slot 0.5 wide between them, pillars close to the slot on both sides: tiles
+// across the slot hold two separate pieces, each with pillars of its own.
+std::vector<AreaPolygon> SlottedHall(double* area) {
+  AreaPolygon hall;
+  hall.outer = {{0, 0}, {300, 0}, {300, 200}, {150.25, 200}, {150.25, 10}, {149.75, 10}, {149.75, 200}, {0, 200}};
+  *area = 300 * 200 - 0.5 * 190;
+  AddPillars(hall, area, 120, 149.5, 12, 198, 6, 40);
+  AddPillars(hall, area, 150.5, 180, 12, 198, 6, 40);
+  return {hall};
+}
+
+// A room ten kilometres from the origin (grid 0.1, as a floor that far out is snapped) whose one side runs as a
+// slanted line through many points on the grid that lie exactly on it in decimals but not in binary: triangles
+// with three such points must not be made, and every triangle must still face up once the points are written in
+// single precision.
+std::vector<AreaPolygon> FarOffSlantedRoom(double* area) {
+  AreaPolygon room;
+  room.outer = {{10000, 0}, {10100, 0}, {10100, 80}};
+  for (int k = 50; k > 0; --k) room.outer.push_back({10000 + 0.3 * k, 1.6 * k});  // slope 16/3, on the grid
+  *area = 100 * 80 - 15 * 80 / 2.0;
+  AddPillars(room, area, 10040, 10095, 5, 75, 8, 10);
+  return {room};
+}
+
+// A hall with pillars 2.2 wide, 10 apart along a row, each row shifted by 2 against the one before: every line
+// down the hall, wherever a tiling draws it, runs through some pillars, which are cut (lines across it through
+// some, as the columns are shifted too).
+std::vector<AreaPolygon> HolesOnTileLines(double* area) {
+  AreaPolygon hall;
+  hall.outer = {{0, 0}, {200, 0}, {200, 120}, {0, 120}};
+  *area = 200 * 120;
+  for (int i = 0; i < 19; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      const double x = 1 + 10 * i + 2 * (j % 5), y = 1 + 12 * j + 2 * (i % 5);
+      hall.holes.push_back({{x, y}, {x + 2.2, y}, {x + 2.2, y + 2.2}, {x, y + 2.2}});
+      *area -= 2.2 * 2.2;
     }
   }
   return {hall};
 }
 
-TEST(PlanArea, TilesOfALargeAreaFitTogether) {
+// A slanted band from corner to corner of a hall, crossing tiles in both directions, and pillars clear of it (in
+// two corners) so that the hall is tiled.
+std::vector<AreaPolygon> HoleSpanningTiles(double* area) {
+  AreaPolygon hall;
+  hall.outer = {{0, 0}, {300, 0}, {300, 200}, {0, 200}};
+  hall.holes.push_back({{10, 10}, {30, 10}, {290, 190}, {270, 190}});
+  *area = 300 * 200 - 20 * 180;
+  AddPillars(hall, area, 5, 100, 100, 195, 10, 8);
+  AddPillars(hall, area, 200, 295, 5, 100, 10, 8);
+  return {hall};
+}
+
+// A courtyard (a hole across several tiles) with a kiosk in it, floor again, with a counter cut out of it; the
+// hall around has pillars on both sides of the courtyard.
+std::vector<AreaPolygon> CourtyardWithKiosk(double* area) {
+  AreaPolygon hall, kiosk;
+  hall.outer = {{0, 0}, {300, 0}, {300, 200}, {0, 200}};
+  hall.holes.push_back({{100, 60}, {100, 140}, {200, 140}, {200, 60}});  // clockwise, as holes may come
+  kiosk.outer = {{140, 90}, {160, 90}, {160, 110}, {140, 110}};
+  kiosk.holes.push_back({{145, 98}, {155, 98}, {155, 102}, {145, 102}});
+  *area = 300 * 200 - 100 * 80 + 20 * 20 - 10 * 4;
+  AddPillars(hall, area, 5, 95, 5, 195, 8, 16);
+  AddPillars(hall, area, 205, 295, 5, 195, 8, 16);
+  return {hall, kiosk};
+}
+
+// Slivers on a grid of 0.01: a wall of teeth two grid steps deep along the whole bottom, a store room one grid
+// step from the top wall, and a grating of slats 0.02 wide one grid step apart over the whole height (the floor
+// between them one grid step wide, cut across by the tiles).
+std::vector<AreaPolygon> Slivers(double* area) {
+  auto hundredth = [](double v) { return std::round(v * 100) / 100; };
+  AreaPolygon hall;
+  for (int k = 0; k < 200; ++k) {
+    hall.outer.push_back({double(k), 0});
+    hall.outer.push_back({k + 0.5, 0.02});
+  }
+  hall.outer.push_back({200, 0});
+  hall.outer.push_back({200, 100});
+  hall.outer.push_back({0, 100});
+  *area = 200 * 100 - 200 * (1 * 0.02 / 2);
+  hall.holes.push_back({{10, 90}, {50, 90}, {50, 99.99}, {10, 99.99}});
+  *area -= 40 * 9.99;
+  for (int k = 0; k < 40; ++k) {
+    const double x = hundredth(100 + 0.03 * k);
+    hall.holes.push_back({{x, 1}, {hundredth(x + 0.02), 1}, {hundredth(x + 0.02), 99}, {x, 99}});
+    *area -= 0.02 * 98;
+  }
+  return {hall};
+}
+
+struct AreaCase {
+  const char* name;
+  std::vector<AreaPolygon> (*make)(double* area);
+  double grid;
+  double areaTolerance;  // relative: the points move to the grid, and far out single precision moves them more
+};
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
+
+class TiledArea : public testing::TestWithParam<AreaCase> {};
+
+// The triangles, with their points as single-precision numbers (as a floor file holds them), make a triangulation
+// of the area: each faces up, no edge is used twice in one direction (triangles meet edge to edge without
+// overlapping), they cover the area, and the edges used by one triangle only run along the area's outlines, as
+// long as them.
+TEST_P(TiledArea, TrianglesMakeTheArea) {
   double expected = 0;
-  const std::vector<AreaPolygon> polygons = PillaredHall(&expected);
+  const std::vector<AreaPolygon> polygons = GetParam().make(&expected);
   AreaMesh mesh;
   std::string error;
-  ASSERT_TRUE(TriangulateArea(polygons, 0.001, &mesh, &error)) << error;
+  ASSERT_TRUE(TriangulateArea(polygons, GetParam().grid, &mesh, &error)) << error;
+
+  double largest = 0;
+  for (const PlanPoint& v : mesh.vertices) largest = std::max({largest, std::fabs(v.x), std::fabs(v.y)});
+  // Sixteen single-precision steps; where a cut line crosses a slanted outline the point made there is rounded
+  // to the grid, so up to half a grid step across.
+  const double near = std::max(std::ldexp(largest, -20), 0.75 * GetParam().grid);
+  auto single = [](const PlanPoint& p) { return PlanPoint{double(float(p.x)), double(float(p.y))}; };
 
   std::map<Edge, int> uses;
+  std::set<std::pair<std::uint32_t, std::uint32_t>> directed;
   double area = 0;
   for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-    const PlanPoint& a = mesh.vertices[mesh.triangles[t]];
-    const PlanPoint& b = mesh.vertices[mesh.triangles[t + 1]];
-    const PlanPoint& c = mesh.vertices[mesh.triangles[t + 2]];
+    const PlanPoint a = single(mesh.vertices[mesh.triangles[t]]);
+    const PlanPoint b = single(mesh.vertices[mesh.triangles[t + 1]]);
+    const PlanPoint c = single(mesh.vertices[mesh.triangles[t + 2]]);
     const double twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    EXPECT_GT(twice, 0);
+    EXPECT_GT(twice, 0) << "a triangle turning clockwise at (" << a.x << ", " << a.y << ")";
     area += twice / 2;
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t from = mesh.triangles[t + k], to = mesh.triangles[t + (k + 1) % 3];
+      EXPECT_TRUE(directed.emplace(from, to).second) << "an edge used twice in one direction at ("
+                                                     << mesh.vertices[from].x << ", " << mesh.vertices[from].y << ")";
+    }
     ++uses[Key(a, b)];
     ++uses[Key(b, c)];
     ++uses[Key(c, a)];
   }
-  EXPECT_NEAR(area, expected, 1e-6 * expected);
+  EXPECT_NEAR(area, expected, GetParam().areaTolerance * expected);
 
   // Boundary edges, joined end to end where several lie on one outline edge, are the outline edges.
   std::set<Edge> outline;
   for (const AreaPolygon& p : polygons) {
-    for (const auto* ring : {&p.outer}) {
-      for (std::size_t i = 0; i < ring->size(); ++i) outline.insert(Key((*ring)[i], (*ring)[(i + 1) % ring->size()]));
-    }
+    for (std::size_t i = 0; i < p.outer.size(); ++i) outline.insert(Key(p.outer[i], p.outer[(i + 1) % p.outer.size()]));
     for (const auto& ring : p.holes) {
       for (std::size_t i = 0; i < ring.size(); ++i) outline.insert(Key(ring[i], ring[(i + 1) % ring.size()]));
     }
@@ -83,15 +209,15 @@ TEST(PlanArea, TilesOfALargeAreaFitTogether) {
     if (count != 1) continue;
     ++boundaryEdges;
     boundaryLength += std::hypot(edge.second.first - edge.first.first, edge.second.second - edge.first.second);
-    // Each boundary edge lies on an outline edge.
+    // Each boundary edge lies on an outline edge (within `near`).
     bool on = false;
     for (const Edge& o : outline) {
       const double ax = o.first.first, ay = o.first.second, bx = o.second.first, by = o.second.second;
+      const double len = std::hypot(bx - ax, by - ay);
       auto onSegment = [&](double px, double py) {
         const double cross = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
         const double dot = (px - ax) * (bx - ax) + (py - ay) * (by - ay);
-        const double len2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
-        return std::fabs(cross) <= 1e-9 * len2 && dot >= -1e-12 && dot <= len2 * (1 + 1e-12);
+        return std::fabs(cross) <= near * len && dot >= -near * len && dot <= len * len + near * len;
       };
       if (onSegment(edge.first.first, edge.first.second) && onSegment(edge.second.first, edge.second.second)) {
         on = true;
@@ -101,9 +227,19 @@ TEST(PlanArea, TilesOfALargeAreaFitTogether) {
     EXPECT_TRUE(on) << "a boundary edge inside the area at (" << edge.first.first << ", " << edge.first.second << ")";
   }
   for (const Edge& o : outline) outlineLength += std::hypot(o.second.first - o.first.first, o.second.second - o.first.second);
-  EXPECT_NEAR(boundaryLength, outlineLength, 1e-6 * outlineLength);
+  EXPECT_NEAR(boundaryLength, outlineLength, 1e-5 * outlineLength);
   EXPECT_GE(boundaryEdges, outline.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Areas, TiledArea,
+                         testing::Values(AreaCase{"pillared_hall", &PillaredHall, 0.001, 1e-6},
+                                         AreaCase{"holes_on_tile_lines", &HolesOnTileLines, 0.001, 1e-6},
+                                         AreaCase{"hole_spanning_tiles", &HoleSpanningTiles, 0.001, 1e-6},
+                                         AreaCase{"courtyard_with_kiosk", &CourtyardWithKiosk, 0.001, 1e-6},
+                                         AreaCase{"slivers", &Slivers, 0.01, 1e-6},
+                                         AreaCase{"slotted_hall", &SlottedHall, 0.001, 1e-6},
+                                         AreaCase{"far_off_slanted_room", &FarOffSlantedRoom, 0.1, 1e-4}),
+                         [](const testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.name); });
 
 TEST(PlanArea, EvenOddNestingAndMergedPieces) {
   // A hall, a courtyard in it, a kiosk in the courtyard; two rooms beside the hall that overlap each other.

@@ -185,6 +185,27 @@ pond = affinity.scale(Point(25, 15).buffer(8, resolution=1024), 1, 0.5)
 expect("ellipse", doc, Polygon(rect(0, 0, 50, 30)).difference(pond), 1.0,
        ["--floor-layers", "FLOOR", "--obstacle-layers", "POND"], tolerance=0.001)
 
+# A floor large enough to be cut into tiles: a hall with a courtyard and a kiosk in it (floor again), rows of
+# round columns, each row shifted against the one before so that lines down the hall run through columns wherever
+# they fall (but beside the courtyard), and a long counter across the hall (an obstacle across many tiles).
+doc = new()
+msp = doc.modelspace()
+for r in (rect(0, 0, 60, 40), rect(20, 14, 40, 26), rect(27, 17, 33, 23)):
+    msp.add_lwpolyline(r, close=True, dxfattribs={"layer": "FLOOR"})
+obstacles = []
+for i in range(11):
+    for j in range(6):
+        x, y = 2.5 + 5 * i + 0.85 * j, 2.5 + 6 * j + 0.4 * (i % 3)
+        if 19 < x < 41 and 13 < y < 27:
+            continue
+        msp.add_circle((x, y), 0.45, dxfattribs={"layer": "COLUMNS"})
+        obstacles.append(Point(x, y).buffer(0.45, resolution=512))
+msp.add_lwpolyline(rect(1.5, 36.5, 58.5, 37.3), close=True, dxfattribs={"layer": "FURNITURE"})
+obstacles.append(Polygon(rect(1.5, 36.5, 58.5, 37.3)))
+tiled = Polygon(rect(0, 0, 60, 40), [rect(20, 14, 40, 26)]).union(Polygon(rect(27, 17, 33, 23)))
+expect("tiled_courtyard", doc, tiled.difference(unary_union(obstacles)), 1.0,
+       ["--floor-layers", "FLOOR", "--obstacle-layers", "COLUMNS,FURNITURE"], tolerance=0.001)
+
 # R12 (no $INSUNITS in its header): refused without --unit, read with it; the POLYLINE with VERTEX records.
 doc = new("R12", unit=None)
 doc.modelspace().add_polyline2d(rect(0, 0, 12, 8), close=True)
