@@ -372,13 +372,20 @@ AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanP
   std::vector<std::pair<std::size_t, std::size_t>> overlaps;
   std::vector<std::size_t> hits;
   for (std::size_t i = 0; i < n; ++i) {
-    if (polygons[i] == nullptr) continue;
+    // A repeat counts for nothing (its first drawing stands for it), so its relations are not sought.
+    if (polygons[i] == nullptr || duplicate[i]) continue;
     hits.clear();
     TreeVisit visit{&hits};
     GEOSSTRtree_query_r(*geos, tree, polygons[i].get(), &OnHit, &visit);
     std::sort(hits.begin(), hits.end());
     for (std::size_t j : hits) {
-      if (j <= i) continue;
+      if (j <= i || duplicate[j]) continue;
+      // The same points in the same order (a block inserted many times at one place): a repeat, found
+      // without the full relation, which costs most for outlines that coincide.
+      if (GEOSEqualsExact_r(*geos, polygons[i].get(), polygons[j].get(), 0) == 1) {
+        duplicate[j] = true;
+        continue;
+      }
       const bool jHoldsI = GEOSPreparedContains_r(*geos, prepared[j], polygons[i].get()) == 1;
       const bool iHoldsJ = GEOSPreparedContains_r(*geos, prepared[i], polygons[j].get()) == 1;
       if (jHoldsI && iHoldsJ) {
