@@ -17,33 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "FloorMeasure.h"
 #include "floorplan/FloorReader.h"
-
-namespace {
-
-// The triangles' corner indices from the polygon list after the mesh's shape.
-std::vector<std::uint32_t> Corners(const std::string& bytes) {
-  std::vector<std::uint32_t> corners;
-  const std::size_t at = bytes.find("SI_PolygonList Floor {");
-  if (at == std::string::npos) return corners;
-  std::vector<std::string> tokens;
-  std::string token;
-  for (std::size_t i = bytes.find('\n', at) + 1; i < bytes.size() && bytes[i] != '}'; ++i) {
-    const char c = bytes[i];
-    if (c == ',' || c == '\r' || c == '\n' || c == '\t' || c == ' ') {
-      if (!token.empty()) tokens.push_back(token);
-      token.clear();
-    } else {
-      token += c;
-    }
-  }
-  const std::size_t count = std::stoul(tokens.at(0));
-  const std::size_t first = 3 + count;  // count, "NORMAL", total, then a corner count per triangle
-  for (std::size_t k = 0; k < 3 * count; ++k) corners.push_back(static_cast<std::uint32_t>(std::stoul(tokens.at(first + k))));
-  return corners;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -72,7 +47,7 @@ int main(int argc, char** argv) {
   for (const std::string& w : read.warnings) fail("warning: " + w);
   if (read.outlineKind != egressa::FloorOutlineKind::kBoundary) fail("the outline is not the mesh's boundary");
 
-  const std::vector<std::uint32_t> corners = Corners(bytes);
+  const std::vector<std::uint32_t> corners = egressa::CornerIndices(bytes);
   std::unordered_set<std::uint64_t> directed, undirected;
   std::vector<bool> used(read.vertices.size(), false);
   std::vector<double> turn(read.vertices.size(), 0.0);  // the triangles' angles at each vertex

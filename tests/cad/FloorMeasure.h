@@ -1,4 +1,4 @@
-// Measures of a floor this program wrote, for the CAD suites: its triangles (read from the polygon list after the
+// Measures of a floor this program wrote, for the CAD suites and the CAD benchmark's check: its triangles (read from the polygon list after the
 // mesh's shape), their area facing up, and the loops of its outline.
 #pragma once
 
@@ -15,10 +15,11 @@ struct Triangle {
   FloorVertex a, b, c;
 };
 
-inline std::vector<Triangle> TrianglesOf(const std::string& bytes, const FloorRead& read) {
-  std::vector<Triangle> triangles;
+// The triangles' corner indices, three a triangle, from the polygon list after the mesh's shape.
+inline std::vector<std::uint32_t> CornerIndices(const std::string& bytes) {
+  std::vector<std::uint32_t> corners;
   const std::size_t at = bytes.find("SI_PolygonList Floor {");
-  if (at == std::string::npos) return triangles;
+  if (at == std::string::npos) return corners;
   std::vector<std::string> tokens;
   std::string token;
   for (std::size_t i = bytes.find('\n', at) + 1; i < bytes.size() && bytes[i] != '}'; ++i) {
@@ -32,9 +33,15 @@ inline std::vector<Triangle> TrianglesOf(const std::string& bytes, const FloorRe
   }
   const std::size_t count = std::stoul(tokens.at(0));
   const std::size_t first = 3 + count;  // count, "NORMAL", total, then a corner count per triangle
-  for (std::size_t t = 0; t < count; ++t) {
-    auto v = [&](std::size_t k) { return read.vertices.at(std::stoul(tokens.at(first + 3 * t + k))); };
-    triangles.push_back({v(0), v(1), v(2)});
+  for (std::size_t k = 0; k < 3 * count; ++k) corners.push_back(static_cast<std::uint32_t>(std::stoul(tokens.at(first + k))));
+  return corners;
+}
+
+inline std::vector<Triangle> TrianglesOf(const std::string& bytes, const FloorRead& read) {
+  const std::vector<std::uint32_t> corners = CornerIndices(bytes);
+  std::vector<Triangle> triangles;
+  for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
+    triangles.push_back({read.vertices.at(corners[k]), read.vertices.at(corners[k + 1]), read.vertices.at(corners[k + 2])});
   }
   return triangles;
 }

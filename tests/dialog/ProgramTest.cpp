@@ -107,16 +107,22 @@ class ProgramTest : public ::testing::Test {
     m_window = window;
   }
 
-  // Answers the message of the checks before writing with its default button, "Go on": the
-  // program's second window, once it shows.
   // Answers the checks' message: "Go on" is a deliberate choice, its access key; Enter goes back.
   void GoOn(const std::string& key = "alt+g") {
-    const std::string find = Xdo() + "xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) +
-                             " --name 'Rororudu Zerido Dororovado'";
+    const std::string other = OtherWindow("'Rororudu Zerido Dororovado'");
+    ASSERT_FALSE(other.empty()) << "the checks' message did not appear";
+    ASSERT_EQ(std::system((Xdo() + "xdotool windowfocus --sync " + other + " key " + key).c_str()), 0);
+  }
+
+  // Waits up to 20 s for a visible window of the program other than the dialog whose name matches
+  // `name` (an xdotool pattern, quoted for the shell); its id, or "" when none appeared.
+  std::string OtherWindow(const std::string& name) {
+    const std::string find =
+        Xdo() + "xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) + " --name " + name;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       FILE* pipe = popen(find.c_str(), "r");
-      ASSERT_NE(pipe, nullptr);
+      if (pipe == nullptr) return std::string();
       char line[64] = {};
       std::string other;
       while (fgets(line, sizeof line, pipe) != nullptr) {
@@ -124,13 +130,10 @@ class ProgramTest : public ::testing::Test {
         if (window != m_window) other = window;
       }
       pclose(pipe);
-      if (!other.empty()) {
-        ASSERT_EQ(std::system((Xdo() + "xdotool windowfocus --sync " + other + " key " + key).c_str()), 0);
-        return;
-      }
+      if (!other.empty()) return other;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    FAIL() << "the checks' message did not appear";
+    return std::string();
   }
 
   // The exit status, or -1 (and the program killed) when it does not end within 20 s.
@@ -164,33 +167,17 @@ class ProgramTest : public ::testing::Test {
   // Waits for another window of the program than the dialog (a file chooser, a message), presses
   // `first` there (if any), types `text` into it, then presses `finish`.
   void TypeIntoNextWindow(const std::string& first, const std::string& text, const std::string& finish) {
-    const std::string find = Xdo() + "xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) + " --name '.'";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      FILE* pipe = popen(find.c_str(), "r");
-      ASSERT_NE(pipe, nullptr);
-      char line[64] = {};
-      std::string other;
-      while (fgets(line, sizeof line, pipe) != nullptr) {
-        const std::string window = std::to_string(std::stoul(line));
-        if (window != m_window) other = window;
-      }
-      pclose(pipe);
-      if (!other.empty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const std::string focus = Xdo() + "xdotool windowfocus --sync " + other;
-        if (!first.empty()) {
-          ASSERT_EQ(std::system((focus + " key " + first).c_str()), 0);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ASSERT_EQ(std::system((focus + " type --delay 20 '" + text + "'").c_str()), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ASSERT_EQ(std::system((focus + " key --delay 60 " + finish).c_str()), 0);
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string other = OtherWindow("'.'");
+    ASSERT_FALSE(other.empty()) << "no second window appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string focus = Xdo() + "xdotool windowfocus --sync " + other;
+    if (!first.empty()) {
+      ASSERT_EQ(std::system((focus + " key " + first).c_str()), 0);
     }
-    FAIL() << "no second window appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(std::system((focus + " type --delay 20 '" + text + "'").c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(std::system((focus + " key --delay 60 " + finish).c_str()), 0);
   }
 
   // The start of a command line that runs xdotool on the test's display.

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"TrailingText", "{\"pairs\": 1} {}", {"line 1, column 14", "end of input"}},
         BadScenario{"CrOnlyLines", "{\r\"pairs\": 5\r\"adults\": 1}", {"line 3, column 8"}},
         // What follows a NUL is not ignored: the file is no text.
-        BadScenario{"NulAfterTheObject", std::string("{\"pairs\": 3}\0{\"adults\": 120}", 31),
+        BadScenario{"NulAfterTheObject", std::string("{\"pairs\": 3}\0{\"adults\": 120}", 28),
                     {"a NUL byte at offset 12 (line 1, column 13)"}},
         BadScenario{"Utf16CutInACodeUnit", std::string("\xFF\xFE{\0}", 5), {"UTF-16 (little-endian) text", "byte 4"}},
         BadScenario{"CoordinateOverflowingDouble", R"({"exits": [[1, 2], [0, -1e400]]})",
