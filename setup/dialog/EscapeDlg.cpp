@@ -271,7 +271,12 @@ CEscapeDlg::CEscapeDlg(wxWindow* parent, WorkPlace place, DialogServices service
   OnInitDialog();
 }
 
-CEscapeDlg::~CEscapeDlg() = default;
+CEscapeDlg::~CEscapeDlg() {
+  // The list ends a cell edit still open as it goes, and says so to this dialog's handlers: it goes
+  // first, while the dialog is still whole (the toolkit would destroy it after this body).
+  delete m_list;
+  m_list = nullptr;
+}
 
 // ---- building ----
 
