@@ -14,7 +14,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pthread.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -169,6 +171,27 @@ class PosixReadableFile final : public ReadableFile {
   std::uint32_t m_permissions;
   std::uint64_t m_size;
   FileIdentity m_identity;
+};
+
+// Holds back the interrupting signals (SIGINT, SIGTERM, SIGHUP) of this thread while it lives; one
+// that came meanwhile is delivered as it ends.
+class InterruptsHeld {
+ public:
+  InterruptsHeld() {
+    sigset_t interrupting;
+    sigemptyset(&interrupting);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupting, signal);
+    m_held = ::pthread_sigmask(SIG_BLOCK, &interrupting, &m_before) == 0;
+  }
+  ~InterruptsHeld() {
+    if (m_held) ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+  }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  sigset_t m_before;
+  bool m_held = false;
 };
 
 // Writes a temporary file beside its destination and renames it over the destination at
@@ -376,6 +399,9 @@ class PosixFileSystem final : public FileSystem {
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string temporary = TemporaryName(parent.leaf);
+      // An interruption between making the temporary file and putting it on the interrupt list
+      // would leave it behind: it waits until the file is on the list.
+      const InterruptsHeld held;
       int fd = OpenAt(parent.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
                       static_cast<mode_t>(permissions & 0777));
       if (fd < 0 && errno == EEXIST) continue;
