@@ -348,20 +348,14 @@ std::string FloorSummaryJson(const std::string& path, const FloorRead& floor) {
 
 const std::string& HelpText() {
   static const std::string text = [] {
-    const std::pair<std::string_view, std::string> values[] = {
+    return FillPlaceholders(kHelpTemplate, {
         {"{counts}", std::to_string(kMinCount) + " to " + std::to_string(kMaxCount)},
         {"{max_exits}", std::to_string(kMaxExits)},
         {"{max_groups}", std::to_string(kMaxGroups)},
         {"{templates}", kTemplateFolder},
         {"{default_floor}", kDefaultFloorName},
         {"{floor_commands}", FloorHelpText()},
-    };
-    std::string filled = kHelpTemplate;
-    for (const auto& [name, value] : values) {
-      for (std::size_t at = filled.find(name); at != std::string::npos; at = filled.find(name, at + value.size()))
-        filled.replace(at, name.size(), value);
-    }
-    return filled;
+    });
   }();
   return text;
 }

@@ -223,7 +223,7 @@ int RunFloorCommand(const std::vector<std::string>& args, std::ostream& out, std
 
 const std::string& FloorHelpText() {
   static const std::string text = [] {
-    std::string t = R"(Floor commands:
+    return FillPlaceholders(R"(Floor commands:
   floor import PLAN.dxf -o FLOOR.xsi [options]
              Makes a floor from a DXF drawing (ASCII or binary, R12 to 2018): the closed
              outlines of the chosen layers nest even-odd (a courtyard inside a hall is a
@@ -249,19 +249,24 @@ const std::string& FloorHelpText() {
              --scale K multiplies every coordinate (0.01 for millimetres), --centre
              moves it onto the origin; applied in that order.
   Both refuse to write over their input; exit status 2 names what to mend.
-)";
-    const std::pair<std::string, std::string> values[] = {
-        {"{units}", cad::UnitNames()},
-        {"{per_metre}", cad::PlaceNumber(cad::kDefaultUnitsPerMetre)},
-        {"{chord}", cad::PlaceNumber(cad::kDefaultChordMillimetres)},
-        {"{join}", cad::PlaceNumber(cad::kDefaultJoinMillimetres)},
-    };
-    for (const auto& [name, value] : values) {
-      for (std::size_t at = t.find(name); at != std::string::npos; at = t.find(name, at + value.size()))
-        t.replace(at, name.size(), value);
-    }
-    return t;
+)",
+        {
+            {"{units}", cad::UnitNames()},
+            {"{per_metre}", cad::PlaceNumber(cad::kDefaultUnitsPerMetre)},
+            {"{chord}", cad::PlaceNumber(cad::kDefaultChordMillimetres)},
+            {"{join}", cad::PlaceNumber(cad::kDefaultJoinMillimetres)},
+        });
   }();
+  return text;
+}
+
+std::string FillPlaceholders(std::string text,
+                             std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  for (const auto& [name, value] : values) {
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {
+      text.replace(at, name.size(), value);
+    }
+  }
   return text;
 }
 

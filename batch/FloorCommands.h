@@ -13,8 +13,11 @@
 // to `err`, the report to `out`; nothing is thrown.
 #pragma once
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -28,5 +31,10 @@ int RunFloorCommand(const std::vector<std::string>& args, std::ostream& out, std
 
 // The floor commands' part of --help.
 const std::string& FloorHelpText();
+
+// `text` with every "{name}" of `values` replaced by its value: how the help texts take their
+// numbers and names from the libraries' own constants.
+std::string FillPlaceholders(std::string text,
+                             std::initializer_list<std::pair<std::string_view, std::string>> values);
 
 }  // namespace egressa
