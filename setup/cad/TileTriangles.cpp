@@ -6,6 +6,8 @@
 
 #include "cad/TileTriangles.h"
 
+#include "cad/EarClipping.h"
+
 #include <geos/algorithm/Orientation.h>
 #include <geos/geom/Coordinate.h>
 #include <geos/geom/GeometryFactory.h>
@@ -66,6 +68,11 @@ bool Triangulate(const AreaPolygon& polygon, std::vector<PlanPoint>* corners) {
 }  // namespace
 
 bool TileTriangles(const AreaPolygon& polygon, std::vector<PlanPoint>* corners, std::string* error) {
+  std::vector<PlanPoint> own;
+  if (ClipEars(polygon, &own) && CoverExactly(polygon, own)) {
+    corners->insert(corners->end(), own.begin(), own.end());
+    return true;
+  }
   const std::size_t before = corners->size();
   try {
     return Triangulate(polygon, corners);
