@@ -599,23 +599,62 @@ bool RoundPolygon(AreaPolygon& polygon, double grid) {
 
 // Lines across [low, high], about `side` apart, each on a multiple of the grid that no point of the polygon
 // rounds to (`taken`: the grid indices of its coordinates on this axis, sorted). So no point of the polygon lies
-// on a line, before or after rounding, and the only points on a line are those that cutting makes.
-std::vector<double> CutLines(double low, double high, double side, double grid, const std::vector<long long>& taken) {
+// on a line, before or after rounding, and the only points on a line are those that cutting makes. Each line lies
+// within a third of the spacing of its ideal place, where it crosses the fewest holes (`starts` and `ends`: the
+// grid index of each hole's first line on this axis and the one past its last, each sorted), and of those places
+// the nearest: a hole that no line crosses goes into its tile whole, which costs far less than cutting it with the
+// outline (rows of desks leave such gaps).
+std::vector<double> CutLines(double low, double high, double side, double grid, const std::vector<long long>& taken,
+                             const std::vector<long long>& starts = {}, const std::vector<long long>& ends = {}) {
   std::vector<double> lines;
   const double length = high - low;
   const long long count = static_cast<long long>(std::clamp(std::ceil(length / side), 1.0, 4096.0));
   const long long reach = std::max<long long>(1, static_cast<long long>(length / static_cast<double>(count) / grid / 3));
   long long last = std::numeric_limits<long long>::min();
+  auto usable = [&](long long at) {
+    const double line = GridLine(at, grid);
+    return line > low && line < high && !std::binary_search(taken.begin(), taken.end(), at);
+  };
+  auto below = [](const std::vector<long long>& v, long long at) {  // how many are at most `at`
+    return static_cast<long long>(std::upper_bound(v.begin(), v.end(), at) - v.begin());
+  };
   for (long long k = 1; k < count; ++k) {
     const long long ideal = std::llround((low + length * static_cast<double>(k) / static_cast<double>(count)) / grid);
-    for (long long step = 0; step <= 2 * reach; ++step) {
-      const long long at = step % 2 == 0 ? ideal + step / 2 : ideal - (step + 1) / 2;
-      const double line = GridLine(at, grid);
-      if (at <= last || !(line > low && line < high) || std::binary_search(taken.begin(), taken.end(), at)) continue;
-      lines.push_back(line);
-      last = at;
-      break;
+    const long long first = std::max(ideal - reach, last + 1), final = ideal + reach;
+    if (first > final) continue;
+    // Stretches of equal crossings between the holes' ends, each searched from its place nearest the ideal.
+    long long best = 0, bestCrossed = 0, bestOff = 0;
+    bool found = false;
+    long long crossed = below(starts, first) - below(ends, first);
+    auto nextStart = std::upper_bound(starts.begin(), starts.end(), first);
+    auto nextEnd = std::upper_bound(ends.begin(), ends.end(), first);
+    for (long long from = first; from <= final;) {
+      long long to = final + 1;  // the stretch is [from, to)
+      if (nextStart != starts.end()) to = std::min(to, *nextStart);
+      if (nextEnd != ends.end()) to = std::min(to, *nextEnd);
+      const long long nearest = std::clamp(ideal, from, to - 1);
+      const long long lowerOff = nearest > ideal ? nearest - ideal : ideal - nearest;
+      if (!found || crossed < bestCrossed || (crossed == bestCrossed && lowerOff < bestOff)) {
+        for (long long step = 0; nearest + step / 2 < to || nearest - step / 2 >= from; ++step) {
+          const long long at = step % 2 == 0 ? nearest + step / 2 : nearest - (step + 1) / 2;
+          if (at < from || at >= to || !usable(at)) continue;
+          const long long off = at > ideal ? at - ideal : ideal - at;
+          if (!found || crossed < bestCrossed || (crossed == bestCrossed && off < bestOff)) {
+            best = at;
+            bestCrossed = crossed;
+            bestOff = off;
+            found = true;
+          }
+          break;
+        }
+      }
+      from = to;
+      for (; nextStart != starts.end() && *nextStart == from; ++nextStart) ++crossed;
+      for (; nextEnd != ends.end() && *nextEnd == from; ++nextEnd) --crossed;
     }
+    if (!found) continue;
+    lines.push_back(GridLine(best, grid));
+    last = best;
   }
   return lines;
 }
@@ -648,15 +687,25 @@ class PolygonTiles {
       }
     };
     take(m_polygon.outer);
-    for (const auto& hole : m_polygon.holes) take(hole);
-    for (auto* taken : {&takenX, &takenY}) {
-      std::sort(taken->begin(), taken->end());
-      taken->erase(std::unique(taken->begin(), taken->end()), taken->end());
+    std::vector<long long> startsX, endsX, startsY, endsY;  // each hole's grid extent, as CutLines takes it
+    for (auto* v : {&startsX, &endsX, &startsY, &endsY}) v->reserve(m_polygon.holes.size());
+    for (const auto& hole : m_polygon.holes) {
+      const std::size_t from = takenX.size();
+      take(hole);
+      if (takenX.size() == from) continue;
+      const auto [lowX, highX] = std::minmax_element(takenX.begin() + from, takenX.end());
+      const auto [lowY, highY] = std::minmax_element(takenY.begin() + from, takenY.end());
+      startsX.push_back(*lowX);
+      endsX.push_back(*highX + 1);
+      startsY.push_back(*lowY);
+      endsY.push_back(*highY + 1);
     }
+    for (auto* v : {&takenX, &takenY, &startsX, &endsX, &startsY, &endsY}) std::sort(v->begin(), v->end());
+    for (auto* taken : {&takenX, &takenY}) taken->erase(std::unique(taken->begin(), taken->end()), taken->end());
     const double width = std::max(box[2] - box[0], m_grid), height = std::max(box[3] - box[1], m_grid);
     const double side = std::sqrt(width * height / std::ceil(static_cast<double>(points) / kTilePoints));
-    m_xs = CutLines(box[0], box[2], side, m_grid, takenX);
-    m_ys = CutLines(box[1], box[3], side, m_grid, takenY);
+    m_xs = CutLines(box[0], box[2], side, m_grid, takenX, startsX, endsX);
+    m_ys = CutLines(box[1], box[3], side, m_grid, takenY, startsY, endsY);
     m_rows = m_ys.size() + 1;
     const std::size_t cells = (m_xs.size() + 1) * m_rows;
 
@@ -893,7 +942,7 @@ void JoinTileEdges(std::vector<AreaPolygon>& pieces, const std::vector<double>& 
   }
 }
 
-// The triangles of one tile, three corners each, appended to `out`. Where GEOS's ear clipping gives up, the tile
+// The triangles of one tile, three corners each, appended to `out`. Where the ear clipping gives up, the tile
 // is halved across its longer side along a grid line through none of its points, the halves are rounded to the
 // grid (both get the same points on the line), and each half is tried again, at most six times deep; `halved`
 // is then set. Halving puts points on the tile's own edges that the tiles beside it lack (SplitAtTJunctions
