@@ -211,38 +211,48 @@ std::string CrossingPlace(Geos& geos, const GEOSGeometry* a, const GEOSGeometry*
 
 std::string Describe(const PlanPath& path) { return "the outline on layer " + path.layer + " (" + path.source + ")"; }
 
-// Closed paths as polygons, each checked; `polygons[i]` is null for a path without area.
+// Checks one closed path's polygon: empty when it is valid, else what is wrong and how to mend it.
+std::string Fault(Geos& geos, const PlanPath& path, const GEOSGeometry* polygon) {
+  char* reason = nullptr;
+  GEOSGeometry* location = nullptr;
+  const char valid = GEOSisValidDetail_r(*geos, polygon, 0, &reason, &location);
+  std::string fault;
+  if (valid == 0) {
+    double x = 0, y = 0;
+    std::string where = "(?)";
+    if (location != nullptr && GEOSGeomGetX_r(*geos, location, &x) == 1 && GEOSGeomGetY_r(*geos, location, &y) == 1)
+      where = Place(x, y);
+    fault = Describe(path) + " crosses or touches itself at " + where + " (" + (reason != nullptr ? reason : "invalid") +
+            "): redraw it as one loop that does not cross itself";
+  } else if (valid != 1) {
+    fault = "cannot check " + Describe(path) + ": " + geos.TakeError();
+  }
+  if (reason != nullptr) GEOSFree_r(*geos, reason);
+  if (location != nullptr) GEOSGeom_destroy_r(*geos, location);
+  return fault;
+}
+
+// Closed paths as polygons, each checked (on several threads; each path is read and made by one only);
+// `polygons[i]` is null for a path without area. The fault named is that of the first faulty path.
 bool MakePolygons(Geos& geos, const std::vector<PlanPath>& paths, std::vector<Geometry>& polygons, AreaResult& result) {
   polygons.clear();
-  for (const PlanPath& path : paths) {
-    Geometry polygon = Polygon(geos, path.points);
-    if (polygon == nullptr) {
-      ++result.degenerate;
-      polygons.push_back(geos.Own(nullptr));
-      continue;
-    }
-    char* reason = nullptr;
-    GEOSGeometry* location = nullptr;
-    const char valid = GEOSisValidDetail_r(*geos, polygon.get(), 0, &reason, &location);
-    if (valid == 0) {
-      double x = 0, y = 0;
-      std::string where = "(?)";
-      if (location != nullptr && GEOSGeomGetX_r(*geos, location, &x) == 1 && GEOSGeomGetY_r(*geos, location, &y) == 1)
-        where = Place(x, y);
-      const std::string why = reason != nullptr ? reason : "invalid";
-      if (reason != nullptr) GEOSFree_r(*geos, reason);
-      if (location != nullptr) GEOSGeom_destroy_r(*geos, location);
-      result.error = Describe(path) + " crosses or touches itself at " + where + " (" + why +
-                     "): redraw it as one loop that does not cross itself";
+  polygons.reserve(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) polygons.push_back(geos.Own(nullptr));
+  std::vector<std::string> faults(paths.size());
+  std::size_t points = 0;
+  for (const PlanPath& path : paths) points += path.points.size();
+  ForEachIndex(paths.size(), points, [&](Geos& local, std::size_t i) {
+    Geometry polygon = Polygon(local, paths[i].points);
+    if (polygon == nullptr) return;
+    faults[i] = Fault(local, paths[i], polygon.get());
+    polygons[i] = geos.Own(polygon.release());
+  });
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!faults[i].empty()) {
+      result.error = faults[i];
       return false;
     }
-    if (reason != nullptr) GEOSFree_r(*geos, reason);
-    if (location != nullptr) GEOSGeom_destroy_r(*geos, location);
-    if (valid != 1) {
-      result.error = "cannot check " + Describe(path) + ": " + geos.TakeError();
-      return false;
-    }
-    polygons.push_back(std::move(polygon));
+    if (polygons[i] == nullptr) ++result.degenerate;
   }
   return true;
 }
@@ -303,6 +313,9 @@ Geometry UnionOf(Geos& geos, const std::vector<const GEOSGeometry*>& parts) {
     const std::vector<std::size_t>& members = *groups[g];
     if (members.size() == 1) {
       merged[g] = GEOSGeom_clone_r(*local, parts[members[0]]);
+    } else if (members.size() == 2) {
+      // Most groups are pairs (a chair pushed against a desk): merged at once, without copies.
+      merged[g] = GEOSUnion_r(*local, parts[members[0]], parts[members[1]]);
     } else {
       std::vector<GEOSGeometry*> clones;
       for (std::size_t m : members) clones.push_back(GEOSGeom_clone_r(*local, parts[m]));
@@ -882,7 +895,7 @@ void RoundTile(Geos& geos, AreaPolygon& tile, double grid, std::vector<AreaPolyg
 // Adds to each ring, on its edges that run along a cut line, the points of other pieces on that line between the
 // edge's ends: then neighbouring tiles share every point of their common edges and no edge ends in the middle of
 // another.
-void JoinTileEdges(std::vector<AreaPolygon>& pieces, const std::vector<double>& xs, const std::vector<double>& ys) {
+void JoinTileEdges(AreaPolygon* begin, AreaPolygon* end, const std::vector<double>& xs, const std::vector<double>& ys) {
   std::map<double, std::vector<double>> onX, onY;  // line -> the other coordinate of the points on it
   for (double x : xs) onX[x];
   for (double y : ys) onY[y];
@@ -892,9 +905,9 @@ void JoinTileEdges(std::vector<AreaPolygon>& pieces, const std::vector<double>& 
       if (auto it = onY.find(p.y); it != onY.end()) it->second.push_back(p.x);
     }
   };
-  for (const AreaPolygon& piece : pieces) {
-    gather(piece.outer);
-    for (const auto& hole : piece.holes) gather(hole);
+  for (const AreaPolygon* piece = begin; piece != end; ++piece) {
+    gather(piece->outer);
+    for (const auto& hole : piece->holes) gather(hole);
   }
   for (auto* lines : {&onX, &onY}) {
     for (auto& [line, values] : *lines) {
@@ -936,9 +949,9 @@ void JoinTileEdges(std::vector<AreaPolygon>& pieces, const std::vector<double>& 
     }
     ring = std::move(filled);
   };
-  for (AreaPolygon& piece : pieces) {
-    fill(piece.outer);
-    for (auto& hole : piece.holes) fill(hole);
+  for (AreaPolygon* piece = begin; piece != end; ++piece) {
+    fill(piece->outer);
+    for (auto& hole : piece->holes) fill(hole);
   }
 }
 
@@ -984,7 +997,8 @@ bool TrianglesOf(Geos& geos, const AreaPolygon& tile, double grid, int depth, st
     ++kept;
   }
   parts.resize(kept);
-  JoinTileEdges(parts, across ? cut : std::vector<double>(), across ? std::vector<double>() : cut);
+  JoinTileEdges(parts.data(), parts.data() + parts.size(), across ? cut : std::vector<double>(),
+                across ? std::vector<double>() : cut);
   for (const AreaPolygon& part : parts) {
     if (!TrianglesOf(geos, part, grid, depth + 1, out, error, halved)) return false;
   }
@@ -1148,19 +1162,20 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
   });
   std::vector<AreaPolygon> pieces;
   pieces.reserve(tileAt.size());
+  std::vector<std::size_t> firstPiece;  // of each polygon, then the end
   for (std::size_t i = 0, k = 0; i < tilings.size(); ++i) {
-    const std::size_t from = pieces.size();
+    firstPiece.push_back(pieces.size());
     for (AreaPolygon& tile : tilings[i]->Tiles()) {
       if (!tile.outer.empty()) pieces.push_back(std::move(tile));
       for (AreaPolygon& more : extra[k]) pieces.push_back(std::move(more));
       ++k;
     }
-    if (!tilings[i]->Xs().empty() || !tilings[i]->Ys().empty()) {
-      std::vector<AreaPolygon> own(std::make_move_iterator(pieces.begin() + from), std::make_move_iterator(pieces.end()));
-      JoinTileEdges(own, tilings[i]->Xs(), tilings[i]->Ys());
-      std::move(own.begin(), own.end(), pieces.begin() + from);
-    }
   }
+  firstPiece.push_back(pieces.size());
+  ForEachIndex(tilings.size(), points, [&](Geos&, std::size_t i) {
+    if (tilings[i]->Xs().empty() && tilings[i]->Ys().empty()) return;
+    JoinTileEdges(pieces.data() + firstPiece[i], pieces.data() + firstPiece[i + 1], tilings[i]->Xs(), tilings[i]->Ys());
+  });
   tilings.clear();
 
   // The tiles' triangles, each tile over its own places.
