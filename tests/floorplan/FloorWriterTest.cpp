@@ -2,6 +2,9 @@
 // boundary as outline), "%f" numbers whatever the locale, CR LF.
 #include <algorithm>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -83,6 +86,40 @@ TEST(FloorWriter, WritesNumbersAsPrintfInTheCLocale) {
   if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
   EXPECT_EQ(FixedDecimal(12.5), "12.500000");
   std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// Vertices are written through their own conversion for floats; it must give "%f"'s digits for every float:
+// random bit patterns, the values halfway between two millionths (odd multiples of 1/128, rounded to even),
+// the smallest and largest, and those beyond the range the conversion takes itself.
+TEST(FloorWriter, WritesEveryFloatAsPrintfDoes) {
+  std::vector<float> values;
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+  while (values.size() < 200000) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const auto bits = static_cast<std::uint32_t>(state >> 32);
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    if (std::isfinite(f)) values.push_back(f);
+  }
+  for (int j = -2001; j <= 2001; j += 2) values.push_back(static_cast<float>(j) / 128.0f);
+  for (float f : {0.0f, -0.0f, 1e-45f, -1e-45f, 4.9e-7f, 5e-7f, -5e-7f, 1.1754944e-38f, 3.4028235e38f,
+                  -3.4028235e38f, 1099511627776.0f, 1099511562240.0f, 0.0078125f, 0.0234375f, 8388607.5f}) {
+    values.push_back(f);
+  }
+  FloorMesh mesh;
+  for (std::size_t i = 0; i + 2 < values.size(); i += 3) mesh.vertices.push_back({values[i], values[i + 1], values[i + 2]});
+  const std::string bytes = WriteFloorScene(mesh, "numbers");
+  std::size_t at = bytes.find("\"POSITION\",\r\n");
+  ASSERT_NE(at, std::string::npos);
+  at += 13;
+  for (const FloorVertex& v : mesh.vertices) {
+    const std::size_t end = bytes.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string expected =
+        "\t\t\t\t\t" + FixedDecimal(v.x) + "," + FixedDecimal(v.y) + "," + FixedDecimal(v.z) + ",";
+    ASSERT_EQ(bytes.substr(at, end - at), expected) << v.x << " " << v.y << " " << v.z;
+    at = end + 2;
+  }
 }
 
 }  // namespace
