@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "cad/TileTriangles.h"
+#include "platform/Processors.h"
 
 namespace egressa::cad {
 
@@ -60,8 +61,8 @@ class Geos {
 
 using Geometry = Geos::Geometry;
 
-// How many threads share the work of one call.
-std::size_t Workers() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
+// How many threads share the work of one call: one per processor the process may use, at most four.
+std::size_t Workers() { return std::clamp<std::size_t>(ProcessorsAvailable(), 1, 4); }
 
 // Below this many points in all, the work of a call is done on the calling thread: starting threads would cost
 // more than it saves (and small drawings, such as the fuzzer's, would start thousands of them).
