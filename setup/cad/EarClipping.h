@@ -6,7 +6,8 @@
 // decided by GEOS's robust orientation test, so the result does not depend on rounding; every point of the
 // polygon is kept (points on a straight stretch too, which the tiles beside share), and no point is added. It is
 // made for tiles of tens of points: each ear is tested against every point left, so the time grows with the
-// square of the points; polygons of more than kMaxClippedPoints points are declined.
+// square of the points (with the cube for shapes that hide their ears, such as combs); polygons of more than
+// kMaxClippedPoints points are declined, and GEOS's clipping, which keeps an index, takes them.
 //
 // CoverExactly() is the check every result must pass before it is used: every triangle turns counter-clockwise,
 // and the triangles' edges cancel in pairs (a to b against b to a) but for the polygon's own edges (the outline
@@ -25,7 +26,7 @@
 
 namespace egressa::cad {
 
-constexpr std::size_t kMaxClippedPoints = 512;
+constexpr std::size_t kMaxClippedPoints = 256;
 
 // Appends the triangles of `polygon`, three corners each, counter-clockwise.
 bool ClipEars(const AreaPolygon& polygon, std::vector<PlanPoint>* corners);
