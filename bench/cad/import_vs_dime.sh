@@ -3,7 +3,8 @@
 # `egressa-batch floor import` and reads the same file with libdime alone (bench_dime_read), best of several runs
 # each, with peak memory; checks that the floor written is a triangulation of the area the import reported
 # (bench_cad_check), and the import's targets: at most 2 s and at most 500 MB. Prints, beside them, the figures
-# recorded before the area was tiled (README.md): the import through GEOS's constrained Delaunay triangulation.
+# recorded (README.md) for two cores before the tiles were ear-clipped by our own clipping (GEOS's clipping of
+# every tile) and before the area was tiled (GEOS's constrained Delaunay triangulation, on a busier machine).
 # Usage: import_vs_dime.sh EGRESSA_BATCH BENCH_DIME_READ BENCH_CAD_CHECK OFFICE.dxf [runs]
 set -euo pipefail
 batch=$(realpath "$1")
@@ -43,6 +44,7 @@ echo "$("$dime" "$drawing") in the drawing ($(( $(stat -c %s "$drawing") / 10000
 printf '%-32s %9s %9s %8s\n' "" "wall (s)" "cpu (s)" "peak MB"
 printf '%-32s %9s %9s %8s\n' "egressa-batch floor import" "$t_import" "$cpu_import" "$mb_import"
 printf '%-32s %9s %9s %8s\n' "libdime: read the model only" "$t_dime" "$cpu_dime" "$mb_dime"
+printf '%-32s %9s %9s %8s\n' "before own clipping (recorded)" "1.52" "2.25" "259"
 printf '%-32s %9s %9s %8s\n' "import before tiling (recorded)" "6.3" "8.2" "340"
 printf '%-32s %9s %9s %8s\n' "target" "2.0" "" "500"
 echo "import / libdime: $(awk -v a="$t_import" -v b="$t_dime" 'BEGIN { printf "%.1f", a / b }') times the wall time," \
