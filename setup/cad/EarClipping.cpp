@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
 #include <utility>
 
 namespace egressa::cad {
@@ -56,8 +55,10 @@ bool Meet(const PlanPoint& m, const PlanPoint& v, const PlanPoint& p, const Plan
   return o1 * o2 <= 0 && Turn(p, q, m) * Turn(p, q, v) <= 0;
 }
 
-// An open-addressing table of indices (kNone: empty) at least twice as large as what it holds.
+// No index: an empty slot of a table.
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+// An open-addressing table of indices (kNone: empty) at least twice as large as what it holds.
 struct OpenTable {
   explicit OpenTable(std::size_t count) {
     std::size_t size = 16;
@@ -131,9 +132,7 @@ class Clipper {
         if (Left(m_nodes[i].p, m_nodes[best].p)) best = i;
       }
       leftmost.emplace_back(m_nodes[best].p, best);
-      m_holeStarts.push_back(first);
     }
-    m_holeStarts.push_back(static_cast<std::uint32_t>(m_nodes.size()));
     std::sort(leftmost.begin(), leftmost.end(), [](const auto& a, const auto& b) {
       return Left(a.first, b.first) || (Same(a.first, b.first) && a.second < b.second);
     });
@@ -158,7 +157,6 @@ class Clipper {
     const double high[2] = {std::max(m.x, v.x), std::max(m.y, v.y)};
     for (std::uint32_t i = 0; i < m_nodes.size(); ++i) {
       const Node& a = m_nodes[i];
-      if (a.next == kGone) continue;
       const PlanPoint& p = a.p;
       const PlanPoint& q = m_nodes[a.next].p;
       if (std::max(p.x, q.x) < low[0] || std::min(p.x, q.x) > high[0] || std::max(p.y, q.y) < low[1] ||
@@ -194,10 +192,8 @@ class Clipper {
       m_nodes[m].prev = candidate;
       m_nodes[before].next = mCopy;
       m_nodes[after].prev = vCopy;
-      std::size_t holePoints = 0;
-      for (std::size_t h = 0; h + 1 < m_holeStarts.size(); ++h) {
-        if (m >= m_holeStarts[h] && m < m_holeStarts[h + 1]) holePoints = m_holeStarts[h + 1] - m_holeStarts[h];
-      }
+      std::size_t holePoints = 1;
+      for (std::uint32_t i = m_nodes[m].next; i != mCopy; i = m_nodes[i].next) ++holePoints;
       m_size += holePoints + 2;
       return true;
     }
@@ -230,7 +226,6 @@ class Clipper {
         corners->insert(corners->end(), {m_nodes[prev].p, m_nodes[ear].p, m_nodes[next].p});
         m_nodes[prev].next = next;
         m_nodes[next].prev = prev;
-        m_nodes[ear].next = kGone;
         --m_size;
         // Going on past the next corner makes fewer slivers than trying it at once.
         ear = stop = m_nodes[next].next;
@@ -251,11 +246,8 @@ class Clipper {
     return true;
   }
 
-  static constexpr std::uint32_t kGone = 0xFFFFFFFFu;
-
   const AreaPolygon& m_polygon;
   std::vector<Node> m_nodes;
-  std::vector<std::uint32_t> m_holeStarts;  // the first node of each hole, then the end of the last
   std::vector<std::uint32_t> m_holes;
   std::size_t m_size = 0;  // nodes on the outline
 };
