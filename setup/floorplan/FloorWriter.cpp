@@ -39,7 +39,7 @@ void AppendFixed(std::string& out, double value) {
   out += s == "-0.000000" ? std::string_view("0.000000") : s;
 }
 
-// Appends a float as AppendFixed() does, by integer arithmetic on its exact binary value: six times faster than
+// Appends a float as AppendFixed() does, by integer arithmetic on its exact binary value: over twice as fast as
 // the general conversion, and the vertex lines of a large floor are most of the writing. The float is
 // m * 2^e exactly, with m below 2^24; m * 10^6 (below 2^44) shifted right by -e, rounded half to even on the bits
 // shifted out, is the value in millionths as "%f" rounds it. Floats of 2^40 and beyond (and infinities and NaNs)
