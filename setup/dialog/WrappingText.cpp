@@ -20,6 +20,10 @@ void RelayOutTopLevel(wxWindow* child) {
     }
   }
   top->Layout();
+  // Controls that moved can leave their old pixels behind where the system does not paint again what they
+  // uncovered (seen with the native Windows controls: a note's last lines over the heading below it, a status
+  // line twice): the whole window is painted again.
+  top->Refresh();
 }
 
 CWrappingText::CWrappingText(wxWindow* parent, wxWindowID id, int minLines, bool hideWhenEmpty)
