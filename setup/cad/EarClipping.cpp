@@ -3,12 +3,13 @@
 
 #include "cad/EarClipping.h"
 
+#include "cad/PlaceIndex.h"
+
 #include <geos/algorithm/CGAlgorithmsDD.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace egressa::cad {
@@ -56,7 +57,7 @@ bool Meet(const PlanPoint& m, const PlanPoint& v, const PlanPoint& p, const Plan
 }
 
 // No index: an empty slot of a table.
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kNone = PlaceIndex::kNone;
 
 // An open-addressing table of indices (kNone: empty) at least twice as large as what it holds.
 struct OpenTable {
@@ -69,13 +70,6 @@ struct OpenTable {
   std::size_t Next(std::size_t slot) const { return (slot + 1) & (slots.size() - 1); }
   std::vector<std::uint32_t> slots;
 };
-
-std::uint64_t Bits(double v) {
-  v += 0.0;  // -0 and 0 alike
-  std::uint64_t b = 0;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
 
 std::uint64_t Mix(std::uint64_t h) {
   h ^= h >> 31;
@@ -264,27 +258,13 @@ bool CoverExactly(const AreaPolygon& polygon, const std::vector<PlanPoint>& corn
   for (const auto& hole : polygon.holes) points += hole.size();
 
   // Every place the rings hold gets a number; a corner must be one of them.
-  OpenTable places(points);
   std::vector<PlanPoint> placed;
   placed.reserve(points);
-  auto number = [&](const PlanPoint& p, bool add) -> std::uint32_t {
-    const std::uint64_t key = Mix(Bits(p.x) * 0x9E3779B97F4A7C15ULL ^ Bits(p.y));
-    for (std::size_t s = places.Start(key);; s = places.Next(s)) {
-      std::uint32_t& at = places.slots[s];
-      if (at == kNone) {
-        if (!add) return kNone;
-        at = static_cast<std::uint32_t>(placed.size());
-        placed.push_back(p);
-        return at;
-      }
-      if (Same(placed[at], p)) return at;
-    }
-  };
-  auto addRing = [&](const std::vector<PlanPoint>& ring) {
-    for (const PlanPoint& p : ring) number(p, true);
-  };
-  addRing(polygon.outer);
-  for (const auto& hole : polygon.holes) addRing(hole);
+  PlaceIndex places(&placed, points);
+  for (const PlanPoint& p : polygon.outer) places.Of(p);
+  for (const auto& hole : polygon.holes) {
+    for (const PlanPoint& p : hole) places.Of(p);
+  }
 
   // The net count of each edge, by its two numbers: +1 for each time it runs from the smaller to the larger,
   // -1 for the other way.
@@ -313,8 +293,8 @@ bool CoverExactly(const AreaPolygon& polygon, const std::vector<PlanPoint>& corn
     }
   };
   for (std::size_t t = 0; t < corners.size(); t += 3) {
-    const std::uint32_t a = number(corners[t], false), b = number(corners[t + 1], false),
-                        c = number(corners[t + 2], false);
+    const std::uint32_t a = places.Find(corners[t]), b = places.Find(corners[t + 1]),
+                        c = places.Find(corners[t + 2]);
     if (a == kNone || b == kNone || c == kNone) return false;
     if (Turn(corners[t], corners[t + 1], corners[t + 2]) <= 0) return false;
     add(a, b, 1);
@@ -328,7 +308,7 @@ bool CoverExactly(const AreaPolygon& polygon, const std::vector<PlanPoint>& corn
     if (winding == 0) return false;
     const int sign = winding == wanted ? -1 : 1;
     for (std::size_t i = 0; i < ring.size(); ++i) {
-      add(number(ring[i], false), number(ring[(i + 1) % ring.size()], false), sign);
+      add(places.Find(ring[i]), places.Find(ring[(i + 1) % ring.size()]), sign);
     }
     return true;
   };

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <limits>
 #include <map>
@@ -17,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "cad/PlaceIndex.h"
 #include "cad/TileTriangles.h"
 #include "platform/Processors.h"
 
@@ -1005,64 +1005,6 @@ bool TrianglesOf(Geos& geos, const AreaPolygon& tile, double grid, int depth, st
   }
   return true;
 }
-
-// One index per place, in the order the places are first asked for: an open-addressing table over the places'
-// bits (every coordinate is finite and none is -0, so equal places have equal bits).
-class PlaceIndex {
- public:
-  PlaceIndex(std::vector<PlanPoint>* places, std::size_t expected) : m_places(places) {
-    std::size_t size = 16;
-    while (size < expected * 2) size *= 2;
-    m_slots.assign(size, kEmpty);
-  }
-
-  std::uint32_t Of(const PlanPoint& p) {
-    const std::uint64_t x = Bits(p.x), y = Bits(p.y);
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t s = Hash(x, y) & mask;; s = (s + 1) & mask) {
-      const std::uint32_t at = m_slots[s];
-      if (at == kEmpty) {
-        const auto index = static_cast<std::uint32_t>(m_places->size());
-        m_places->push_back(p);
-        m_slots[s] = index;
-        if (m_places->size() * 2 > m_slots.size()) Grow();
-        return index;
-      }
-      const PlanPoint& q = (*m_places)[at];
-      if (Bits(q.x) == x && Bits(q.y) == y) return at;
-    }
-  }
-
- private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-  static std::uint64_t Bits(double v) {
-    std::uint64_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-  }
-  static std::size_t Hash(std::uint64_t x, std::uint64_t y) {
-    std::uint64_t h = x * 0x9E3779B97F4A7C15ULL ^ (y + 0x632BE59BD9B4E019ULL);
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 29;
-    return static_cast<std::size_t>(h);
-  }
-  void Grow() {
-    std::vector<std::uint32_t> slots(m_slots.size() * 2, kEmpty);
-    const std::size_t mask = slots.size() - 1;
-    for (std::uint32_t at : m_slots) {
-      if (at == kEmpty) continue;
-      const PlanPoint& q = (*m_places)[at];
-      std::size_t s = Hash(Bits(q.x), Bits(q.y)) & mask;
-      while (slots[s] != kEmpty) s = (s + 1) & mask;
-      slots[s] = at;
-    }
-    m_slots = std::move(slots);
-  }
-
-  std::vector<PlanPoint>* m_places;
-  std::vector<std::uint32_t> m_slots;
-};
 
 // A tile's triangles over its own places: the global mesh then looks each place up once.
 struct TileMesh {
