@@ -5,7 +5,7 @@
 # peak memory on a 5 MB and on the 50 MB file (it must not grow with the input).
 # Usage: strander_vs_xxd.sh [path/to/strander] [runs]
 set -euo pipefail
-strander=$(realpath "${1:-build/converter/converter/strander}")
+strander=$(realpath "${1:-build/release/apps/strander/strander}")
 runs=${2:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

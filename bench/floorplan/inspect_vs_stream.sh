@@ -8,7 +8,7 @@
 set -euo pipefail
 build=$(realpath "${1:-build/release}")
 runs=${2:-5}
-batch="$build/batch/egressa-batch"
+batch="$build/apps/egressa-batch/egressa-batch"
 stream="$build/bench/floorplan/stream_floor_inspect"
 for p in "$batch" "$stream"; do [ -x "$p" ] || { echo "inspect_vs_stream: $p is not built" >&2; exit 2; }; done
 work=$(mktemp -d)

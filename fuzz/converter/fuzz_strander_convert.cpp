@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "StatementConverter.h"
+#include "converter/StatementConverter.h"
 
 namespace {
 

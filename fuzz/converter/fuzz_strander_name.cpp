@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "OutputName.h"
+#include "converter/OutputName.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "DiskSupport.h"
-#include "FileConversion.h"
+#include "converter/FileConversion.h"
 #include "ForwardingFileSystem.h"
-#include "StatementConverter.h"
+#include "converter/StatementConverter.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Win32Text.h"

@@ -1,0 +1,273 @@
+#include "batch/FloorCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "cad/CadImport.h"
+#include "cad/DrawingFile.h"
+#include "cad/MendedFloor.h"
+#include "floorplan/FloorMend.h"
+#include "floorplan/FloorReader.h"
+#include "floorplan/FloorWriter.h"
+
+namespace egressa {
+
+
+namespace {
+
+constexpr const char* kProgram = "egressa-batch";
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << kProgram << ": " << message << "\n"
+      << "Try '" << kProgram << " --help'.\n";
+  return 2;
+}
+
+int BadInput(std::ostream& err, const std::string& message) {
+  err << kProgram << ": " << message << "\n";
+  return 2;
+}
+
+void SplitNames(const std::string& list, std::vector<std::string>& names) {
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    if (comma > start) names.push_back(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+// The parsed command line of one floor command.
+struct FloorLine {
+  std::string input, output;
+  cad::ImportOptions import;
+  FloorMends mends;
+  std::string error;
+};
+
+// Options with a value take it as the next argument or after "=".
+FloorLine Parse(const std::string& command, const std::vector<std::string>& args) {
+  FloorLine line;
+  std::vector<std::string> files;
+  bool outputGiven = false, optionsEnded = false;
+  const bool import = command == "import";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string value;
+    bool inlineValue = false;
+    if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.resize(eq);
+      inlineValue = true;
+    }
+    auto needValue = [&](const char* what) {
+      if (inlineValue) return true;
+      if (i + 1 >= args.size()) {
+        line.error = arg + " needs " + what;
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+    auto positive = [&](double* target) {
+      const std::optional<double> n = cad::PositiveNumber(value);
+      if (!n) {
+        line.error = arg + ": \"" + value + "\" is not a number above 0";
+        return false;
+      }
+      *target = *n;
+      return true;
+    };
+    auto flag = [&]() {
+      if (inlineValue) line.error = arg + " takes no value";
+      return !inlineValue;
+    };
+    if (arg == "-o" || arg == "--output") {
+      if (outputGiven) {
+        line.error = "the output (-o) is given more than once";
+        return line;
+      }
+      if (!needValue("a file name")) return line;
+      line.output = value;
+      outputGiven = true;
+    } else if (import && (arg == "--floor-layers" || arg == "--obstacle-layers")) {
+      if (!needValue("a list of layers")) return line;
+      SplitNames(value, arg == "--floor-layers" ? line.import.floorLayers : line.import.obstacleLayers);
+    } else if (import && arg == "--unit") {
+      if (!needValue("a unit")) return line;
+      if (!cad::UnitNamed(value)) {
+        line.error = "--unit: unknown unit \"" + value + "\" (the units are " + cad::UnitNames() + ")";
+        return line;
+      }
+      line.import.unit = value;
+    } else if (import && arg == "--units-per-metre") {
+      if (!needValue("a number") || !positive(&line.import.unitsPerMetre)) return line;
+    } else if (import && arg == "--chord-tolerance") {
+      if (!needValue("a length in millimetres") || !positive(&line.import.chordMillimetres)) return line;
+    } else if (import && arg == "--join-tolerance") {
+      if (!needValue("a length in millimetres") || !positive(&line.import.joinMillimetres)) return line;
+    } else if (import && (arg == "--no-centre" || arg == "--centre")) {
+      if (!flag()) return line;
+      line.import.centre = arg == "--centre";
+    } else if (!import && arg == "--z-up") {
+      if (!flag()) return line;
+      line.mends.zUp = true;
+    } else if (!import && arg == "--centre") {
+      if (!flag()) return line;
+      line.mends.centre = true;
+    } else if (!import && arg == "--scale") {
+      if (!needValue("a factor") || !positive(&line.mends.scale)) return line;
+    } else {
+      line.error = "unknown option '" + arg + "' for floor " + command;
+      return line;
+    }
+  }
+  if (files.size() != 1) {
+    line.error = "floor " + command + " takes one " + (import ? "drawing" : "floor file") + ", got " +
+                 std::to_string(files.size());
+  } else if (!outputGiven || line.output.empty()) {
+    line.error = "floor " + command + " needs the output file: -o FILE";
+  } else {
+    line.input = files[0];
+  }
+  return line;
+}
+
+// Writes the output through the seam; on failure prints why and returns false.
+bool WriteOutput(FileSystem& fileSystem, const std::string& path, const std::string& bytes, std::ostream& err) {
+  const char* step = nullptr;
+  if (std::error_code error = WriteWholeFile(fileSystem, path, bytes, kNewFilePermissions, &step)) {
+    err << kProgram << ": " << Describe(Failure{step, path, error.message()})
+        << (std::string(step) == "create" ? "" : " (nothing was replaced)") << "\n";
+    return false;
+  }
+  return true;
+}
+
+int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSystem& fileSystem) {
+  std::string bytes;
+  if (const std::optional<Failure> failed = cad::ReadDrawingFile(fileSystem, line.input, &bytes)) {
+    return BadInput(err, Describe(*failed));
+  }
+  cad::ImportOptions options = line.import;
+  options.note = cad::ImportNote(line.input);
+  const cad::ImportResult result = cad::ImportDrawing(bytes, options);
+  if (!result.ok) return BadInput(err, line.input + ": " + result.error);
+  if (!WriteOutput(fileSystem, line.output, result.floor, err)) return 1;
+  out << "Floor written to " << line.output << "\n" << cad::ReportText(result.report);
+  return 0;
+}
+
+int Fix(const FloorLine& line, std::ostream& out, std::ostream& err, FileSystem& fileSystem) {
+  const FloorRead read = ReadFloorFile(fileSystem, line.input, 0.0f);
+  if (!read.ok) return BadInput(err, "floor plan: " + read.error);
+  const cad::MendedFloor mended = cad::MendFloorScene(read, line.mends, "mended by egressa-batch floor fix");
+  switch (mended.failure) {
+    case cad::MendFailure::kNone:
+      break;
+    case cad::MendFailure::kTooLarge:
+      return BadInput(err, line.input + ": --scale " + std::to_string(line.mends.scale) +
+                               " makes coordinates too large for the floor's numbers");
+    case cad::MendFailure::kNoArea:
+      return BadInput(err, line.input + ": " + mended.error + " seen from above" +
+                               (mended.diagnosis.standsUpright
+                                    ? std::string(": the floor stands upright; lay it flat with --z-up (or leave it "
+                                                  "out if the floor was flat)")
+                                    : std::string(": its outline must enclose its area")));
+  }
+  if (!WriteOutput(fileSystem, line.output, mended.scene, err)) return 1;
+  const FloorMesh& mesh = mended.mesh;
+  float extent = 0;
+  for (const FloorVertex& v : mesh.vertices) extent = std::max({extent, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+  out << "Floor written to " << line.output << ": " << mesh.vertices.size() << " vertices, "
+      << mesh.triangles.size() / 3 << " triangles, extent " << cad::PlaceNumber(extent) << "\n";
+  const FloorDiagnosis still = DiagnoseFloor(mesh.vertices);
+  if (still.standsUpright) out << "note: the floor still stands upright (mend with --z-up)\n";
+  if (still.smallerUnit) {
+    out << "note: the floor still looks like " << still.smallerUnit->unit << " (mend with --scale "
+        << cad::PlaceNumber(still.smallerUnit->factor) << ")\n";
+  }
+  if (still.offOrigin) out << "note: the floor still lies off the origin (mend with --centre)\n";
+  return 0;
+}
+
+}  // namespace
+
+int RunFloorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    FileSystem& fileSystem) {
+  if (args.empty()) return UsageError(err, "floor needs a command (import or fix)");
+  const std::string& command = args[0];
+  if (command != "import" && command != "fix") {
+    return UsageError(err, "unknown floor command '" + command + "' (the floor commands are import and fix)");
+  }
+  const FloorLine line = Parse(command, std::vector<std::string>(args.begin() + 1, args.end()));
+  if (!line.error.empty()) return UsageError(err, line.error);
+  if (NamesSameFile(fileSystem, line.input, line.output)) {
+    return BadInput(err, "cannot write " + line.output + ": it is the input file " + line.input +
+                             " (write the result to another file)");
+  }
+  return command == "import" ? Import(line, out, err, fileSystem) : Fix(line, out, err, fileSystem);
+}
+
+const std::string& FloorHelpText() {
+  static const std::string text = [] {
+    return FillPlaceholders(R"(Floor commands:
+  floor import PLAN.dxf -o FLOOR.xsi [options]
+             Makes a floor from a DXF drawing (ASCII or binary, R12 to 2018): the closed
+             outlines of the chosen layers nest even-odd (a courtyard inside a hall is a
+             hole, a kiosk inside the courtyard is floor again), obstacle outlines are cut
+             out, and the area is written as a triangle mesh in the layout of the default
+             floor. Prints what was read, skipped and made.
+             --floor-layers A,B     layers of the walkable area (default: every layer
+                                    that is not an obstacle layer)
+             --obstacle-layers C,D  layers whose closed outlines are holes (columns, shafts)
+             --unit U               the drawing's unit ({units}); default: the
+                                    drawing's $INSUNITS (a unitless drawing needs it)
+             --units-per-metre N    world units per metre (default {per_metre}: an exit bar of
+                                    10 units is 1 m wide)
+             --no-centre            keep the drawing's origin (default: centre the floor
+                                    on the origin, where the default exits, the scatter
+                                    square and the camera are)
+             --chord-tolerance MM   arcs, circles, ellipses, splines and bulges become
+                                    chords at most MM millimetres off (default {chord})
+             --join-tolerance MM    outline pieces whose ends are at most MM millimetres
+                                    apart are joined (default {join})
+  floor fix FLOOR.xsi -o FIXED.xsi [--z-up] [--scale K] [--centre]
+             Writes a mended copy of a floor: --z-up lays a floor exported with Z up flat,
+             --scale K multiplies every coordinate (0.01 for millimetres), --centre
+             moves it onto the origin; applied in that order.
+  Both refuse to write over their input; exit status 2 names what to mend.
+)",
+        {
+            {"{units}", cad::UnitNames()},
+            {"{per_metre}", cad::PlaceNumber(cad::kDefaultUnitsPerMetre)},
+            {"{chord}", cad::PlaceNumber(cad::kDefaultChordMillimetres)},
+            {"{join}", cad::PlaceNumber(cad::kDefaultJoinMillimetres)},
+        });
+  }();
+  return text;
+}
+
+std::string FillPlaceholders(std::string text,
+                             std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  for (const auto& [name, value] : values) {
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {
+      text.replace(at, name.size(), value);
+    }
+  }
+  return text;
+}
+
+}  // namespace egressa

@@ -1,0 +1,390 @@
+// The import page's window: builds its controls, turns their events into calls on the page's model, runs the
+// imports on the runner's thread and shows what the model says.
+#include "DrawingImportDlg.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "editing/ImportRunner.h"
+#include "dialog/ShownText.h"
+#include "dialog/WrappingText.h"
+#include "floorview/FloorView.h"
+#include "platform/Paths.h"
+
+namespace egressa {
+
+namespace {
+
+const wxColour kProblemColour(176, 0, 0);
+
+// The letter after the "&" of a caption, upper case; 0 when it has none.
+int AccessLetter(const wxString& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] == '&' && caption[i + 1] != '&') {
+      return std::toupper(static_cast<unsigned char>(static_cast<char>(caption[i + 1].GetValue())));
+    }
+  }
+  return 0;
+}
+
+wxString UnitLabel(const cad::DrawingUnit& unit) {
+  return ShownText(std::string(unit.words) + " (" + std::string(unit.name) + ")");
+}
+
+wxString OwnUnitLabel(const cad::DrawingUnit& unit) { return "The drawing's own: " + UnitLabel(unit); }
+
+constexpr char kNoOwnUnit[] = "None given by the drawing: choose one";
+
+}  // namespace
+
+std::optional<std::string> ChooseFloorFileToSave(wxWindow* parent, const std::string& suggested) {
+  wxFileDialog dialog(parent, "Save the floor file", ShownText(paths::Parent(suggested)),
+                      ShownText(paths::FileName(suggested)), "XSI World Files (*.xsi)|*.xsi",
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return std::string(dialog.GetPath().utf8_str());
+}
+
+std::optional<std::string> ImportDrawingWithPage(wxWindow* parent, const std::string& drawing,
+                                                 const DrawingImportServices& services,
+                                                 const std::function<void(const std::string& error)>& showError) {
+  const FileSystemOpener open = services.openFileSystem ? services.openFileSystem : FileSystemOpener(OpenFileSystem);
+  std::unique_ptr<FileSystem> folder;
+  std::unique_ptr<cad::DrawingImportPage> page;
+  std::optional<Failure> failed;
+  if (std::error_code error = open(paths::Parent(drawing), &folder)) {
+    failed = Failure{"open the folder of", drawing, error.message()};
+  } else {
+    failed = cad::DrawingImportPage::Open(*folder, drawing, &page);
+  }
+  if (failed) {
+    showError("The drawing cannot be imported: " + Describe(*failed) + ". Nothing was changed.");
+    return std::nullopt;
+  }
+  CDrawingImportDlg dialog(parent, std::move(page), services);
+  if (dialog.ShowModal() != wxID_OK || dialog.FloorFile().empty()) return std::nullopt;
+  return dialog.FloorFile();
+}
+
+CDrawingImportDlg::CDrawingImportDlg(wxWindow* parent, std::unique_ptr<cad::DrawingImportPage> page,
+                                     DrawingImportServices services)
+    : wxDialog(parent, wxID_ANY,
+               ShownText("Import drawing - " + paths::FileName(page->DrawingPath())), wxDefaultPosition,
+               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_page(std::move(page)),
+      m_services(std::move(services)) {
+  if (!m_services.chooseFloorFile) m_services.chooseFloorFile = ChooseFloorFileToSave;
+  if (!m_services.openFileSystem) m_services.openFileSystem = OpenFileSystem;
+  CreateControls();
+
+  m_settle.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RequestImport(); });
+  Bind(wxEVT_CHAR_HOOK, &CDrawingImportDlg::OnCharHook, this);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveFloor(); }, wxID_OK);
+  // Results come on the runner's thread and are taken on the window's, in the order they were made.
+  m_runner = std::make_unique<cad::ImportRunner>(
+      m_page->Bytes(), [this](std::uint64_t generation, cad::ImportResult result) {
+        auto shared = std::make_shared<cad::ImportResult>(std::move(result));
+        CallAfter([this, generation, shared] {
+          const bool hadLayers = m_page->FirstResultTaken();
+          const bool taken = m_page->Accept(generation, std::move(*shared));
+          if (!hadLayers && m_page->FirstResultTaken()) ShowLayers();
+          if (taken) ShowResult();
+        });
+      });
+  ShowText();
+  RequestImport();
+}
+
+CDrawingImportDlg::~CDrawingImportDlg() {
+  m_settle.Stop();
+  m_runner.reset();  // no result arrives once the window starts going
+}
+
+void CDrawingImportDlg::CreateControls() {
+  const int gap = FromDIP(6), margin = FromDIP(10);
+  auto label = [this](const char* caption) { return new wxStaticText(this, wxID_ANY, caption); };
+
+  // Its text comes once the layout has given it a width (below), so it wraps at that width.
+  auto* intro = new CWrappingText(this, wxID_ANY, 2, false);
+
+  wxStaticText* floorLabel = label("&Floor layers");
+  m_floorLayers = new wxCheckListBox(this, kFloorLayers);
+  m_floorLayers->SetMinSize(FromDIP(wxSize(220, 110)));
+  auto* floorHint = new wxStaticText(this, wxID_ANY, "None checked: every layer not used for obstacles.");
+  wxStaticText* obstacleLabel = label("&Obstacle layers");
+  m_obstacleLayers = new wxCheckListBox(this, kObstacleLayers);
+  m_obstacleLayers->SetMinSize(FromDIP(wxSize(220, 110)));
+  auto* obstacleHint = new wxStaticText(this, wxID_ANY, "Their closed outlines are holes: columns, shafts.");
+  for (wxStaticText* hint : {floorHint, obstacleHint}) hint->SetFont(hint->GetFont().Smaller());
+
+  wxStaticText* unitLabel = label("&Unit of the drawing:");
+  m_unit = new wxChoice(this, kUnit);
+  m_unit->Append("The drawing's own");
+  for (const cad::DrawingUnit& unit : cad::KnownUnits()) m_unit->Append(UnitLabel(unit));
+  m_unit->SetSelection(0);
+  // Wide enough for what the first entry will say once the drawing's own unit is known.
+  int widest = 0;
+  for (const cad::DrawingUnit& unit : cad::KnownUnits()) {
+    widest = std::max(widest, GetTextExtent(OwnUnitLabel(unit)).x);
+  }
+  widest = std::max(widest, GetTextExtent(kNoOwnUnit).x);
+  m_unit->SetMinSize(wxSize(widest + FromDIP(48), -1));
+  wxStaticText* perMetreLabel = label("&World units per metre:");
+  m_unitsPerMetre =
+      new wxTextCtrl(this, kUnitsPerMetre, ShownText(cad::PlaceNumber(cad::kDefaultUnitsPerMetre)));
+  wxStaticText* joinLabel = label("&Join ends within (mm):");
+  m_joinTolerance =
+      new wxTextCtrl(this, kJoinTolerance, ShownText(cad::PlaceNumber(cad::kDefaultJoinMillimetres)));
+  m_centre = new wxCheckBox(this, kCentre, "C&entre the floor on the origin");
+  m_centre->SetValue(m_page->Options().centre);
+
+  wxStaticText* previewLabel = label("Pre&view");
+  m_preview = new CFloorView(this, kPreview);
+  m_preview->SetMinSize(FromDIP(wxSize(380, 280)));
+  m_preview->SetPreviewKind(ScenePreview::Kind::kNone);
+  ScenePicture nothing;
+  nothing.showExits = false;  // the floor alone: no scenario is placed on it yet
+  m_preview->SetPicture(nothing);
+  wxStaticText* reportLabel = label("&Report");
+  m_report = new wxTextCtrl(this, kReport, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                            wxTE_MULTILINE | wxTE_READONLY);
+  m_report->SetMinSize(wxSize(-1, GetCharHeight() * 10));
+
+  auto* save = new wxButton(this, wxID_OK, "&Save Floor...");
+  save->SetDefault();
+  auto* cancel = new wxButton(this, wxID_CANCEL, "&Cancel");
+
+  m_floorLayers->SetToolTip("The layers whose closed outlines make the walkable area; none checked: every layer "
+                            "that is not an obstacle layer. Space checks the layer selected.");
+  m_obstacleLayers->SetToolTip("The layers whose closed outlines are cut out of the floor (columns, shafts, "
+                               "furniture). A layer is floor or obstacle, not both.");
+  m_unit->SetToolTip("The length one drawing unit stands for: the drawing's own ($INSUNITS) unless you choose one");
+  m_unitsPerMetre->SetToolTip("How many world units make a metre: 10 unless changed, so an exit bar of 10 units is "
+                              "1 m wide and a group's circle is 3 m across");
+  m_joinTolerance->SetToolTip("Outline pieces whose ends are at most this many millimetres apart are joined");
+  m_centre->SetToolTip("Moves the middle of the floor to the origin, where the default exits, the scatter square "
+                       "and the camera are");
+  save->SetToolTip("Asks where to save the floor file (beside the drawing by default), writes it and chooses it "
+                   "(Enter)");
+
+  // Layout: the options on the left, the preview and the report on the right, the buttons under both.
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(floorLabel, 0, wxBOTTOM, gap / 2);
+  left->Add(m_floorLayers, 1, wxEXPAND);
+  left->Add(floorHint, 0, wxTOP | wxBOTTOM, gap / 2);
+  left->Add(obstacleLabel, 0, wxTOP | wxBOTTOM, gap / 2);
+  left->Add(m_obstacleLayers, 1, wxEXPAND);
+  left->Add(obstacleHint, 0, wxTOP | wxBOTTOM, gap / 2);
+  auto* fields = new wxFlexGridSizer(2, wxSize(gap, gap));
+  fields->AddGrowableCol(1);
+  for (const auto& [text, field] : {std::pair<wxWindow*, wxWindow*>{unitLabel, m_unit},
+                                    std::pair<wxWindow*, wxWindow*>{perMetreLabel, m_unitsPerMetre},
+                                    std::pair<wxWindow*, wxWindow*>{joinLabel, m_joinTolerance}}) {
+    fields->Add(text, 0, wxALIGN_CENTER_VERTICAL);
+    fields->Add(field, 1, wxEXPAND);
+  }
+  left->Add(fields, 0, wxEXPAND | wxTOP, gap);
+  left->Add(m_centre, 0, wxTOP, gap);
+
+  auto* right = new wxBoxSizer(wxVERTICAL);
+  right->Add(previewLabel, 0, wxBOTTOM, gap / 2);
+  right->Add(m_preview, 1, wxEXPAND);
+  right->Add(reportLabel, 0, wxTOP | wxBOTTOM, gap / 2);
+  right->Add(m_report, 0, wxEXPAND);
+
+  auto* columns = new wxBoxSizer(wxHORIZONTAL);
+  columns->Add(left, 0, wxEXPAND | wxRIGHT, 2 * gap);
+  columns->Add(right, 1, wxEXPAND);
+  auto* buttons = new wxStdDialogButtonSizer();
+  buttons->AddButton(save);
+  buttons->AddButton(cancel);
+  buttons->Realize();
+
+  auto* outer = new wxBoxSizer(wxVERTICAL);
+  outer->Add(intro, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, margin);
+  outer->Add(columns, 1, wxEXPAND | wxALL, margin);
+  outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, margin);
+  SetSizerAndFit(outer);
+  intro->SetText(ShownText(
+      "Choose what of " + paths::FileName(m_page->DrawingPath()) +
+      " makes the floor; the preview shows it from above at true scale. World units per metre default to 10, so an "
+      "exit bar of 10 units is 1 m wide."));
+  m_labelTargets = {{floorLabel, m_floorLayers},       {obstacleLabel, m_obstacleLayers}, {unitLabel, m_unit},
+                    {perMetreLabel, m_unitsPerMetre}, {joinLabel, m_joinTolerance},         {previewLabel, m_preview},
+                    {reportLabel, m_report}};
+  // The tab order follows the screen: the options down the left, then the preview, the report and the buttons.
+  m_preview->MoveAfterInTabOrder(m_centre);
+  m_report->MoveAfterInTabOrder(m_preview);
+
+  m_floorLayers->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent& event) { OnLayerChecked(true, event.GetInt()); });
+  m_obstacleLayers->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent& event) { OnLayerChecked(false, event.GetInt()); });
+  m_unit->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    const int index = m_unit->GetSelection();
+    const std::vector<cad::DrawingUnit> units = cad::KnownUnits();
+    m_page->SetUnit(index <= 0 || index > static_cast<int>(units.size()) ? std::string()
+                                                                           : std::string(units[index - 1].name));
+    OptionsChanged();
+  });
+  m_unitsPerMetre->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    m_page->SetUnitsPerMetre(std::string(m_unitsPerMetre->GetValue().utf8_str()));
+    OptionsChanged();
+  });
+  m_joinTolerance->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    m_page->SetJoinTolerance(std::string(m_joinTolerance->GetValue().utf8_str()));
+    OptionsChanged();
+  });
+  m_centre->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    m_page->SetCentre(m_centre->GetValue());
+    OptionsChanged();
+  });
+  m_floorLayers->SetFocus();
+}
+
+void CDrawingImportDlg::ShowLayers() {
+  const std::vector<std::string>& layers = m_page->Layers();
+  for (wxCheckListBox* list : {m_floorLayers, m_obstacleLayers}) {
+    if (list->GetCount() != layers.size()) {
+      list->Clear();
+      for (const std::string& layer : layers) list->Append(ShownText(layer));
+    }
+  }
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const cad::LayerUse use = m_page->Use(layers[i]);
+    m_floorLayers->Check(static_cast<unsigned>(i), use == cad::LayerUse::kFloor);
+    m_obstacleLayers->Check(static_cast<unsigned>(i), use == cad::LayerUse::kObstacle);
+  }
+  const std::string& own = m_page->DrawingUnit();
+  const std::optional<cad::DrawingUnit> unit = cad::UnitNamed(own);
+  m_unit->SetString(0, unit ? OwnUnitLabel(*unit) : wxString(kNoOwnUnit));
+}
+
+void CDrawingImportDlg::OnLayerChecked(bool floorList, int index) {
+  const std::vector<std::string>& layers = m_page->Layers();
+  if (index < 0 || static_cast<std::size_t>(index) >= layers.size()) return;
+  wxCheckListBox* list = floorList ? m_floorLayers : m_obstacleLayers;
+  const cad::LayerUse use = !list->IsChecked(static_cast<unsigned>(index)) ? cad::LayerUse::kNone
+                            : floorList                                     ? cad::LayerUse::kFloor
+                                                                            : cad::LayerUse::kObstacle;
+  m_page->SetUse(layers[index], use);
+  ShowLayers();
+  OptionsChanged();
+}
+
+void CDrawingImportDlg::OptionsChanged() {
+  m_saveError.clear();
+  ShowText();
+  if (m_page->State() == cad::PageState::kImporting) m_settle.StartOnce(kSettleMilliseconds);
+}
+
+void CDrawingImportDlg::RequestImport() {
+  if (m_page->State() != cad::PageState::kImporting) return;
+  m_runner->Request(m_page->Generation(), m_page->Options());
+}
+
+void CDrawingImportDlg::ShowResult() {
+  m_preview->SetFitFrame(m_page->PreviewFrame());
+  m_preview->SetFloor(m_page->PreviewOutline(), m_page->PreviewExtent());
+  ShowText();
+}
+
+void CDrawingImportDlg::ShowText() {
+  const cad::PageState state = m_page->State();
+  std::string text = m_page->Text();
+  if (!m_saveError.empty()) text = m_saveError + "\n\n" + text;
+  const bool problem = !m_saveError.empty() || state == cad::PageState::kNoFloor || state == cad::PageState::kBadOption;
+  m_report->SetForegroundColour(problem ? kProblemColour : wxNullColour);
+  // Lines end in LF for the control; the report's are LF already.
+  m_report->ChangeValue(ShownText(text));
+  FindWindow(wxID_OK)->Enable(m_page->CanSave());
+}
+
+bool CDrawingImportDlg::SaveFloor() {
+  if (!m_page->CanSave()) return false;
+  const std::optional<std::string> chosen = m_services.chooseFloorFile(this, m_page->DefaultSavePath());
+  if (!chosen || chosen->empty()) return false;
+  const std::string folder = paths::Parent(m_page->DrawingPath());
+  std::unique_ptr<FileSystem> fileSystem;
+  std::optional<Failure> failed;
+  std::string written;
+  if (std::error_code error = m_services.openFileSystem(folder, &fileSystem)) {
+    failed = Failure{"open", folder, error.message()};
+  } else {
+    failed = m_page->Save(*fileSystem, paths::Absolute(*chosen, folder), &written);
+  }
+  if (failed) {
+    m_saveError = "The floor file was not written: " + Describe(*failed) +
+                  ". Choose another place or name with Save Floor...; nothing else changed.";
+    ShowText();
+    return false;
+  }
+  m_floorFile = written;
+  if (IsModal()) {
+    EndModal(wxID_OK);
+  } else {
+    SetReturnCode(wxID_OK);
+    Hide();
+  }
+  return true;
+}
+
+bool CDrawingImportDlg::AccessKey(int letter) {
+  // Each label's key moves to its control; a check box's or a button's key also works it.
+  for (wxWindow* child : GetChildren()) {
+    const int own = AccessLetter(child->GetLabel());
+    if (own != letter || !child->IsShown()) continue;
+    if (auto* box = dynamic_cast<wxCheckBox*>(child)) {
+      box->SetFocus();
+      box->SetValue(!box->GetValue());
+      wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+      event.SetEventObject(box);
+      event.SetInt(box->GetValue() ? 1 : 0);
+      box->GetEventHandler()->ProcessEvent(event);
+      return true;
+    }
+    if (auto* button = dynamic_cast<wxButton*>(child)) {
+      if (!button->IsEnabled()) return true;
+      button->SetFocus();
+      wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+      event.SetEventObject(button);
+      button->GetEventHandler()->ProcessEvent(event);
+      return true;
+    }
+    if (dynamic_cast<wxStaticText*>(child) != nullptr) {
+      const auto target = m_labelTargets.find(child);
+      if (target != m_labelTargets.end() && target->second->IsEnabled()) target->second->SetFocus();
+      return true;
+    }
+  }
+  return false;
+}
+
+void CDrawingImportDlg::OnCharHook(wxKeyEvent& event) {
+  int key = event.GetKeyCode();
+  const int modifiers = event.GetModifiers();
+  if (key >= 'a' && key <= 'z') key += 'A' - 'a';
+  if (modifiers == wxMOD_ALT && key >= 'A' && key <= 'Z' && AccessKey(key)) return;
+  if (modifiers == wxMOD_NONE && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)) {
+    // Enter saves wherever the focus is, as the default button does; while nothing can be saved it does nothing.
+    if (m_page->CanSave()) {
+      SaveFloor();
+    } else {
+      wxBell();
+    }
+    return;
+  }
+  event.Skip();  // Escape cancels, as in every dialog
+}
+
+}  // namespace egressa

@@ -1,0 +1,138 @@
+#include "editing/MendOffers.h"
+
+#include <system_error>
+
+#include "cad/CadImport.h"
+#include "cad/MendedFloor.h"
+#include "floorplan/FloorReader.h"
+#include "platform/Paths.h"
+
+namespace egressa::cad {
+
+namespace {
+
+MendOffer LayFlat() {
+  MendOffer offer;
+  offer.kind = MendKind::kLayFlat;
+  offer.action = "lay it flat";
+  offer.question = "This floor stands upright: " + offer.action + "?";
+  offer.done = "laid flat";
+  offer.mends.zUp = true;
+  offer.suffix = "-flat";
+  return offer;
+}
+
+MendOffer Scale(const UnitGuess& guess) {
+  MendOffer offer;
+  offer.kind = MendKind::kScale;
+  offer.action = "scale by " + PlaceNumber(guess.factor);
+  offer.question = "This floor looks like " + std::string(guess.unit) + ": " + offer.action + "?";
+  offer.done = "scaled by " + PlaceNumber(guess.factor);
+  offer.mends.scale = guess.factor;
+  offer.suffix = "-scaled";
+  return offer;
+}
+
+MendOffer Centre() {
+  MendOffer offer;
+  offer.kind = MendKind::kCentre;
+  offer.action = "centre it";
+  offer.question = "The floor is off the origin: " + offer.action + "?";
+  offer.done = "centred";
+  offer.mends.centre = true;
+  offer.suffix = "-centred";
+  return offer;
+}
+
+}  // namespace
+
+std::vector<MendOffer> MendOffers(const FloorDiagnosis& d) {
+  std::vector<MendOffer> each;
+  if (d.standsUpright) each.push_back(LayFlat());
+  if (d.smallerUnit) each.push_back(Scale(*d.smallerUnit));
+  if (d.offOrigin) each.push_back(Centre());
+  if (each.size() < 2) return each;
+  MendOffer all;
+  all.kind = MendKind::kAll;
+  for (std::size_t i = 0; i < each.size(); ++i) {
+    const MendOffer& o = each[i];
+    all.mends.zUp = all.mends.zUp || o.mends.zUp;
+    all.mends.scale *= o.mends.scale;
+    all.mends.centre = all.mends.centre || o.mends.centre;
+    const char* joint = i == 0 ? "" : i + 1 == each.size() ? " and " : ", ";
+    all.action += joint + o.action;
+    all.done += joint + o.done;
+    all.suffix += o.suffix;
+  }
+  all.question = "Or " + all.action + " in one copy?";
+  if (d.standsUpright) each.resize(1);  // alone, the others would judge a floor that still stands
+  each.push_back(all);
+  return each;
+}
+
+std::vector<MendOffer> MendOffersFor(const FloorRead& read) {
+  return read.ok ? MendOffers(DiagnoseFloor(read.vertices)) : std::vector<MendOffer>();
+}
+
+std::optional<Failure> CopyPath(FileSystem& fileSystem, const std::string& original, const std::string& suffix,
+                                std::string* copy) {
+  const std::string name = paths::FileName(original);
+  const std::string extension = paths::Extension(name);
+  const std::string stem = name.substr(0, name.size() - extension.size());
+  const std::string folder = paths::Parent(original);
+  for (int n = 1; n <= kCopyNameTries; ++n) {
+    const std::string candidate =
+        paths::ResolveAgainst(folder, stem + suffix + (n == 1 ? "" : "-" + std::to_string(n)) + extension);
+    EntryInfo entry;
+    if (std::error_code error = fileSystem.Examine(candidate, &entry)) {
+      return Failure{"look for", candidate, error.message()};
+    }
+    if (entry.kind == EntryKind::kNone) {
+      *copy = candidate;
+      return std::nullopt;
+    }
+  }
+  return Failure{"name a copy of", original,
+                 "the names " + stem + suffix + extension + " to " + stem + suffix + "-" +
+                     std::to_string(kCopyNameTries) + extension + " are all taken"};
+}
+
+MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, const MendOffer& offer) {
+  MendedCopy result;
+  FileContent content;
+  const char* step = nullptr;
+  if (std::error_code error = ReadWholeFile(fileSystem, original, kMaxFloorBytes, &content, &step)) {
+    result.failure = Failure{step, original, error == FileError::kTooLarge ? std::string(kFloorTooLarge) : error.message()};
+    return result;
+  }
+  const FloorRead read = ReadFloor(content.bytes, 0.0f, original);
+  if (!read.ok) {
+    result.failure = Failure{"mend", original, read.error};
+    return result;
+  }
+  const MendedFloor mended = MendFloorScene(read, offer.mends, "mended by egressa (" + offer.done + ")");
+  if (mended.failure == MendFailure::kTooLarge) {
+    result.failure = Failure{"mend", original, "scaled, its coordinates would be too large for the floor's numbers"};
+    return result;
+  }
+  if (mended.failure == MendFailure::kNoArea) {
+    result.failure = Failure{"mend", original,
+                             mended.error + " seen from above once " + offer.done +
+                                 (mended.diagnosis.standsUpright ? ": the floor would still stand upright"
+                                                                 : ": its outline must enclose its area")};
+    return result;
+  }
+  std::string copy;
+  if (std::optional<Failure> failed = CopyPath(fileSystem, original, offer.suffix, &copy)) {
+    result.failure = std::move(failed);
+    return result;
+  }
+  if (std::error_code error = WriteWholeFile(fileSystem, copy, mended.scene, kNewFilePermissions, &step)) {
+    result.failure = Failure{step, copy, error.message()};
+    return result;
+  }
+  result.path = copy;
+  return result;
+}
+
+}  // namespace egressa::cad

@@ -1,0 +1,812 @@
+// The scenario document: floor choice, selecting and editing with named steps and messages,
+// files, recent files, the work place and commands.
+#include "editing/ScenarioDocument.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <random>
+#include <utility>
+
+#include "platform/Paths.h"
+#include "scenario/Checks.h"
+#include "editing/Counts.h"
+#include "scenario/Picture.h"
+#include "scenario/ScenarioFile.h"
+#include "scenario/Scatter.h"
+
+namespace egressa {
+
+namespace {
+
+constexpr char kRecentFilesName[] = "recent-files";
+constexpr std::size_t kMaxRecentBytes = 64 * 1024;
+
+std::string Shown(WorldPosition p) {
+  char text[96];
+  std::snprintf(text, sizeof text, "(%.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.z));
+  return text;
+}
+
+const char* CountName(CountField field) {
+  return field == CountField::kPairs ? "pairs" : field == CountField::kAdults ? "adults" : "children";
+}
+
+const std::vector<WorldPosition>& PointsOf(const Scenario& s, PlacementKind kind) {
+  return kind == PlacementKind::kExit ? s.exits : s.groups;
+}
+
+// The distance from `at` to what is drawn of a placement: a group's ring (or its centre), an
+// exit's bar.
+double DistanceToShape(PlacementKind kind, WorldPosition centre, WorldPosition at) {
+  const double dx = static_cast<double>(at.x) - centre.x, dz = static_cast<double>(at.z) - centre.z;
+  if (kind == PlacementKind::kGroup) {
+    const double d = std::hypot(dx, dz);
+    return std::min(d, std::abs(d - kGroupRadius));
+  }
+  const double along = std::max(0.0, std::abs(dx) - kExitHalfWidth);
+  return std::hypot(along, dz);
+}
+
+void Grow(WorldRect& r, bool& any, double left, double right, double top, double bottom) {
+  if (!(std::isfinite(left) && std::isfinite(right) && std::isfinite(top) && std::isfinite(bottom))) return;
+  if (!any) {
+    r = WorldRect{left, right, top, bottom};
+    any = true;
+    return;
+  }
+  r.left = std::min(r.left, left);
+  r.right = std::max(r.right, right);
+  r.top = std::min(r.top, top);
+  r.bottom = std::max(r.bottom, bottom);
+}
+
+bool IsReason(const std::string& reason, std::initializer_list<int> posixErrors) {
+  for (int e : posixErrors) {
+    if (reason == std::generic_category().message(e)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string PlacementName(PlacementRef ref) {
+  return (ref.kind == PlacementKind::kExit ? "Exit " : "Group ") + std::to_string(ref.index + 1);
+}
+
+std::optional<PlacementRef> NearestPlacement(const Scenario& scenario, WorldPosition at, double tolerance,
+                                             std::optional<PlacementKind> kind) {
+  std::optional<PlacementRef> nearest;
+  double best = tolerance;
+  auto consider = [&](PlacementKind k, const std::vector<WorldPosition>& points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double distance = std::hypot(static_cast<double>(points[i].x) - at.x, static_cast<double>(points[i].z) - at.z);
+      if (distance <= best && (!nearest || distance < best)) {
+        best = distance;
+        nearest = PlacementRef{k, static_cast<int>(i)};
+      }
+    }
+  };
+  if (!kind || *kind == PlacementKind::kExit) consider(PlacementKind::kExit, scenario.exits);
+  if (!kind || *kind == PlacementKind::kGroup) consider(PlacementKind::kGroup, scenario.groups);
+  return nearest;
+}
+
+std::optional<PlacementRef> PlacementHit(const Scenario& scenario, WorldPosition at, double tolerance,
+                                         PlacementKind prefer) {
+  const PlacementKind order[2] = {prefer, prefer == PlacementKind::kExit ? PlacementKind::kGroup : PlacementKind::kExit};
+  for (PlacementKind kind : order) {
+    std::optional<PlacementRef> nearest;
+    double best = tolerance;
+    const std::vector<WorldPosition>& points = PointsOf(scenario, kind);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double distance = DistanceToShape(kind, points[i], at);
+      if (distance <= best && (!nearest || distance < best)) {
+        best = distance;
+        nearest = PlacementRef{kind, static_cast<int>(i)};
+      }
+    }
+    if (nearest) return nearest;
+  }
+  return std::nullopt;
+}
+
+WorldRect FrameOf(const std::vector<FloorVertex>& floor, const ScenePicture& picture, float extent) {
+  WorldRect r;
+  bool any = false;
+  for (const FloorVertex& v : floor) Grow(r, any, v.x, v.x, v.z, v.z);
+  for (const SceneExit& exit : picture.exits) {
+    Grow(r, any, exit.at.x - picture.exitHalfWidth, exit.at.x + picture.exitHalfWidth, exit.at.z, exit.at.z);
+  }
+  for (const WorldPosition& g : picture.groups) {
+    Grow(r, any, g.x - picture.ringRadius, g.x + picture.ringRadius, g.z - picture.ringRadius, g.z + picture.ringRadius);
+  }
+  if (picture.hasScatter) {
+    Grow(r, any, picture.scatter.left, picture.scatter.right, picture.scatter.top, picture.scatter.bottom);
+  }
+  if (!any) {
+    const double e = (std::isfinite(extent) && extent > 0.0f ? extent : 0.0) + 1.0;
+    return WorldRect{-e, e, -e, e};
+  }
+  const double margin = std::max(1.0, 0.05 * std::max(r.right - r.left, r.bottom - r.top));
+  return WorldRect{r.left - margin, r.right + margin, r.top - margin, r.bottom + margin};
+}
+
+ScenarioDocument::ScenarioDocument(WorkPlace place, FileSystemOpener open, SimulatorLauncher& launcher)
+    : m_place(std::move(place)), m_open(std::move(open)), m_launcher(launcher) {
+  if (!m_open) m_open = OpenFileSystem;
+  m_seeds = [] {
+    std::random_device device;
+    return static_cast<uint32_t>(device());
+  };
+  m_scenario.Reset(Starting());
+  RecheckTemplates();
+  LoadFloor();
+  if (!m_place.note.empty()) m_status = m_place.note;
+}
+
+// ---- the work place ----
+
+bool ScenarioDocument::RecheckTemplates() {
+  std::string problem;
+  std::unique_ptr<FileSystem> fileSystem;
+  m_templateFolderMissing = false;
+  if (std::error_code error = m_open(m_place.folder, &fileSystem)) {
+    problem = "The work folder " + m_place.folder + " cannot be opened: " + error.message() + ". Nothing was written.";
+  } else {
+    const TemplateCheck check = CheckTemplates(*fileSystem, m_place);
+    if (!check.complete) problem = check.message;
+    EntryInfo folder;
+    m_templateFolderMissing =
+        !check.failed && (fileSystem->Examine(m_place.templates, &folder) || folder.kind != EntryKind::kDirectory);
+  }
+  const bool changed = problem.empty() != m_templatesProblem.empty();
+  m_templatesProblem = std::move(problem);
+  return changed;
+}
+
+std::string ScenarioDocument::WorkNote() const {
+  if (m_templatesProblem.empty()) return std::string();
+  const std::string advice = " Choose a work folder that holds " + std::string(kTemplateFolder) +
+                             "; until then the commands are disabled.";
+  if (m_templateFolderMissing) {
+    return "No templates here: " +
+           (m_place.installedTemplates ? "the work folder has no " + std::string(kTemplateFolder) +
+                                             " folder and none is installed (" + m_place.templates + ")."
+                                       : "the template folder " + m_place.templates + " is missing.") +
+           advice;
+  }
+  // CheckTemplates' sentence, which is written for a command refused, without its last words.
+  std::string problem = m_templatesProblem;
+  const std::string tail = " Nothing was written.";
+  if (problem.size() > tail.size() && problem.compare(problem.size() - tail.size(), tail.size(), tail) == 0) {
+    problem.resize(problem.size() - tail.size());
+  }
+  return problem + advice;
+}
+
+bool ScenarioDocument::ChangeWorkFolder(const std::string& folder, const std::string& programFolder,
+                                        std::string* error) {
+  std::unique_ptr<FileSystem> fileSystem;
+  if (std::error_code failed = m_open(folder, &fileSystem)) {
+    *error = "cannot work in " + folder + ": " + failed.message();
+    return false;
+  }
+  WorkPlace place;
+  if (std::error_code failed = FindWorkPlace(*fileSystem, programFolder, &place)) {
+    *error = "cannot work in " + folder + ": " + failed.message();
+    return false;
+  }
+  m_place = std::move(place);
+  RecheckTemplates();
+  LoadFloor();
+  m_status = "Working in " + m_place.folder;
+  return true;
+}
+
+// ---- the floor ----
+
+ScenarioDocument::FloorChoice ScenarioDocument::Choice() const {
+  return m_scenario.Value().hasFloor ? FloorChoice::kUserSelected : FloorChoice::kBasic;
+}
+
+void ScenarioDocument::LoadFloor() {
+  const bool user = m_scenario.Value().hasFloor;
+  const std::string requested = user ? m_scenario.Value().floor : DefaultFloor();
+  FloorShown shown;
+  shown.requestedPath = requested;
+  std::unique_ptr<FileSystem> fileSystem;
+  const std::error_code opened = m_open(m_place.folder, &fileSystem);
+  // Reads one floor; false with the problem and its reason when it cannot be shown.
+  auto read = [&](const std::string& path, FloorRead* out, FloorProblem* problem, std::string* reason) {
+    if (opened) {
+      *problem = FloorProblem::kUnreadable;
+      *reason = "cannot open the work folder " + m_place.folder + ": " + opened.message();
+      return false;
+    }
+    FloorLoad load = egressa::LoadFloor(*fileSystem, path);
+    if (!load.ok) {
+      *problem = FloorProblem::kUnreadable;
+      *reason = Describe(load.failure);
+      return false;
+    }
+    *out = std::move(load.read);
+    if (!out->ok) {
+      *problem = FloorProblem::kNoFloor;
+      *reason = out->error;
+      return false;
+    }
+    return true;
+  };
+  shown.path = requested;
+  shown.isDefault = !user;
+  if (!read(requested, &shown.read, &shown.problem, &shown.reason) && user) {
+    // The default floor is tried once; when it was the floor asked for, reading it again would change nothing.
+    shown.fellBack = true;
+    shown.path = DefaultFloor();
+    shown.isDefault = true;
+    shown.read = FloorRead{};
+    FloorProblem ignored;
+    std::string reason;
+    if (!read(shown.path, &shown.read, &ignored, &reason)) shown.reason += "; " + reason;
+  }
+  shown.outline = OutlineEdges(shown.read);
+  m_floor = std::move(shown);
+  m_loadedUser = user;
+  m_loadedFile = m_scenario.Value().floor;
+}
+
+bool ScenarioDocument::ChooseBasic() {
+  const bool step = m_scenario.ChooseFloor(false, std::string(), "choose the Basic floor");
+  LoadFloor();
+  if (step) m_status = "The Basic floor is shown";
+  return step;
+}
+
+bool ScenarioDocument::ChooseUserSelected() {
+  const std::string& file = m_scenario.ChosenFloor();
+  const bool step = m_scenario.ChooseFloor(true, file, "choose floor " + paths::FileName(file));
+  LoadFloor();
+  if (step) m_status = "Floor " + paths::FileName(file) + " chosen";
+  return step;
+}
+
+bool ScenarioDocument::ChooseFloorFile(const std::string& path) {
+  const std::string file = paths::Absolute(path, m_place.folder);
+  const bool step = m_scenario.ChooseFloor(true, file, "choose floor " + paths::FileName(file));
+  LoadFloor();
+  if (step) m_status = "Floor " + paths::FileName(file) + " chosen";
+  return step;
+}
+
+ScenarioDocument::FloorNote ScenarioDocument::Note() const {
+  FloorNote note;
+  const FloorShown& f = m_floor;
+  if (f.fellBack) {
+    note.problem = true;
+    if (f.problem == FloorProblem::kNoFloor) {
+      note.text = "No floor mesh found in the chosen file, so the default floor is shown (and would be written). "
+                  "Both readings were tried: the fixed layout looks for a line starting with three TABs and "
+                  "\"SI_Mesh MSH-\", the structural reading for an SI_Mesh whose shape has a vertex. The reader "
+                  "says: " + f.reason;
+    } else {
+      note.text = "The chosen floor plan cannot be read, so the default floor is shown (and would be written): " +
+                  f.reason;
+    }
+    return note;
+  }
+  if (!f.read.ok) {
+    note.problem = true;
+    note.text = m_templateFolderMissing && f.isDefault
+                    ? "No floor shown: the default floor comes with the templates, which are missing (see the work "
+                      "folder)."
+                    : "No floor shown: " + f.reason;
+    return note;
+  }
+  const std::string scale = FloorScaleWarning(f.outline);
+  if (f.read.warnings.empty() && scale.empty()) return note;
+  note.text = "Floor shown";
+  for (std::size_t i = 0; i < f.read.warnings.size(); ++i) note.text += (i == 0 ? ", but " : "; ") + f.read.warnings[i];
+  if (!scale.empty()) note.text += ". " + scale;
+  return note;
+}
+
+WorldRect ScenarioDocument::Frame(const ScenePicture& picture) const {
+  return FrameOf(m_floor.read.ok ? m_floor.read.vertices : std::vector<FloorVertex>(), picture, m_floor.read.extent);
+}
+
+// ---- the scenario ----
+
+Scenario ScenarioDocument::Current() const {
+  Scenario value = m_scenario.Value();
+  value.hasFloor = !m_floor.isDefault;
+  value.floor = value.hasFloor ? m_floor.path : std::string();
+  return value;
+}
+
+std::string ScenarioDocument::DisplayName() const { return m_path.empty() ? "untitled" : paths::FileName(m_path); }
+
+Scenario ScenarioDocument::Starting() {
+  Scenario start;
+  start.pairs = start.adults = start.children = kStartingCount;
+  start.scatter = Scatter::kFloor;
+  start.seed = m_seeds();
+  return start;
+}
+
+void ScenarioDocument::New() {
+  m_scenario.Reset(Starting());
+  m_path.clear();
+  m_selected.reset();
+  m_drag.reset();
+  LoadFloor();
+  m_status = "New scenario";
+}
+
+void ScenarioDocument::Changed() {
+  if (m_selected) {
+    const auto& points = PointsOf(m_scenario.Value(), m_selected->kind);
+    if (m_selected->index < 0 || static_cast<std::size_t>(m_selected->index) >= points.size()) m_selected.reset();
+  }
+  if (m_loadedUser != m_scenario.Value().hasFloor || m_loadedFile != m_scenario.Value().floor) LoadFloor();
+}
+
+// ---- placing and selecting ----
+
+void ScenarioDocument::Select(std::optional<PlacementRef> ref) {
+  if (ref) {
+    const auto& points = PointsOf(m_scenario.Value(), ref->kind);
+    if (ref->index < 0 || static_cast<std::size_t>(ref->index) >= points.size()) ref.reset();
+  }
+  m_selected = ref;
+  if (m_selected) {
+    m_status = PlacementName(*m_selected) + " at " + Shown(PointsOf(m_scenario.Value(), m_selected->kind)[m_selected->index]) +
+               " selected";
+  }
+}
+
+bool ScenarioDocument::SelectNext(bool forward) {
+  std::vector<PlacementRef> all;
+  for (const PlacementRow& row : Rows()) all.push_back(row.ref);
+  if (all.empty()) {
+    m_selected.reset();
+    return false;
+  }
+  int at = -1;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (m_selected && all[i] == *m_selected) at = static_cast<int>(i);
+  }
+  const int next = at < 0 ? (forward ? 0 : static_cast<int>(all.size()) - 1) : at + (forward ? 1 : -1);
+  if (next < 0 || next >= static_cast<int>(all.size())) {
+    m_selected.reset();
+    return false;
+  }
+  Select(all[next]);
+  return true;
+}
+
+ScenarioDocument::ClickResult ScenarioDocument::Click(PlacementKind mode, WorldPosition at, double unitsPerPixel) {
+  if (const std::optional<PlacementRef> hit = PlacementHit(m_scenario.Value(), at, kHitPixels * unitsPerPixel, mode)) {
+    Select(*hit);
+    return ClickResult::kSelected;
+  }
+  Place(mode, at);
+  return ClickResult::kPlaced;
+}
+
+PlacementRef ScenarioDocument::Place(PlacementKind kind, WorldPosition at) {
+  // The step is named for the slot it fills: the next one, or the oldest one it replaces.
+  const EditableScenario::Placed slot = m_scenario.SlotFor(kind);
+  const std::string name =
+      "place " + PlacementName(slot.at) + (slot.replacedOldest ? " (replacing the oldest)" : std::string());
+  const EditableScenario::Placed placed = m_scenario.Place(kind, at, name);
+  m_selected.reset();
+  if (placed.replacedOldest) {
+    m_status = (kind == PlacementKind::kExit ? "All " + std::to_string(kMaxExits) + " exits placed: "
+                                             : "All " + std::to_string(kMaxGroups) + " groups placed: ") +
+               PlacementName(placed.at) + ", the oldest, moved to " + Shown(at);
+  } else {
+    m_status = PlacementName(placed.at) + " placed at " + Shown(at);
+  }
+  Changed();
+  return placed.at;
+}
+
+bool ScenarioDocument::Remove(PlacementRef ref) {
+  if (!m_scenario.Remove(ref, "remove " + PlacementName(ref))) return false;
+  if (m_selected && m_selected->kind == ref.kind) {
+    if (m_selected->index == ref.index) {
+      m_selected.reset();
+    } else if (m_selected->index > ref.index) {
+      --m_selected->index;
+    }
+  }
+  m_status = PlacementName(ref) + " removed";
+  Changed();
+  return true;
+}
+
+bool ScenarioDocument::RemoveSelected() {
+  if (!m_selected) return false;
+  // The selection moves to the placement that takes the removed one's row in the list (or the one
+  // before it at the end), so Delete can be pressed again.
+  const std::vector<PlacementRow> before = Rows();
+  std::size_t row = 0;
+  while (row < before.size() && before[row].ref != *m_selected) ++row;
+  const std::string status = PlacementName(*m_selected) + " removed";
+  if (!Remove(*m_selected)) return false;
+  const std::vector<PlacementRow> after = Rows();
+  if (!after.empty()) m_selected = after[std::min(row, after.size() - 1)].ref;
+  m_status = status;
+  return true;
+}
+
+bool ScenarioDocument::Move(PlacementRef ref, WorldPosition to) {
+  if (!m_scenario.Move(ref, to, "move " + PlacementName(ref))) return false;
+  m_status = PlacementName(ref) + " moved to " + Shown(to);
+  Changed();
+  return true;
+}
+
+bool ScenarioDocument::SetCoordinate(PlacementRef ref, bool isX, const std::string& text, std::string* reason) {
+  const auto& points = PointsOf(m_scenario.Value(), ref.kind);
+  if (ref.index < 0 || static_cast<std::size_t>(ref.index) >= points.size()) {
+    *reason = "there is no " + PlacementName(ref);
+    return false;
+  }
+  float value = 0.0f;
+  if (!ParseCoordinate(text, &value, reason)) {
+    *reason = std::string(isX ? "x: " : "z: ") + *reason;
+    return false;
+  }
+  WorldPosition to = points[ref.index];
+  (isX ? to.x : to.z) = value;
+  reason->clear();
+  return Move(ref, to);
+}
+
+bool ScenarioDocument::BeginDrag(PlacementRef ref, WorldPosition grab) {
+  const auto& points = PointsOf(m_scenario.Value(), ref.kind);
+  if (ref.index < 0 || static_cast<std::size_t>(ref.index) >= points.size()) return false;
+  const WorldPosition start = points[ref.index];
+  m_drag = Drag{ref, start, WorldPosition{start.x - grab.x, start.z - grab.z}, false};
+  m_scenario.EndMerge();
+  m_selected = ref;
+  return true;
+}
+
+void ScenarioDocument::DragTo(WorldPosition at) {
+  if (!m_drag) return;
+  const WorldPosition to{at.x + m_drag->offset.x, at.z + m_drag->offset.z};
+  if (m_scenario.Move(m_drag->ref, to, "move " + PlacementName(m_drag->ref), /*merge=*/true)) {
+    m_drag->moved = true;
+    m_status = PlacementName(m_drag->ref) + " at " + Shown(to);
+  }
+}
+
+void ScenarioDocument::EndDrag(bool cancel) {
+  if (!m_drag) return;
+  const Drag drag = *m_drag;
+  m_drag.reset();
+  m_scenario.EndMerge();
+  if (!drag.moved) return;
+  if (cancel) {
+    m_scenario.DropLastStep();
+    m_status = PlacementName(drag.ref) + " left at " + Shown(drag.start);
+  } else {
+    m_status = PlacementName(drag.ref) + " moved to " + Shown(PointsOf(m_scenario.Value(), drag.ref.kind)[drag.ref.index]);
+  }
+  Changed();
+}
+
+bool ScenarioDocument::Clear(PlacementKind kind) {
+  if (!m_scenario.Clear(kind, kind == PlacementKind::kGroup ? "clear groups" : "clear exits")) return false;
+  m_status = kind == PlacementKind::kGroup ? "All groups removed" : "All exits removed";
+  Changed();
+  return true;
+}
+
+std::vector<PlacementRow> ScenarioDocument::Rows() const {
+  std::vector<PlacementRow> rows;
+  const Scenario& s = m_scenario.Value();
+  const int64_t clusters = s.People().clusters;
+  for (std::size_t i = 0; i < s.exits.size(); ++i) {
+    const PlacementRef ref{PlacementKind::kExit, static_cast<int>(i)};
+    rows.push_back(PlacementRow{ref, PlacementName(ref), s.exits[i], -1});
+  }
+  for (std::size_t i = 0; i < s.groups.size(); ++i) {
+    const PlacementRef ref{PlacementKind::kGroup, static_cast<int>(i)};
+    rows.push_back(PlacementRow{ref, PlacementName(ref), s.groups[i],
+                                static_cast<int64_t>(i) < clusters ? kPeoplePerGroup : 0});
+  }
+  return rows;
+}
+
+// ---- counts ----
+
+bool ScenarioDocument::SetCount(CountField field, int32_t value, bool typing) {
+  const int32_t held = ClampCount(value);
+  if (!m_scenario.SetCount(field, held, "set " + std::string(CountName(field)) + " to " + std::to_string(held),
+                           typing)) {
+    return false;
+  }
+  m_status.clear();
+  Changed();
+  return true;
+}
+
+// ---- the people no group takes ----
+
+bool ScenarioDocument::SetScatter(Scatter scatter) {
+  const bool onFloor = scatter == Scatter::kFloor;
+  if (!m_scenario.SetScatter(scatter, onFloor ? "scatter on the floor" : "scatter in the square")) return false;
+  m_status = onFloor ? "People in no group stand on the floor, at random points from the seed"
+                     : "People in no group stand in the square the script chooses from";
+  Changed();
+  return true;
+}
+
+bool ScenarioDocument::SetSeed(uint32_t seed, bool typing) {
+  if (!m_scenario.SetSeed(seed, "set the seed to " + std::to_string(seed), typing)) return false;
+  m_status.clear();
+  Changed();
+  return true;
+}
+
+bool ScenarioDocument::NewSeed() {
+  m_scenario.EndMerge();
+  uint32_t seed = m_seeds();
+  for (int tries = 0; tries < 8 && seed == m_scenario.Value().seed; ++tries) seed = m_seeds();
+  if (!SetSeed(seed)) return false;
+  m_status = "New seed " + std::to_string(seed);
+  return true;
+}
+
+// ---- undo ----
+
+bool ScenarioDocument::Undo() {
+  m_scenario.EndMerge();
+  const std::string name = m_scenario.UndoName();
+  const bool undone = m_scenario.Undo();
+  m_status = undone ? "Undo: " + name : "Nothing to undo";
+  if (undone) Changed();
+  return undone;
+}
+
+bool ScenarioDocument::Redo() {
+  const std::string name = m_scenario.RedoName();
+  const bool redone = m_scenario.Redo();
+  m_status = redone ? "Redo: " + name : "Nothing to redo";
+  if (redone) Changed();
+  return redone;
+}
+
+std::string ScenarioDocument::UndoLabel() const {
+  return m_scenario.CanUndo() ? "Undo " + m_scenario.UndoName() : std::string("Undo");
+}
+
+std::string ScenarioDocument::RedoLabel() const {
+  return m_scenario.CanRedo() ? "Redo " + m_scenario.RedoName() : std::string("Redo");
+}
+
+// ---- files ----
+
+bool ScenarioDocument::Open(const std::string& path, std::string* error) {
+  std::unique_ptr<FileSystem> fileSystem;
+  if (std::error_code failed = m_open(m_place.folder, &fileSystem)) {
+    *error = "cannot read scenario file " + path + ": cannot open the work folder " + m_place.folder + ": " +
+             failed.message();
+    return false;
+  }
+  // Everything is checked before anything changes.
+  OpenedScenario opened = OpenScenarioFile(*fileSystem, path);
+  if (!opened.ok) {
+    *error = opened.error;
+    return false;
+  }
+  m_scenario.Reset(std::move(opened.scenario));
+  m_selected.reset();
+  m_drag.reset();
+  LoadFloor();
+  m_path = path;
+  m_status = "Opened " + path;
+  Remember(path);
+  return true;
+}
+
+bool ScenarioDocument::Save(const std::string& path, std::string* error, bool* readOnly) {
+  if (readOnly != nullptr) *readOnly = false;
+  std::unique_ptr<FileSystem> fileSystem;
+  if (std::error_code failed = m_open(m_place.folder, &fileSystem)) {
+    *error = "cannot write scenario file " + path + ": cannot open the work folder " + m_place.folder + ": " +
+             failed.message();
+    return false;
+  }
+  // A file its owner made read-only is kept as it is, even where the system would let the user
+  // replace it (the folder can be written, or the user is an administrator).
+  EntryInfo existing;
+  const bool locked = !fileSystem->Examine(path, &existing) && existing.kind == EntryKind::kRegularFile &&
+                      (existing.permissions & 0222) == 0;
+  if (locked) {
+    if (readOnly != nullptr) *readOnly = true;
+    *error = "cannot write scenario file " + path + ": the file is read-only; it was left as it is. "
+             "Save the scenario under another name.";
+    return false;
+  }
+  *error = SaveScenarioFile(*fileSystem, path, Current());
+  if (!error->empty()) return false;
+  m_scenario.MarkSaved();
+  m_path = path;
+  m_status = "Saved to " + path;
+  Remember(path);
+  return true;
+}
+
+void ScenarioDocument::UseSettingsFolder(const std::string& folder) {
+  m_settingsFolder = folder;
+  m_recent.clear();
+  std::unique_ptr<FileSystem> settings;
+  if (folder.empty() || m_open(folder, &settings)) return;
+  FileContent content;
+  if (ReadWholeFile(*settings, kRecentFilesName, kMaxRecentBytes, &content)) return;
+  std::size_t start = 0;
+  while (start < content.bytes.size() && m_recent.size() < kMaxRecentFiles) {
+    std::size_t end = content.bytes.find('\n', start);
+    if (end == std::string::npos) end = content.bytes.size();
+    std::string line = content.bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (paths::IsAbsolute(line) && std::find(m_recent.begin(), m_recent.end(), line) == m_recent.end()) {
+      m_recent.push_back(line);
+    }
+    start = end + 1;
+  }
+}
+
+void ScenarioDocument::Remember(const std::string& path) {
+  const std::string absolute = paths::Absolute(path, m_place.folder);
+  m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), absolute), m_recent.end());
+  m_recent.insert(m_recent.begin(), absolute);
+  if (m_recent.size() > kMaxRecentFiles) m_recent.resize(kMaxRecentFiles);
+  if (m_settingsFolder.empty()) return;
+  // The folder is made on first use, below a parent that exists.
+  std::unique_ptr<FileSystem> parent;
+  if (!m_open(paths::Parent(m_settingsFolder), &parent)) parent->CreateDirectory(paths::FileName(m_settingsFolder));
+  std::unique_ptr<FileSystem> settings;
+  if (m_open(m_settingsFolder, &settings)) return;
+  std::string text;
+  for (const std::string& file : m_recent) text += file + "\n";
+  std::unique_ptr<WritableFile> out;
+  if (settings->OpenForWriting(kRecentFilesName, 0600, &out)) return;
+  if (!out->Append(text.data(), text.size())) out->Close();
+}
+
+// ---- what the simulator will get ----
+
+ScenePicture ScenarioDocument::Picture() const { return PictureOf(m_scenario.Value(), m_floor.outline); }
+
+ScenarioSummary ScenarioDocument::Summary() const { return Summarize(m_scenario.Value()); }
+
+std::vector<std::string> ScenarioDocument::Warnings() const {
+  const Scenario current = Current();
+  CheckInput input;
+  input.outline = &m_floor.outline;
+  input.scenario = &current;
+  input.floorWarnings = &m_floor.read.warnings;
+  if (current.scatter == Scatter::kFloor) {
+    input.scatteredUnplaced = ScatterOnFloor(m_floor.outline, current.People().nonClustered, current.seed).unplaced;
+  }
+  input.userSelected = Choice() == FloorChoice::kUserSelected;
+  input.showingDefaultFloor = m_floor.isDefault;
+  return ScenarioWarnings(input);
+}
+
+CommandOutcome ScenarioDocument::Run(Recording recording) {
+  std::unique_ptr<FileSystem> workFolder;
+  if (std::error_code error = m_open(m_place.folder, &workFolder)) {
+    CommandOutcome outcome;
+    outcome.status = CommandStatus::kWriteFailed;
+    outcome.projectFolder = paths::ResolveAgainst(m_place.folder, kProjectFolder);
+    outcome.failures.push_back(Failure{"open", m_place.folder, error.message()});
+    outcome.message = "The project in " + outcome.projectFolder +
+                      " could not be written, so the simulator was not started:\n\n" +
+                      Describe(outcome.failures.back());
+    return outcome;
+  }
+  // The floor is read again now: the file may have changed since it was chosen (saved again from
+  // a modelling tool, say). Those bytes give the extent the camera is placed with and are the
+  // bytes copied into the project.
+  return RunScenarioCommand(Current(), recording, m_place, *workFolder, m_launcher);
+}
+
+UserMessage ScenarioDocument::Explain(const CommandOutcome& outcome) {
+  UserMessage message;
+  const std::string& project = outcome.projectFolder;
+  switch (outcome.status) {
+    case CommandStatus::kWritten:
+      if (outcome.message.empty()) return message;
+      message.text = outcome.message + ". Once the cause is mended, the simulator can be started in " +
+                     m_place.folder + " by hand; the project stays as written.";
+      return message;
+    case CommandStatus::kFloorUnreadable: {
+      const Failure& failure = outcome.failures.front();
+      message.text = "The floor plan " + failure.path + " cannot be read (" + failure.reason +
+                     "), so nothing was written. Mend it or choose another floor, then press the command again.";
+      return message;
+    }
+    case CommandStatus::kFloorInvalid:
+      message.text = "No floor mesh found in the floor plan " + outcome.floorPath +
+                     ", so nothing was written. Choose another floor plan, then press the command again.";
+      message.details = outcome.message;
+      return message;
+    case CommandStatus::kTemplatesMissing:
+      message.text = outcome.message + " Choose a work folder that holds " + kTemplateFolder + ".";
+      return message;
+    case CommandStatus::kCheckFailed:
+      message.text = outcome.message + " Check that you may read the template folder, or choose another work folder.";
+      return message;
+    case CommandStatus::kChecksRefused:
+      message.text = outcome.message;
+      return message;
+    case CommandStatus::kLocked: {
+      const Failure& lock = outcome.failures.front();
+      message.text = lock.reason == make_error_code(FileError::kBusy).message()
+                         ? "Another run is writing a project in " + m_place.folder +
+                               " right now, so nothing was written. Wait until it has ended, then press the command "
+                               "again."
+                         : "The work folder " + m_place.folder + " cannot be locked for writing (" + lock.reason +
+                               "), so nothing was written. Check that you may write there, or choose another work "
+                               "folder.";
+      message.text += " The simulator was not started.";
+      message.details = Describe(lock);
+      return message;
+    }
+    case CommandStatus::kWriteFailed:
+      break;
+  }
+  for (const Failure& failure : outcome.failures) {
+    message.details += (message.details.empty() ? "" : "\n") + Describe(failure);
+  }
+  const std::size_t failed = outcome.failures.size();
+  const std::string notStarted = " The simulator was not started.";
+  const Failure first = failed > 0 ? outcome.failures.front() : Failure{"write", project, "unknown reason"};
+  // A file (or anything but a folder) where the project folder belongs spoils every step.
+  EntryInfo entry;
+  std::unique_ptr<FileSystem> workFolder;
+  if (!m_open(m_place.folder, &workFolder) && !workFolder->Examine(kProjectFolder, &entry) &&
+      entry.kind != EntryKind::kNone && entry.kind != EntryKind::kDirectory) {
+    message.text = project + " is a file, not a folder, so the project cannot be written there. Move or delete "
+                   "that file, then press the command again." + notStarted;
+    return message;
+  }
+  bool oneReason = true;
+  for (const Failure& failure : outcome.failures) oneReason = oneReason && failure.reason == first.reason;
+  const std::string steps = std::to_string(failed) + (failed == 1 ? " step" : " steps");
+  if (!oneReason) {
+    message.text = "The project in " + project + " could not be written completely: " + steps + " failed, the first: " +
+                   Describe(first) + ". Mend the cause, then press the command again." + notStarted;
+    return message;
+  }
+  std::string advice = " Mend the cause, then press the command again.";
+  if (IsReason(first.reason, {EACCES, EPERM, EROFS})) {
+    advice = " Check that you may write to " + project + ", or choose another work folder.";
+  } else if (IsReason(first.reason, {ENOSPC,
+#ifdef EDQUOT
+                                      EDQUOT
+#else
+                                      ENOSPC
+#endif
+                                     })) {
+    advice = " Free some space on the disk, then press the command again.";
+  } else if (first.reason == make_error_code(FileError::kLinkRefused).message()) {
+    advice = " A symbolic link stands where a project folder or file belongs, and links are never followed there: "
+             "remove it, then press the command again.";
+  }
+  message.text = "The project in " + project + " could not be written: " + steps + " failed with \"" + first.reason +
+                 "\"." + advice + notStarted;
+  return message;
+}
+
+}  // namespace egressa

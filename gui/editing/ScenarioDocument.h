@@ -1,0 +1,272 @@
+// The scenario document: everything the dialog works on, without a window.
+//
+// It owns the editable scenario (counts, the floor choice and the placements in world units, with
+// named undo steps), the floor shown with the report of its last load, the selection, the scenario
+// file last opened or saved and the recent files, the work place and whether its templates are
+// there, the message of the last action, and the commands. The dialog turns events into calls on
+// it and shows what it says; tests drive it without a display.
+//
+// Contract:
+//  - Floors are read through a file system opened at the work folder (a relative path is below
+//    it). The floor choice is the default floor of the work place ("Basic") or a chosen file
+//    ("User Selected"); choosing is an undoable step like any edit. A chosen floor that cannot be
+//    read, or holds no floor mesh, is not shown: the default floor is, and Floor() says why
+//    (problem, reason). The default floor is tried once.
+//  - A click selects the placement drawn under it (a group's ring or centre, an exit's bar,
+//    within kHitPixels) and otherwise places one of the kind being placed at the world point
+//    clicked. Placing clears the selection.
+//  - Every deliberate action is one undo step, named for the user ("move Group 3"): a placement,
+//    a removal, a move (a whole drag is one), a clear, a floor choice, one arrow step, one typed
+//    count (typing merges until EndEdit). Undo and Redo say what they took back.
+//  - Opening a file checks it whole, and its floor, before anything changes; a bad file changes
+//    nothing. Opening and New start a new history.
+//  - Nothing is thrown; messages for the user come back as text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "floorplan/FloorReader.h"
+#include "floorplan/ScenePicture.h"
+#include "model/Scenario.h"
+#include "platform/FileSystem.h"
+#include "editing/EditableScenario.h"
+#include "scenario/ScenarioCommand.h"
+#include "scenario/SimulatorLauncher.h"
+#include "scenario/Summary.h"
+#include "scenario/WorkPlace.h"
+
+namespace egressa {
+
+// "Exit 1", "Group 12": placements are counted from 1 for people.
+std::string PlacementName(PlacementRef ref);
+
+// Of the placements of `scenario`, the one nearest to `at` within `tolerance` world units: among
+// exits only, groups only, or both (nothing for `kind`). On a tie the exit, then the earlier
+// placement, wins.
+std::optional<PlacementRef> NearestPlacement(const Scenario& scenario, WorldPosition at, double tolerance,
+                                             std::optional<PlacementKind> kind = std::nullopt);
+
+// How far (in pixels) from what is drawn of a placement a click still hits it.
+constexpr double kHitPixels = 4.0;
+
+// The placement whose drawn shape is under `at` (a group's ring of kGroupRadius or its centre, an
+// exit's bar of 2 x kExitHalfWidth), within `tolerance` world units: the nearest, placements of
+// kind `prefer` first.
+std::optional<PlacementRef> PlacementHit(const Scenario& scenario, WorldPosition at, double tolerance,
+                                         PlacementKind prefer);
+
+// The world rectangle that fitting the view shows: the floor's own bounds, the default exits and
+// the scatter square when the scenario uses them, and every placement as drawn, with a margin of
+// 5 % of the larger side (at least one unit) all round. Without anything to frame: the square
+// within `extent` + 1 of the origin.
+WorldRect FrameOf(const std::vector<FloorVertex>& floor, const ScenePicture& picture, float extent);
+
+// The recent scenario files, newest first, at most kMaxRecentFiles, each once.
+constexpr std::size_t kMaxRecentFiles = 8;
+
+// One row of the placements list.
+struct PlacementRow {
+  PlacementRef ref;
+  std::string name;    // "Exit 1"
+  WorldPosition at;
+  int people = -1;     // the people the group gets (10 or 0); -1 for an exit
+};
+
+// A message for the user: one short text with the cause first and what to do, and the full
+// account (every failed step) for a Details part; details may be empty.
+struct UserMessage {
+  std::string text;
+  std::string details;
+};
+
+class ScenarioDocument {
+ public:
+  ScenarioDocument(WorkPlace place, FileSystemOpener open, SimulatorLauncher& launcher);
+
+  // ---- the work place ----
+  const WorkPlace& Place() const { return m_place; }
+  // Why no project can be written here (CheckTemplates); empty when the templates are there.
+  const std::string& TemplatesProblem() const { return m_templatesProblem; }
+  bool CanRun() const { return m_templatesProblem.empty(); }
+  // The note for the work folder while no project can be written there: what is missing and what
+  // to do; empty when the templates are there.
+  std::string WorkNote() const;
+  // Looks at the template folder again (it may have been filled meanwhile); true when that
+  // changed whether a project can be written.
+  bool RecheckTemplates();
+  // Works in the absolute folder `folder` from now on: its work place (FindWorkPlace, with the
+  // installed templates found from `programFolder`), its default floor and templates. The
+  // scenario stays as it is; its path is kept. False with the reason when the folder cannot be
+  // opened (nothing changes then).
+  bool ChangeWorkFolder(const std::string& folder, const std::string& programFolder, std::string* error);
+
+  // ---- the floor ----
+  enum class FloorChoice { kBasic, kUserSelected };
+  enum class FloorProblem {
+    kNone,        // the floor asked for is shown
+    kUnreadable,  // the file could not be read
+    kNoFloor,     // the file was read but holds no floor mesh
+  };
+  struct FloorShown {
+    std::string path;              // the floor shown: the chosen file, or the default floor
+    bool isDefault = true;         // the work place's default floor is shown
+    FloorRead read;                // what the reader found in it
+    std::vector<FloorEdge> outline;
+    std::string requestedPath;     // the floor the last load asked for
+    bool fellBack = false;         // the chosen floor could not be shown: the default floor is
+    FloorProblem problem = FloorProblem::kNone;  // what kept the requested floor from being shown
+    std::string reason;            // why the requested floor (and the default, if it failed too) is not shown
+  };
+  FloorChoice Choice() const;
+  const std::string& UserFloorPath() const { return m_scenario.ChosenFloor(); }  // "" when none was chosen
+  const FloorShown& Floor() const { return m_floor; }
+  // Each is one undoable step; false when the choice was already so (the floor is read again all
+  // the same, so a file saved meanwhile is shown as it is now).
+  bool ChooseBasic();
+  bool ChooseUserSelected();                      // the file chosen last
+  bool ChooseFloorFile(const std::string& path);  // a new chosen file, shown at once
+  // The note under the floor choice: why the chosen floor is not shown (and what was looked for),
+  // or what the view shows differently from the file, or that the floor may be in millimetres or
+  // centimetres (FloorScaleWarning); empty when there is nothing to say. `problem` tells a floor
+  // not shown from a warning.
+  struct FloorNote {
+    std::string text;
+    bool problem = false;
+  };
+  FloorNote Note() const;
+  // Reads the floor of the current choice again (its file may have changed, or the templates come).
+  void ReloadFloor() { LoadFloor(); }
+  // What fitting the view shows now (FrameOf), also for the picture already made of it.
+  WorldRect Frame() const { return Frame(Picture()); }
+  WorldRect Frame(const ScenePicture& picture) const;
+
+  // ---- the scenario ----
+  const EditableScenario& Edited() const { return m_scenario; }
+  // The scenario as it is written and saved: what was edited, with the floor shown (none for the
+  // default floor).
+  Scenario Current() const;
+  // "untitled" or the scenario file's name, for the title.
+  std::string DisplayName() const;
+  bool Modified() const { return m_scenario.Modified(); }
+  // A new scenario: the starting counts, nothing placed, the default floor, the people no group
+  // takes scattered on the floor from a fresh seed, no file, no history.
+  void New();
+
+  // ---- placing and selecting ----
+  std::optional<PlacementRef> Selected() const { return m_selected; }
+  // Selects `ref` (nothing when it names no placement) or nothing.
+  void Select(std::optional<PlacementRef> ref);
+  // Selects the next placement (exits first, then groups), or the previous one; past the last
+  // (first) the selection ends and false comes back, so a keyboard user can move on.
+  bool SelectNext(bool forward);
+  enum class ClickResult { kPlaced, kSelected };
+  // A click on the view at `at`, where one pixel spans `unitsPerPixel` world units: selects the
+  // placement drawn there (PlacementHit, kind `mode` first), else places one of kind `mode`.
+  ClickResult Click(PlacementKind mode, WorldPosition at, double unitsPerPixel);
+  PlacementRef Place(PlacementKind kind, WorldPosition at);
+  bool Remove(PlacementRef ref);
+  bool RemoveSelected();
+  bool Move(PlacementRef ref, WorldPosition to);
+  // A typed coordinate for one axis of a placement (ParseCoordinate's rules); false with the
+  // reason ("z: \"7 m\" is not a number") when the text is not one, or nothing changes.
+  bool SetCoordinate(PlacementRef ref, bool isX, const std::string& text, std::string* reason);
+  // A drag of `ref` grabbed at `grab`: each DragTo moves it by as much as the pointer moved, all
+  // of it one undo step; EndDrag(true) puts it back and leaves no step.
+  bool BeginDrag(PlacementRef ref, WorldPosition grab);
+  void DragTo(WorldPosition at);
+  void EndDrag(bool cancel);
+  bool Dragging() const { return m_drag.has_value(); }
+  bool Clear(PlacementKind kind);
+  // The rows of the placements list: exits, then groups, each with the people it gets.
+  std::vector<PlacementRow> Rows() const;
+
+  // ---- counts ----
+  // A count held within kMinCount..kMaxCount. `typing`: part of one typed edit, which is one
+  // undo step until EndEdit; otherwise a step of its own (an arrow press).
+  bool SetCount(CountField field, int32_t value, bool typing = false);
+  void EndEdit() { m_scenario.EndMerge(); }
+
+  // ---- the people no group takes ----
+  // On the floor at random points drawn from the seed (a new scenario's way, with a fresh seed),
+  // or in the script's fixed square. Each change is an undo step; a typed seed merges until
+  // EndEdit like a typed count.
+  bool SetScatter(Scatter scatter);
+  bool SetSeed(uint32_t seed, bool typing = false);
+  // A fresh seed from the seed source: another set of random points.
+  bool NewSeed();
+  // Where fresh seeds come from (the system's random device unless a test gives its own).
+  void UseSeedSource(std::function<uint32_t()> source) { m_seeds = std::move(source); }
+
+  // ---- undo ----
+  bool Undo();
+  bool Redo();
+  // "Undo move Group 3", "Undo" when there is nothing to undo: for menus.
+  std::string UndoLabel() const;
+  std::string RedoLabel() const;
+
+  // The message of the last action ("Group 2 removed"); empty when none.
+  const std::string& Status() const { return m_status; }
+  void SetStatus(std::string text) { m_status = std::move(text); }
+
+  // ---- files ----
+  const std::string& Path() const { return m_path; }  // the file last opened or saved; "" none
+  // Opens the scenario file at `path`: its counts, floor and placements replace the document's.
+  // False with the reader's message in `error` for a bad file (or floor); nothing changes then.
+  bool Open(const std::string& path, std::string* error);
+  // Saves to `path` (the floor shown, relative to the file where it can be). A file there that is
+  // read-only (no write permission; on Windows the read-only attribute) is left as it is: false,
+  // with `readOnly` set and an error that says to save under another name.
+  bool Save(const std::string& path, std::string* error, bool* readOnly = nullptr);
+  // The recent files, newest first. With a settings folder (absolute; made when missing) the list
+  // is read from and written to its file "recent-files", one path a line; without one it lasts
+  // as long as the document. A list that cannot be read or written is no error.
+  void UseSettingsFolder(const std::string& folder);
+  const std::vector<std::string>& RecentFiles() const { return m_recent; }
+
+  // ---- what the simulator will get ----
+  ScenePicture Picture() const;
+  ScenarioSummary Summary() const;
+  // The checks before writing (Checks.h) for the scenario as it stands.
+  std::vector<std::string> Warnings() const;
+  // Writes the project for the scenario as it stands and starts the simulator (RunScenarioCommand).
+  CommandOutcome Run(Recording recording);
+  // What to tell the user about `outcome`: the cause first, in one or two sentences with what to
+  // do about it, and every failed step in the details. Looks at the work folder to tell a file
+  // where the project folder belongs from other causes. Empty text when all went well.
+  UserMessage Explain(const CommandOutcome& outcome);
+
+ private:
+  void LoadFloor();
+  std::string DefaultFloor() const { return DefaultFloorPath(m_place); }
+  void Changed();  // after any change: keeps the selection valid, reloads a floor choice that changed
+  void Remember(const std::string& path);  // a recent file
+  Scenario Starting();                     // what New starts with
+
+  WorkPlace m_place;
+  FileSystemOpener m_open;
+  SimulatorLauncher& m_launcher;
+  std::string m_templatesProblem;
+  bool m_templateFolderMissing = false;
+  FloorShown m_floor;
+  bool m_loadedUser = false;  // the choice and file the floor shown was loaded for
+  std::string m_loadedFile;
+  EditableScenario m_scenario;
+  std::optional<PlacementRef> m_selected;
+  struct Drag {
+    PlacementRef ref;
+    WorldPosition start, offset;
+    bool moved = false;
+  };
+  std::optional<Drag> m_drag;
+  std::string m_path;
+  std::string m_status;
+  std::string m_settingsFolder;
+  std::vector<std::string> m_recent;
+  std::function<uint32_t()> m_seeds;
+};
+
+}  // namespace egressa

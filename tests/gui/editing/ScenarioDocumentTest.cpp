@@ -1,0 +1,919 @@
+// The scenario document without a window: the floor choice with its fallback and reasons, placing
+// and picking in world units, a full set replacing its oldest, remove, move, clear, undo and redo
+// with their messages, scenario files saved and opened again (a floor path relative to the file,
+// a bad file that changes nothing), the checks before writing, and the command: for each example
+// file the document writes the project egressa-batch writes for it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DiskSupport.h"
+#include "Fixtures.h"
+#include "NamedCases.h"
+#include "TestDoubles.h"
+#include "TreeSupport.h"
+#include "editing/ScenarioDocument.h"
+#include "scenario/Checks.h"
+#include "scenario/Picture.h"
+#include "scenario/ScenarioFile.h"
+
+using namespace egressa;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+using testing_support::MissingFileReason;
+using testing_support::DirectoryAsFileReason;
+
+// A floor that does not lie flat: a wall standing in x-y, 10 wide and 8 high.
+constexpr char kUprightFloor[] =
+    "SI_Model MDL-Level { SI_Mesh MSH-Level { SI_Shape S { 1, \"ORDERED\", 4, \"POSITION\",\n"
+    "  0,0,0, 10,0,0, 10,8,0, 0,8,0, } } }\n";
+
+class ScenarioDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::MakeWorkDir(m_work);
+    m_place.folder = m_work.string();
+    m_place.templates = (m_work / "unchanged").string();
+  }
+
+  // A document in m_work that writes through a file system refusing what m_refuse names.
+  ScenarioDocument& Doc() {
+    if (!m_doc) m_doc = std::make_unique<ScenarioDocument>(m_place, RefusingFileSystem::Opener(m_refuse), m_launcher);
+    return *m_doc;
+  }
+  std::string Square() {
+    const fs::path path = m_root / "floors" / "square.xsi";
+    if (!fs::exists(path)) WriteFile(path, testing_support::kSquareFloor);
+    return path.string();
+  }
+  std::string DefaultFloor() const { return (m_work / "unchanged" / "floor.xsi").string(); }
+
+  testing_support::TempDir m_temp{"egressa-document"};
+  const fs::path m_root = m_temp.path();
+  const fs::path m_work = m_root / "work";
+  WorkPlace m_place;
+  std::shared_ptr<std::string> m_refuse = std::make_shared<std::string>();
+  RecordingLauncher m_launcher;
+  std::unique_ptr<ScenarioDocument> m_doc;
+};
+
+// ---- the floor ----
+
+TEST_F(ScenarioDocumentTest, StartsWithTheDefaultFloorAndTheStartingCounts) {
+  const ScenarioDocument::FloorShown& floor = Doc().Floor();
+  EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kBasic);
+  EXPECT_TRUE(floor.isDefault);
+  EXPECT_FALSE(floor.fellBack);
+  EXPECT_EQ(floor.path, DefaultFloor());
+  EXPECT_EQ(floor.read.extent, 65.0f);
+  EXPECT_FALSE(floor.outline.empty());
+  const Scenario current = Doc().Current();
+  EXPECT_EQ(current.pairs, kStartingCount);
+  EXPECT_EQ(current.adults, kStartingCount);
+  EXPECT_EQ(current.children, kStartingCount);
+  EXPECT_FALSE(current.hasFloor);
+  EXPECT_TRUE(current.exits.empty() && current.groups.empty());
+  EXPECT_FALSE(Doc().Modified());
+  EXPECT_TRUE(Doc().Path().empty());
+}
+
+TEST_F(ScenarioDocumentTest, BasicAndUserSelectedSwitchBetweenTheDefaultFloorAndTheChosenFile) {
+  const std::string square = Square();
+  Doc().ChooseFloorFile(square);
+  EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kUserSelected);
+  EXPECT_EQ(Doc().Floor().path, square);
+  EXPECT_FALSE(Doc().Floor().isDefault);
+  EXPECT_EQ(Doc().Floor().read.extent, 8.0f);
+  EXPECT_TRUE(Doc().Current().hasFloor);
+  EXPECT_EQ(Doc().Current().floor, square);
+
+  Doc().ChooseBasic();
+  EXPECT_TRUE(Doc().Floor().isDefault);
+  EXPECT_EQ(Doc().Floor().read.extent, 65.0f);
+  EXPECT_EQ(Doc().UserFloorPath(), square) << "the chosen file is kept for the next switch";
+  EXPECT_FALSE(Doc().Current().hasFloor);
+
+  // Switching back reads the file again: a file saved meanwhile is shown as it is now.
+  WriteFile(square, testing_support::FloorText({"-30,0,-2,", "30,0,-2,", "30,0,2,", "-30,0,2,"}));
+  Doc().ChooseUserSelected();
+  EXPECT_EQ(Doc().Floor().read.extent, 30.0f);
+}
+
+TEST_F(ScenarioDocumentTest, ARelativeFloorPathIsTakenBelowTheWorkFolder) {
+  WriteFile(m_work / "plans" / "hall.xsi", testing_support::kSquareFloor);
+  Doc().ChooseFloorFile("plans/hall.xsi");
+  EXPECT_FALSE(Doc().Floor().fellBack) << Doc().Floor().reason;
+  EXPECT_EQ(Doc().Floor().read.extent, 8.0f);
+}
+
+// The cases name a reason in POSIX words; the system's own words for the two that differ on Windows.
+std::string InSystemWords(const std::string& reason) {
+  if (reason == "No such file or directory") return MissingFileReason();
+  if (reason == "Is a directory") return DirectoryAsFileReason();
+  return reason;
+}
+
+struct FallbackCase {
+  const char* name;
+  const char* content;  // nullptr: no file; "/": a directory
+  const char* reason;   // in the reason given
+};
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+
+class FloorFallback : public ScenarioDocumentTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(FloorFallback, AChosenFloorThatCannotBeShownGivesTheDefaultFloorAndTheReason) {
+  const fs::path chosen = m_root / "chosen.xsi";
+  if (GetParam().content != nullptr && std::string(GetParam().content) == "/") {
+    fs::create_directory(chosen);
+  } else if (GetParam().content != nullptr) {
+    WriteFile(chosen, GetParam().content);
+  }
+  Doc().ChooseFloorFile(chosen.string());
+  const ScenarioDocument::FloorShown& floor = Doc().Floor();
+  EXPECT_TRUE(floor.fellBack);
+  EXPECT_TRUE(floor.isDefault);
+  EXPECT_EQ(floor.path, DefaultFloor());
+  EXPECT_EQ(floor.requestedPath, chosen.string());
+  EXPECT_EQ(floor.read.extent, 65.0f);
+  EXPECT_NE(floor.reason.find(chosen.string()), std::string::npos) << floor.reason;
+  EXPECT_NE(floor.reason.find(InSystemWords(GetParam().reason)), std::string::npos) << floor.reason;
+  EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kUserSelected);
+  // What is written is what is shown, and the checks say so.
+  EXPECT_FALSE(Doc().Current().hasFloor);
+  bool said = false;
+  for (const std::string& w : Doc().Warnings()) said = said || w.find("\"User Selected\" is checked") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FloorFallback,
+    ::testing::Values(FallbackCase{"missing", nullptr, "No such file or directory"},
+                      FallbackCase{"directory", "/", "Is a directory"},
+                      FallbackCase{"no_floor_mesh", "just some text\n", "no floor mesh"},
+                      FallbackCase{"no_vertex", "SI_Mesh MSH-Floor { }\n", "no floor mesh"}),
+    testing_support::CaseName());
+
+TEST_F(ScenarioDocumentTest, WhenTheDefaultFloorFailsTooBothReasonsAreGiven) {
+  fs::remove(m_work / "unchanged" / "floor.xsi");
+  EXPECT_TRUE(Doc().Floor().outline.empty());
+  EXPECT_NE(Doc().Floor().reason.find(DefaultFloor()), std::string::npos) << Doc().Floor().reason;
+  Doc().ChooseFloorFile((m_root / "missing.xsi").string());
+  const std::string& reason = Doc().Floor().reason;
+  EXPECT_NE(reason.find("missing.xsi"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("; cannot open " + DefaultFloor()), std::string::npos) << reason;
+}
+
+TEST_F(ScenarioDocumentTest, AFloorThatDoesNotLieFlatIsShownWithItsWarning) {
+  WriteFile(m_root / "upright.xsi", kUprightFloor);
+  Doc().ChooseFloorFile((m_root / "upright.xsi").string());
+  const ScenarioDocument::FloorShown& floor = Doc().Floor();
+  ASSERT_FALSE(floor.fellBack) << floor.reason;
+  EXPECT_EQ(floor.read.extent, 10.0f);
+  ASSERT_FALSE(floor.read.warnings.empty());
+  EXPECT_NE(floor.read.warnings[0].find("does not lie flat"), std::string::npos) << floor.read.warnings[0];
+}
+
+// ---- placing, picking, editing ----
+
+TEST(NearestPlacement, PicksWithinTheToleranceAmongTheKindAsked) {
+  Scenario s;
+  s.exits = {{10, 0}, {0, 10}};
+  s.groups = {{10, 1}, {30, 30}, {31, 30}};
+  struct Case {
+    const char* name;
+    WorldPosition at;
+    double tolerance;
+    std::optional<PlacementKind> kind;
+    std::optional<PlacementRef> expected;
+  } cases[] = {
+      {"nothing_near", {50, 50}, 5, std::nullopt, std::nullopt},
+      {"the_nearest_of_both_kinds", {10, 0.9f}, 5, std::nullopt, PlacementRef{PlacementKind::kGroup, 0}},
+      {"only_exits_asked", {10, 0.9f}, 5, PlacementKind::kExit, PlacementRef{PlacementKind::kExit, 0}},
+      {"the_nearer_of_two_groups", {30.9f, 30}, 5, PlacementKind::kGroup, PlacementRef{PlacementKind::kGroup, 2}},
+      {"a_tie_goes_to_the_exit", {10, 0.5f}, 5, std::nullopt, PlacementRef{PlacementKind::kExit, 0}},
+      {"a_tie_between_groups_goes_to_the_earlier", {30.5f, 30}, 5, std::nullopt,
+       PlacementRef{PlacementKind::kGroup, 1}},
+      {"on_the_tolerance", {13, 0}, 3, PlacementKind::kExit, PlacementRef{PlacementKind::kExit, 0}},
+      {"beyond_the_tolerance", {13.5f, 0}, 3, PlacementKind::kExit, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PlacementRef> found = NearestPlacement(s, c.at, c.tolerance, c.kind);
+    ASSERT_EQ(found.has_value(), c.expected.has_value());
+    if (!found) continue;
+    EXPECT_EQ(found->kind, c.expected->kind);
+    EXPECT_EQ(found->index, c.expected->index);
+  }
+}
+
+// What is drawn of a placement: a group's ring of radius 15 (or its centre), an exit's bar 10 wide.
+TEST(PlacementHit, FindsWhatIsDrawnUnderThePointTheKindBeingPlacedFirst) {
+  Scenario s;
+  s.exits = {{0, 0}, {100, 0}};
+  s.groups = {{0, 30}, {40, 30}, {0, 0}};
+  struct Case {
+    const char* name;
+    WorldPosition at;
+    PlacementKind prefer;
+    std::optional<PlacementRef> expected;
+  } cases[] = {
+      {"on_a_ring", {15, 30}, PlacementKind::kExit, PlacementRef{PlacementKind::kGroup, 0}},
+      {"just_outside_a_ring", {0, 46.5f}, PlacementKind::kGroup, PlacementRef{PlacementKind::kGroup, 0}},
+      {"a_groups_centre", {40.5f, 30}, PlacementKind::kGroup, PlacementRef{PlacementKind::kGroup, 1}},
+      {"inside_a_ring_off_its_centre", {5, 30}, PlacementKind::kGroup, std::nullopt},
+      {"beyond_the_tolerance", {0, 48}, PlacementKind::kGroup, std::nullopt},
+      {"on_a_bar_end", {104, 1}, PlacementKind::kGroup, PlacementRef{PlacementKind::kExit, 1}},
+      {"beside_a_bar", {107.5f, 0}, PlacementKind::kExit, std::nullopt},
+      {"exit_over_group_placing_exits", {0, 0}, PlacementKind::kExit, PlacementRef{PlacementKind::kExit, 0}},
+      {"exit_over_group_placing_groups", {0, 0}, PlacementKind::kGroup, PlacementRef{PlacementKind::kGroup, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PlacementRef> found = PlacementHit(s, c.at, 2.0, c.prefer);
+    ASSERT_EQ(found.has_value(), c.expected.has_value());
+    if (found) {
+      EXPECT_TRUE(*found == *c.expected) << PlacementName(*found);
+    }
+  }
+}
+
+TEST_F(ScenarioDocumentTest, AClickSelectsWhatIsDrawnThereElsePlacesAtTheWorldPoint) {
+  // At 0.5 units a pixel the tolerance is 2 units.
+  EXPECT_EQ(Doc().Click(PlacementKind::kGroup, {12.5f, -3.25f}, 0.5), ScenarioDocument::ClickResult::kPlaced);
+  ASSERT_EQ(Doc().Current().groups.size(), 1u);
+  EXPECT_EQ(Doc().Current().groups[0].x, 12.5f);
+  EXPECT_EQ(Doc().Current().groups[0].z, -3.25f);
+  EXPECT_EQ(Doc().Status(), "Group 1 placed at (12.50, -3.25)");
+  EXPECT_FALSE(Doc().Selected());
+
+  // On its ring: selected, not stacked; in the other mode too.
+  EXPECT_EQ(Doc().Click(PlacementKind::kExit, {27.0f, -3.25f}, 0.5), ScenarioDocument::ClickResult::kSelected);
+  EXPECT_TRUE((Doc().Selected() == PlacementRef{PlacementKind::kGroup, 0}));
+  EXPECT_EQ(Doc().Status(), "Group 1 at (12.50, -3.25) selected");
+  EXPECT_TRUE(Doc().Current().exits.empty());
+  // Inside the ring, away from what is drawn: a new placement, and the selection ends.
+  EXPECT_EQ(Doc().Click(PlacementKind::kExit, {18.0f, -3.25f}, 0.5), ScenarioDocument::ClickResult::kPlaced);
+  EXPECT_EQ(Doc().Current().exits.size(), 1u);
+  EXPECT_FALSE(Doc().Selected());
+}
+
+TEST_F(ScenarioDocumentTest, TabCyclesTheSelectionAndDeleteMovesItOn) {
+  Doc().Place(PlacementKind::kGroup, {1, 1});
+  Doc().Place(PlacementKind::kGroup, {2, 2});
+  Doc().Place(PlacementKind::kExit, {3, 3});
+  std::vector<std::string> seen;
+  while (Doc().SelectNext(true)) seen.push_back(PlacementName(*Doc().Selected()));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Exit 1", "Group 1", "Group 2"}));
+  EXPECT_FALSE(Doc().Selected()) << "past the last one the selection ends";
+  ASSERT_TRUE(Doc().SelectNext(false));
+  EXPECT_EQ(PlacementName(*Doc().Selected()), "Group 2");
+
+  Doc().Select(PlacementRef{PlacementKind::kGroup, 0});
+  ASSERT_TRUE(Doc().RemoveSelected());
+  EXPECT_EQ(Doc().Status(), "Group 1 removed");
+  // The group that was second takes the row, and the selection with it.
+  EXPECT_TRUE((Doc().Selected() == PlacementRef{PlacementKind::kGroup, 0}));
+  EXPECT_EQ(Doc().Current().groups[0].x, 2.0f);
+  ASSERT_TRUE(Doc().RemoveSelected());
+  EXPECT_TRUE((Doc().Selected() == PlacementRef{PlacementKind::kExit, 0})) << "the last row went: the one before";
+  ASSERT_TRUE(Doc().RemoveSelected());
+  EXPECT_FALSE(Doc().Selected());
+  EXPECT_FALSE(Doc().RemoveSelected());
+  Doc().Select(PlacementRef{PlacementKind::kGroup, 3});
+  EXPECT_FALSE(Doc().Selected()) << "no such placement";
+}
+
+TEST_F(ScenarioDocumentTest, ADragMovesByWhatThePointerMovedAsOneStep) {
+  Doc().Place(PlacementKind::kGroup, {10, 10});
+  ASSERT_TRUE(Doc().BeginDrag({PlacementKind::kGroup, 0}, {25, 10}));  // grabbed by its ring
+  Doc().DragTo({26, 12});
+  Doc().DragTo({30, 15});
+  EXPECT_TRUE(Doc().Dragging());
+  Doc().EndDrag(false);
+  EXPECT_FALSE(Doc().Dragging());
+  EXPECT_EQ(Doc().Current().groups[0].x, 15.0f);
+  EXPECT_EQ(Doc().Current().groups[0].z, 15.0f);
+  EXPECT_EQ(Doc().Status(), "Group 1 moved to (15.00, 15.00)");
+  EXPECT_EQ(Doc().UndoLabel(), "Undo move Group 1");
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Current().groups[0].x, 10.0f) << "the whole drag is one step";
+
+  // A drag given up leaves the placement where it was and nothing to undo or redo for it.
+  ASSERT_TRUE(Doc().BeginDrag({PlacementKind::kGroup, 0}, {10, 10}));
+  Doc().DragTo({40, 40});
+  Doc().EndDrag(true);
+  EXPECT_EQ(Doc().Current().groups[0].x, 10.0f);
+  EXPECT_EQ(Doc().UndoLabel(), "Undo place Group 1");
+  EXPECT_EQ(Doc().RedoLabel(), "Redo move Group 1") << "the step undone before the drag is still there";
+  EXPECT_FALSE(Doc().BeginDrag({PlacementKind::kExit, 0}, {0, 0}));
+}
+
+TEST_F(ScenarioDocumentTest, ACoordinateTypedInTheListMovesOneAxisOrSaysWhyNot) {
+  Doc().Place(PlacementKind::kExit, {1, 2});
+  std::string reason;
+  ASSERT_TRUE(Doc().SetCoordinate({PlacementKind::kExit, 0}, true, " 12.5", &reason)) << reason;
+  EXPECT_EQ(Doc().Current().exits[0].x, 12.5f);
+  EXPECT_EQ(Doc().Current().exits[0].z, 2.0f);
+  ASSERT_TRUE(Doc().SetCoordinate({PlacementKind::kExit, 0}, false, "-1e1", &reason)) << reason;
+  EXPECT_EQ(Doc().Current().exits[0].z, -10.0f);
+  EXPECT_FALSE(Doc().SetCoordinate({PlacementKind::kExit, 0}, false, "7 m", &reason));
+  EXPECT_EQ(reason, "z: \"7 m\" is not a number");
+  EXPECT_FALSE(Doc().SetCoordinate({PlacementKind::kExit, 0}, true, "12.5", &reason));
+  EXPECT_EQ(reason, "") << "no change is no error";
+  EXPECT_FALSE(Doc().SetCoordinate({PlacementKind::kGroup, 0}, true, "1", &reason));
+  EXPECT_EQ(reason, "there is no Group 1");
+  EXPECT_EQ(Doc().Current().exits[0].x, 12.5f);
+}
+
+TEST_F(ScenarioDocumentTest, AFullSetReplacesItsOldestAndSaysSo) {
+  Doc().Place(PlacementKind::kExit, {-50, 0});
+  Doc().Place(PlacementKind::kExit, {50, 0});
+  EXPECT_EQ(Doc().Status(), "Exit 2 placed at (50.00, 0.00)");
+  Doc().Place(PlacementKind::kExit, {0, -60});
+  EXPECT_EQ(Doc().Status(), "All 2 exits placed: Exit 1, the oldest, moved to (0.00, -60.00)");
+  EXPECT_EQ(Doc().UndoLabel(), "Undo place Exit 1 (replacing the oldest)");
+  ASSERT_EQ(Doc().Current().exits.size(), 2u);
+  EXPECT_EQ(Doc().Current().exits[0].z, -60.0f);
+  EXPECT_EQ(Doc().Current().exits[1].x, 50.0f);
+
+  for (int i = 0; i < kMaxGroups; ++i) Doc().Place(PlacementKind::kGroup, {static_cast<float>(3 * i), 0});
+  Doc().Place(PlacementKind::kGroup, {0, 40});
+  EXPECT_EQ(Doc().Status(), "All 40 groups placed: Group 1, the oldest, moved to (0.00, 40.00)");
+  EXPECT_EQ(Doc().Current().groups.size(), static_cast<std::size_t>(kMaxGroups));
+}
+
+TEST_F(ScenarioDocumentTest, RemoveMoveClearUndoAndRedoSayWhatTheyDid) {
+  Doc().Place(PlacementKind::kGroup, {1, 1});
+  Doc().Place(PlacementKind::kGroup, {2, 2});
+  Doc().Place(PlacementKind::kExit, {3, 3});
+  const Scenario placed = Doc().Current();
+
+  EXPECT_TRUE(Doc().Remove({PlacementKind::kGroup, 0}));
+  EXPECT_EQ(Doc().Status(), "Group 1 removed");
+  ASSERT_EQ(Doc().Current().groups.size(), 1u);
+  EXPECT_EQ(Doc().Current().groups[0].x, 2.0f);
+  EXPECT_FALSE(Doc().Remove({PlacementKind::kGroup, 5}));
+
+  EXPECT_TRUE(Doc().Move({PlacementKind::kExit, 0}, {59, 0.1f}));
+  EXPECT_EQ(Doc().Status(), "Exit 1 moved to (59.00, 0.10)");
+  EXPECT_EQ(Doc().Current().exits[0].z, 0.1f);
+  EXPECT_FALSE(Doc().Move({PlacementKind::kExit, 1}, {0, 0}));
+
+  EXPECT_TRUE(Doc().Clear(PlacementKind::kGroup));
+  EXPECT_EQ(Doc().Status(), "All groups removed");
+  EXPECT_FALSE(Doc().Clear(PlacementKind::kGroup));
+  EXPECT_TRUE(Doc().Clear(PlacementKind::kExit));
+  EXPECT_EQ(Doc().Status(), "All exits removed");
+
+  // Undo and redo say what they took back, as the menus do before.
+  for (const char* step : {"clear exits", "clear groups", "move Exit 1", "remove Group 1"}) {
+    EXPECT_EQ(Doc().UndoLabel(), std::string("Undo ") + step);
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(Doc().Status(), std::string("Undo: ") + step);
+  }
+  EXPECT_TRUE(Doc().Current() == placed);
+  for (const char* step : {"place Exit 1", "place Group 2", "place Group 1"}) {
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(Doc().Status(), std::string("Undo: ") + step);
+  }
+  EXPECT_FALSE(Doc().Undo());
+  EXPECT_EQ(Doc().Status(), "Nothing to undo");
+  EXPECT_EQ(Doc().UndoLabel(), "Undo");
+  EXPECT_FALSE(Doc().Modified());
+  EXPECT_EQ(Doc().RedoLabel(), "Redo place Group 1");
+  EXPECT_TRUE(Doc().Redo());
+  EXPECT_EQ(Doc().Status(), "Redo: place Group 1");
+  EXPECT_EQ(Doc().Current().groups.size(), 1u);
+}
+
+TEST_F(ScenarioDocumentTest, CountsAreHeldInRangeAndUndoneAsEdits) {
+  EXPECT_TRUE(Doc().SetCount(CountField::kAdults, 150));
+  EXPECT_EQ(Doc().Current().adults, kMaxCount);
+  EXPECT_EQ(Doc().UndoLabel(), "Undo set adults to 99");
+  EXPECT_TRUE(Doc().Modified());
+  EXPECT_FALSE(Doc().SetCount(CountField::kAdults, 120)) << "held at 99 already: no change";
+  EXPECT_TRUE(Doc().SetCount(CountField::kPairs, -3));
+  EXPECT_EQ(Doc().Current().pairs, kMinCount);
+  Doc().Undo();
+  Doc().Undo();
+  EXPECT_FALSE(Doc().Modified());
+  EXPECT_EQ(Doc().Current().adults, kStartingCount);
+}
+
+// ---- files ----
+
+TEST_F(ScenarioDocumentTest, SavedAndOpenedAgainWithTheFloorRelativeToTheFile) {
+  const std::string square = Square();
+  Doc().ChooseFloorFile(square);
+  Doc().SetCount(CountField::kPairs, 7);
+  Doc().SetCount(CountField::kChildren, 0);
+  Doc().Place(PlacementKind::kExit, {12.3f, -40.5f});
+  Doc().Place(PlacementKind::kGroup, {0.1f, 1e-3f});
+  const Scenario made = Doc().Current();
+
+  const std::string file = (m_root / "scenarios" / "study.json").string();
+  fs::create_directory(m_root / "scenarios");
+  std::string error;
+  ASSERT_TRUE(Doc().Save(file, &error)) << error;
+  EXPECT_EQ(Doc().Path(), file);
+  EXPECT_EQ(Doc().Status(), "Saved to " + file);
+  EXPECT_FALSE(Doc().Modified());
+  std::unique_ptr<FileSystem> root = RealFileSystemAt(m_root.string());
+  const ScenarioRead read = ReadScenarioFile(*root, file);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.scenario.floor, "../floors/square.xsi");
+
+  // A second document opens it as it was made: counts, floor, placements bit for bit.
+  ScenarioDocument other(m_place, OpenFileSystem, m_launcher);
+  ASSERT_TRUE(other.Open(file, &error)) << error;
+  EXPECT_TRUE(other.Current() == made);
+  EXPECT_EQ(other.Choice(), ScenarioDocument::FloorChoice::kUserSelected);
+  EXPECT_EQ(other.UserFloorPath(), square);
+  EXPECT_EQ(other.Floor().read.extent, 8.0f);
+  EXPECT_EQ(other.Path(), file);
+  EXPECT_EQ(other.Status(), "Opened " + file);
+  EXPECT_FALSE(other.Modified());
+  EXPECT_FALSE(other.Edited().CanUndo()) << "opening starts a new history";
+
+  // Saved again unchanged: the same bytes.
+  const std::string before = ReadFile(file);
+  ASSERT_TRUE(other.Save(file, &error)) << error;
+  EXPECT_EQ(ReadFile(file), before);
+}
+
+TEST_F(ScenarioDocumentTest, AFileWithoutAFloorOpensWithTheDefaultFloor) {
+  Doc().ChooseFloorFile(Square());
+  const fs::path file = m_root / "plain.json";
+  WriteFile(file, R"({"pairs": 2, "groups": [[1, 2]]})");
+  std::string error;
+  ASSERT_TRUE(Doc().Open(file.string(), &error)) << error;
+  EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kBasic);
+  EXPECT_TRUE(Doc().Floor().isDefault);
+  EXPECT_EQ(Doc().Current().pairs, 2);
+  EXPECT_EQ(Doc().Current().adults, 0);
+}
+
+struct BadFileCase {
+  const char* name;
+  const char* text;  // nullptr: no file at all
+  const char* says;
+};
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
+class BadScenarioFile : public ScenarioDocumentTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadScenarioFile, GetsTheReadersMessageAndChangesNothing) {
+  Doc().SetCount(CountField::kAdults, 8);
+  Doc().Place(PlacementKind::kGroup, {5, 5});
+  Doc().ChooseFloorFile(Square());
+  const Scenario before = Doc().Current();
+  const fs::path file = m_root / (std::string(GetParam().name) + ".json");
+  if (GetParam().text != nullptr) WriteFile(file, GetParam().text);
+
+  std::string error;
+  EXPECT_FALSE(Doc().Open(file.string(), &error));
+  // The message egressa-batch gives for the same file.
+  std::unique_ptr<FileSystem> root = RealFileSystemAt(m_root.string());
+  EXPECT_EQ(error, OpenScenarioFile(*root, file.string()).error);
+  EXPECT_NE(error.find(InSystemWords(GetParam().says)), std::string::npos) << error;
+  EXPECT_TRUE(Doc().Current() == before);
+  EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kUserSelected);
+  EXPECT_TRUE(Doc().Path().empty());
+  EXPECT_TRUE(Doc().Modified());
+  EXPECT_TRUE(Doc().Edited().CanUndo());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadScenarioFile,
+    ::testing::Values(BadFileCase{"out_of_range", R"({"adults": 120})", "field \"adults\": 120 is out of range 0 to 99"},
+                      BadFileCase{"broken_json", "{\"pairs\": 5,\n}", "invalid JSON at line 2, column 1"},
+                      BadFileCase{"floor_missing", R"({"floor": "nowhere.xsi", "pairs": 1})",
+                                  "floor plan: cannot open "},
+                      BadFileCase{"no_file", nullptr, "No such file or directory"}),
+    testing_support::CaseName());
+
+TEST_F(ScenarioDocumentTest, AFailedSaveSaysWhyAndTheScenarioStaysChanged) {
+  Doc().Place(PlacementKind::kGroup, {5, 5});
+  const std::string file = (m_root / "missing" / "s.json").string();
+  std::string error;
+  EXPECT_FALSE(Doc().Save(file, &error));
+  EXPECT_EQ(error.rfind("cannot write scenario file " + file, 0), 0u) << error;
+  EXPECT_TRUE(Doc().Modified());
+  EXPECT_TRUE(Doc().Path().empty());
+}
+
+TEST_F(ScenarioDocumentTest, AReadOnlyFileIsLeftAsItIsAndTheErrorSaysSaveUnderAnotherName) {
+  const fs::path file = m_root / "locked.json";
+  testing_support::WriteFile(file, "{}\r\n");
+  fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  Doc().Place(PlacementKind::kGroup, {5, 5});
+  std::string error;
+  bool readOnly = false;
+  EXPECT_FALSE(Doc().Save(file.string(), &error, &readOnly));
+  EXPECT_TRUE(readOnly);
+  EXPECT_EQ(error, "cannot write scenario file " + file.string() +
+                       ": the file is read-only; it was left as it is. Save the scenario under another name.");
+  EXPECT_EQ(testing_support::ReadFile(file), "{}\r\n");
+  EXPECT_TRUE(Doc().Modified());
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// ---- what the simulator will get ----
+
+TEST_F(ScenarioDocumentTest, ThePictureSummaryAndWarningsFollowTheScenario) {
+  EXPECT_EQ(SummaryLine(Doc().Summary()), "people 20, clusters 0, non-clustered 20, exits 0, default exits 2, groups 0");
+  Doc().Place(PlacementKind::kGroup, {0, 0});
+  Doc().Place(PlacementKind::kGroup, {500, 0});  // far beyond the walls
+  Doc().Place(PlacementKind::kGroup, {10, 10});
+  Doc().Place(PlacementKind::kExit, {0, 60});
+  EXPECT_EQ(SummaryLine(Doc().Summary()), "people 20, clusters 2, non-clustered 0, exits 1, default exits 1, groups 3");
+  const ScenePicture picture = Doc().Picture();
+  EXPECT_EQ(picture.groups.size(), 3u);
+  EXPECT_EQ(picture.groupsWithPeople, 2);
+  EXPECT_FALSE(picture.exits[0].isDefault);
+  EXPECT_TRUE(picture.exits[1].isDefault);
+  EXPECT_FALSE(picture.hasScatter);
+
+  // The checks before writing (Checks.h) for the scenario as it stands: the group beyond the walls,
+  // then also the people no group takes.
+  auto said = [this](const std::string& start) {
+    for (const std::string& w : Doc().Warnings()) {
+      if (w.rfind(start, 0) == 0) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(said("Group 2 at (500.0, 0.0)"));
+  EXPECT_FALSE(said("Group 1 at"));
+  // In the script's square the people no group takes may stand off the floor, and are named.
+  Doc().SetScatter(Scatter::kSquare);
+  EXPECT_FALSE(said("4 people are in no placed group"));
+  Doc().SetCount(CountField::kAdults, 9);
+  EXPECT_TRUE(said("4 people are in no placed group"));
+}
+
+// A new scenario scatters the people no group takes on the floor from a fresh seed; the scatter
+// and the seed are edits like any other (undone, marked unsaved, saved and read back).
+TEST_F(ScenarioDocumentTest, ScatterAndSeedAreEditsAndANewScenarioDrawsAFreshSeed) {
+  std::vector<uint32_t> seeds = {7, 7, 41, 3};  // the second draw repeats the seed in force
+  Doc().UseSeedSource([&seeds] {
+    const uint32_t next = seeds.front();
+    seeds.erase(seeds.begin());
+    return next;
+  });
+  Doc().New();
+  EXPECT_EQ(Doc().Current().scatter, Scatter::kFloor);
+  EXPECT_EQ(Doc().Current().seed, 7u);
+  EXPECT_FALSE(Doc().Modified());
+
+  EXPECT_TRUE(Doc().NewSeed());  // 7 again is passed over: a new seed must differ
+  EXPECT_EQ(Doc().Current().seed, 41u);
+  EXPECT_TRUE(Doc().Modified());
+  EXPECT_TRUE(Doc().SetSeed(1));
+  EXPECT_TRUE(Doc().SetSeed(12, /*typing=*/true));
+  EXPECT_TRUE(Doc().SetSeed(123, /*typing=*/true));  // one typed edit, one step
+  Doc().EndEdit();
+  EXPECT_TRUE(Doc().SetScatter(Scatter::kSquare));
+  EXPECT_FALSE(Doc().SetScatter(Scatter::kSquare));
+  EXPECT_EQ(Doc().UndoLabel(), "Undo scatter in the square");
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Current().scatter, Scatter::kFloor);
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Current().seed, 1u);
+  ASSERT_TRUE(Doc().Redo());
+
+  // The people no group takes are drawn where they will stand, and saved with their seed.
+  Doc().SetCount(CountField::kAdults, 9);
+  EXPECT_FALSE(Doc().Picture().scattered.empty());
+  const std::string file = (m_root / "seeded.json").string();
+  std::string error;
+  ASSERT_TRUE(Doc().Save(file, &error)) << error;
+  EXPECT_NE(ReadFile(file).find("\"scatter\": \"floor\",\r\n  \"seed\": 123,"), std::string::npos) << ReadFile(file);
+  Doc().New();
+  EXPECT_EQ(Doc().Current().seed, 3u);
+  ASSERT_TRUE(Doc().Open(file, &error)) << error;
+  EXPECT_EQ(Doc().Current().seed, 123u);
+  EXPECT_EQ(Doc().Current().scatter, Scatter::kFloor);
+}
+
+// For every example, opened and run with the command of its recording, the project is the one
+// egressa-batch writes: the file's scenario, as opened, handed to the same command procedure.
+TEST_F(ScenarioDocumentTest, EveryExampleOpenedWritesTheProjectEgressaBatchWrites) {
+  std::vector<fs::path> examples;
+  for (const auto& entry : fs::directory_iterator(testing_support::SourceDir() / "examples")) {
+    if (entry.path().extension() == ".json") examples.push_back(entry.path());
+  }
+  ASSERT_FALSE(examples.empty());
+  const fs::path batch = m_root / "batch";
+  testing_support::MakeWorkDir(batch);
+  WorkPlace batchPlace{batch.string(), (batch / "unchanged").string(), false, ""};
+  for (const fs::path& example : examples) {
+    SCOPED_TRACE(example.filename().string());
+    fs::remove_all(m_work / "bProj");
+    fs::remove_all(batch / "bProj");
+    std::unique_ptr<FileSystem> batchFolder = RealFileSystemAt(batch.string());
+    const OpenedScenario opened = OpenScenarioFile(*batchFolder, example.string());
+    ASSERT_TRUE(opened.ok) << opened.error;
+    RecordingLauncher unused;
+    ASSERT_TRUE(RunScenarioCommand(opened.scenario, opened.scenario.recording, batchPlace, *batchFolder, unused,
+                                   AfterWriting::kStop)
+                    .ProjectWritten());
+
+    ScenarioDocument doc(m_place, OpenFileSystem, m_launcher);
+    std::string error;
+    ASSERT_TRUE(doc.Open(example.string(), &error)) << error;
+    const CommandOutcome outcome = doc.Run(opened.scenario.recording);
+    ASSERT_TRUE(outcome.ProjectWritten()) << outcome.message;
+    EXPECT_TRUE(outcome.message.empty()) << outcome.message;
+    const auto expected = testing_support::TreeSnapshot(batch / "bProj");
+    EXPECT_FALSE(expected.empty());
+    EXPECT_TRUE(testing_support::TreeSnapshot(m_work / "bProj") == expected)
+        << testing_support::TreeDifference(expected, testing_support::TreeSnapshot(m_work / "bProj"));
+  }
+  EXPECT_EQ(m_launcher.starts, std::vector<std::string>(examples.size(), m_work.string()));
+}
+
+TEST_F(ScenarioDocumentTest, AProjectThatCannotBeWrittenStartsNothingAndCanBeWrittenOnceMended) {
+  Doc().SetCount(CountField::kPairs, 9);
+  *m_refuse = "Piccolo";
+  CommandOutcome outcome = Doc().Run(Recording::kAVI);
+  EXPECT_EQ(outcome.status, CommandStatus::kWriteFailed);
+  EXPECT_NE(outcome.message.find("Piccolo: Permission denied"), std::string::npos) << outcome.message;
+  EXPECT_TRUE(m_launcher.starts.empty());
+  EXPECT_EQ(Doc().Current().pairs, 9) << "nothing the user set is lost";
+
+  m_refuse->clear();
+  outcome = Doc().Run(Recording::kAVI);
+  EXPECT_TRUE(outcome.ProjectWritten()) << outcome.message;
+  EXPECT_EQ(m_launcher.starts.size(), 1u);
+}
+
+TEST_F(ScenarioDocumentTest, MissingTemplatesRefuseTheCommandBeforeAnythingIsWritten) {
+  Doc();
+  fs::remove(m_work / "unchanged" / "rtk.pc");
+  CommandOutcome outcome = Doc().Run(Recording::kXSI);
+  EXPECT_EQ(outcome.status, CommandStatus::kTemplatesMissing);
+  EXPECT_NE(outcome.message.find("lacks rtk.pc"), std::string::npos) << outcome.message;
+  EXPECT_FALSE(fs::exists(m_work / "bProj"));
+  EXPECT_TRUE(m_launcher.starts.empty());
+}
+
+// ---- the document's state ----
+
+TEST_F(ScenarioDocumentTest, AFloorChoiceIsAnUndoableChangeOfTheDocument) {
+  const std::string square = Square();
+  EXPECT_EQ(Doc().DisplayName(), "untitled");
+  ASSERT_TRUE(Doc().ChooseFloorFile(square));
+  EXPECT_TRUE(Doc().Modified());
+  EXPECT_EQ(Doc().UndoLabel(), "Undo choose floor square.xsi");
+  ASSERT_TRUE(Doc().ChooseBasic());
+  EXPECT_EQ(Doc().UndoLabel(), "Undo choose the Basic floor");
+  EXPECT_FALSE(Doc().Modified()) << "back on the floor it started with";
+
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kUserSelected);
+  EXPECT_EQ(Doc().Floor().path, square) << "undo shows the floor it brings back";
+  EXPECT_EQ(Doc().Floor().read.extent, 8.0f);
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kBasic);
+  EXPECT_EQ(Doc().Floor().read.extent, 65.0f);
+  ASSERT_TRUE(Doc().Redo());
+  EXPECT_EQ(Doc().Floor().path, square);
+}
+
+TEST_F(ScenarioDocumentTest, NewStartsAFreshUntitledScenario) {
+  Doc().ChooseFloorFile(Square());
+  Doc().Place(PlacementKind::kGroup, {1, 1});
+  Doc().SetCount(CountField::kPairs, 9);
+  std::string error;
+  ASSERT_TRUE(Doc().Save((m_root / "s.json").string(), &error)) << error;
+  EXPECT_EQ(Doc().DisplayName(), "s.json");
+  Doc().New();
+  EXPECT_EQ(Doc().DisplayName(), "untitled");
+  EXPECT_TRUE(Doc().Path().empty());
+  EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kBasic);
+  EXPECT_TRUE(Doc().UserFloorPath().empty());
+  EXPECT_EQ(Doc().Current().pairs, kStartingCount);
+  EXPECT_TRUE(Doc().Current().groups.empty());
+  EXPECT_FALSE(Doc().Modified());
+  EXPECT_FALSE(Doc().Edited().CanUndo());
+}
+
+TEST_F(ScenarioDocumentTest, RecentFilesAreKeptNewestFirstInTheSettingsFolder) {
+  const std::string settings = (m_root / "config" / "egressa").string();
+  fs::create_directory(m_root / "config");
+  Doc().UseSettingsFolder(settings);
+  EXPECT_TRUE(Doc().RecentFiles().empty());
+  std::string error;
+  std::vector<std::string> saved;
+  for (int i = 0; i < 10; ++i) {
+    saved.push_back((m_root / ("s" + std::to_string(i) + ".json")).string());
+    ASSERT_TRUE(Doc().Save(saved.back(), &error)) << error;
+  }
+  ASSERT_TRUE(Doc().Open(saved[3], &error)) << error;
+  const std::vector<std::string> expected = {saved[3], saved[9], saved[8], saved[7], saved[6], saved[5], saved[4], saved[2]};
+  EXPECT_EQ(Doc().RecentFiles(), expected) << "each once, at most 8";
+
+  // Another document (the next run) finds the same list; without a settings folder none is kept.
+  ScenarioDocument next(m_place, OpenFileSystem, m_launcher);
+  next.UseSettingsFolder(settings);
+  EXPECT_EQ(next.RecentFiles(), expected);
+  ScenarioDocument forgetful(m_place, OpenFileSystem, m_launcher);
+  forgetful.UseSettingsFolder((m_root / "nowhere" / "egressa").string());
+  ASSERT_TRUE(forgetful.Save(saved[0], &error)) << error;
+  EXPECT_EQ(forgetful.RecentFiles(), (std::vector<std::string>{saved[0]})) << "kept for this run all the same";
+}
+
+TEST_F(ScenarioDocumentTest, TheListShowsEachPlacementWithThePeopleItGets) {
+  Doc().SetCount(CountField::kPairs, 5);
+  Doc().SetCount(CountField::kAdults, 3);
+  Doc().SetCount(CountField::kChildren, 2);  // 15 people: one group of ten, five scattered
+  Doc().Place(PlacementKind::kGroup, {1, 2});
+  Doc().Place(PlacementKind::kExit, {3, 4});
+  Doc().Place(PlacementKind::kGroup, {5, 6});
+  const std::vector<PlacementRow> rows = Doc().Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].name, "Exit 1");
+  EXPECT_EQ(rows[0].people, -1);
+  EXPECT_EQ(rows[1].name, "Group 1");
+  EXPECT_EQ(rows[1].at.z, 2.0f);
+  EXPECT_EQ(rows[1].people, 10);
+  EXPECT_EQ(rows[2].name, "Group 2");
+  EXPECT_EQ(rows[2].people, 0);
+}
+
+// ---- framing and notes ----
+
+std::vector<FloorVertex> Corner(float width, float depth) {
+  return {{0, 0, 0}, {width, 0, 0}, {width, 0, depth}, {0, 0, depth}};
+}
+
+TEST(FrameOf, FramesTheFloorAndWhatTheScenarioUsesWithAMargin) {
+  ScenePicture none;  // two placed exits on the floor, nobody scattered
+  none.exits = {SceneExit{{10, 0}, false}, SceneExit{{30, 30}, false}};
+  struct Case {
+    const char* name;
+    std::vector<FloorVertex> floor;
+    ScenePicture picture;
+    WorldRect expected;
+  } cases[] = {
+      {"a_floor_in_the_corner", Corner(40, 30), none, {-2, 42, -2, 32}},
+      {"with_default_exits", Corner(40, 30), PictureOf(Scenario{}), {-11.5, 46.5, -71.5, 71.5}},
+      {"with_scattered_people", Corner(40, 30),
+       [&] {
+         ScenePicture p = none;
+         p.hasScatter = true;
+         p.scatter = WorldRect{-60, 60, -60, 60};
+         return p;
+       }(),
+       {-66, 66, -66, 66}},
+      {"a_group_beyond_the_floor", Corner(40, 30),
+       [&] {
+         ScenePicture p = none;
+         p.groups = {{80, 15}};
+         return p;
+       }(),
+       {-4.75, 99.75, -4.75, 34.75}},
+      {"no_floor", {}, PictureOf(Scenario{}), {-11.5, 11.5, -71.5, 71.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WorldRect r = FrameOf(c.floor, c.picture, 8.0f);
+    EXPECT_DOUBLE_EQ(r.left, c.expected.left);
+    EXPECT_DOUBLE_EQ(r.right, c.expected.right);
+    EXPECT_DOUBLE_EQ(r.top, c.expected.top);
+    EXPECT_DOUBLE_EQ(r.bottom, c.expected.bottom);
+  }
+}
+
+TEST_F(ScenarioDocumentTest, TheNoteSaysWhyAFloorIsNotShownAndWhatItWarnsOf) {
+  EXPECT_EQ(Doc().Note().text, "");
+  WriteFile(m_root / "text.xsi", "just some text\n");
+  Doc().ChooseFloorFile((m_root / "text.xsi").string());
+  ScenarioDocument::FloorNote note = Doc().Note();
+  EXPECT_TRUE(note.problem);
+  EXPECT_EQ(note.text.rfind("No floor mesh found in the chosen file, so the default floor is shown", 0), 0u) << note.text;
+  EXPECT_NE(note.text.find("three TABs and \"SI_Mesh MSH-\""), std::string::npos) << note.text;
+  EXPECT_NE(note.text.find("SI_Mesh whose shape has a vertex"), std::string::npos) << note.text;
+
+  Doc().ChooseFloorFile((m_root / "missing.xsi").string());
+  note = Doc().Note();
+  EXPECT_EQ(note.text.rfind("The chosen floor plan cannot be read", 0), 0u) << note.text;
+  EXPECT_NE(note.text.find(MissingFileReason()), std::string::npos) << note.text;
+
+  WriteFile(m_root / "mm.xsi", testing_support::FloorText({"0,0,0,", "40000,0,0,", "40000,0,30000,", "0,0,30000,"}));
+  Doc().ChooseFloorFile((m_root / "mm.xsi").string());
+  note = Doc().Note();
+  EXPECT_FALSE(note.problem);
+  EXPECT_EQ(note.text, "Floor shown. " + FloorScaleWarning(Doc().Floor().outline));
+  EXPECT_NE(note.text.find("looks drawn in millimetres; scaled by 0.01"), std::string::npos) << note.text;
+
+  WriteFile(m_root / "upright.xsi", kUprightFloor);
+  Doc().ChooseFloorFile((m_root / "upright.xsi").string());
+  EXPECT_NE(Doc().Note().text.find("does not lie flat"), std::string::npos) << Doc().Note().text;
+}
+
+// ---- the work place ----
+
+TEST_F(ScenarioDocumentTest, WithoutTemplatesNothingCanRunUntilAWorkFolderWithThemIsChosen) {
+  const fs::path empty = m_root / "empty";
+  fs::create_directory(empty);
+  ScenarioDocument doc(WorkPlace{empty.string(), (empty / "unchanged").string(), false, ""}, OpenFileSystem, m_launcher);
+  doc.Place(PlacementKind::kGroup, {1, 1});
+  EXPECT_FALSE(doc.CanRun());
+  EXPECT_EQ(doc.WorkNote(), "No templates here: the template folder " + (empty / "unchanged").string() +
+                                " is missing. Choose a work folder that holds unchanged; until then the commands are "
+                                "disabled.");
+  EXPECT_TRUE(doc.Note().problem);
+  EXPECT_EQ(doc.Note().text.rfind("No floor shown: the default floor comes with the templates", 0), 0u)
+      << doc.Note().text;
+  EXPECT_FALSE(doc.Run(Recording::kNone).ProjectWritten());
+
+  // Another folder: its templates and default floor; the scenario stays.
+  std::string error;
+  EXPECT_FALSE(doc.ChangeWorkFolder((m_root / "nowhere").string(), m_root.string(), &error));
+  EXPECT_NE(error.find("cannot work in " + (m_root / "nowhere").string()), std::string::npos) << error;
+  ASSERT_TRUE(doc.ChangeWorkFolder(m_work.string(), m_root.string(), &error)) << error;
+  EXPECT_EQ(doc.Place().folder, m_work.string());
+  EXPECT_TRUE(doc.CanRun());
+  EXPECT_EQ(doc.WorkNote(), "");
+  EXPECT_EQ(doc.Floor().read.extent, 65.0f);
+  EXPECT_EQ(doc.Current().groups.size(), 1u);
+  EXPECT_TRUE(doc.Run(Recording::kNone).ProjectWritten());
+
+  // A template taken away is noticed when asked again, and named.
+  fs::remove(m_work / "unchanged" / "rtk.pc");
+  EXPECT_TRUE(doc.RecheckTemplates());
+  EXPECT_FALSE(doc.CanRun());
+  EXPECT_NE(doc.WorkNote().find("lacks rtk.pc, so no complete project can be written. Choose a work folder"),
+            std::string::npos)
+      << doc.WorkNote();
+}
+
+// ---- what the user is told after a command ----
+
+TEST_F(ScenarioDocumentTest, AWriteFailureIsExplainedCauseFirstWithEveryStepInTheDetails) {
+  // A file where the project folder belongs spoils every step.
+  WriteFile(m_work / "bProj", "not a folder");
+  CommandOutcome outcome = Doc().Run(Recording::kNone);
+  ASSERT_EQ(outcome.status, CommandStatus::kWriteFailed);
+  UserMessage message = Doc().Explain(outcome);
+  EXPECT_EQ(message.text, (m_work / "bProj").string() +
+                              " is a file, not a folder, so the project cannot be written there. Move or delete that "
+                              "file, then press the command again. The simulator was not started.");
+  EXPECT_EQ(std::count(message.details.begin(), message.details.end(), '\n') + 1,
+            static_cast<std::ptrdiff_t>(outcome.failures.size()));
+  EXPECT_NE(message.details.find(Describe(outcome.failures.back())), std::string::npos);
+  fs::remove(m_work / "bProj");
+
+  // Every step refused for one reason: the reason once, with advice for it.
+  *m_refuse = "bProj";
+  outcome = Doc().Run(Recording::kNone);
+  message = Doc().Explain(outcome);
+  EXPECT_EQ(message.text.rfind("The project in " + (m_work / "bProj").string() + " could not be written: ", 0), 0u)
+      << message.text;
+  EXPECT_NE(message.text.find("failed with \"Permission denied\". Check that you may write to"), std::string::npos)
+      << message.text;
+  *m_refuse = "";
+
+  // Another run holding the work folder.
+  std::unique_ptr<FileSystem> other = RealFileSystemAt(m_work.string());
+  std::unique_ptr<RunLock> held;
+  ASSERT_FALSE(other->LockRun(".egressa.lock", &held));
+  message = Doc().Explain(Doc().Run(Recording::kNone));
+  EXPECT_EQ(message.text.rfind("Another run is writing a project in " + m_work.string() + " right now", 0), 0u)
+      << message.text;
+  held.reset();
+
+  // Written, but the simulator did not start; and all well.
+  m_launcher.result = {false, "cannot start wine: No such file or directory"};
+  message = Doc().Explain(Doc().Run(Recording::kNone));
+  EXPECT_NE(message.text.find("could not be started: cannot start wine: No such file or directory. Once the cause"),
+            std::string::npos)
+      << message.text;
+  m_launcher.result = {true, {}};
+  EXPECT_EQ(Doc().Explain(Doc().Run(Recording::kNone)).text, "");
+}
+
+TEST_F(ScenarioDocumentTest, AFloorOrTemplatesThatStopACommandAreExplained) {
+  Doc().ChooseFloorFile(Square());
+  fs::remove(Square());
+  UserMessage message = Doc().Explain(Doc().Run(Recording::kNone));
+  EXPECT_EQ(message.text.rfind("The floor plan " + Square(), 0), 0u) << message.text;
+  EXPECT_NE(message.text.find("cannot be read (" + MissingFileReason() + "), so nothing was written."),
+            std::string::npos)
+      << message.text;
+}
+
+}  // namespace
