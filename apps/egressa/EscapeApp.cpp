@@ -10,8 +10,8 @@
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
-#include "editing/ImportRunner.h"
 #include "dialog/EscapeDlg.h"
+#include "editing/ImportRunner.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "resources/DialogTemplate.h"
@@ -63,14 +63,18 @@ std::string SettingsFolder() {
 std::string ProgramHelpText() {
   return std::string(kUsage) +
          "\n"
-         "Opens the Egressa dialog: pick a floor plan, place up to " + std::to_string(kMaxExits) + " exits and " +
-         std::to_string(kMaxGroups) + " groups of ten\n"
-         "people, set the head counts and press a command; Egressa writes the simulator project " + kProjectFolder +
+         "Opens the Egressa dialog: pick a floor plan, place up to " +
+         std::to_string(kMaxExits) + " exits and " + std::to_string(kMaxGroups) +
+         " groups of ten\n"
+         "people, set the head counts and press a command; Egressa writes the simulator project " +
+         kProjectFolder +
          "/\n"
          "in the work folder and starts the simulator.\n"
          "\n"
          "The work folder is the folder egressa is started in (another one can be chosen in the\n"
-         "dialog). Its templates are in " + kTemplateFolder + "/ there, else the installed ones are used.\n"
+         "dialog). Its templates are in " +
+         kTemplateFolder +
+         "/ there, else the installed ones are used.\n"
          "SCENARIO.json is a scenario file as egressa-batch reads it; it is opened in the dialog.\n"
          "\n"
          "Options:\n"
@@ -130,9 +134,10 @@ bool CEscapeApp::OnExceptionInMainLoop() {
   try {
     throw;
   } catch (const std::bad_alloc&) {
-    wxMessageBox("Egressa ran out of memory and stopped what it was doing, so that step was not finished. "
-                 "Close other programs, save the scenario and try again.",
-                 dialog_template::kTitle, wxOK | wxICON_ERROR, GetTopWindow());
+    wxMessageBox(
+        "Egressa ran out of memory and stopped what it was doing, so that step was not finished. "
+        "Close other programs, save the scenario and try again.",
+        dialog_template::kTitle, wxOK | wxICON_ERROR, GetTopWindow());
     return true;
   } catch (...) {
     return wxApp::OnExceptionInMainLoop();

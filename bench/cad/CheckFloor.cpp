@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     s << "the triangles cover " << area / 100 << " m2, not " << expectedArea / 100;
     fail(s.str());
   }
-  if (overfull != 0) fail("at " + std::to_string(overfull) + " vertices the triangles' angles add up to more than a turn");
+  if (overfull != 0)
+    fail("at " + std::to_string(overfull) + " vertices the triangles' angles add up to more than a turn");
   return failures == 0 ? 0 : 1;
 }

@@ -49,30 +49,44 @@ void SceneObject(std::string& out, unsigned n) {
   const std::string id = std::to_string(n);
   char place[96];
   std::snprintf(place, sizeof place, "%f,%f,%f,", (n % 1000) * 0.5, 0.0, (n / 1000 % 1000) * 0.5);
-  out += "SI_Model MDL-obj" + id + " {\n"
-         "\tSI_Transform SRT-obj" + id + " {\n\t\t1.000000,1.000000,1.000000,\n\t\t0.000000,90.000000,0.000000,\n"
-         "\t\t" + place + "\n\t}\n"
+  out += "SI_Model MDL-obj" + id +
+         " {\n"
+         "\tSI_Transform SRT-obj" +
+         id +
+         " {\n\t\t1.000000,1.000000,1.000000,\n\t\t0.000000,90.000000,0.000000,\n"
+         "\t\t" +
+         place +
+         "\n\t}\n"
          "\tSI_Visibility {\n\t\t1,\n\t}\n"
          "\tSI_GlobalMaterial {\n\t\t\"MAT-wood\",\n\t\t\"NODE\",\n\t}\n"
-         "\tSI_Mesh MSH-obj" + id + " {\n"
-         "\t\tSI_Shape SHP-obj" + id + "-ORG {\n\t\t\t1,\n\t\t\t\"ORDERED\",\n\n\t\t\t3,\n\t\t\t\"POSITION\",\n"
+         "\tSI_Mesh MSH-obj" +
+         id +
+         " {\n"
+         "\t\tSI_Shape SHP-obj" +
+         id +
+         "-ORG {\n\t\t\t1,\n\t\t\t\"ORDERED\",\n\n\t\t\t3,\n\t\t\t\"POSITION\",\n"
          "\t\t\t0.000000,0.000000,0.000000,\n\t\t\t1.000000,0.000000,0.000000,\n\t\t\t0.000000,2.000000,0.000000,\n"
          "\t\t}\n"
-         "\t\tSI_TriangleList tri" + id + " {\n\t\t\t1,\n\t\t\t\"NORMAL\",\n\t\t\t\"MAT-wood\",\n\t\t\t0,1,2,\n\t\t}\n"
+         "\t\tSI_TriangleList tri" +
+         id +
+         " {\n\t\t\t1,\n\t\t\t\"NORMAL\",\n\t\t\t\"MAT-wood\",\n\t\t\t0,1,2,\n\t\t}\n"
          "\t}\n"
          "}\n";
 }
 
 void CompactMesh(std::string& out, unsigned n) {
   const std::string id = std::to_string(n);
-  out += "SI_Model MDL-" + id + "{SI_Mesh MSH-" + id + "{SI_Shape{1,\"ORDERED\",3,\"POSITION\",0,0,0,1,0,0,0,1,0}"
+  out += "SI_Model MDL-" + id + "{SI_Mesh MSH-" + id +
+         "{SI_Shape{1,\"ORDERED\",3,\"POSITION\",0,0,0,1,0,0,0,1,0}"
          "SI_TriangleList{1,\"NORMAL\",0,1,2}}}\n";
 }
 
 void Skipped(std::string& out, unsigned n) {
   const std::string id = std::to_string(n);
-  out += "SI_Visibility {\n\t1,\n}\nSI_GlobalMaterial {\n\t\"MAT-" + id + "\",\n\t\"NODE\",\n}\n"
-         "XSI_CustomParamInfo CP-" + id + " {\n\t0.000000,1.000000,\n}\n";
+  out += "SI_Visibility {\n\t1,\n}\nSI_GlobalMaterial {\n\t\"MAT-" + id +
+         "\",\n\t\"NODE\",\n}\n"
+         "XSI_CustomParamInfo CP-" +
+         id + " {\n\t0.000000,1.000000,\n}\n";
 }
 
 // One floor mesh of side `side` vertices on a grid, "x 0 z" per vertex, and two triangles for each square.
@@ -126,8 +140,8 @@ int Generate(std::string_view kind, double megabytes, const char* path) {
       CompactMesh(chunk, n++);
     } else if (kind == "nested") {
       for (unsigned i = 0; i < kDepth; ++i) chunk += "SI_Model MDL-" + std::to_string(n++) + " {\n";
-      chunk += "SI_Mesh MSH-deep" + std::to_string(n) +
-               " {SI_Shape {1,\"ORDERED\",3,\"POSITION\",0,0,0,1,0,0,0,1,0}}\n";
+      chunk +=
+          "SI_Mesh MSH-deep" + std::to_string(n) + " {SI_Shape {1,\"ORDERED\",3,\"POSITION\",0,0,0,1,0,0,0,1,0}}\n";
       chunk += std::string(kDepth, '}') + "\n";
     } else if (kind == "deep") {
       for (unsigned i = 0; i < 100000; ++i) chunk += "SI_Model{";
@@ -197,8 +211,8 @@ int Read(const std::string& path, double bound) {
   const double bytes = static_cast<double>(sized.tellg());
   const double ratio = peak / bytes;
   std::printf("%-40s %9.1f MB  peak %8.1f MB  %5.2f x  %7.0f ms wall %7.0f ms CPU  %s %zu vertices\n", name.c_str(),
-              bytes / 1e6, peak / 1e6, ratio, wall * 1e3, used * 1e3, read.ok ? read.mesh.c_str() : "no floor:",
-              read.vertices.size());
+              bytes / 1e6, peak / 1e6, ratio, wall * 1e3, used * 1e3,
+              read.ok ? read.mesh.c_str() : "no floor:", read.vertices.size());
   if (!read.ok) {
     std::fprintf(stderr, "floor_memory: %s\n", read.error.c_str());
     return 1;

@@ -21,9 +21,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "StreamFloorReader.h"
 #include "floorplan/FloorReader.h"
 #include "platform/FileSystem.h"
-#include "StreamFloorReader.h"
 
 using namespace egressa;
 
@@ -61,9 +61,10 @@ constexpr int kVertices = 1000000;
 
 // The mesh: count line, "POSITION", then one "x,y,z," line per vertex, CR LF ends, printf-style %f numbers.
 std::string Mesh() {
-  std::string s = "\t\t\tSI_Mesh MSH-Floor {\r\n\t\t\t\tSI_Shape SHP-Floor-ORG {\r\n\t\t\t\t\t2,\r\n"
-                  "\t\t\t\t\t\"ORDERED\",\r\n\r\n\t\t\t\t\t" + std::to_string(kVertices) +
-                  ",\r\n\t\t\t\t\t\"POSITION\",\r\n";
+  std::string s =
+      "\t\t\tSI_Mesh MSH-Floor {\r\n\t\t\t\tSI_Shape SHP-Floor-ORG {\r\n\t\t\t\t\t2,\r\n"
+      "\t\t\t\t\t\"ORDERED\",\r\n\r\n\t\t\t\t\t" +
+      std::to_string(kVertices) + ",\r\n\t\t\t\t\t\"POSITION\",\r\n";
   char line[96];
   unsigned state = 12345;
   for (int i = 0; i < kVertices; ++i) {
@@ -123,7 +124,9 @@ template <typename Reader>
 void Run(benchmark::State& state, FileKind kind, Reader read) {
   Files& files = TheFiles();
   const std::filesystem::path& file = kind == kPlain ? files.plain : kind == kPadded ? files.padded : files.structural;
-  const std::size_t bytes = kind == kPlain ? files.plainBytes : kind == kPadded ? files.paddedBytes : files.structuralBytes;
+  const std::size_t bytes = kind == kPlain    ? files.plainBytes
+                            : kind == kPadded ? files.paddedBytes
+                                              : files.structuralBytes;
   const std::string path = file.string();
   long long peak = 0;
   std::size_t vertices = 0;

@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
     low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
     high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
   }
-  std::printf("{\"path\":\"%s\",\"vertices\":%zu,\"extent\":%.9g,\"bounds\":{\"min\":[%.9g,%.9g,%.9g],"
-              "\"max\":[%.9g,%.9g,%.9g]}}\n",
-              argv[1], read.vertices.size(), read.extent, low.x, low.y, low.z, high.x, high.y, high.z);
+  std::printf(
+      "{\"path\":\"%s\",\"vertices\":%zu,\"extent\":%.9g,\"bounds\":{\"min\":[%.9g,%.9g,%.9g],"
+      "\"max\":[%.9g,%.9g,%.9g]}}\n",
+      argv[1], read.vertices.size(), read.extent, low.x, low.y, low.z, high.x, high.y, high.z);
   return 0;
 }

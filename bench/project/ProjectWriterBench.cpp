@@ -67,7 +67,8 @@ void BM_ProjectWithLargeFloorVsCp(benchmark::State& state) {
   const fs::path root = fs::temp_directory_path() / ("egressa-bench-" + std::to_string(::getpid()));
   fs::create_directories(root / kTemplateFolder);
   for (const TemplateFile& file : TemplateFiles()) {
-    std::ofstream(root / file.source, std::ios::binary) << "template " << fs::path(file.source).filename().string() << "\r\n";
+    std::ofstream(root / file.source, std::ios::binary)
+        << "template " << fs::path(file.source).filename().string() << "\r\n";
   }
   const fs::path floor = root / "big-floor.xsi";
   WriteFloor(floor, floorSize);
@@ -124,7 +125,15 @@ void BM_ProjectWithLargeFloorVsCp(benchmark::State& state) {
 }
 
 // Arguments: floor size in MB; 1 = into a fresh tree, 0 = over the previous run's tree.
-BENCHMARK(BM_ProjectWithLargeFloorVsCp)->Args({4, 0})->Args({40, 0})->Args({40, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProjectWithLargeFloorVsCp)
+    ->Args({4, 0})
+    ->Args({40, 0})
+    ->Args({40, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -68,11 +68,10 @@ int main(int argc, char** argv) {
   const fs::path work = fs::temp_directory_path() / ("egressa-soak-" + std::to_string(getpid()));
   std::error_code ec;
   fs::create_directories(work, ec);
-  fs::copy(fs::path(EGRESSA_SOURCE_DIR) / "unchanged", work / "unchanged",
-           fs::copy_options::recursive, ec);
+  fs::copy(fs::path(EGRESSA_SOURCE_DIR) / "unchanged", work / "unchanged", fs::copy_options::recursive, ec);
   if (ec) {
-    std::fprintf(stderr, "soak_project_writer: cannot copy the templates to %s: %s\n",
-                 work.c_str(), ec.message().c_str());
+    std::fprintf(stderr, "soak_project_writer: cannot copy the templates to %s: %s\n", work.c_str(),
+                 ec.message().c_str());
     return 1;
   }
 
@@ -114,8 +113,7 @@ int main(int argc, char** argv) {
   const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
   std::printf("runs: %d (%d measured)\n", runs, runs - warmup);
   std::printf("time per project: %.3f ms\n", ms / (runs - warmup));
-  std::printf("resident memory: %ld KiB at start, %ld KiB at end (%+ld KiB)\n", rssStart, rssEnd,
-              rssEnd - rssStart);
+  std::printf("resident memory: %ld KiB at start, %ld KiB at end (%+ld KiB)\n", rssStart, rssEnd, rssEnd - rssStart);
   std::printf("open descriptors: %ld at start, %ld at end\n", fdStart, fdEnd);
   std::printf("recorded failures: %ld\n", failures);
 

@@ -9,13 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "batch/FloorCommands.h"
 #include "model/ScenarioFacts.h"
 #include "platform/Paths.h"
 #include "scenario/ScenarioCommand.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/Summary.h"
 #include "scenario/WorkPlace.h"
-#include "batch/FloorCommands.h"
 
 #ifndef EGRESSA_VERSION
 #define EGRESSA_VERSION "0.0.0"
@@ -150,7 +150,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
       RunScenarioCommand(scenario, scenario.recording, place, *workFolder,
                          environment.launcher != nullptr ? *environment.launcher : SystemSimulatorLauncher(),
                          line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop,
-      line.strict ? ChecksPolicy::kRefuse : ChecksPolicy::kWarn);
+                         line.strict ? ChecksPolicy::kRefuse : ChecksPolicy::kWarn);
 
   // 4. What the checks said, then what was written.
   for (const std::string& warning : outcome.warnings) err << kProgram << ": warning: " << warning << "\n";
@@ -348,14 +348,15 @@ std::string FloorSummaryJson(const std::string& path, const FloorRead& floor) {
 
 const std::string& HelpText() {
   static const std::string text = [] {
-    return FillPlaceholders(kHelpTemplate, {
-        {"{counts}", std::to_string(kMinCount) + " to " + std::to_string(kMaxCount)},
-        {"{max_exits}", std::to_string(kMaxExits)},
-        {"{max_groups}", std::to_string(kMaxGroups)},
-        {"{templates}", kTemplateFolder},
-        {"{default_floor}", kDefaultFloorName},
-        {"{floor_commands}", FloorHelpText()},
-    });
+    return FillPlaceholders(kHelpTemplate,
+                            {
+                                {"{counts}", std::to_string(kMinCount) + " to " + std::to_string(kMaxCount)},
+                                {"{max_exits}", std::to_string(kMaxExits)},
+                                {"{max_groups}", std::to_string(kMaxGroups)},
+                                {"{templates}", kTemplateFolder},
+                                {"{default_floor}", kDefaultFloorName},
+                                {"{floor_commands}", FloorHelpText()},
+                            });
   }();
   return text;
 }

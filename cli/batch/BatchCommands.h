@@ -36,9 +36,9 @@ struct CommandLine {
   bool hasWorkDir = false;  // false: the current directory
   std::string workDir;
   bool startSimulator = false;
-  bool strict = false;          // a check that speaks refuses the command
+  bool strict = false;                 // a check that speaks refuses the command
   std::vector<std::string> floorArgs;  // floor: the arguments after "floor" (FloorCommands.h parses them)
-  std::string error;            // a usage error; the rest is meaningless then
+  std::string error;                   // a usage error; the rest is meaningless then
 };
 
 // Parses the arguments after the program name.

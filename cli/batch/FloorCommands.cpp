@@ -15,7 +15,6 @@
 
 namespace egressa {
 
-
 namespace {
 
 constexpr const char* kProgram = "egressa-batch";
@@ -190,7 +189,8 @@ int Fix(const FloorLine& line, std::ostream& out, std::ostream& err, FileSystem&
   if (!WriteOutput(fileSystem, line.output, mended.scene, err)) return 1;
   const FloorMesh& mesh = mended.mesh;
   float extent = 0;
-  for (const FloorVertex& v : mesh.vertices) extent = std::max({extent, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+  for (const FloorVertex& v : mesh.vertices)
+    extent = std::max({extent, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
   out << "Floor written to " << line.output << ": " << mesh.vertices.size() << " vertices, "
       << mesh.triangles.size() / 3 << " triangles, extent " << cad::PlaceNumber(extent) << "\n";
   const FloorDiagnosis still = DiagnoseFloor(mesh.vertices);
@@ -250,18 +250,17 @@ const std::string& FloorHelpText() {
              moves it onto the origin; applied in that order.
   Both refuse to write over their input; exit status 2 names what to mend.
 )",
-        {
-            {"{units}", cad::UnitNames()},
-            {"{per_metre}", cad::PlaceNumber(cad::kDefaultUnitsPerMetre)},
-            {"{chord}", cad::PlaceNumber(cad::kDefaultChordMillimetres)},
-            {"{join}", cad::PlaceNumber(cad::kDefaultJoinMillimetres)},
-        });
+                            {
+                                {"{units}", cad::UnitNames()},
+                                {"{per_metre}", cad::PlaceNumber(cad::kDefaultUnitsPerMetre)},
+                                {"{chord}", cad::PlaceNumber(cad::kDefaultChordMillimetres)},
+                                {"{join}", cad::PlaceNumber(cad::kDefaultJoinMillimetres)},
+                            });
   }();
   return text;
 }
 
-std::string FillPlaceholders(std::string text,
-                             std::initializer_list<std::pair<std::string_view, std::string>> values) {
+std::string FillPlaceholders(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> values) {
   for (const auto& [name, value] : values) {
     for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {
       text.replace(at, name.size(), value);

@@ -26,15 +26,13 @@ namespace egressa {
 
 // `args`: the arguments after "floor"; `fileSystem` is rooted at the folder the program was
 // started in, so relative paths are taken from there.
-int RunFloorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                    FileSystem& fileSystem);
+int RunFloorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, FileSystem& fileSystem);
 
 // The floor commands' part of --help.
 const std::string& FloorHelpText();
 
 // `text` with every "{name}" of `values` replaced by its value: how the help texts take their
 // numbers and names from the libraries' own constants.
-std::string FillPlaceholders(std::string text,
-                             std::initializer_list<std::pair<std::string_view, std::string>> values);
+std::string FillPlaceholders(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> values);
 
 }  // namespace egressa

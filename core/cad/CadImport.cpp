@@ -18,10 +18,11 @@ namespace egressa::cad {
 namespace {
 
 constexpr DrawingUnit kUnits[] = {
-    {4, "mm", "millimetres", 0.001},   {5, "cm", "centimetres", 0.01},   {14, "dm", "decimetres", 0.1},
-    {6, "m", "metres", 1.0},           {7, "km", "kilometres", 1000.0},  {1, "in", "inches", 0.0254},
-    {2, "ft", "feet", 0.3048},         {10, "yd", "yards", 0.9144},      {3, "mi", "miles", 1609.344},
-    {21, "us-ft", "US survey feet", 1200.0 / 3937.0},
+    {4, "mm", "millimetres", 0.001}, {5, "cm", "centimetres", 0.01},
+    {14, "dm", "decimetres", 0.1},   {6, "m", "metres", 1.0},
+    {7, "km", "kilometres", 1000.0}, {1, "in", "inches", 0.0254},
+    {2, "ft", "feet", 0.3048},       {10, "yd", "yards", 0.9144},
+    {3, "mi", "miles", 1609.344},    {21, "us-ft", "US survey feet", 1200.0 / 3937.0},
 };
 
 std::string Join(const std::vector<std::string>& names) {
@@ -123,8 +124,8 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   }
 
   std::set<std::string> floorLayers, obstacleLayers;
-  for (const auto& [names, set] : {std::pair{&options.floorLayers, &floorLayers},
-                                   std::pair{&options.obstacleLayers, &obstacleLayers}}) {
+  for (const auto& [names, set] :
+       {std::pair{&options.floorLayers, &floorLayers}, std::pair{&options.obstacleLayers, &obstacleLayers}}) {
     for (const std::string& name : *names) {
       if (seen.count(UpperName(name)) == 0) {
         result.error = "layer " + name + " is not in the drawing (layers found: " + Join(result.layers) + ")";
@@ -356,10 +357,10 @@ std::string ReportText(const ImportReport& r) {
     t += (i == 0 ? " " : ", ") + r.skipped[i].first + " " + std::to_string(r.skipped[i].second);
   }
   t += "\n";
-  t += "outlines: " + std::to_string(r.closedOutlines) + " closed floor outlines, " + std::to_string(r.obstacleOutlines) +
-       " obstacles, " + std::to_string(r.openOutlines + r.openObstacleOutlines) + " open (not used), " +
-       std::to_string(r.duplicates) +
-       " drawn twice, " + std::to_string(r.degenerate) + " without area\n";
+  t += "outlines: " + std::to_string(r.closedOutlines) + " closed floor outlines, " +
+       std::to_string(r.obstacleOutlines) + " obstacles, " + std::to_string(r.openOutlines + r.openObstacleOutlines) +
+       " open (not used), " + std::to_string(r.duplicates) + " drawn twice, " + std::to_string(r.degenerate) +
+       " without area\n";
   t += "area: " + PlaceNumber(r.areaSquareMetres) + " m2 in " + std::to_string(r.pieces) +
        (r.pieces == 1 ? " piece" : " pieces") + " with " + std::to_string(r.holes) +
        (r.holes == 1 ? " hole" : " holes") + "\n";
@@ -367,9 +368,8 @@ std::string ReportText(const ImportReport& r) {
        PlaceNumber(r.drawingMin[1]) + " to " + PlaceNumber(r.drawingMax[1]) + " " + r.unit + "\n";
   t += "world extent: " + PlaceNumber(r.extent) + " (x " + PlaceNumber(r.worldMin[0]) + " to " +
        PlaceNumber(r.worldMax[0]) + ", z " + PlaceNumber(r.worldMin[1]) + " to " + PlaceNumber(r.worldMax[1]) +
-       (r.shift[0] != 0 || r.shift[1] != 0
-            ? "; moved by " + Place(r.shift[0], r.shift[1]) + " to centre it"
-            : std::string()) +
+       (r.shift[0] != 0 || r.shift[1] != 0 ? "; moved by " + Place(r.shift[0], r.shift[1]) + " to centre it"
+                                           : std::string()) +
        ")\n";
   t += "floor: " + std::to_string(r.vertices) + " vertices, " + std::to_string(r.triangles) + " triangles\n";
   return t;
@@ -405,8 +405,8 @@ bool Remesh(const std::vector<FloorEdge>& edges, FloorMesh* mesh, std::string* e
   mesh->triangles.clear();
   for (const PlanPoint& v : area.vertices) {
     auto found = heights.find(key(v.x, v.y));
-    mesh->vertices.push_back({static_cast<float>(v.x), found != heights.end() ? found->second : 0.0f,
-                              static_cast<float>(v.y)});
+    mesh->vertices.push_back(
+        {static_cast<float>(v.x), found != heights.end() ? found->second : 0.0f, static_cast<float>(v.y)});
   }
   for (std::size_t t = 0; t + 2 < area.triangles.size(); t += 3) {
     mesh->triangles.insert(mesh->triangles.end(), {area.triangles[t], area.triangles[t + 2], area.triangles[t + 1]});

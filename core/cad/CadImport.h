@@ -32,10 +32,10 @@
 namespace egressa::cad {
 
 struct DrawingUnit {
-  int code;             // $INSUNITS
-  std::string_view name;  // for --unit and messages: "mm"
-  std::string_view words; // "millimetres"
-  double metres;        // one unit in metres
+  int code;                // $INSUNITS
+  std::string_view name;   // for --unit and messages: "mm"
+  std::string_view words;  // "millimetres"
+  double metres;           // one unit in metres
 };
 
 // The unit of `name` ("mm", "cm", "dm", "m", "km", "in", "ft", "yd", "mi", "us-ft"), or none.
@@ -75,10 +75,10 @@ struct ImportOptions {
 
 struct ImportReport {
   bool binary = false;
-  std::string version;                      // $ACADVER
-  std::string unit;                         // "mm"
+  std::string version;  // $ACADVER
+  std::string unit;     // "mm"
   bool unitFromHeader = false;
-  double scale = 0;                         // world units per drawing unit
+  double scale = 0;                                                               // world units per drawing unit
   std::vector<std::pair<std::pair<std::string, std::string>, std::size_t>> read;  // (layer, kind) -> count
   std::vector<std::pair<std::string, std::size_t>> skipped;                       // kind -> count
   std::size_t closedOutlines = 0, openOutlines = 0, obstacleOutlines = 0, openObstacleOutlines = 0;

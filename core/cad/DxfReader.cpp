@@ -17,8 +17,8 @@ struct Pair {
   int code = 0;
   std::string_view text;
   double number = 0;
-  bool numeric = false;     // the value came as a binary number
-  std::size_t where = 0;    // line of the value (ASCII) or byte offset of the group (binary)
+  bool numeric = false;   // the value came as a binary number
+  std::size_t where = 0;  // line of the value (ASCII) or byte offset of the group (binary)
 };
 
 enum class BinaryType { kString, kDouble, kInt16, kInt32, kInt64, kByte, kChunk };
@@ -83,9 +83,7 @@ class PairReader {
     return m_binary ? NextBinary(pair) : NextText(pair);
   }
 
-  std::string Where(const Pair& pair) const {
-    return (m_binary ? "byte " : "line ") + std::to_string(pair.where);
-  }
+  std::string Where(const Pair& pair) const { return (m_binary ? "byte " : "line ") + std::to_string(pair.where); }
 
   void Fail(const Pair& pair, const std::string& what) {
     if (m_error.empty()) m_error = Where(pair) + ": " + what;
@@ -244,9 +242,7 @@ class PairReader {
   std::string m_error;
 };
 
-bool Is(const Pair& pair, int code, std::string_view text) {
-  return pair.code == code && Trim(pair.text) == text;
-}
+bool Is(const Pair& pair, int code, std::string_view text) { return pair.code == code && Trim(pair.text) == text; }
 
 // Reads drawings: the sections, then each entity from its groups.
 class Reader {
@@ -354,11 +350,16 @@ class Reader {
       DxfBlock block;
       bool paper = false;
       while (m_in.Next(pair) && pair.code != 0) {
-        if (pair.code == 2) block.name = std::string(m_in.Text(pair));
-        else if (pair.code == 10) block.base.x = m_in.Number(pair);
-        else if (pair.code == 20) block.base.y = m_in.Number(pair);
-        else if (pair.code == 30) block.base.z = m_in.Number(pair);
-        else if (pair.code == 67) paper = m_in.Integer(pair) == 1;
+        if (pair.code == 2)
+          block.name = std::string(m_in.Text(pair));
+        else if (pair.code == 10)
+          block.base.x = m_in.Number(pair);
+        else if (pair.code == 20)
+          block.base.y = m_in.Number(pair);
+        else if (pair.code == 30)
+          block.base.z = m_in.Number(pair);
+        else if (pair.code == 67)
+          paper = m_in.Integer(pair) == 1;
         if (m_in.Failed()) return;
       }
       if (m_in.Failed()) return;
@@ -380,9 +381,9 @@ class Reader {
     if (block == nullptr) m_sawSection = true;
     std::vector<DxfEntity>& out = block == nullptr ? m_drawing.entities : block->entities;
     Pair pair;
-    DxfEntity* polyline = nullptr;   // the POLYLINE whose VERTEX records follow
+    DxfEntity* polyline = nullptr;  // the POLYLINE whose VERTEX records follow
     bool polylineKept = false;
-    bool inAttributes = false;       // ATTRIB records after an INSERT, up to SEQEND
+    bool inAttributes = false;  // ATTRIB records after an INSERT, up to SEQEND
     while (m_in.Next(pair)) {
       if (pair.code != 0) continue;  // groups outside any record
       const std::string kind(m_in.Text(pair));
@@ -530,27 +531,47 @@ class Reader {
     for (const Pair& p : m_pairs) {
       if (m_in.Failed()) return;
       switch (p.code) {
-        case 8: e.layer = std::string(m_in.Text(p)); continue;
-        case 5: e.handle = std::string(m_in.Text(p)); continue;
-        case 210: e.extrusion.x = m_in.Number(p); continue;
-        case 220: e.extrusion.y = m_in.Number(p); continue;
-        case 230: e.extrusion.z = m_in.Number(p); continue;
-        default: break;
+        case 8:
+          e.layer = std::string(m_in.Text(p));
+          continue;
+        case 5:
+          e.handle = std::string(m_in.Text(p));
+          continue;
+        case 210:
+          e.extrusion.x = m_in.Number(p);
+          continue;
+        case 220:
+          e.extrusion.y = m_in.Number(p);
+          continue;
+        case 230:
+          e.extrusion.z = m_in.Number(p);
+          continue;
+        default:
+          break;
       }
       switch (e.kind) {
         case DxfKind::kLine:
         case DxfKind::kArc:
         case DxfKind::kCircle:
         case DxfKind::kEllipse:
-          if (p.code == 10) e.p0.x = m_in.Number(p);
-          else if (p.code == 20) e.p0.y = m_in.Number(p);
-          else if (p.code == 30) e.p0.z = m_in.Number(p);
-          else if (p.code == 11) e.p1.x = m_in.Number(p);
-          else if (p.code == 21) e.p1.y = m_in.Number(p);
-          else if (p.code == 31) e.p1.z = m_in.Number(p);
-          else if (p.code == 40) (e.kind == DxfKind::kEllipse ? e.ratio : e.radius) = m_in.Number(p);
-          else if (p.code == 50 || (p.code == 41 && e.kind == DxfKind::kEllipse)) e.start = m_in.Number(p);
-          else if (p.code == 51 || (p.code == 42 && e.kind == DxfKind::kEllipse)) e.end = m_in.Number(p);
+          if (p.code == 10)
+            e.p0.x = m_in.Number(p);
+          else if (p.code == 20)
+            e.p0.y = m_in.Number(p);
+          else if (p.code == 30)
+            e.p0.z = m_in.Number(p);
+          else if (p.code == 11)
+            e.p1.x = m_in.Number(p);
+          else if (p.code == 21)
+            e.p1.y = m_in.Number(p);
+          else if (p.code == 31)
+            e.p1.z = m_in.Number(p);
+          else if (p.code == 40)
+            (e.kind == DxfKind::kEllipse ? e.ratio : e.radius) = m_in.Number(p);
+          else if (p.code == 50 || (p.code == 41 && e.kind == DxfKind::kEllipse))
+            e.start = m_in.Number(p);
+          else if (p.code == 51 || (p.code == 42 && e.kind == DxfKind::kEllipse))
+            e.end = m_in.Number(p);
           break;
         case DxfKind::kLwPolyline:
           if (p.code == 10) {
@@ -567,8 +588,10 @@ class Reader {
           }
           break;
         case DxfKind::kPolyline:
-          if (p.code == 70) flags = m_in.Integer(p);
-          else if (p.code == 30) e.elevation = m_in.Number(p);
+          if (p.code == 70)
+            flags = m_in.Integer(p);
+          else if (p.code == 30)
+            e.elevation = m_in.Number(p);
           break;
         case DxfKind::kSpline:
           if (p.code == 10 || p.code == 20 || p.code == 30) {
@@ -588,19 +611,32 @@ class Reader {
           }
           break;
         case DxfKind::kInsert:
-          if (p.code == 2) e.block = std::string(m_in.Text(p));
-          else if (p.code == 10) e.p0.x = m_in.Number(p);
-          else if (p.code == 20) e.p0.y = m_in.Number(p);
-          else if (p.code == 30) e.p0.z = m_in.Number(p);
-          else if (p.code == 41) e.xscale = m_in.Number(p);
-          else if (p.code == 42) e.yscale = m_in.Number(p);
-          else if (p.code == 43) e.zscale = m_in.Number(p);
-          else if (p.code == 50) e.rotation = m_in.Number(p);
-          else if (p.code == 70) e.columns = m_in.Integer(p);
-          else if (p.code == 71) e.rows = m_in.Integer(p);
-          else if (p.code == 44) e.columnSpacing = m_in.Number(p);
-          else if (p.code == 45) e.rowSpacing = m_in.Number(p);
-          else if (p.code == 66) m_attributesFollow = m_in.Integer(p) != 0;
+          if (p.code == 2)
+            e.block = std::string(m_in.Text(p));
+          else if (p.code == 10)
+            e.p0.x = m_in.Number(p);
+          else if (p.code == 20)
+            e.p0.y = m_in.Number(p);
+          else if (p.code == 30)
+            e.p0.z = m_in.Number(p);
+          else if (p.code == 41)
+            e.xscale = m_in.Number(p);
+          else if (p.code == 42)
+            e.yscale = m_in.Number(p);
+          else if (p.code == 43)
+            e.zscale = m_in.Number(p);
+          else if (p.code == 50)
+            e.rotation = m_in.Number(p);
+          else if (p.code == 70)
+            e.columns = m_in.Integer(p);
+          else if (p.code == 71)
+            e.rows = m_in.Integer(p);
+          else if (p.code == 44)
+            e.columnSpacing = m_in.Number(p);
+          else if (p.code == 45)
+            e.rowSpacing = m_in.Number(p);
+          else if (p.code == 66)
+            m_attributesFollow = m_in.Integer(p) != 0;
           break;
         case DxfKind::kHatch:
           break;
@@ -623,10 +659,14 @@ class Reader {
     DxfCorner corner;
     int flags = 0;
     for (const Pair& p : m_pairs) {
-      if (p.code == 10) corner.x = m_in.Number(p);
-      else if (p.code == 20) corner.y = m_in.Number(p);
-      else if (p.code == 42) corner.bulge = m_in.Number(p);
-      else if (p.code == 70) flags = m_in.Integer(p);
+      if (p.code == 10)
+        corner.x = m_in.Number(p);
+      else if (p.code == 20)
+        corner.y = m_in.Number(p);
+      else if (p.code == 42)
+        corner.bulge = m_in.Number(p);
+      else if (p.code == 70)
+        flags = m_in.Integer(p);
     }
     if (m_in.Failed() || (flags & 16) != 0) return;
     if (!Budget(3)) return;
@@ -640,16 +680,23 @@ class Reader {
     bool sawPoint = false;
     for (; i < n && m_pairs[i].code != 91; ++i) {
       const Pair& p = m_pairs[i];
-      if (p.code == 8) e.layer = std::string(m_in.Text(p));
-      else if (p.code == 5) e.handle = std::string(m_in.Text(p));
-      else if (p.code == 10 && !sawPoint) e.p0.x = m_in.Number(p);
-      else if (p.code == 20 && !sawPoint) e.p0.y = m_in.Number(p);
+      if (p.code == 8)
+        e.layer = std::string(m_in.Text(p));
+      else if (p.code == 5)
+        e.handle = std::string(m_in.Text(p));
+      else if (p.code == 10 && !sawPoint)
+        e.p0.x = m_in.Number(p);
+      else if (p.code == 20 && !sawPoint)
+        e.p0.y = m_in.Number(p);
       else if (p.code == 30 && !sawPoint) {
         e.p0.z = m_in.Number(p);
         sawPoint = true;
-      } else if (p.code == 210) e.extrusion.x = m_in.Number(p);
-      else if (p.code == 220) e.extrusion.y = m_in.Number(p);
-      else if (p.code == 230) e.extrusion.z = m_in.Number(p);
+      } else if (p.code == 210)
+        e.extrusion.x = m_in.Number(p);
+      else if (p.code == 220)
+        e.extrusion.y = m_in.Number(p);
+      else if (p.code == 230)
+        e.extrusion.z = m_in.Number(p);
     }
     ++i;  // the path count: the paths are read as far as they go
     while (i < n && m_pairs[i].code == 92 && !m_in.Failed()) {
@@ -703,8 +750,10 @@ class Reader {
       const Pair& p = m_pairs[i];
       const int c = p.code;
       if (edge.type == DxfHatchEdge::kSpline) {
-        if (c == 94) edge.spline.degree = m_in.Integer(p);
-        else if (c == 73 || c == 74 || c == 95 || c == 96 || (c >= 12 && c <= 23 && c != 20 && c != 21)) continue;
+        if (c == 94)
+          edge.spline.degree = m_in.Integer(p);
+        else if (c == 73 || c == 74 || c == 95 || c == 96 || (c >= 12 && c <= 23 && c != 20 && c != 21))
+          continue;
         else if (c == 40) {
           if (!Budget(1)) break;
           edge.spline.knots.push_back(m_in.Number(p));
@@ -722,15 +771,24 @@ class Reader {
         }
         continue;
       }
-      if (c == 10) edge.a.x = m_in.Number(p);
-      else if (c == 20) edge.a.y = m_in.Number(p);
-      else if (c == 11) edge.b.x = m_in.Number(p);
-      else if (c == 21) edge.b.y = m_in.Number(p);
-      else if (c == 40 && edge.type != DxfHatchEdge::kLine) (edge.type == DxfHatchEdge::kArc ? edge.radius : edge.ratio) = m_in.Number(p);
-      else if (c == 50 && edge.type != DxfHatchEdge::kLine) edge.start = m_in.Number(p);
-      else if (c == 51 && edge.type != DxfHatchEdge::kLine) edge.end = m_in.Number(p);
-      else if (c == 73 && edge.type != DxfHatchEdge::kLine) edge.ccw = m_in.Integer(p) != 0;
-      else break;
+      if (c == 10)
+        edge.a.x = m_in.Number(p);
+      else if (c == 20)
+        edge.a.y = m_in.Number(p);
+      else if (c == 11)
+        edge.b.x = m_in.Number(p);
+      else if (c == 21)
+        edge.b.y = m_in.Number(p);
+      else if (c == 40 && edge.type != DxfHatchEdge::kLine)
+        (edge.type == DxfHatchEdge::kArc ? edge.radius : edge.ratio) = m_in.Number(p);
+      else if (c == 50 && edge.type != DxfHatchEdge::kLine)
+        edge.start = m_in.Number(p);
+      else if (c == 51 && edge.type != DxfHatchEdge::kLine)
+        edge.end = m_in.Number(p);
+      else if (c == 73 && edge.type != DxfHatchEdge::kLine)
+        edge.ccw = m_in.Integer(p) != 0;
+      else
+        break;
     }
     edge.spline.control = std::move(control);
     edge.spline.fit = std::move(fit);
@@ -752,15 +810,24 @@ class Reader {
 
 std::string_view KindName(DxfKind kind) {
   switch (kind) {
-    case DxfKind::kLine: return "LINE";
-    case DxfKind::kArc: return "ARC";
-    case DxfKind::kCircle: return "CIRCLE";
-    case DxfKind::kEllipse: return "ELLIPSE";
-    case DxfKind::kLwPolyline: return "LWPOLYLINE";
-    case DxfKind::kPolyline: return "POLYLINE";
-    case DxfKind::kSpline: return "SPLINE";
-    case DxfKind::kHatch: return "HATCH";
-    case DxfKind::kInsert: return "INSERT";
+    case DxfKind::kLine:
+      return "LINE";
+    case DxfKind::kArc:
+      return "ARC";
+    case DxfKind::kCircle:
+      return "CIRCLE";
+    case DxfKind::kEllipse:
+      return "ELLIPSE";
+    case DxfKind::kLwPolyline:
+      return "LWPOLYLINE";
+    case DxfKind::kPolyline:
+      return "POLYLINE";
+    case DxfKind::kSpline:
+      return "SPLINE";
+    case DxfKind::kHatch:
+      return "HATCH";
+    case DxfKind::kInsert:
+      return "INSERT";
   }
   return "?";
 }

@@ -50,12 +50,12 @@ struct DxfSpline {
 // One edge of a hatch boundary path, in the hatch's plane.
 struct DxfHatchEdge {
   enum Type { kLine = 1, kArc = 2, kEllipse = 3, kSpline = 4 } type = kLine;
-  DxfPoint a, b;           // line: ends; arc and ellipse: a = centre; ellipse: b = end of the major axis from a
-  double radius = 0;       // arc
-  double ratio = 1;        // ellipse: minor to major
+  DxfPoint a, b;                // line: ends; arc and ellipse: a = centre; ellipse: b = end of the major axis from a
+  double radius = 0;            // arc
+  double ratio = 1;             // ellipse: minor to major
   double start = 0, end = 360;  // degrees
   bool ccw = true;
-  DxfSpline spline;        // spline edges
+  DxfSpline spline;  // spline edges
 };
 
 struct DxfHatchPath {
@@ -71,18 +71,18 @@ std::string_view KindName(DxfKind kind);
 struct DxfEntity {
   DxfKind kind = DxfKind::kLine;
   std::string layer = "0";
-  std::string handle;                // as in the file (hexadecimal), empty when it has none
+  std::string handle;               // as in the file (hexadecimal), empty when it has none
   DxfPoint extrusion{0, 0, 1};      // the normal of the entity's plane (object coordinate system)
-  DxfPoint p0, p1;                   // LINE: ends; ARC, CIRCLE: centre; ELLIPSE: centre and end of major axis
-                                     // (relative); INSERT: insertion point; HATCH: elevation point
-  double radius = 0;                 // ARC, CIRCLE
-  double ratio = 1;                  // ELLIPSE
-  double start = 0, end = 0;         // ARC: degrees; ELLIPSE: parameters in radians
-  std::vector<DxfCorner> corners;    // LWPOLYLINE, POLYLINE
-  bool closed = false;               // LWPOLYLINE, POLYLINE
-  double elevation = 0;              // LWPOLYLINE, POLYLINE (OCS z)
-  DxfSpline spline;                  // SPLINE
-  std::vector<DxfHatchPath> paths;   // HATCH
+  DxfPoint p0, p1;                  // LINE: ends; ARC, CIRCLE: centre; ELLIPSE: centre and end of major axis
+                                    // (relative); INSERT: insertion point; HATCH: elevation point
+  double radius = 0;                // ARC, CIRCLE
+  double ratio = 1;                 // ELLIPSE
+  double start = 0, end = 0;        // ARC: degrees; ELLIPSE: parameters in radians
+  std::vector<DxfCorner> corners;   // LWPOLYLINE, POLYLINE
+  bool closed = false;              // LWPOLYLINE, POLYLINE
+  double elevation = 0;             // LWPOLYLINE, POLYLINE (OCS z)
+  DxfSpline spline;                 // SPLINE
+  std::vector<DxfHatchPath> paths;  // HATCH
   // INSERT
   std::string block;
   double xscale = 1, yscale = 1, zscale = 1, rotation = 0;  // rotation in degrees
@@ -98,13 +98,13 @@ struct DxfBlock {
 
 struct DxfDrawing {
   bool ok = false;
-  std::string error;                        // when !ok: where and what
+  std::string error;  // when !ok: where and what
   bool binary = false;
-  std::string version;                      // $ACADVER ("AC1009" is R12), empty when not given
-  int insunits = -1;                        // $INSUNITS, -1 when the header does not give it
-  std::vector<std::string> layerTable;      // names in the LAYER table, in file order
-  std::vector<DxfEntity> entities;          // model space, in file order
-  std::map<std::string, DxfBlock> blocks;   // by upper-case name
+  std::string version;                         // $ACADVER ("AC1009" is R12), empty when not given
+  int insunits = -1;                           // $INSUNITS, -1 when the header does not give it
+  std::vector<std::string> layerTable;         // names in the LAYER table, in file order
+  std::vector<DxfEntity> entities;             // model space, in file order
+  std::map<std::string, DxfBlock> blocks;      // by upper-case name
   std::map<std::string, std::size_t> skipped;  // kinds not kept (and "paper space"), with counts
 };
 

@@ -248,9 +248,7 @@ class Clipper {
 
 }  // namespace
 
-bool ClipEars(const AreaPolygon& polygon, std::vector<PlanPoint>* corners) {
-  return Clipper(polygon).Run(corners);
-}
+bool ClipEars(const AreaPolygon& polygon, std::vector<PlanPoint>* corners) { return Clipper(polygon).Run(corners); }
 
 bool CoverExactly(const AreaPolygon& polygon, const std::vector<PlanPoint>& corners) {
   if (corners.size() % 3 != 0) return false;
@@ -293,8 +291,7 @@ bool CoverExactly(const AreaPolygon& polygon, const std::vector<PlanPoint>& corn
     }
   };
   for (std::size_t t = 0; t < corners.size(); t += 3) {
-    const std::uint32_t a = places.Find(corners[t]), b = places.Find(corners[t + 1]),
-                        c = places.Find(corners[t + 2]);
+    const std::uint32_t a = places.Find(corners[t]), b = places.Find(corners[t + 1]), c = places.Find(corners[t + 2]);
     if (a == kNone || b == kNone || c == kNone) return false;
     if (Turn(corners[t], corners[t + 1], corners[t + 2]) <= 0) return false;
     add(a, b, 1);

@@ -23,10 +23,10 @@ enum class MendFailure {
 
 struct MendedFloor {
   MendFailure failure = MendFailure::kNone;
-  std::string error;  // kNoArea: the mesher's reason ("the outline encloses no area")
+  std::string error;         // kNoArea: the mesher's reason ("the outline encloses no area")
   FloorDiagnosis diagnosis;  // of the mended vertices (unless kTooLarge): still upright, say
-  FloorMesh mesh;     // the mended floor's fresh mesh
-  std::string scene;  // its bytes in the fixed layout, `note` as the originator
+  FloorMesh mesh;            // the mended floor's fresh mesh
+  std::string scene;         // its bytes in the fixed layout, `note` as the originator
   bool ok() const { return failure == MendFailure::kNone; }
 };
 

@@ -27,9 +27,7 @@ namespace {
 // One GEOS context for the duration of a call, with its last error message.
 class Geos {
  public:
-  Geos() : m_handle(GEOS_init_r()) {
-    GEOSContext_setErrorMessageHandler_r(m_handle, &Geos::OnError, this);
-  }
+  Geos() : m_handle(GEOS_init_r()) { GEOSContext_setErrorMessageHandler_r(m_handle, &Geos::OnError, this); }
   ~Geos() { GEOS_finish_r(m_handle); }
   Geos(const Geos&) = delete;
   Geos& operator=(const Geos&) = delete;
@@ -223,8 +221,8 @@ std::string Fault(Geos& geos, const PlanPath& path, const GEOSGeometry* polygon)
     std::string where = "(?)";
     if (location != nullptr && GEOSGeomGetX_r(*geos, location, &x) == 1 && GEOSGeomGetY_r(*geos, location, &y) == 1)
       where = Place(x, y);
-    fault = Describe(path) + " crosses or touches itself at " + where + " (" + (reason != nullptr ? reason : "invalid") +
-            "): redraw it as one loop that does not cross itself";
+    fault = Describe(path) + " crosses or touches itself at " + where + " (" +
+            (reason != nullptr ? reason : "invalid") + "): redraw it as one loop that does not cross itself";
   } else if (valid != 1) {
     fault = "cannot check " + Describe(path) + ": " + geos.TakeError();
   }
@@ -446,7 +444,8 @@ AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanP
   // Even-odd: floor at even depths, holes at odd ones, from the deepest level out.
   std::vector<std::vector<const GEOSGeometry*>> levels(static_cast<std::size_t>(deepest) + 1);
   for (std::size_t i = 0; i < n; ++i) {
-    if (polygons[i] != nullptr && !duplicate[i]) levels[static_cast<std::size_t>(depth[i])].push_back(polygons[i].get());
+    if (polygons[i] != nullptr && !duplicate[i])
+      levels[static_cast<std::size_t>(depth[i])].push_back(polygons[i].get());
   }
   Geometry area = geos.Own(nullptr);
   for (std::size_t k = levels.size(); k-- > 0;) {
@@ -532,7 +531,8 @@ AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanP
     for (std::size_t i = 0; i < result.polygons.size(); ++i) {
       shells.push_back(geos.Own(PolygonOf(geos, result.polygons[i])));
       prepared.push_back(shells.back() != nullptr ? GEOSPrepare_r(*geos, shells.back().get()) : nullptr);
-      if (shells.back() != nullptr) GEOSSTRtree_insert_r(*geos, tree, shells.back().get(), reinterpret_cast<void*>(i + 1));
+      if (shells.back() != nullptr)
+        GEOSSTRtree_insert_r(*geos, tree, shells.back().get(), reinterpret_cast<void*>(i + 1));
     }
     std::vector<std::size_t> hits;
     for (auto& hole : innerHoles) {
@@ -623,7 +623,8 @@ std::vector<double> CutLines(double low, double high, double side, double grid, 
   std::vector<double> lines;
   const double length = high - low;
   const long long count = static_cast<long long>(std::clamp(std::ceil(length / side), 1.0, 4096.0));
-  const long long reach = std::max<long long>(1, static_cast<long long>(length / static_cast<double>(count) / grid / 3));
+  const long long reach =
+      std::max<long long>(1, static_cast<long long>(length / static_cast<double>(count) / grid / 3));
   long long last = std::numeric_limits<long long>::min();
   auto usable = [&](long long at) {
     const double line = GridLine(at, grid);
@@ -968,7 +969,8 @@ bool TrianglesOf(Geos& geos, const AreaPolygon& tile, double grid, int depth, st
   Geometry polygon = geos.Own(PolygonOf(geos, tile));
   double box[4];
   if (depth >= 6 || polygon == nullptr || GEOSGeom_getXMin_r(*geos, polygon.get(), &box[0]) != 1 ||
-      GEOSGeom_getYMin_r(*geos, polygon.get(), &box[1]) != 1 || GEOSGeom_getXMax_r(*geos, polygon.get(), &box[2]) != 1 ||
+      GEOSGeom_getYMin_r(*geos, polygon.get(), &box[1]) != 1 ||
+      GEOSGeom_getXMax_r(*geos, polygon.get(), &box[2]) != 1 ||
       GEOSGeom_getYMax_r(*geos, polygon.get(), &box[3]) != 1) {
     return false;
   }
@@ -980,8 +982,8 @@ bool TrianglesOf(Geos& geos, const AreaPolygon& tile, double grid, int depth, st
   take(tile.outer);
   for (const auto& hole : tile.holes) take(hole);
   std::sort(taken.begin(), taken.end());
-  const std::vector<double> cut =
-      across ? CutLines(box[0], box[2], (box[2] - box[0]) / 2, grid, taken) : CutLines(box[1], box[3], (box[3] - box[1]) / 2, grid, taken);
+  const std::vector<double> cut = across ? CutLines(box[0], box[2], (box[2] - box[0]) / 2, grid, taken)
+                                         : CutLines(box[1], box[3], (box[3] - box[1]) / 2, grid, taken);
   if (cut.empty()) return false;
   std::vector<AreaPolygon> parts;
   for (int half = 0; half < 2; ++half) {
@@ -1023,12 +1025,10 @@ void SplitAtTJunctions(AreaMesh& mesh) {
   std::vector<std::uint32_t> byX(v.size());
   std::iota(byX.begin(), byX.end(), 0u);
   std::vector<std::uint32_t> byY = byX;
-  std::sort(byX.begin(), byX.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return v[a].x < v[b].x || (v[a].x == v[b].x && v[a].y < v[b].y);
-  });
-  std::sort(byY.begin(), byY.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return v[a].y < v[b].y || (v[a].y == v[b].y && v[a].x < v[b].x);
-  });
+  std::sort(byX.begin(), byX.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return v[a].x < v[b].x || (v[a].x == v[b].x && v[a].y < v[b].y); });
+  std::sort(byY.begin(), byY.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return v[a].y < v[b].y || (v[a].y == v[b].y && v[a].x < v[b].x); });
   // The vertices strictly inside the edge from a to b, in order from a; empty unless the edge runs along an axis.
   std::vector<std::uint32_t> inside;
   auto within = [&](std::uint32_t a, std::uint32_t b) {
@@ -1057,7 +1057,8 @@ void SplitAtTJunctions(AreaMesh& mesh) {
     // Each piece is looked at again (another of its edges may hold vertices); pieces go out in fan order.
     pending.assign({mesh.triangles[t + 2], mesh.triangles[t + 1], mesh.triangles[t]});
     while (!pending.empty()) {
-      const std::uint32_t c[3] = {pending[pending.size() - 1], pending[pending.size() - 2], pending[pending.size() - 3]};
+      const std::uint32_t c[3] = {pending[pending.size() - 1], pending[pending.size() - 2],
+                                  pending[pending.size() - 3]};
       pending.resize(pending.size() - 3);
       bool whole = true;
       for (int k = 0; k < 3 && whole; ++k) {
@@ -1069,7 +1070,8 @@ void SplitAtTJunctions(AreaMesh& mesh) {
         std::vector<std::uint32_t> chain{a};
         chain.insert(chain.end(), inside.begin(), inside.end());
         chain.push_back(b);
-        for (std::size_t i = chain.size() - 1; i > 0; --i) pending.insert(pending.end(), {opposite, chain[i], chain[i - 1]});
+        for (std::size_t i = chain.size() - 1; i > 0; --i)
+          pending.insert(pending.end(), {opposite, chain[i], chain[i - 1]});
       }
       if (whole) split.insert(split.end(), c, c + 3);
     }

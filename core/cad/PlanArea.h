@@ -31,7 +31,7 @@
 namespace egressa::cad {
 
 struct AreaPolygon {
-  std::vector<PlanPoint> outer;               // not repeating its first point
+  std::vector<PlanPoint> outer;  // not repeating its first point
   std::vector<std::vector<PlanPoint>> holes;
 };
 

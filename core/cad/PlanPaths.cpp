@@ -79,8 +79,8 @@ DxfPoint Unit(const DxfPoint& v) {
 Affine Ocs(const DxfPoint& extrusion) {
   const DxfPoint az = Unit(extrusion);
   if (az.x == 0 && az.y == 0 && az.z == 1) return Affine();
-  const DxfPoint ax = Unit(std::fabs(az.x) < 1.0 / 64 && std::fabs(az.y) < 1.0 / 64 ? Cross({0, 1, 0}, az)
-                                                                                   : Cross({0, 0, 1}, az));
+  const DxfPoint ax =
+      Unit(std::fabs(az.x) < 1.0 / 64 && std::fabs(az.y) < 1.0 / 64 ? Cross({0, 1, 0}, az) : Cross({0, 0, 1}, az));
   const DxfPoint ay = Unit(Cross(az, ax));
   Affine a;
   const DxfPoint cols[3] = {ax, ay, az};
@@ -187,16 +187,15 @@ class Flattener {
            " copies, more than a floor plan is read with");
       return;
     }
-    const Affine outer = m.Then(Ocs(e.extrusion)).Then(Affine::Translate(e.p0.x, e.p0.y, e.p0.z))
-                             .Then(Affine::RotateZ(e.rotation));
+    const Affine outer =
+        m.Then(Ocs(e.extrusion)).Then(Affine::Translate(e.p0.x, e.p0.y, e.p0.z)).Then(Affine::RotateZ(e.rotation));
     const Affine inner = Affine::Scale(e.xscale, e.yscale, e.zscale)
                              .Then(Affine::Translate(-block.base.x, -block.base.y, -block.base.z));
     const std::string placed = " in block " + block.name + " (" + source + ")";
     m_stack.push_back(key);
     for (int r = 0; r < rows && m_result.error.empty(); ++r) {
       for (int c = 0; c < columns && m_result.error.empty(); ++c) {
-        const Affine copy =
-            outer.Then(Affine::Translate(c * e.columnSpacing, r * e.rowSpacing, 0)).Then(inner);
+        const Affine copy = outer.Then(Affine::Translate(c * e.columnSpacing, r * e.rowSpacing, 0)).Then(inner);
         for (const DxfEntity& child : block.entities) {
           Place(child, copy, layer, placed, link);
           if (!m_result.error.empty()) break;
@@ -385,8 +384,9 @@ class Flattener {
         for (int i = 0; i < (full ? n : n + 1); ++i) {
           const double t = e.start + sweep * i / n;
           const double cs = std::cos(t), sn = std::sin(t) * minorLength;
-          if (!Add(path, m, {e.p0.x + cs * major.x + sn * minorDir.x, e.p0.y + cs * major.y + sn * minorDir.y,
-                             e.p0.z + cs * major.z + sn * minorDir.z}))
+          if (!Add(path, m,
+                   {e.p0.x + cs * major.x + sn * minorDir.x, e.p0.y + cs * major.y + sn * minorDir.y,
+                    e.p0.z + cs * major.z + sn * minorDir.z}))
             return;
         }
         path.closed = full;
@@ -526,7 +526,8 @@ JoinResult JoinPaths(std::vector<PlanPath> paths, double tolerance) {
     return end % 2 == 0 ? p.points.front() : p.points.back();
   };
   for (std::size_t i = 0; i < open.size(); ++i) {
-    for (std::size_t side = 0; side < 2; ++side) grid[keyOf(endPoint(i * 2 + side), layerOf[i])].push_back(i * 2 + side);
+    for (std::size_t side = 0; side < 2; ++side)
+      grid[keyOf(endPoint(i * 2 + side), layerOf[i])].push_back(i * 2 + side);
   }
   std::vector<bool> used(open.size(), false);
   // The nearest free end within the tolerance of `p` on `layer`, other than path `self`.

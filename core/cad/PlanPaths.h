@@ -14,7 +14,8 @@
 // Contract: pure; no exceptions. Block nesting is at most kMaxBlockDepth deep and a block that is inserted inside
 // itself (directly or through others) is refused with its chain of names; the total number of points is at most
 // kMaxPlanPoints and the number of placed entities at most kMaxPlacedEntities, or lower limits given (a drawing
-// beyond them is refused, naming the limit), so a small file whose arrays multiply cannot exhaust memory. Every point is finite.
+// beyond them is refused, naming the limit), so a small file whose arrays multiply cannot exhaust memory. Every point
+// is finite.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +35,8 @@ struct PlanPoint {
 struct PlanPath {
   std::vector<PlanPoint> points;  // closed paths do not repeat their first point
   bool closed = false;
-  std::string layer;              // the layer as the drawing spells it
-  std::string source;             // the entity for messages: "LWPOLYLINE 2F", "LINE 3A in block DESK (INSERT 4B)"
+  std::string layer;   // the layer as the drawing spells it
+  std::string source;  // the entity for messages: "LWPOLYLINE 2F", "LINE 3A in block DESK (INSERT 4B)"
 };
 
 constexpr int kMaxBlockDepth = 16;

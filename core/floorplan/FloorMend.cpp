@@ -64,7 +64,8 @@ bool MendFloor(std::vector<FloorVertex>& vertices, const FloorMends& mends) {
     if (!(std::fabs(c) <= kLargest)) return false;
   }
   for (std::size_t i = 0; i < vertices.size(); ++i) {
-    vertices[i] = {static_cast<float>(xyz[3 * i]), static_cast<float>(xyz[3 * i + 1]), static_cast<float>(xyz[3 * i + 2])};
+    vertices[i] = {static_cast<float>(xyz[3 * i]), static_cast<float>(xyz[3 * i + 1]),
+                   static_cast<float>(xyz[3 * i + 2])};
   }
   return true;
 }

@@ -29,9 +29,7 @@ constexpr std::size_t kIndent = 5;
 // Files are read in blocks of this size.
 constexpr std::size_t kFileBlock = 1 << 20;
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A cursor over the input with the state rules of classic formatted stream input: once an operation fails (no
@@ -308,7 +306,7 @@ class Input {
   bool Refill() {
     if (m_source == nullptr || m_end) return false;
     Append();
-      m_consumed += static_cast<std::size_t>(m_p - m_buffer.data());
+    m_consumed += static_cast<std::size_t>(m_p - m_buffer.data());
     const std::size_t keep = static_cast<std::size_t>(m_e - m_p);
     if (keep != 0 && m_p != m_buffer.data()) std::memmove(m_buffer.data(), m_p, keep);
     if (keep == m_buffer.size()) m_buffer.resize(m_buffer.size() * 2);

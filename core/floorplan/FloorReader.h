@@ -75,8 +75,8 @@ struct FloorRead {
   FloorLayout layout = FloorLayout::kFixed;  // how the floor was found
   std::string mesh;                          // the floor mesh's instance name ("MSH-Floor"), empty when nameless
   FloorOutlineKind outlineKind = FloorOutlineKind::kLoop;
-  std::vector<std::uint32_t> boundary;       // kBoundary: vertex index pairs, two entries per edge
-  std::vector<std::string> warnings;         // what the view shows differently from the file, for the user
+  std::vector<std::uint32_t> boundary;  // kBoundary: vertex index pairs, two entries per edge
+  std::vector<std::string> warnings;    // what the view shows differently from the file, for the user
 };
 
 // The number of lines the outline draws: the boundary edges, or for the loop one per vertex (none for a single

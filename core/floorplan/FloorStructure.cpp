@@ -110,8 +110,8 @@ std::string ModelName(std::string_view name) { return name.empty() ? std::string
 
 std::string DescribeTransform(std::string_view name, const std::array<float, 9>& t) {
   return ModelName(name) + " (scale " + Number(t[0]) + " " + Number(t[1]) + " " + Number(t[2]) + ", rotation " +
-         Number(t[3]) + " " + Number(t[4]) + " " + Number(t[5]) + ", translation " + Number(t[6]) + " " +
-         Number(t[7]) + " " + Number(t[8]) + ")";
+         Number(t[3]) + " " + Number(t[4]) + " " + Number(t[5]) + ", translation " + Number(t[6]) + " " + Number(t[7]) +
+         " " + Number(t[8]) + ")";
 }
 
 // Models' transforms to the world: a model's own, then its parents' to the top. They are worked out along the path
@@ -216,7 +216,7 @@ class WorldTransforms {
   std::vector<int> m_chain;    // the levels between two kept ones, deepest first
   int m_last = -1;             // the last model asked for, and its transform
   Affine m_lastWorld;
-  int m_parent = -1;           // the parent of the last model worked out down to, and its transform
+  int m_parent = -1;  // the parent of the last model worked out down to, and its transform
   Affine m_parentWorld;
 };
 
@@ -263,9 +263,8 @@ Ranges RangesOf(const std::vector<FloorVertex>& vertices) {
 bool LiesFlat(const Ranges& r) { return r.y <= 0.01f * std::max(r.x, r.z); }
 
 std::string NotFlatWarning(const Ranges& r) {
-  return "the floor does not lie flat in the simulator's Y-up world (its heights span " + Number(r.y) +
-         ", its width " + Number(std::max(r.x, r.z)) +
-         "): the simulator will show it standing upright; was it exported with Z up?";
+  return "the floor does not lie flat in the simulator's Y-up world (its heights span " + Number(r.y) + ", its width " +
+         Number(std::max(r.x, r.z)) + "): the simulator will show it standing upright; was it exported with Z up?";
 }
 
 // The 1-based line of byte `offset`.
@@ -290,8 +289,8 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
   parser.Run(0, bytes.size(), 0);
   parser.Finish();
   if (parser.RefusedAt() != kNowhere) {
-    read.error = std::string(name) + ": line " + std::to_string(LineOf(bytes, parser.RefusedAt())) + ": " +
-                 parser.Refusal();
+    read.error =
+        std::string(name) + ": line " + std::to_string(LineOf(bytes, parser.RefusedAt())) + ": " + parser.Refusal();
     return read;
   }
   // Every mesh recorded has a vertex. Placing one puts its positions in world units, read again from the bytes
@@ -319,7 +318,8 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
     }
     std::vector<FloorVertex>().swap(placed);
     state[i] = 2;
-    warnings.push_back("the mesh " + Quoted(WordAt(bytes, mesh.name)) + " was passed over: its transforms take it "
+    warnings.push_back("the mesh " + Quoted(WordAt(bytes, mesh.name)) +
+                       " was passed over: its transforms take it "
                        "beyond the range of numbers the floor can hold");
     return false;
   };

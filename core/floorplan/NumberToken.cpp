@@ -18,8 +18,8 @@ constexpr std::int64_t kOrderLimit = std::int64_t{1} << 40;
 // What the syntax check learns of a token that follows the rule.
 struct Scanned {
   bool negative = false;
-  bool zero = true;         // every mantissa digit is 0
-  std::int64_t order = 0;   // the decimal order of the first nonzero digit, exponent included (10^order)
+  bool zero = true;        // every mantissa digit is 0
+  std::int64_t order = 0;  // the decimal order of the first nonzero digit, exponent included (10^order)
 };
 
 // Checks the token against the rule; false when it does not follow it.
@@ -27,8 +27,8 @@ bool Scan(std::string_view token, Scanned& scanned) {
   const char* p = token.data();
   const char* const e = p + token.size();
   if (p != e && (*p == '+' || *p == '-')) scanned.negative = *p++ == '-';
-  std::int64_t integerDigits = 0;   // integer digits from the first nonzero one on
-  std::int64_t leadingZeros = 0;    // fraction zeros before the first nonzero digit, when the integer part is 0
+  std::int64_t integerDigits = 0;  // integer digits from the first nonzero one on
+  std::int64_t leadingZeros = 0;   // fraction zeros before the first nonzero digit, when the integer part is 0
   bool anyDigit = false;
   for (; p != e && IsDigit(*p); ++p) {
     anyDigit = true;

@@ -53,7 +53,8 @@ std::vector<std::uint32_t> SamePlace(const std::vector<FloorVertex>& vertices) {
 // Edges used by exactly one polygon of the lists not rejected, as vertex index pairs, vertices at the same place
 // taken as one. Edges are bucketed by their lower vertex (a counting sort), so the work is linear in the corners
 // but for sorting each vertex's few edges.
-std::vector<std::uint32_t> BoundaryEdges(const std::vector<PolygonList>& lists, const std::vector<FloorVertex>& vertices) {
+std::vector<std::uint32_t> BoundaryEdges(const std::vector<PolygonList>& lists,
+                                         const std::vector<FloorVertex>& vertices) {
   const std::size_t positions = vertices.size();
   const std::vector<std::uint32_t> place = SamePlace(vertices);
   auto forEachEdge = [&lists, &place](auto&& visit) {
@@ -106,8 +107,7 @@ void SetOutline(std::vector<PolygonList>& lists, FloorRead& read) {
   for (const PolygonList& list : lists) {
     if (list.rejected.empty()) continue;
     read.warnings.push_back("the polygon list " + Quoted(list.name) + " was rejected (" + list.rejected + "): " +
-                            (anyValid ? "the outline comes from the other lists"
-                                      : "the vertex loop is drawn instead"));
+                            (anyValid ? "the outline comes from the other lists" : "the vertex loop is drawn instead"));
   }
   if (!anyValid) return;
   std::vector<std::uint32_t> boundary = BoundaryEdges(lists, read.vertices);

@@ -166,9 +166,7 @@ bool Parser::LooksLikeName(std::string_view word) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool Parser::IsTemplateName(std::string_view word) {
-  return word.substr(0, 3) == "SI_" || word.substr(0, 4) == "XSI_";
-}
+bool Parser::IsTemplateName(std::string_view word) { return word.substr(0, 3) == "SI_" || word.substr(0, 4) == "XSI_"; }
 
 void Parser::Refuse(std::string_view token) {
   if (m_refusedAt != kNowhere) return;

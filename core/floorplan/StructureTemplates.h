@@ -153,8 +153,18 @@ class Parser {
   // Where the reading stands: at the top level or in a model (neither is pushed: the open models are counted and
   // chained through their records), then in a mesh and what it holds, or in a transform, and a skipped template on
   // top.
-  enum class FrameKind : std::uint8_t { kTop, kModel, kMesh, kShape, kTransform, kPolygons, kTriangles, kStrips,
-                                        kStrip, kSkip };
+  enum class FrameKind : std::uint8_t {
+    kTop,
+    kModel,
+    kMesh,
+    kShape,
+    kTransform,
+    kPolygons,
+    kTriangles,
+    kStrips,
+    kStrip,
+    kSkip
+  };
 
   // What the shape being read has seen of its arrays.
   struct ShapeState {

@@ -65,7 +65,9 @@ PixelXY ViewTransform::ToPixel(WorldPosition world) const {
   return PixelXY{0.5 * m_width + (world.x - m_centreX) * s, 0.5 * m_height + (world.z - m_centreZ) * s};
 }
 
-WorldRect ViewTransform::Visible() const { return WorldRect{WorldX(0.0), WorldX(m_width), WorldZ(0.0), WorldZ(m_height)}; }
+WorldRect ViewTransform::Visible() const {
+  return WorldRect{WorldX(0.0), WorldX(m_width), WorldZ(0.0), WorldZ(m_height)};
+}
 
 double ScaleBarUnits(double maxUnits) {
   if (!(maxUnits > 0.0) || !std::isfinite(maxUnits)) return 0.0;

@@ -27,7 +27,7 @@ struct Scenario {
   int32_t children = 0;
   Recording recording = Recording::kNone;
   Scatter scatter = Scatter::kSquare;
-  uint32_t seed = 0;  // the random points of kFloor
+  uint32_t seed = 0;                  // the random points of kFloor
   bool hasFloor = false;              // false: the default floor of the template folder
   std::string floor;                  // when hasFloor: the floor plan's path
   std::vector<WorldPosition> exits;   // in placing order, at most kMaxExits

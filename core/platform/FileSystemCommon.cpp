@@ -112,7 +112,8 @@ std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destina
     std::size_t delivered = 0;
     // One byte past the limit tells a source that is too large, however it reported its size.
     const std::uint64_t room = limit - std::min(limit, moved) + 1;
-    if (std::error_code error = source.Read(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), room)), &delivered)) {
+    if (std::error_code error = source.Read(
+            block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), room)), &delivered)) {
       *failedSide = TransferSide::kSource;
       return error;
     }
@@ -173,9 +174,8 @@ std::error_code WriteWholeFile(FileSystem& fileSystem, const std::string& path, 
 bool NamesSameFile(FileSystem& fileSystem, const std::string& a, const std::string& b) {
   if (paths::Absolute(a, fileSystem.Root()) == paths::Absolute(b, fileSystem.Root())) return true;
   EntryInfo first, second;
-  return !fileSystem.Examine(a, &first) && !fileSystem.Examine(b, &second) &&
-         first.kind == EntryKind::kRegularFile && second.kind == EntryKind::kRegularFile &&
-         first.identity == second.identity;
+  return !fileSystem.Examine(a, &first) && !fileSystem.Examine(b, &second) && first.kind == EntryKind::kRegularFile &&
+         second.kind == EntryKind::kRegularFile && first.identity == second.identity;
 }
 
 }  // namespace egressa

@@ -253,9 +253,11 @@ class PosixRunLock final : public RunLock {
  public:
   PosixRunLock(Fd fd, Fd dir, std::string leaf) : m_fd(std::move(fd)), m_dir(std::move(dir)), m_leaf(std::move(leaf)) {}
   bool StillHeld() const override {
-    struct stat held {}, named {};
-    return ::fstat(m_fd.get(), &held) == 0 && ::fstatat(m_dir.get(), m_leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    struct stat held {
+    }, named{};
+    return ::fstat(m_fd.get(), &held) == 0 &&
+           ::fstatat(m_dir.get(), m_leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
   }
 
  private:
@@ -338,7 +340,8 @@ class PosixFileSystem final : public FileSystem {
         const int error = errno;
         struct stat there {};
         // Someone else's lock file is refused as such, whatever stopped the open.
-        if (::fstatat(parent.fd(), parent.leaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_uid != ::geteuid()) {
+        if (::fstatat(parent.fd(), parent.leaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+            there.st_uid != ::geteuid()) {
           return make_error_code(FileError::kNotOwned);
         }
         return Errno(error);

@@ -355,8 +355,9 @@ class Win32FileSystem final : public FileSystem {
     // sharing, so it can be neither deleted nor swapped while it is held. A lock file that cannot
     // be opened so (read-only, a folder, a read-only disc) is a refusal: nothing keeps a second
     // run out then.
-    Handle file(CreateFileW(win32::ApiPath(full).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    Handle file(CreateFileW(win32::ApiPath(full).c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.valid()) return win32::LastError();
     const DWORD attributes = AttributesOf(file.get());
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return make_error_code(FileError::kLinkRefused);
@@ -381,7 +382,8 @@ class Win32FileSystem final : public FileSystem {
     HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
-      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? std::error_code() : win32::Win32Error(error);
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? std::error_code()
+                                                                            : win32::Win32Error(error);
     }
     std::error_code first;
     do {

@@ -21,7 +21,8 @@ std::size_t ProcessorsAvailable() {
 #elif defined(__linux__)
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<std::size_t>(CPU_COUNT(&set));
 #endif
   const unsigned count = std::thread::hardware_concurrency();
   return count > 0 ? count : 1;

@@ -14,16 +14,16 @@
 namespace egressa {
 
 namespace fixed_files {
-extern const std::string_view kProjectFile;        // something.spj
-extern const std::string_view kWorkspace;          // something.sws
-extern const std::string_view kTemplateWorkspace;  // template.sws
-extern const std::string_view kEventCatalogue;     // events.evt
-extern const std::string_view kHelperConstants;    // helperdata.pcs
-extern const std::string_view kDriveEventTypes;    // drive_event.pti
-extern const std::string_view kStartupHead;        // startup.pc lines 1-65
-extern const std::string_view kStartupPerson;      // startup.pc, two lines per person scattered on the floor
-extern const std::string_view kStartupCluster;     // startup.pc, two lines per cluster
-extern const std::string_view kStartupTail;        // startup.pc, the 158 lines after the clusters
+extern const std::string_view kProjectFile;            // something.spj
+extern const std::string_view kWorkspace;              // something.sws
+extern const std::string_view kTemplateWorkspace;      // template.sws
+extern const std::string_view kEventCatalogue;         // events.evt
+extern const std::string_view kHelperConstants;        // helperdata.pcs
+extern const std::string_view kDriveEventTypes;        // drive_event.pti
+extern const std::string_view kStartupHead;            // startup.pc lines 1-65
+extern const std::string_view kStartupPerson;          // startup.pc, two lines per person scattered on the floor
+extern const std::string_view kStartupCluster;         // startup.pc, two lines per cluster
+extern const std::string_view kStartupTail;            // startup.pc, the 158 lines after the clusters
 extern const std::string_view kStartupPersonFunction;  // startup.pc, after the tail when scattering on the floor
 }  // namespace fixed_files
 

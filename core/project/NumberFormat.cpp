@@ -14,8 +14,8 @@ std::string FormatInteger(int64_t value) {
 
 std::string FormatCoordinate(float value) {
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                              std::chars_format::general, 6);
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::general, 6);
   std::string text(buffer, result.ptr);
   // to_chars writes at least two exponent digits ("1e+06"); the scripts use three.
   std::size_t e = text.find('e');

@@ -1,8 +1,8 @@
 // The project tree, entry by entry, in the writer's order.
 #include "project/ProjectLayout.h"
 
-#include "project/FixedFiles.h"
 #include "model/ScenarioFacts.h"
+#include "project/FixedFiles.h"
 
 namespace egressa {
 
@@ -62,8 +62,7 @@ const std::vector<TemplateFile>& TemplateFiles() {
     std::vector<TemplateFile> list;
     for (const ProjectEntry& entry : ProjectLayout()) {
       if (entry.kind != ProjectEntry::Kind::kTemplate) continue;
-      list.push_back({std::string(kTemplateFolder) + "/" + std::string(entry.source),
-                      std::string(entry.destination)});
+      list.push_back({std::string(kTemplateFolder) + "/" + std::string(entry.source), std::string(entry.destination)});
     }
     return list;
   }();

@@ -81,8 +81,9 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
   }
   if (!pairs.empty()) {
     constexpr std::size_t kNamed = 4;
-    std::string text = pairs.size() == 1 ? "The rings of groups " + pairs[0]
-                                         : "The rings of " + std::to_string(pairs.size()) + " pairs of groups overlap: ";
+    std::string text = pairs.size() == 1
+                           ? "The rings of groups " + pairs[0]
+                           : "The rings of " + std::to_string(pairs.size()) + " pairs of groups overlap: ";
     if (pairs.size() == 1) {
       text += " overlap";
     } else {
@@ -94,10 +95,10 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
   }
   // Groups nobody is left for.
   if (s.groups.size() > withPeople) {
-    warnings.push_back(GroupRange(withPeople, s.groups.size() - 1) + (s.groups.size() - withPeople == 1 ? " gets" : " get") +
-                       " nobody: the " + Plural(people.total, "person", "people") + " of the counts fill " +
-                       Plural(static_cast<int64_t>(withPeople), "group", "groups") + " of " +
-                       std::to_string(kPeoplePerGroup) + ".");
+    warnings.push_back(
+        GroupRange(withPeople, s.groups.size() - 1) + (s.groups.size() - withPeople == 1 ? " gets" : " get") +
+        " nobody: the " + Plural(people.total, "person", "people") + " of the counts fill " +
+        Plural(static_cast<int64_t>(withPeople), "group", "groups") + " of " + std::to_string(kPeoplePerGroup) + ".");
   }
   // Exits: on the floor's edge, where a door is.
   const ExitsUsed used = ExitsTheScriptUses(s.exits);
@@ -126,9 +127,11 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
     const WorldRect square{kScatterMin, kScatterMax, kScatterMin, kScatterMax};
     const double off = haveOutline ? 1.0 - ShareOnFloor(outline, square) : 0.0;
     std::string text = Plural(people.nonClustered, "person is", "people are") +
-                       " in no placed group and will be scattered at random between " + Number(kScatterMin) +
-                       " and " + Number(kScatterMax) + " on x and z";
-    if (off > 0.0) text += ", a square " + std::to_string(static_cast<int>(std::lround(off * 100))) + " % of which lies off the floor";
+                       " in no placed group and will be scattered at random between " + Number(kScatterMin) + " and " +
+                       Number(kScatterMax) + " on x and z";
+    if (off > 0.0)
+      text +=
+          ", a square " + std::to_string(static_cast<int>(std::lround(off * 100))) + " % of which lies off the floor";
     warnings.push_back(text + ".");
   }
   if (in.scatteredUnplaced > 0) {

@@ -34,12 +34,12 @@ namespace egressa {
 constexpr double kExitReach = 5.0;
 
 struct CheckInput {
-  const std::vector<FloorEdge>* outline = nullptr;          // the floor's outline, or none
+  const std::vector<FloorEdge>* outline = nullptr;  // the floor's outline, or none
   const Scenario* scenario = nullptr;
   const std::vector<std::string>* floorWarnings = nullptr;  // the floor reader's, or none
-  int64_t scatteredUnplaced = 0;     // people scattered on the floor that found no room
-  bool userSelected = false;         // "User Selected" is checked
-  bool showingDefaultFloor = false;  // the floor shown (and written) is the default one
+  int64_t scatteredUnplaced = 0;                            // people scattered on the floor that found no room
+  bool userSelected = false;                                // "User Selected" is checked
+  bool showingDefaultFloor = false;                         // the floor shown (and written) is the default one
 };
 
 std::vector<std::string> ScenarioWarnings(const CheckInput& input);

@@ -71,7 +71,8 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   // 3. The checks, against the floor just read.
   const std::vector<FloorEdge> outline = OutlineEdges(floor.read);
   ScatterResult scattered;
-  if (scenario.scatter == Scatter::kFloor) scattered = ScatterOnFloor(outline, scenario.People().nonClustered, scenario.seed);
+  if (scenario.scatter == Scatter::kFloor)
+    scattered = ScatterOnFloor(outline, scenario.People().nonClustered, scenario.seed);
   // Without an outline there is no floor to scatter on: the script's square it is, as the checks say.
   Scenario checked = scenario;
   if (outline.empty()) checked.scatter = Scatter::kSquare;
@@ -103,8 +104,8 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   }
   if (locked) {
     outcome.status = CommandStatus::kLocked;
-    outcome.message = "The project in " + outcome.projectFolder + " was not written, and nothing was changed there:\n\n" +
-                      Describe(outcome.failures.front());
+    outcome.message = "The project in " + outcome.projectFolder +
+                      " was not written, and nothing was changed there:\n\n" + Describe(outcome.failures.front());
     return outcome;
   }
   if (!outcome.failures.empty()) {

@@ -67,14 +67,14 @@ enum class CommandStatus {
 
 struct CommandOutcome {
   CommandStatus status = CommandStatus::kWriteFailed;
-  std::vector<Failure> failures;  // kFloorUnreadable, kWriteFailed: every failed step, in order
+  std::vector<Failure> failures;      // kFloorUnreadable, kWriteFailed: every failed step, in order
   std::vector<std::string> warnings;  // the checks, once the floor was read
-  std::string floorPath;          // the floor plan the command read
-  bool defaultFloor = false;      // it is the work place's default floor
-  std::string projectFolder;      // the project's folder, absolute (where it was written, or would be)
-  bool startAttempted = false;    // the simulator start was asked for and tried
-  LaunchResult launch;            // when startAttempted
-  std::string message;            // what to tell the user; empty when all went well
+  std::string floorPath;              // the floor plan the command read
+  bool defaultFloor = false;          // it is the work place's default floor
+  std::string projectFolder;          // the project's folder, absolute (where it was written, or would be)
+  bool startAttempted = false;        // the simulator start was asked for and tried
+  LaunchResult launch;                // when startAttempted
+  std::string message;                // what to tell the user; empty when all went well
 
   bool ProjectWritten() const { return status == CommandStatus::kWritten; }
 };

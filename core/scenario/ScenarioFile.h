@@ -29,7 +29,7 @@
 namespace egressa {
 
 constexpr std::size_t kMaxScenarioFileBytes = 1 << 20;  // a real scenario is a few hundred bytes
-constexpr int kMaxJsonNesting = 64;  // arrays and objects inside each other; deeper text is refused
+constexpr int kMaxJsonNesting = 64;                     // arrays and objects inside each other; deeper text is refused
 
 struct ScenarioRead {
   bool ok = false;

@@ -62,8 +62,7 @@ class KeyCollector final : public nlohmann::json_sax<json> {
     return true;
   }
   bool end_array() override { return End(); }
-  bool parse_error(std::size_t position, const std::string& lastToken,
-                   const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& ex) override {
     failed = true;
     // The parser counts the bytes it has read, the offending one included.
     errorOffset = position > 0 ? position - 1 : 0;
@@ -157,8 +156,7 @@ class Validator {
     const std::string range = std::to_string(kMinCount) + " to " + std::to_string(kMaxCount);
     if (value.is_number_unsigned()) {
       auto u = value.get<uint64_t>();
-      if (u > static_cast<uint64_t>(kMaxCount))
-        return Fail(what, Shown(value) + " is out of range " + range);
+      if (u > static_cast<uint64_t>(kMaxCount)) return Fail(what, Shown(value) + " is out of range " + range);
       *out = static_cast<int32_t>(u);
       return true;
     }
@@ -224,7 +222,8 @@ class Validator {
         *out = static_cast<uint32_t>(d);
         return true;
       }
-      if (std::isfinite(d) && d != std::trunc(d)) return Fail(what, Shown(value) + " is not an integer (expected " + range + ")");
+      if (std::isfinite(d) && d != std::trunc(d))
+        return Fail(what, Shown(value) + " is not an integer (expected " + range + ")");
     }
     if (value.is_number()) return Fail(what, Shown(value) + " is out of range " + range);
     return Fail(what, "expected an integer " + range + ", got " + Kind(value));
@@ -245,8 +244,8 @@ class Validator {
     const std::string what = "field " + Quoted(field);
     if (!value.is_array()) return Fail(what, "expected an array of [x, z] entries, got " + Kind(value));
     if (value.size() > most)
-      return Fail(what, std::to_string(value.size()) + " entries; at most " + std::to_string(most) + " " +
-                            noun + " are allowed");
+      return Fail(what, std::to_string(value.size()) + " entries; at most " + std::to_string(most) + " " + noun +
+                            " are allowed");
     out->clear();
     for (std::size_t i = 0; i < value.size(); ++i) {
       const json& entry = value[i];
@@ -434,8 +433,8 @@ ScenarioRead ReadScenarioFile(FileSystem& fileSystem, const std::string& path) {
   FileContent content;
   if (std::error_code error = ReadWholeFile(fileSystem, path, kMaxScenarioFileBytes, &content)) {
     if (error == FileError::kTooLarge) {
-      return Failed("cannot read scenario file " + path + ": larger than " +
-                    std::to_string(kMaxScenarioFileBytes) + " bytes (not a scenario file?)");
+      return Failed("cannot read scenario file " + path + ": larger than " + std::to_string(kMaxScenarioFileBytes) +
+                    " bytes (not a scenario file?)");
     }
     return Failed("cannot read scenario file " + path + ": " + error.message());
   }

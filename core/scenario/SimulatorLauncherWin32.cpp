@@ -14,7 +14,6 @@
 
 namespace egressa {
 
-
 namespace {
 
 class WindowsLauncher final : public SimulatorLauncher {
@@ -50,9 +49,11 @@ class WindowsLauncher final : public SimulatorLauncher {
           }
         }
         if (length == 0 || length >= MAX_PATH || shortForm.size() >= MAX_PATH - 1) {
-          return {false, "cannot start the simulator in " + workDir + ": Windows cannot start a program in a folder "
-                         "whose path is longer than " + std::to_string(MAX_PATH - 2) +
-                         " characters and that has no short name; move the work folder higher up"};
+          return {false, "cannot start the simulator in " + workDir +
+                             ": Windows cannot start a program in a folder "
+                             "whose path is longer than " +
+                             std::to_string(MAX_PATH - 2) +
+                             " characters and that has no short name; move the work folder higher up"};
         }
         directory = shortForm;
       }

@@ -40,9 +40,9 @@ bool CanWriteIn(FileSystem& fileSystem);
 
 // The work place a program starts with when the user has not chosen one: the folder `start` it
 // was started in when that folder has templates of its own or can be written (so a folder set up
-// by hand works as it always has) and is not the program's own folder; otherwise the folder "Egressa" in the user's documents folder
-// `documents`, made here when missing (the documents folder too), with `note` saying why. When
-// that folder cannot be made either, the start folder with a note that says so.
+// by hand works as it always has) and is not the program's own folder; otherwise the folder "Egressa" in the user's
+// documents folder `documents`, made here when missing (the documents folder too), with `note` saying why. When that
+// folder cannot be made either, the start folder with a note that says so.
 WorkPlace StartWorkPlace(const std::string& start, const std::string& documents, const std::string& programFolder,
                          const FileSystemOpener& open);
 

@@ -51,7 +51,8 @@ GEOSGeometry* Polygon(GEOSContextHandle_t geos, const AreaPolygon& polygon) {
 bool SameArea(GEOSContextHandle_t geos, const GEOSGeometry* polygon, const std::vector<PlanPoint>& corners) {
   std::vector<GEOSGeometry*> triangles;
   for (std::size_t t = 0; t < corners.size(); t += 3) {
-    triangles.push_back(GEOSGeom_createPolygon_r(geos, Ring(geos, {corners[t], corners[t + 1], corners[t + 2]}), nullptr, 0));
+    triangles.push_back(
+        GEOSGeom_createPolygon_r(geos, Ring(geos, {corners[t], corners[t + 1], corners[t + 2]}), nullptr, 0));
   }
   GEOSGeometry* all = GEOSGeom_createCollection_r(geos, GEOS_GEOMETRYCOLLECTION, triangles.data(),
                                                   static_cast<unsigned>(triangles.size()));
@@ -110,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       if (egressa::cad::CoverExactly(polygon, corners)) {
         double twice = 0;
-        for (std::size_t t = 0; t < corners.size(); t += 3) twice += TwiceArea(corners[t], corners[t + 1], corners[t + 2]);
+        for (std::size_t t = 0; t < corners.size(); t += 3)
+          twice += TwiceArea(corners[t], corners[t + 1], corners[t + 2]);
         double area = 0;
         GEOSArea_r(geos, shape, &area);
         Check(twice / 2 == area, "the triangles the check takes add up to the polygon's area");

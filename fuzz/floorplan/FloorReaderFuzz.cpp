@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "floorplan/FloorReader.h"
 #include "PieceSource.h"
+#include "floorplan/FloorReader.h"
 #include "floorplan/FloorSource.h"
 #include "floorplan/NumberToken.h"
 
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const FloorRead read = ReadFloor(bytes);
 
-  const std::size_t lines =
-      static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
+  const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
+                            (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
   // The fixed layout reads one vertex a line; the structural reading (fuzz_floor_structure) is bounded by bytes.
   if (read.layout == FloorLayout::kFixed) Check(read.vertices.size() <= lines, "more vertices than lines");
   Check(std::isfinite(read.extent) && read.extent >= 0.0f, "extent not finite or negative");

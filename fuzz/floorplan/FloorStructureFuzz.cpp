@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "floorplan/FloorReader.h"
 #include "PieceSource.h"
+#include "floorplan/FloorReader.h"
 #include "floorplan/FloorSource.h"
 
 using namespace egressa;
@@ -31,9 +31,7 @@ void Check(bool condition, const char* what) {
   }
 }
 
-bool SameVertex(const FloorVertex& a, const FloorVertex& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameVertex(const FloorVertex& a, const FloorVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 

@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(s.exits.size() <= static_cast<std::size_t>(kMaxExits), "at most 2 exits");
   Require(s.groups.size() <= static_cast<std::size_t>(kMaxGroups), "at most 40 groups");
   Require(PointsFinite(s.exits) && PointsFinite(s.groups), "coordinates finite");
-  Require(s.recording == Recording::kNone || s.recording == Recording::kXSI ||
-              s.recording == Recording::kAVI,
+  Require(s.recording == Recording::kNone || s.recording == Recording::kXSI || s.recording == Recording::kAVI,
           "a known recording mode");
   Require(!s.hasFloor || (!s.floor.empty() && s.floor.find('\0') == std::string::npos), "a usable floor path");
   return 0;

@@ -16,9 +16,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "editing/ImportRunner.h"
 #include "dialog/ShownText.h"
 #include "dialog/WrappingText.h"
+#include "editing/ImportRunner.h"
 #include "floorview/FloorView.h"
 #include "platform/Paths.h"
 
@@ -79,9 +79,8 @@ std::optional<std::string> ImportDrawingWithPage(wxWindow* parent, const std::st
 
 CDrawingImportDlg::CDrawingImportDlg(wxWindow* parent, std::unique_ptr<cad::DrawingImportPage> page,
                                      DrawingImportServices services)
-    : wxDialog(parent, wxID_ANY,
-               ShownText("Import drawing - " + paths::FileName(page->DrawingPath())), wxDefaultPosition,
-               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : wxDialog(parent, wxID_ANY, ShownText("Import drawing - " + paths::FileName(page->DrawingPath())),
+               wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_page(std::move(page)),
       m_services(std::move(services)) {
   if (!m_services.chooseFloorFile) m_services.chooseFloorFile = ChooseFloorFileToSave;
@@ -91,10 +90,11 @@ CDrawingImportDlg::CDrawingImportDlg(wxWindow* parent, std::unique_ptr<cad::Draw
   m_settle.SetOwner(this);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RequestImport(); });
   Bind(wxEVT_CHAR_HOOK, &CDrawingImportDlg::OnCharHook, this);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveFloor(); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { SaveFloor(); }, wxID_OK);
   // Results come on the runner's thread and are taken on the window's, in the order they were made.
-  m_runner = std::make_unique<cad::ImportRunner>(
-      m_page->Bytes(), [this](std::uint64_t generation, cad::ImportResult result) {
+  m_runner =
+      std::make_unique<cad::ImportRunner>(m_page->Bytes(), [this](std::uint64_t generation, cad::ImportResult result) {
         auto shared = std::make_shared<cad::ImportResult>(std::move(result));
         CallAfter([this, generation, shared] {
           const bool hadLayers = m_page->FirstResultTaken();
@@ -142,11 +142,9 @@ void CDrawingImportDlg::CreateControls() {
   widest = std::max(widest, GetTextExtent(kNoOwnUnit).x);
   m_unit->SetMinSize(wxSize(widest + FromDIP(48), -1));
   wxStaticText* perMetreLabel = label("&World units per metre:");
-  m_unitsPerMetre =
-      new wxTextCtrl(this, kUnitsPerMetre, ShownText(cad::PlaceNumber(cad::kDefaultUnitsPerMetre)));
+  m_unitsPerMetre = new wxTextCtrl(this, kUnitsPerMetre, ShownText(cad::PlaceNumber(cad::kDefaultUnitsPerMetre)));
   wxStaticText* joinLabel = label("&Join ends within (mm):");
-  m_joinTolerance =
-      new wxTextCtrl(this, kJoinTolerance, ShownText(cad::PlaceNumber(cad::kDefaultJoinMillimetres)));
+  m_joinTolerance = new wxTextCtrl(this, kJoinTolerance, ShownText(cad::PlaceNumber(cad::kDefaultJoinMillimetres)));
   m_centre = new wxCheckBox(this, kCentre, "C&entre the floor on the origin");
   m_centre->SetValue(m_page->Options().centre);
 
@@ -158,26 +156,31 @@ void CDrawingImportDlg::CreateControls() {
   nothing.showExits = false;  // the floor alone: no scenario is placed on it yet
   m_preview->SetPicture(nothing);
   wxStaticText* reportLabel = label("&Report");
-  m_report = new wxTextCtrl(this, kReport, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_READONLY);
+  m_report =
+      new wxTextCtrl(this, kReport, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY);
   m_report->SetMinSize(wxSize(-1, GetCharHeight() * 10));
 
   auto* save = new wxButton(this, wxID_OK, "&Save Floor...");
   save->SetDefault();
   auto* cancel = new wxButton(this, wxID_CANCEL, "&Cancel");
 
-  m_floorLayers->SetToolTip("The layers whose closed outlines make the walkable area; none checked: every layer "
-                            "that is not an obstacle layer. Space checks the layer selected.");
-  m_obstacleLayers->SetToolTip("The layers whose closed outlines are cut out of the floor (columns, shafts, "
-                               "furniture). A layer is floor or obstacle, not both.");
+  m_floorLayers->SetToolTip(
+      "The layers whose closed outlines make the walkable area; none checked: every layer "
+      "that is not an obstacle layer. Space checks the layer selected.");
+  m_obstacleLayers->SetToolTip(
+      "The layers whose closed outlines are cut out of the floor (columns, shafts, "
+      "furniture). A layer is floor or obstacle, not both.");
   m_unit->SetToolTip("The length one drawing unit stands for: the drawing's own ($INSUNITS) unless you choose one");
-  m_unitsPerMetre->SetToolTip("How many world units make a metre: 10 unless changed, so an exit bar of 10 units is "
-                              "1 m wide and a group's circle is 3 m across");
+  m_unitsPerMetre->SetToolTip(
+      "How many world units make a metre: 10 unless changed, so an exit bar of 10 units is "
+      "1 m wide and a group's circle is 3 m across");
   m_joinTolerance->SetToolTip("Outline pieces whose ends are at most this many millimetres apart are joined");
-  m_centre->SetToolTip("Moves the middle of the floor to the origin, where the default exits, the scatter square "
-                       "and the camera are");
-  save->SetToolTip("Asks where to save the floor file (beside the drawing by default), writes it and chooses it "
-                   "(Enter)");
+  m_centre->SetToolTip(
+      "Moves the middle of the floor to the origin, where the default exits, the scatter square "
+      "and the camera are");
+  save->SetToolTip(
+      "Asks where to save the floor file (beside the drawing by default), writes it and chooses it "
+      "(Enter)");
 
   // Layout: the options on the left, the preview and the report on the right, the buttons under both.
   auto* left = new wxBoxSizer(wxVERTICAL);
@@ -221,8 +224,8 @@ void CDrawingImportDlg::CreateControls() {
       "Choose what of " + paths::FileName(m_page->DrawingPath()) +
       " makes the floor; the preview shows it from above at true scale. World units per metre default to 10, so an "
       "exit bar of 10 units is 1 m wide."));
-  m_labelTargets = {{floorLabel, m_floorLayers},       {obstacleLabel, m_obstacleLayers}, {unitLabel, m_unit},
-                    {perMetreLabel, m_unitsPerMetre}, {joinLabel, m_joinTolerance},         {previewLabel, m_preview},
+  m_labelTargets = {{floorLabel, m_floorLayers},      {obstacleLabel, m_obstacleLayers}, {unitLabel, m_unit},
+                    {perMetreLabel, m_unitsPerMetre}, {joinLabel, m_joinTolerance},      {previewLabel, m_preview},
                     {reportLabel, m_report}};
   // The tab order follows the screen: the options down the left, then the preview, the report and the buttons.
   m_preview->MoveAfterInTabOrder(m_centre);
@@ -234,7 +237,7 @@ void CDrawingImportDlg::CreateControls() {
     const int index = m_unit->GetSelection();
     const std::vector<cad::DrawingUnit> units = cad::KnownUnits();
     m_page->SetUnit(index <= 0 || index > static_cast<int>(units.size()) ? std::string()
-                                                                           : std::string(units[index - 1].name));
+                                                                         : std::string(units[index - 1].name));
     OptionsChanged();
   });
   m_unitsPerMetre->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
@@ -275,8 +278,8 @@ void CDrawingImportDlg::OnLayerChecked(bool floorList, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= layers.size()) return;
   wxCheckListBox* list = floorList ? m_floorLayers : m_obstacleLayers;
   const cad::LayerUse use = !list->IsChecked(static_cast<unsigned>(index)) ? cad::LayerUse::kNone
-                            : floorList                                     ? cad::LayerUse::kFloor
-                                                                            : cad::LayerUse::kObstacle;
+                            : floorList                                    ? cad::LayerUse::kFloor
+                                                                           : cad::LayerUse::kObstacle;
   m_page->SetUse(layers[index], use);
   ShowLayers();
   OptionsChanged();

@@ -98,7 +98,7 @@ class CDrawingImportDlg : public wxDialog {
   wxTextCtrl* m_report = nullptr;
   wxTimer m_settle;
   std::map<wxWindow*, wxWindow*> m_labelTargets;  // each label, and the control its access key moves to
-  std::string m_saveError;  // why the last save failed, shown until the options change
+  std::string m_saveError;                        // why the last save failed, shown until the options change
   std::string m_floorFile;
   std::unique_ptr<cad::ImportRunner> m_runner;  // last: stopped first, while the window is whole
 };

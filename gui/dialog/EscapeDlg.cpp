@@ -28,7 +28,6 @@
 #include <wx/valtext.h>
 
 #include "cad/DrawingFile.h"
-#include "editing/MendOffers.h"
 #include "dialog/DrawingImportDlg.h"
 #include "dialog/FloorMendBar.h"
 #include "dialog/Legend.h"
@@ -37,11 +36,12 @@
 #include "dialog/UpDownArrows.h"
 #include "dialog/UpDownControl.h"
 #include "dialog/WrappingText.h"
+#include "editing/Counts.h"
+#include "editing/MendOffers.h"
 #include "platform/Paths.h"
 #include "resources/AppIcon.h"
 #include "resources/DialogTemplate.h"
 #include "scenario/Checks.h"
-#include "editing/Counts.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/SimulatorLauncher.h"
 
@@ -66,10 +66,11 @@ int WindowId(ControlId templateId) {
 }
 
 std::optional<std::string> ShowFileDialog(wxWindow* parent, const FloorFileRequest& request) {
-  wxFileDialog dialog(parent, "Open", ShownText(request.directory), ShownText(request.fileName),
-                      "Floor plans and DXF drawings (*.xsi, *.dxf)|*.xsi;*.XSI;*.dxf;*.DXF|XSI World Files (*.xsi)|*.xsi|"
-                      "DXF drawings (*.dxf)|*.dxf;*.DXF",
-                      wxFD_OPEN);
+  wxFileDialog dialog(
+      parent, "Open", ShownText(request.directory), ShownText(request.fileName),
+      "Floor plans and DXF drawings (*.xsi, *.dxf)|*.xsi;*.XSI;*.dxf;*.DXF|XSI World Files (*.xsi)|*.xsi|"
+      "DXF drawings (*.dxf)|*.dxf;*.DXF",
+      wxFD_OPEN);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return std::string(dialog.GetPath().utf8_str());
 }
@@ -80,8 +81,7 @@ void ShowMessage(wxWindow* parent, MessageKind kind, const std::string& text, co
 }
 
 bool AskGoOn(wxWindow* parent, const std::string& text) {
-  wxMessageDialog dialog(parent, ShownText(text), dialog_template::kTitle,
-                         wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+  wxMessageDialog dialog(parent, ShownText(text), dialog_template::kTitle, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
   // Going back is the default: writing despite the checks takes a deliberate choice.
   dialog.SetYesNoLabels("&Go on", "Go &back");
   return dialog.ShowModal() == wxID_YES;
@@ -121,8 +121,8 @@ std::optional<WorldPosition> AskPosition(wxWindow* parent, const std::string& wh
 int PopUp(wxWindow* window, wxMenu& menu, wxPoint pixel) { return window->GetPopupMenuSelectionFromUser(menu, pixel); }
 
 std::optional<std::string> ChooseFolder(wxWindow* parent, const std::string& start) {
-  wxDirDialog dialog(parent, "Choose the work folder (it holds unchanged/, and receives bProj/)",
-                     ShownText(start), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  wxDirDialog dialog(parent, "Choose the work folder (it holds unchanged/, and receives bProj/)", ShownText(start),
+                     wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return std::string(dialog.GetPath().utf8_str());
 }
@@ -147,33 +147,40 @@ wxString Coordinate(float value) { return wxString::Format("%.2f", static_cast<d
 // What each command, mode, count and button does, shown when the pointer rests on it.
 const std::map<int, wxString>& ToolTips() {
   static const std::map<int, wxString> tips = {
-      {kRunBehavior, "Writes the project bProj/ in the work folder for what is shown and starts the simulator "
-                     "with it (Enter)"},
-      {kCreateXSI, "As Run Behavior, and the simulator also records every actor's motion into h:\\mocap.xsi "
-                   "(24 frames a second, until everybody is out)"},
-      {kCreateAVI, "As Run Behavior, and the simulator also captures a movie into test.avi in the work folder "
-                   "(24 frames a second, until everybody is out)"},
+      {kRunBehavior,
+       "Writes the project bProj/ in the work folder for what is shown and starts the simulator "
+       "with it (Enter)"},
+      {kCreateXSI,
+       "As Run Behavior, and the simulator also records every actor's motion into h:\\mocap.xsi "
+       "(24 frames a second, until everybody is out)"},
+      {kCreateAVI,
+       "As Run Behavior, and the simulator also captures a movie into test.avi in the work folder "
+       "(24 frames a second, until everybody is out)"},
       {wxID_CANCEL, "Closes without writing anything (Escape); asks first about unsaved changes"},
       {kPairsEdit, "Mother-and-child pairs: two people each (0 to 99)"},
       {kAdultsEdit, "Adults besides the pairs (0 to 99)"},
       {kChildrenEdit, "Children besides the pairs (0 to 99)"},
-      {kScatterOnFloor, "Checked: the people no group takes stand at random points of the floor drawn from the "
-                        "seed, the same points on every run. Unchecked: the simulator's script scatters them over "
-                        "the square -60..60 itself, anew on every run"},
-      {kSeedEdit, "The seed of the random points on the floor (0 to 4294967295): the same seed gives the same "
-                  "points"},
+      {kScatterOnFloor,
+       "Checked: the people no group takes stand at random points of the floor drawn from the "
+       "seed, the same points on every run. Unchecked: the simulator's script scatters them over "
+       "the square -60..60 itself, anew on every run"},
+      {kSeedEdit,
+       "The seed of the random points on the floor (0 to 4294967295): the same seed gives the same "
+       "points"},
       {kNewSeed, "Draws a new seed: another set of random points on the floor"},
       {kBasic, "The default floor, floor.xsi of the templates"},
       {kUserSelected, "The floor plan file chosen with \"...\""},
       {kBrowse, "Chooses a dotXSI floor plan file, or a DXF drawing to make one from (Alt+F)"},
       {kChooseWorkFolder, "Chooses the folder that holds the templates (unchanged/) and receives the project"},
-      {kPlacePeople, "A click on the view (or Space there) places a group of ten people; up to 40 groups, "
-                     "then each replaces the oldest"},
+      {kPlacePeople,
+       "A click on the view (or Space there) places a group of ten people; up to 40 groups, "
+       "then each replaces the oldest"},
       {kPlaceExits, "A click on the view (or Space there) places an exit; up to 2, then each replaces the older"},
       {kScenarioMenu, "New, open, recent and save scenario files; undo and redo (Alt+S)"},
       {kHelp, "The mouse, the keys and the colours of the view (F1)"},
-      {kPlacementsList, "Every exit and group with its world x and z and the people it gets; click x or z to "
-                        "type it, Delete removes, F2 edits the position"},
+      {kPlacementsList,
+       "Every exit and group with its world x and z and the people it gets; click x or z to "
+       "type it, Delete removes, F2 edits the position"},
   };
   return tips;
 }
@@ -229,16 +236,13 @@ std::string DialogHelpText() {
          "test.avi in the work folder. Either recording ends when everybody is out.";
 }
 
-wxBEGIN_EVENT_TABLE(CEscapeDlg, wxDialog)
-  EVT_PAINT(CEscapeDlg::OnPaint)
-  EVT_BUTTON(wxID_CANCEL, CEscapeDlg::OnCancelButton)
-  EVT_RADIOBUTTON(dialog_template::kBasic, CEscapeDlg::OnBasic)
-  EVT_RADIOBUTTON(dialog_template::kUserSelected, CEscapeDlg::OnUserSelected)
-  EVT_BUTTON(dialog_template::kBrowse, CEscapeDlg::OnBrowse)
-  EVT_BUTTON(dialog_template::kChooseWorkFolder, CEscapeDlg::OnChooseWorkFolder)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(CEscapeDlg, wxDialog) EVT_PAINT(CEscapeDlg::OnPaint)
+    EVT_BUTTON(wxID_CANCEL, CEscapeDlg::OnCancelButton) EVT_RADIOBUTTON(dialog_template::kBasic, CEscapeDlg::OnBasic)
+        EVT_RADIOBUTTON(dialog_template::kUserSelected, CEscapeDlg::OnUserSelected)
+            EVT_BUTTON(dialog_template::kBrowse, CEscapeDlg::OnBrowse)
+                EVT_BUTTON(dialog_template::kChooseWorkFolder, CEscapeDlg::OnChooseWorkFolder) wxEND_EVENT_TABLE()
 
-CEscapeDlg::CEscapeDlg(wxWindow* parent, WorkPlace place, DialogServices services)
+                    CEscapeDlg::CEscapeDlg(wxWindow* parent, WorkPlace place, DialogServices services)
     : m_services(std::move(services)) {
   if (!m_services.chooseFloorFile) m_services.chooseFloorFile = ShowFileDialog;
   if (!m_services.showMessage) m_services.showMessage = ShowMessage;
@@ -412,9 +416,9 @@ void CEscapeDlg::LayOut() {
   left->Add(at(kCountsHeading), 0, wxBOTTOM, gap);
   auto* counts = new wxFlexGridSizer(3, wxSize(gap, gap / 2));
   counts->AddGrowableCol(0);
-  for (const auto& [label, edit, arrows] : {std::tuple{kPairsLabel, kPairsEdit, kPairsSpin},
-                                            std::tuple{kAdultsLabel, kAdultsEdit, kAdultsSpin},
-                                            std::tuple{kChildrenLabel, kChildrenEdit, kChildrenSpin}}) {
+  for (const auto& [label, edit, arrows] :
+       {std::tuple{kPairsLabel, kPairsEdit, kPairsSpin}, std::tuple{kAdultsLabel, kAdultsEdit, kAdultsSpin},
+        std::tuple{kChildrenLabel, kChildrenEdit, kChildrenSpin}}) {
     counts->Add(at(label), 0, wxALIGN_CENTER_VERTICAL);
     counts->Add(at(edit), 0, wxALIGN_CENTER_VERTICAL);
     counts->Add(at(arrows), 0, wxALIGN_CENTER_VERTICAL);
@@ -503,8 +507,9 @@ void CEscapeDlg::OnInitDialog() {
     });
   }
   for (ControlId id : {kRunBehavior, kCreateXSI, kCreateAVI}) {
-    const Recording recording =
-        id == kRunBehavior ? Recording::kNone : id == kCreateXSI ? Recording::kXSI : Recording::kAVI;
+    const Recording recording = id == kRunBehavior ? Recording::kNone
+                                : id == kCreateXSI ? Recording::kXSI
+                                                   : Recording::kAVI;
     FindWindow(id)->Bind(wxEVT_BUTTON, [this, recording](wxCommandEvent&) { OnCommand(recording); });
   }
   FindWindow(kScatterOnFloor)->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
@@ -599,8 +604,8 @@ void CEscapeDlg::ShowScenario() {
 }
 
 void CEscapeDlg::ShowTitle() {
-  const wxString title = ShownText((m_document->Modified() ? "*" : "") + m_document->DisplayName() + " - " +
-                                            dialog_template::kTitle);
+  const wxString title =
+      ShownText((m_document->Modified() ? "*" : "") + m_document->DisplayName() + " - " + dialog_template::kTitle);
   if (GetTitle() != title) SetTitle(title);
 }
 
@@ -694,9 +699,8 @@ void CEscapeDlg::SeedChanged() {
   const std::string typed(edit->GetValue().utf8_str());
   // Digits only (the validator keeps others out); more than the largest seed is refused as typed.
   std::optional<uint32_t> seed;
-  if (!typed.empty() && typed.size() <= 10 && std::all_of(typed.begin(), typed.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      })) {
+  if (!typed.empty() && typed.size() <= 10 &&
+      std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     const unsigned long long value = std::stoull(typed);
     if (value <= UINT32_MAX) seed = static_cast<uint32_t>(value);
   }
@@ -934,8 +938,8 @@ void CEscapeDlg::ShowViewMenu(wxPoint pixel) {
   const std::optional<PlacementRef> selected = m_document->Selected();
   const Scenario& value = m_document->Edited().Value();
   wxMenu menu;
-  menu.Append(kMenuRemove, selected ? ShownText("Remove " + PlacementName(*selected)) + "\tDel"
-                                    : wxString("Remove\tDel"));
+  menu.Append(kMenuRemove,
+              selected ? ShownText("Remove " + PlacementName(*selected)) + "\tDel" : wxString("Remove\tDel"));
   menu.Append(kMenuEditPosition, "Edit position...\tF2");
   menu.Enable(kMenuRemove, selected.has_value());
   menu.Enable(kMenuEditPosition, selected.has_value());
@@ -1035,7 +1039,7 @@ void CEscapeDlg::OnListSelection(wxDataViewEvent&) {
   const int row = m_list->GetSelectedRow();
   const std::vector<PlacementRow> rows = m_document->Rows();
   m_document->Select(row >= 0 && static_cast<std::size_t>(row) < rows.size() ? std::optional(rows[row].ref)
-                                                                              : std::nullopt);
+                                                                             : std::nullopt);
   ShowSelection();
   ShowStatus();
 }
@@ -1109,7 +1113,8 @@ bool CEscapeDlg::SaveScenario(const std::string& path) {
 bool CEscapeDlg::AskAndSave(bool choosePath) {
   std::string path = m_document->Path();
   if (choosePath || path.empty()) {
-    const std::string suggested = path.empty() ? paths::ResolveAgainst(m_document->Place().folder, "scenario.json") : path;
+    const std::string suggested =
+        path.empty() ? paths::ResolveAgainst(m_document->Place().folder, "scenario.json") : path;
     const std::optional<std::string> chosen = m_services.chooseScenarioFile(this, true, suggested);
     if (!chosen || chosen->empty()) return false;
     path = *chosen;
@@ -1119,8 +1124,9 @@ bool CEscapeDlg::AskAndSave(bool choosePath) {
 
 void CEscapeDlg::AskAndOpen() {
   if (!MayDiscard()) return;
-  const std::string suggested =
-      m_document->Path().empty() ? paths::ResolveAgainst(m_document->Place().folder, "scenario.json") : m_document->Path();
+  const std::string suggested = m_document->Path().empty()
+                                    ? paths::ResolveAgainst(m_document->Place().folder, "scenario.json")
+                                    : m_document->Path();
   const std::optional<std::string> chosen = m_services.chooseScenarioFile(this, false, suggested);
   if (!chosen || chosen->empty()) return;
   OpenScenario(*chosen);
@@ -1202,7 +1208,9 @@ void CEscapeDlg::EndWith(int result) {
   }
 }
 
-void CEscapeDlg::ShowHelp() { m_services.showMessage(this, MessageKind::kInformation, DialogHelpText(), std::string()); }
+void CEscapeDlg::ShowHelp() {
+  m_services.showMessage(this, MessageKind::kInformation, DialogHelpText(), std::string());
+}
 
 bool CEscapeDlg::AccessKey(int letter) {
   for (const dialog_template::Control& c : dialog_template::kControls) {

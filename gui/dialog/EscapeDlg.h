@@ -43,9 +43,9 @@
 #include <wx/dialog.h>
 
 #include "dialog/MessageDlg.h"
+#include "editing/ScenarioDocument.h"
 #include "floorview/FloorView.h"
 #include "platform/FileSystem.h"
-#include "editing/ScenarioDocument.h"
 
 class wxDataViewEvent;
 class wxDataViewListCtrl;
@@ -84,8 +84,7 @@ struct DialogServices {
   // Asks whether to save changes first ("Save changes to study.json?").
   std::function<SaveAnswer(wxWindow* parent, const std::string& question)> askSave;
   // Asks for an exact position of the placement named `what`; nothing when cancelled.
-  std::function<std::optional<WorldPosition>(wxWindow* parent, const std::string& what, WorldPosition)>
-      editPosition;
+  std::function<std::optional<WorldPosition>(wxWindow* parent, const std::string& what, WorldPosition)> editPosition;
   // Pops up `menu` over `window` at the client pixel; the chosen item's id, or wxID_NONE.
   std::function<int(wxWindow* window, wxMenu& menu, wxPoint pixel)> chooseFromMenu;
   // Asks for a folder, starting at `start`; nothing when cancelled.
@@ -167,16 +166,16 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
   void OnInitDialog();
 
   // ---- showing the document ----
-  void ShowAll();          // everything below
-  void ShowFloor();        // the floor, its field and note, the fit frame
-  void ShowWorkPlace();    // the work folder, its note and whether the commands can run
-  void ShowScenario();     // picture, selection, list, summary, title, status
+  void ShowAll();        // everything below
+  void ShowFloor();      // the floor, its field and note, the fit frame
+  void ShowWorkPlace();  // the work folder, its note and whether the commands can run
+  void ShowScenario();   // picture, selection, list, summary, title, status
   void ShowTitle();
   void ShowStatus();
   void ShowCursor(const std::optional<WorldPosition>& at);
   void ShowSelection();
   void ShowPlacements();
-  void ApplyCounts();      // the counts, the scatter and the seed into their fields
+  void ApplyCounts();  // the counts, the scatter and the seed into their fields
 
   // ---- counts ----
   void CountChanged(int editId);
@@ -231,7 +230,7 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
   CWrappingText* m_statusLine = nullptr;
   CWrappingText* m_summaryLine = nullptr;
   wxStaticText* m_cursorLine = nullptr;
-  FloorFileRequest m_browse;  // where the next browse starts
+  FloorFileRequest m_browse;      // where the next browse starts
   bool m_applyingCounts = false;  // the edits are being set from the document: not an edit
   bool m_stepping = false;        // a count is being set by its arrows
   int m_countRun = 0;             // the edit whose typing the current undo step gathers; 0 none

@@ -57,9 +57,8 @@ bool CFloorMendBar::ShowOffers(const std::string& path, const std::vector<cad::M
     questions += (i == 0 ? "" : " ") + ShownText(m_offers[i].question);
     auto* button = new wxButton(this, kFirstButton + static_cast<int>(i), ShownText(Caption(m_offers[i])),
                                 wxDefaultPosition, wxDefaultSize);
-    button->SetToolTip(ShownText(m_offers[i].question + " Writes a mended copy beside " +
-                                          paths::FileName(m_path) +
-                                          " (the original stays as it is) and chooses it as the floor."));
+    button->SetToolTip(ShownText(m_offers[i].question + " Writes a mended copy beside " + paths::FileName(m_path) +
+                                 " (the original stays as it is) and chooses it as the floor."));
     // After the click: mending shows new offers, and the buttons go with the old ones.
     button->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { CallAfter([this, i] { Mend(i); }); });
     m_buttons->Add(button, 0, i == 0 ? 0 : wxLEFT, FromDIP(4));

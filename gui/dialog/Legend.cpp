@@ -23,10 +23,14 @@ constexpr int kGap = 6;
 }  // namespace
 
 const CLegend::Entry CLegend::kEntries[] = {
-    {Sample::kOutline, "floor"},          {Sample::kPeople, "group of ten"},
-    {Sample::kEmptyGroup, "empty group"}, {Sample::kFirstExit, "exit 1"},
-    {Sample::kSecondExit, "exit 2"},      {Sample::kDefaultExit, "default exit"},
-    {Sample::kScatter, "scattered people"}, {Sample::kSelection, "selected, crosshair"},
+    {Sample::kOutline, "floor"},
+    {Sample::kPeople, "group of ten"},
+    {Sample::kEmptyGroup, "empty group"},
+    {Sample::kFirstExit, "exit 1"},
+    {Sample::kSecondExit, "exit 2"},
+    {Sample::kDefaultExit, "default exit"},
+    {Sample::kScatter, "scattered people"},
+    {Sample::kSelection, "selected, crosshair"},
 };
 
 CLegend::CLegend(wxWindow* parent, wxWindowID id) {

@@ -2,7 +2,6 @@
 #include "dialog/MessageDlg.h"
 #include "dialog/ShownText.h"
 
-
 #include <algorithm>
 
 #include <wx/artprov.h>
@@ -24,8 +23,8 @@ CMessageDlg::CMessageDlg(wxWindow* parent, const std::string& title, MessageKind
                       : kind == MessageKind::kWarning ? wxART_WARNING
                                                       : wxART_INFORMATION;
   auto* top = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0,
-           wxALL | wxALIGN_TOP, FromDIP(10));
+  top->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0, wxALL | wxALIGN_TOP,
+           FromDIP(10));
   auto* message = new wxStaticText(this, kTextId, wxString());
   message->SetLabelText(ShownText(text));
   message->Wrap(FromDIP(460));
@@ -44,7 +43,8 @@ CMessageDlg::CMessageDlg(wxWindow* parent, const std::string& title, MessageKind
     int display = wxDisplay::GetFromWindow(parent != nullptr ? parent : this);
     if (display == wxNOT_FOUND) display = 0;
     const wxRect screen = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
-    const int height = std::min(lines * lineHeight + FromDIP(8), std::max(screen.height / 2 - FromDIP(160), 4 * lineHeight));
+    const int height =
+        std::min(lines * lineHeight + FromDIP(8), std::max(screen.height / 2 - FromDIP(160), 4 * lineHeight));
     m_details->SetMinSize(wxSize(FromDIP(520), height));
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
     paneSizer->Add(m_details, 1, wxEXPAND);

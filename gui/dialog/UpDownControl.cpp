@@ -18,18 +18,12 @@ constexpr int kRepeatsBeforeFastSteps = 20;
 constexpr int kFastStep = 5;
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CUpDownControl, wxControl)
-  EVT_PAINT(CUpDownControl::OnPaint)
-  EVT_LEFT_DOWN(CUpDownControl::OnLeftDown)
-  EVT_LEFT_DCLICK(CUpDownControl::OnLeftDown)
-  EVT_LEFT_UP(CUpDownControl::OnLeftUp)
-  EVT_MOUSE_CAPTURE_LOST(CUpDownControl::OnCaptureLost)
-  EVT_TIMER(wxID_ANY, CUpDownControl::OnTimer)
-  EVT_KEY_DOWN(CUpDownControl::OnKeyDown)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(CUpDownControl, wxControl) EVT_PAINT(CUpDownControl::OnPaint)
+    EVT_LEFT_DOWN(CUpDownControl::OnLeftDown) EVT_LEFT_DCLICK(CUpDownControl::OnLeftDown)
+        EVT_LEFT_UP(CUpDownControl::OnLeftUp) EVT_MOUSE_CAPTURE_LOST(CUpDownControl::OnCaptureLost)
+            EVT_TIMER(wxID_ANY, CUpDownControl::OnTimer) EVT_KEY_DOWN(CUpDownControl::OnKeyDown) wxEND_EVENT_TABLE()
 
-CUpDownControl::CUpDownControl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                               const wxSize& size)
+                CUpDownControl::CUpDownControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : m_repeat(this) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Create(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS);
@@ -60,8 +54,7 @@ void CUpDownControl::OnPaint(wxPaintEvent&) {
   renderer.DrawPushButton(this, dc, upper, enabled | (m_pressed < 0 ? static_cast<int>(wxCONTROL_PRESSED) : 0));
   renderer.DrawPushButton(this, dc, lower, enabled | (m_pressed > 0 ? static_cast<int>(wxCONTROL_PRESSED) : 0));
 
-  const wxColour ink =
-      wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT);
+  const wxColour ink = wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT);
   dc.SetPen(wxPen(ink));
   dc.SetBrush(wxBrush(ink));
   auto arrow = [&dc](const wxRect& r, bool up) {

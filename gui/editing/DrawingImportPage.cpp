@@ -116,7 +116,8 @@ bool DrawingImportPage::SetJoinTolerance(const std::string& typed) {
   const std::string text = Trimmed(typed);
   const std::optional<double> value = PositiveNumber(text);
   if (!value) {
-    const std::string error = "Join ends within: \"" + text + "\" is not a number of millimetres above 0 (the default is " +
+    const std::string error = "Join ends within: \"" + text +
+                              "\" is not a number of millimetres above 0 (the default is " +
                               PlaceNumber(kDefaultJoinMillimetres) + ").";
     if (error == m_joinError) return false;
     m_joinError = error;

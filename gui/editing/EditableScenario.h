@@ -2,11 +2,10 @@
 //
 // The value is a Scenario: counts, recording, the floor choice and the placements in world
 // units, so a scenario opened from a file reaches the project with exactly the positions it
-// holds. Every change of placements, counts, the scatter and its seed or the floor choice is one step that Undo takes back
-// and Redo makes again; a new change drops what could be redone. Each step carries the name the
-// caller gave it ("move Group 3"), which UndoName and RedoName report. Placing into a full set
-// (2 exits, 40 groups) replaces its oldest placement in its slot, as the placement rings do,
-// and says so.
+// holds. Every change of placements, counts, the scatter and its seed or the floor choice is one step that Undo takes
+// back and Redo makes again; a new change drops what could be redone. Each step carries the name the caller gave it
+// ("move Group 3"), which UndoName and RedoName report. Placing into a full set (2 exits, 40 groups) replaces its
+// oldest placement in its slot, as the placement rings do, and says so.
 //
 // Steps and merging: a change made with `merge` set joins the step before it when that step was
 // made the same way with the same merge key (the same count being typed, the same placement
@@ -118,7 +117,7 @@ class EditableScenario {
   uint64_t m_nextAge = 0;
   std::vector<Step> m_undo, m_redo;
   std::vector<Step> m_redoBeforeLast;  // what the last step dropped from m_redo, for DropLastStep
-  bool m_mergeOpen = false;  // the last step may be joined by a change with the same key
+  bool m_mergeOpen = false;            // the last step may be joined by a change with the same key
   int m_mergeKey = 0;
   Scenario m_saved;
 };

@@ -102,7 +102,8 @@ MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, 
   FileContent content;
   const char* step = nullptr;
   if (std::error_code error = ReadWholeFile(fileSystem, original, kMaxFloorBytes, &content, &step)) {
-    result.failure = Failure{step, original, error == FileError::kTooLarge ? std::string(kFloorTooLarge) : error.message()};
+    result.failure =
+        Failure{step, original, error == FileError::kTooLarge ? std::string(kFloorTooLarge) : error.message()};
     return result;
   }
   const FloorRead read = ReadFloor(content.bytes, 0.0f, original);

@@ -11,12 +11,12 @@
 #include <random>
 #include <utility>
 
+#include "editing/Counts.h"
 #include "platform/Paths.h"
 #include "scenario/Checks.h"
-#include "editing/Counts.h"
 #include "scenario/Picture.h"
-#include "scenario/ScenarioFile.h"
 #include "scenario/Scatter.h"
+#include "scenario/ScenarioFile.h"
 
 namespace egressa {
 
@@ -83,7 +83,8 @@ std::optional<PlacementRef> NearestPlacement(const Scenario& scenario, WorldPosi
   double best = tolerance;
   auto consider = [&](PlacementKind k, const std::vector<WorldPosition>& points) {
     for (std::size_t i = 0; i < points.size(); ++i) {
-      const double distance = std::hypot(static_cast<double>(points[i].x) - at.x, static_cast<double>(points[i].z) - at.z);
+      const double distance =
+          std::hypot(static_cast<double>(points[i].x) - at.x, static_cast<double>(points[i].z) - at.z);
       if (distance <= best && (!nearest || distance < best)) {
         best = distance;
         nearest = PlacementRef{k, static_cast<int>(i)};
@@ -97,7 +98,8 @@ std::optional<PlacementRef> NearestPlacement(const Scenario& scenario, WorldPosi
 
 std::optional<PlacementRef> PlacementHit(const Scenario& scenario, WorldPosition at, double tolerance,
                                          PlacementKind prefer) {
-  const PlacementKind order[2] = {prefer, prefer == PlacementKind::kExit ? PlacementKind::kGroup : PlacementKind::kExit};
+  const PlacementKind order[2] = {prefer,
+                                  prefer == PlacementKind::kExit ? PlacementKind::kGroup : PlacementKind::kExit};
   for (PlacementKind kind : order) {
     std::optional<PlacementRef> nearest;
     double best = tolerance;
@@ -122,7 +124,8 @@ WorldRect FrameOf(const std::vector<FloorVertex>& floor, const ScenePicture& pic
     Grow(r, any, exit.at.x - picture.exitHalfWidth, exit.at.x + picture.exitHalfWidth, exit.at.z, exit.at.z);
   }
   for (const WorldPosition& g : picture.groups) {
-    Grow(r, any, g.x - picture.ringRadius, g.x + picture.ringRadius, g.z - picture.ringRadius, g.z + picture.ringRadius);
+    Grow(r, any, g.x - picture.ringRadius, g.x + picture.ringRadius, g.z - picture.ringRadius,
+         g.z + picture.ringRadius);
   }
   if (picture.hasScatter) {
     Grow(r, any, picture.scatter.left, picture.scatter.right, picture.scatter.top, picture.scatter.bottom);
@@ -170,8 +173,8 @@ bool ScenarioDocument::RecheckTemplates() {
 
 std::string ScenarioDocument::WorkNote() const {
   if (m_templatesProblem.empty()) return std::string();
-  const std::string advice = " Choose a work folder that holds " + std::string(kTemplateFolder) +
-                             "; until then the commands are disabled.";
+  const std::string advice =
+      " Choose a work folder that holds " + std::string(kTemplateFolder) + "; until then the commands are disabled.";
   if (m_templateFolderMissing) {
     return "No templates here: " +
            (m_place.installedTemplates ? "the work folder has no " + std::string(kTemplateFolder) +
@@ -288,13 +291,15 @@ ScenarioDocument::FloorNote ScenarioDocument::Note() const {
   if (f.fellBack) {
     note.problem = true;
     if (f.problem == FloorProblem::kNoFloor) {
-      note.text = "No floor mesh found in the chosen file, so the default floor is shown (and would be written). "
-                  "Both readings were tried: the fixed layout looks for a line starting with three TABs and "
-                  "\"SI_Mesh MSH-\", the structural reading for an SI_Mesh whose shape has a vertex. The reader "
-                  "says: " + f.reason;
+      note.text =
+          "No floor mesh found in the chosen file, so the default floor is shown (and would be written). "
+          "Both readings were tried: the fixed layout looks for a line starting with three TABs and "
+          "\"SI_Mesh MSH-\", the structural reading for an SI_Mesh whose shape has a vertex. The reader "
+          "says: " +
+          f.reason;
     } else {
-      note.text = "The chosen floor plan cannot be read, so the default floor is shown (and would be written): " +
-                  f.reason;
+      note.text =
+          "The chosen floor plan cannot be read, so the default floor is shown (and would be written): " + f.reason;
     }
     return note;
   }
@@ -363,8 +368,8 @@ void ScenarioDocument::Select(std::optional<PlacementRef> ref) {
   }
   m_selected = ref;
   if (m_selected) {
-    m_status = PlacementName(*m_selected) + " at " + Shown(PointsOf(m_scenario.Value(), m_selected->kind)[m_selected->index]) +
-               " selected";
+    m_status = PlacementName(*m_selected) + " at " +
+               Shown(PointsOf(m_scenario.Value(), m_selected->kind)[m_selected->index]) + " selected";
   }
 }
 
@@ -497,7 +502,8 @@ void ScenarioDocument::EndDrag(bool cancel) {
     m_scenario.DropLastStep();
     m_status = PlacementName(drag.ref) + " left at " + Shown(drag.start);
   } else {
-    m_status = PlacementName(drag.ref) + " moved to " + Shown(PointsOf(m_scenario.Value(), drag.ref.kind)[drag.ref.index]);
+    m_status =
+        PlacementName(drag.ref) + " moved to " + Shown(PointsOf(m_scenario.Value(), drag.ref.kind)[drag.ref.index]);
   }
   Changed();
 }
@@ -519,8 +525,8 @@ std::vector<PlacementRow> ScenarioDocument::Rows() const {
   }
   for (std::size_t i = 0; i < s.groups.size(); ++i) {
     const PlacementRef ref{PlacementKind::kGroup, static_cast<int>(i)};
-    rows.push_back(PlacementRow{ref, PlacementName(ref), s.groups[i],
-                                static_cast<int64_t>(i) < clusters ? kPeoplePerGroup : 0});
+    rows.push_back(
+        PlacementRow{ref, PlacementName(ref), s.groups[i], static_cast<int64_t>(i) < clusters ? kPeoplePerGroup : 0});
   }
   return rows;
 }
@@ -632,7 +638,8 @@ bool ScenarioDocument::Save(const std::string& path, std::string* error, bool* r
                       (existing.permissions & 0222) == 0;
   if (locked) {
     if (readOnly != nullptr) *readOnly = true;
-    *error = "cannot write scenario file " + path + ": the file is read-only; it was left as it is. "
+    *error = "cannot write scenario file " + path +
+             ": the file is read-only; it was left as it is. "
              "Save the scenario under another name.";
     return false;
   }
@@ -727,8 +734,8 @@ UserMessage ScenarioDocument::Explain(const CommandOutcome& outcome) {
   switch (outcome.status) {
     case CommandStatus::kWritten:
       if (outcome.message.empty()) return message;
-      message.text = outcome.message + ". Once the cause is mended, the simulator can be started in " +
-                     m_place.folder + " by hand; the project stays as written.";
+      message.text = outcome.message + ". Once the cause is mended, the simulator can be started in " + m_place.folder +
+                     " by hand; the project stays as written.";
       return message;
     case CommandStatus::kFloorUnreadable: {
       const Failure& failure = outcome.failures.front();
@@ -777,16 +784,19 @@ UserMessage ScenarioDocument::Explain(const CommandOutcome& outcome) {
   std::unique_ptr<FileSystem> workFolder;
   if (!m_open(m_place.folder, &workFolder) && !workFolder->Examine(kProjectFolder, &entry) &&
       entry.kind != EntryKind::kNone && entry.kind != EntryKind::kDirectory) {
-    message.text = project + " is a file, not a folder, so the project cannot be written there. Move or delete "
-                   "that file, then press the command again." + notStarted;
+    message.text = project +
+                   " is a file, not a folder, so the project cannot be written there. Move or delete "
+                   "that file, then press the command again." +
+                   notStarted;
     return message;
   }
   bool oneReason = true;
   for (const Failure& failure : outcome.failures) oneReason = oneReason && failure.reason == first.reason;
   const std::string steps = std::to_string(failed) + (failed == 1 ? " step" : " steps");
   if (!oneReason) {
-    message.text = "The project in " + project + " could not be written completely: " + steps + " failed, the first: " +
-                   Describe(first) + ". Mend the cause, then press the command again." + notStarted;
+    message.text = "The project in " + project + " could not be written completely: " + steps +
+                   " failed, the first: " + Describe(first) + ". Mend the cause, then press the command again." +
+                   notStarted;
     return message;
   }
   std::string advice = " Mend the cause, then press the command again.";
@@ -794,15 +804,16 @@ UserMessage ScenarioDocument::Explain(const CommandOutcome& outcome) {
     advice = " Check that you may write to " + project + ", or choose another work folder.";
   } else if (IsReason(first.reason, {ENOSPC,
 #ifdef EDQUOT
-                                      EDQUOT
+                                     EDQUOT
 #else
-                                      ENOSPC
+                                     ENOSPC
 #endif
-                                     })) {
+                                    })) {
     advice = " Free some space on the disk, then press the command again.";
   } else if (first.reason == make_error_code(FileError::kLinkRefused).message()) {
-    advice = " A symbolic link stands where a project folder or file belongs, and links are never followed there: "
-             "remove it, then press the command again.";
+    advice =
+        " A symbolic link stands where a project folder or file belongs, and links are never followed there: "
+        "remove it, then press the command again.";
   }
   message.text = "The project in " + project + " could not be written: " + steps + " failed with \"" + first.reason +
                  "\"." + advice + notStarted;

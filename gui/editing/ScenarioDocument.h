@@ -29,11 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "editing/EditableScenario.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/ScenePicture.h"
 #include "model/Scenario.h"
 #include "platform/FileSystem.h"
-#include "editing/EditableScenario.h"
 #include "scenario/ScenarioCommand.h"
 #include "scenario/SimulatorLauncher.h"
 #include "scenario/Summary.h"
@@ -71,9 +71,9 @@ constexpr std::size_t kMaxRecentFiles = 8;
 // One row of the placements list.
 struct PlacementRow {
   PlacementRef ref;
-  std::string name;    // "Exit 1"
+  std::string name;  // "Exit 1"
   WorldPosition at;
-  int people = -1;     // the people the group gets (10 or 0); -1 for an exit
+  int people = -1;  // the people the group gets (10 or 0); -1 for an exit
 };
 
 // A message for the user: one short text with the cause first and what to do, and the full
@@ -112,14 +112,14 @@ class ScenarioDocument {
     kNoFloor,     // the file was read but holds no floor mesh
   };
   struct FloorShown {
-    std::string path;              // the floor shown: the chosen file, or the default floor
-    bool isDefault = true;         // the work place's default floor is shown
-    FloorRead read;                // what the reader found in it
+    std::string path;       // the floor shown: the chosen file, or the default floor
+    bool isDefault = true;  // the work place's default floor is shown
+    FloorRead read;         // what the reader found in it
     std::vector<FloorEdge> outline;
-    std::string requestedPath;     // the floor the last load asked for
-    bool fellBack = false;         // the chosen floor could not be shown: the default floor is
+    std::string requestedPath;                   // the floor the last load asked for
+    bool fellBack = false;                       // the chosen floor could not be shown: the default floor is
     FloorProblem problem = FloorProblem::kNone;  // what kept the requested floor from being shown
-    std::string reason;            // why the requested floor (and the default, if it failed too) is not shown
+    std::string reason;  // why the requested floor (and the default, if it failed too) is not shown
   };
   FloorChoice Choice() const;
   const std::string& UserFloorPath() const { return m_scenario.ChosenFloor(); }  // "" when none was chosen

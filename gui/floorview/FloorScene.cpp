@@ -165,8 +165,8 @@ void Digit(char c, double x, double y) {
   if (c < '0' || c > '9') return;
   const unsigned char s = kSegments[c - '0'];
   const double w = 5.0, h = 4.5;
-  const double ends[7][4] = {{0, 0, w, 0},     {w, 0, w, h},         {w, h, w, 2 * h}, {0, 2 * h, w, 2 * h},
-                             {0, h, 0, 2 * h}, {0, 0, 0, h},         {0, h, w, h}};
+  const double ends[7][4] = {{0, 0, w, 0},     {w, 0, w, h}, {w, h, w, 2 * h}, {0, 2 * h, w, 2 * h},
+                             {0, h, 0, 2 * h}, {0, 0, 0, h}, {0, h, w, h}};
   glBegin(GL_LINES);
   for (int i = 0; i < 7; ++i) {
     if ((s & (1u << i)) == 0) continue;

@@ -66,7 +66,7 @@ struct FloorScene {
   bool hasCrosshair = false;  // the keyboard's crosshair at `crosshair`
   WorldPosition crosshair;
   SceneCorner scaleBarCorner = SceneCorner::kBottomLeft;
-  bool focused = false;       // the view has the keyboard focus: draw the focus frame
+  bool focused = false;  // the view has the keyboard focus: draw the focus frame
 };
 
 // The pixel rectangle (left, top, width, height) the scale bar and its label take in `corner` of the view.

@@ -227,8 +227,8 @@ bool CFloorView::HandleKey(const wxKeyEvent& event) {
     }
     if (dx != 0.0 || dz != 0.0) {
       const double step = CrosshairStep() * (shift ? 10.0 : 1.0);
-      SetCrosshair(WorldPosition{static_cast<float>(m_crosshair.x + dx * step),
-                                 static_cast<float>(m_crosshair.z + dz * step)});
+      SetCrosshair(
+          WorldPosition{static_cast<float>(m_crosshair.x + dx * step), static_cast<float>(m_crosshair.z + dz * step)});
       return true;
     }
   }
@@ -344,8 +344,8 @@ void CFloorView::OnRightUp(wxMouseEvent& event) {
   const bool panned = m_drag == Drag::kRight;
   // A press and release within the drag threshold is a click, even when no motion was reported between.
   const wxPoint moved = event.GetPosition() - m_dragStart;
-  const bool click = m_drag == Drag::kRightPending && std::abs(moved.x) <= kDragThreshold &&
-                     std::abs(moved.y) <= kDragThreshold;
+  const bool click =
+      m_drag == Drag::kRightPending && std::abs(moved.x) <= kDragThreshold && std::abs(moved.y) <= kDragThreshold;
   if (m_drag == Drag::kRight || m_drag == Drag::kRightPending) m_drag = Drag::kNone;
   if (panned) return;
   if (click && m_listener != nullptr) {

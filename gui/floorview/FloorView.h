@@ -96,10 +96,10 @@ class CFloorView : public wxGLCanvas {
   void SetFitFrame(const WorldRect& frame);
   // The floor to show: its outline and extent. Fits the view (to the fit frame when one was given) and repaints.
   void SetFloor(std::vector<FloorEdge> outline, float extent);
-  void SetPicture(ScenePicture picture);           // what to draw of the placements; repaints
+  void SetPicture(ScenePicture picture);  // what to draw of the placements; repaints
   // The selected placement: a placed exit (isExit) or a group, by index; -1 for none.
   void SetSelection(bool isExit, int index);
-  void SetPreviewKind(ScenePreview::Kind kind);    // what a click would place; kNone draws no preview
+  void SetPreviewKind(ScenePreview::Kind kind);  // what a click would place; kNone draws no preview
 
   float Extent() const { return m_extent; }
   const std::vector<FloorEdge>& Outline() const { return m_outline; }
@@ -177,11 +177,11 @@ class CFloorView : public wxGLCanvas {
   enum class Drag { kNone, kMiddle, kRightPending, kRight, kLeftPending, kLeft } m_drag = Drag::kNone;
   wxPoint m_dragStart, m_dragLast;
 
-  bool m_created = false;             // the window exists
-  bool m_glReady = false;             // context made current once and initial state set
-  bool m_viewportDirty = true;        // the client size changed since the last frame
-  bool m_outlineDirty = false;        // a new floor since the outline was last compiled
-  std::vector<FloorEdge> m_outline;   // the floor's outline
+  bool m_created = false;            // the window exists
+  bool m_glReady = false;            // context made current once and initial state set
+  bool m_viewportDirty = true;       // the client size changed since the last frame
+  bool m_outlineDirty = false;       // a new floor since the outline was last compiled
+  std::vector<FloorEdge> m_outline;  // the floor's outline
 };
 
 }  // namespace egressa

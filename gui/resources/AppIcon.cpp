@@ -5,9 +5,9 @@
 
 #include <wx/bitmap.h>
 #include <wx/brush.h>
-#include <wx/pen.h>
 #include <wx/graphics.h>
 #include <wx/icon.h>
+#include <wx/pen.h>
 
 namespace egressa {
 

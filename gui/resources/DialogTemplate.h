@@ -11,8 +11,8 @@ namespace egressa {
 namespace dialog_template {
 
 enum ControlId : int {
-  kUnreferenced = -1,  // a label nobody refers to
-  kCancel = 2,         // the Cancel button (the dialog gives it the toolkit's cancel id)
+  kUnreferenced = -1,       // a label nobody refers to
+  kCancel = 2,              // the Cancel button (the dialog gives it the toolkit's cancel id)
   kViewPlaceholder = 1001,  // the floor view
   kRunBehavior = 1002,
   kCreateXSI = 1003,
@@ -41,8 +41,8 @@ enum ControlId : int {
   kWorkHeading = 1030,
   kWorkFolderEdit = 1031,  // the work folder, read-only
   kChooseWorkFolder = 1032,
-  kWorkNote = 1033,        // why no project can be written in the work folder
-  kScenarioMenu = 1034,    // New, Open, recent files, Save, Save As, Undo, Redo
+  kWorkNote = 1033,      // why no project can be written in the work folder
+  kScenarioMenu = 1034,  // New, Open, recent files, Save, Save As, Undo, Redo
   kHelp = 1035,
   kPlacementsHeading = 1036,
   kPlacementsList = 1037,

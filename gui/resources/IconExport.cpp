@@ -47,12 +47,12 @@ Bytes IconBitmap(const wxImage& image) {
   const int size = image.GetWidth();
   const int mask_row = ((size + 31) / 32) * 4;
   Bytes out;
-  Put32(out, 40);           // header size
-  Put32(out, size);         // width
-  Put32(out, 2 * size);     // height of colour and mask together
-  Put16(out, 1);            // planes
-  Put16(out, 32);           // bits per pixel
-  Put32(out, 0);            // uncompressed
+  Put32(out, 40);        // header size
+  Put32(out, size);      // width
+  Put32(out, 2 * size);  // height of colour and mask together
+  Put16(out, 1);         // planes
+  Put16(out, 32);        // bits per pixel
+  Put32(out, 0);         // uncompressed
   Put32(out, size * size * 4 + mask_row * size);
   for (int i = 0; i < 4; ++i) Put32(out, 0);  // resolution and palette: unused
   for (int y = size - 1; y >= 0; --y) {

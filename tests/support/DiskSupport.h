@@ -182,7 +182,8 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
 // cannot.
 inline void PutFile(egressa::FileSystem& fileSystem, const std::string& path, const std::string& bytes) {
   const std::string native = egressa::paths::Native(path);
-  for (std::size_t slash = egressa::paths::IsAbsolute(native) ? std::string::npos : native.find(egressa::paths::kSeparator);
+  for (std::size_t slash = egressa::paths::IsAbsolute(native) ? std::string::npos
+                                                              : native.find(egressa::paths::kSeparator);
        slash != std::string::npos; slash = native.find(egressa::paths::kSeparator, slash + 1)) {
     ASSERT_FALSE(fileSystem.CreateDirectory(native.substr(0, slash))) << native.substr(0, slash);
   }

@@ -1,5 +1,5 @@
-// Measures of a floor this program wrote, for the CAD suites and the CAD benchmark's check: its triangles (read from the polygon list after the
-// mesh's shape), their area facing up, and the loops of its outline.
+// Measures of a floor this program wrote, for the CAD suites and the CAD benchmark's check: its triangles (read from
+// the polygon list after the mesh's shape), their area facing up, and the loops of its outline.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,8 @@ inline std::vector<std::uint32_t> CornerIndices(const std::string& bytes) {
   }
   const std::size_t count = std::stoul(tokens.at(0));
   const std::size_t first = 3 + count;  // count, "NORMAL", total, then a corner count per triangle
-  for (std::size_t k = 0; k < 3 * count; ++k) corners.push_back(static_cast<std::uint32_t>(std::stoul(tokens.at(first + k))));
+  for (std::size_t k = 0; k < 3 * count; ++k)
+    corners.push_back(static_cast<std::uint32_t>(std::stoul(tokens.at(first + k))));
   return corners;
 }
 
@@ -41,7 +42,8 @@ inline std::vector<Triangle> TrianglesOf(const std::string& bytes, const FloorRe
   const std::vector<std::uint32_t> corners = CornerIndices(bytes);
   std::vector<Triangle> triangles;
   for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
-    triangles.push_back({read.vertices.at(corners[k]), read.vertices.at(corners[k + 1]), read.vertices.at(corners[k + 2])});
+    triangles.push_back(
+        {read.vertices.at(corners[k]), read.vertices.at(corners[k + 1]), read.vertices.at(corners[k + 2])});
   }
   return triangles;
 }
@@ -59,7 +61,8 @@ inline std::size_t Loops(const FloorRead& read) {
     while (parent[v] != v) v = parent[v] = parent[parent[v]];
     return v;
   };
-  for (std::size_t i = 0; i + 1 < read.boundary.size(); i += 2) parent[find(read.boundary[i])] = find(read.boundary[i + 1]);
+  for (std::size_t i = 0; i + 1 < read.boundary.size(); i += 2)
+    parent[find(read.boundary[i])] = find(read.boundary[i + 1]);
   std::vector<bool> used(read.vertices.size(), false);
   for (std::uint32_t v : read.boundary) used[v] = true;
   std::size_t loops = 0;

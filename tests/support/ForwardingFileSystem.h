@@ -49,7 +49,9 @@ class ForwardingFileSystem : public FileSystem {
     return m_inner->OpenForReading(path, file, links);
   }
   std::error_code Examine(const std::string& path, EntryInfo* info) override { return m_inner->Examine(path, info); }
-  std::error_code RemoveStaleTemporaries(const std::string& path) override { return m_inner->RemoveStaleTemporaries(path); }
+  std::error_code RemoveStaleTemporaries(const std::string& path) override {
+    return m_inner->RemoveStaleTemporaries(path);
+  }
   std::error_code Transfer(ReadableFile& source, WritableFile& destination, std::uint64_t limit,
                            TransferSide* failedSide) override {
     return m_inner->Transfer(source, destination, limit, failedSide);

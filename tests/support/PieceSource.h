@@ -20,8 +20,7 @@ class PieceSource : public egressa::FloorByteSource {
   enum class Pieces { kChanging, kFixed };
   enum class Hint { kNone, kGiven };
 
-  PieceSource(std::string_view bytes, std::size_t largest, Pieces pieces = Pieces::kChanging,
-              Hint hint = Hint::kNone)
+  PieceSource(std::string_view bytes, std::size_t largest, Pieces pieces = Pieces::kChanging, Hint hint = Hint::kNone)
       : m_bytes(bytes), m_largest(largest), m_pieces(pieces), m_hint(hint) {}
   std::size_t Read(char* buffer, std::size_t capacity, std::string&) override {
     const std::size_t piece = m_pieces == Pieces::kFixed ? m_largest : 1 + m_at % m_largest;

@@ -49,7 +49,9 @@ class RefusingFileSystem : public ForwardingFileSystem {
   void Refuse(std::string part) { *m_refuse = std::move(part); }
 
  private:
-  bool Refuses(const std::string& path) const { return !m_refuse->empty() && path.find(*m_refuse) != std::string::npos; }
+  bool Refuses(const std::string& path) const {
+    return !m_refuse->empty() && path.find(*m_refuse) != std::string::npos;
+  }
 
   std::shared_ptr<std::string> m_refuse;
 };

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "DiskSupport.h"
-#include "converter/FileConversion.h"
 #include "ForwardingFileSystem.h"
+#include "converter/FileConversion.h"
 #include "converter/StatementConverter.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"

@@ -10,8 +10,8 @@
 #include "DiskSupport.h"
 #include "FaultyFileSystem.h"
 #include "FloorMeasure.h"
-#include "batch/FloorCommands.h"
 #include "NamedCases.h"
+#include "batch/FloorCommands.h"
 #include "floorplan/FloorMend.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorWriter.h"
@@ -50,12 +50,12 @@ Outcome Floor(const std::vector<std::string>& args) {
 // in the x-z plane, centred on the origin: the good floor that each case damages.
 FloorMesh Rooms() {
   FloorMesh mesh;
-  const float points[][2] = {{0, 0}, {40, 0}, {50, 0}, {50, 10}, {40, 10}, {40, 20}, {0, 20},
-                             {10, 8}, {14, 8}, {14, 12}, {10, 12}};
+  const float points[][2] = {{0, 0},  {40, 0}, {50, 0}, {50, 10}, {40, 10}, {40, 20},
+                             {0, 20}, {10, 8}, {14, 8}, {14, 12}, {10, 12}};
   for (const auto& p : points) mesh.vertices.push_back({4 * p[0] - 100, 0, 4 * p[1] - 40});
   // Triangles of the hall around the hole, and of the room.
-  mesh.triangles = {0, 7, 1, 1, 7, 8, 1, 8, 4, 8, 9, 4, 9, 5, 4, 9, 10, 5, 10, 6, 5, 10, 0, 6, 0, 10, 7,
-                    1, 4, 2, 2, 4, 3};
+  mesh.triangles = {0, 7,  1, 1, 7,  8, 1, 8, 4,  8, 9, 4, 9, 5, 4, 9, 10,
+                    5, 10, 6, 5, 10, 0, 6, 0, 10, 7, 1, 4, 2, 2, 4, 3};
   return mesh;
 }
 constexpr double kRoomsArea = 16 * (40 * 20 + 10 * 10 - 4 * 4);
@@ -63,7 +63,7 @@ constexpr double kRoomsOutline = 4 * (140 + 16);  // the outer loop and the hole
 
 struct FixCase {
   const char* name;
-  FloorMends damage;     // applied to the good floor to make the case's input (z-up: the reverse turn)
+  FloorMends damage;  // applied to the good floor to make the case's input (z-up: the reverse turn)
   std::vector<std::string> options;
 };
 void PrintTo(const FixCase& c, std::ostream* os) { *os << c.name; }
@@ -117,13 +117,13 @@ TEST_P(FloorFix, MendsWhatTheFloorNeeds) {
   EXPECT_NEAR(length, kRoomsOutline, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Floors, FloorFix,
-    testing::Values(FixCase{"z_up", {true, 1.0, false}, {"--z-up"}},
-                    FixCase{"millimetres", {false, 100.0, false}, {"--scale", "0.01"}},
-                    FixCase{"off_origin", {false, 1.0, true}, {"--centre"}},
-                    FixCase{"all_three", {true, 100.0, true}, {"--z-up", "--scale=0.01", "--centre"}}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Floors, FloorFix,
+                         testing::Values(FixCase{"z_up", {true, 1.0, false}, {"--z-up"}},
+                                         FixCase{"millimetres", {false, 100.0, false}, {"--scale", "0.01"}},
+                                         FixCase{"off_origin", {false, 1.0, true}, {"--centre"}},
+                                         FixCase{
+                                             "all_three", {true, 100.0, true}, {"--z-up", "--scale=0.01", "--centre"}}),
+                         testing_support::CaseName());
 
 struct LineCase {
   const char* name;
@@ -148,11 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"no_output", {"fix", "a.xsi"}, "floor fix needs the output file: -o FILE"},
         LineCase{"two_inputs", {"import", "a.dxf", "b.dxf", "-o", "c"}, "floor import takes one drawing, got 2"},
         LineCase{"bad_scale", {"fix", "a", "-o", "b", "--scale", "0"}, "--scale: \"0\" is not a number above 0"},
-        LineCase{"bad_unit", {"import", "a", "-o", "b", "--unit", "furlong"},
+        LineCase{"bad_unit",
+                 {"import", "a", "-o", "b", "--unit", "furlong"},
                  "--unit: unknown unit \"furlong\" (the units are mm, cm, dm, m, km, in, ft, yd, mi, us-ft)"},
-        LineCase{"fix_option_on_import", {"import", "a", "-o", "b", "--z-up"}, "unknown option '--z-up' for floor import"},
+        LineCase{
+            "fix_option_on_import", {"import", "a", "-o", "b", "--z-up"}, "unknown option '--z-up' for floor import"},
         LineCase{"value_on_flag", {"fix", "a", "-o", "b", "--centre=yes"}, "--centre takes no value"},
-        LineCase{"missing_value", {"import", "a", "-o", "b", "--floor-layers"}, "--floor-layers needs a list of layers"}),
+        LineCase{
+            "missing_value", {"import", "a", "-o", "b", "--floor-layers"}, "--floor-layers needs a list of layers"}),
     testing_support::CaseName());
 
 TEST(FloorCommands, NeverWriteOverTheInput) {

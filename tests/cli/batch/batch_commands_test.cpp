@@ -3,8 +3,8 @@
 // writer failures reach stderr with their paths and exit 1.
 #include "batch/BatchCommands.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <regex>
@@ -19,8 +19,8 @@
 #include "DiskSupport.h"
 #include "Fixtures.h"
 #include "NamedCases.h"
-#include "TreeSupport.h"
 #include "TestDoubles.h"
+#include "TreeSupport.h"
 #include "model/ScenarioFacts.h"
 #include "platform/Paths.h"
 #include "project/ProjectWriter.h"
@@ -35,10 +35,10 @@ namespace fs = std::filesystem;
 using testing_support::FloorText;
 using testing_support::MakeWorkDir;
 using testing_support::ReadFile;
-using testing_support::TreeSnapshot;
 using testing_support::SourceDir;
 using testing_support::TempDir;
 using testing_support::TreeDifference;
+using testing_support::TreeSnapshot;
 using testing_support::WriteFile;
 
 struct Outcome {
@@ -64,8 +64,8 @@ std::string TestFolder() {
 }
 
 // Runs egressa-batch in-process as if started in `start`.
-Outcome RunArgs(const std::vector<std::string>& args, SimulatorLauncher& launcher, const std::string& start = TestFolder(),
-                FileSystemOpener open = nullptr) {
+Outcome RunArgs(const std::vector<std::string>& args, SimulatorLauncher& launcher,
+                const std::string& start = TestFolder(), FileSystemOpener open = nullptr) {
   std::ostringstream out;
   std::ostringstream err;
   BatchEnvironment environment;
@@ -85,9 +85,8 @@ Outcome RunArgs(const std::vector<std::string>& args, const std::string& start =
 }
 
 // A floor whose extent, 10.75, is not an integer: the record must carry 10.
-const std::string kFixtureFloor =
-    FloorText({"-10.750000,0.000000,-4.000000,", "10.500000,0.000000,-4.000000,", "10.500000,0.000000,4.000000,",
-               "-10.750000,0.000000,4.000000,"});
+const std::string kFixtureFloor = FloorText({"-10.750000,0.000000,-4.000000,", "10.500000,0.000000,-4.000000,",
+                                             "10.500000,0.000000,4.000000,", "-10.750000,0.000000,4.000000,"});
 
 class BatchCommandsTest : public ::testing::Test {
  protected:
@@ -150,8 +149,7 @@ TEST_F(BatchCommandsTest, ExamplesWriteTheSameTreeAsTheWriter) {
     Outcome run = RunArgs({"generate", example.string(), "--workdir", work().string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(OnlyWarnings(run.err)) << run.err;
-    EXPECT_NE(run.out.find("Project written to " + (work() / "bProj").string() + "\n"), std::string::npos)
-        << run.out;
+    EXPECT_NE(run.out.find("Project written to " + (work() / "bProj").string() + "\n"), std::string::npos) << run.out;
     // The default floor of the templates: extent 65.
     const ScenarioParams expected =
         RecordFromJson(nlohmann::json::parse(ReadFile(example)), reference() / "unchanged" / "floor.xsi", 65);
@@ -177,12 +175,13 @@ TEST_F(BatchCommandsTest, GivenFloorIsReadAndItsExtentTruncated) {
 }
 
 TEST_F(BatchCommandsTest, SummaryLineSharesPeopleAsTheStartupScriptDoes) {
-  Outcome run = RunArgs({"generate", (SourceDir() / "examples" / "create-xsi.json").string(), "--workdir",
-                     work().string()});
+  Outcome run =
+      RunArgs({"generate", (SourceDir() / "examples" / "create-xsi.json").string(), "--workdir", work().string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Project written to " + (work() / "bProj").string() +
                          "\npeople 15, clusters 1, non-clustered 5, exits 2, groups 3, recording xsi\n"
-                         "templates: " + (work() / "unchanged").string() + " (the work folder's)\n");
+                         "templates: " +
+                         (work() / "unchanged").string() + " (the work folder's)\n");
 }
 
 TEST_F(BatchCommandsTest, WorkDirDefaultsToTheStartFolderAndMayBeRelative) {
@@ -231,7 +230,8 @@ TEST_P(BadInputTest, ExitsTwoNamingTheInputAndWritesNothing) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind("egressa-batch: ", 0), 0u) << run.err;
   for (const std::string& part : c.mentions) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
-  EXPECT_TRUE(before == TreeSnapshot(temp())) << "something was written: " << TreeDifference(before, TreeSnapshot(temp()));
+  EXPECT_TRUE(before == TreeSnapshot(temp()))
+      << "something was written: " << TreeDifference(before, TreeSnapshot(temp()));
   EXPECT_TRUE(launcher.starts.empty());
 }
 
@@ -248,21 +248,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"CoordinateNotFinite", R"({"groups": [[0, 1e400]]})", {}, {"\"groups\"[0][1]", "not a finite number"}},
         BadRun{"UnknownField", R"({"recordng": "avi"})", {}, {"unknown field \"recordng\""}},
         BadRun{"UnknownRecording", R"({"recording": "mp4"})", {}, {"\"recording\"", "\"mp4\""}},
-        BadRun{"FloorMissing", R"({"floor": "nowhere.xsi"})", {}, {"nowhere.xsi", testing_support::MissingFileReason()}},
+        BadRun{
+            "FloorMissing", R"({"floor": "nowhere.xsi"})", {}, {"nowhere.xsi", testing_support::MissingFileReason()}},
         BadRun{"FloorWithoutMesh", R"({"floor": "empty.xsi"})", {}, {"empty.xsi"}},
         BadRun{"FloorWithoutVertices", R"({"floor": "nocount.xsi"})", {}, {"nocount.xsi"}},
-        BadRun{"WorkDirMissing", "{}", {"--workdir", "missing"},
+        BadRun{"WorkDirMissing",
+               "{}",
+               {"--workdir", "missing"},
                {"work directory", "missing", testing_support::MissingFileReason()}},
         BadRun{"WorkDirWithoutTemplates", "{}", {"--workdir", "bare"}, {"bare", "unchanged"}},
         BadRun{"WorkDirIsAFile", "{}", {"--workdir", "empty.xsi"}, {"empty.xsi", "not a directory"}},
-        BadRun{"ScenarioMissing", "", {"generate", "absent.json", "--workdir", "@W"}, {"absent.json", testing_support::MissingFileReason()}, true},
+        BadRun{"ScenarioMissing",
+               "",
+               {"generate", "absent.json", "--workdir", "@W"},
+               {"absent.json", testing_support::MissingFileReason()},
+               true},
         BadRun{"NoCommand", "", {}, {"no command", "--help"}, true},
         BadRun{"UnknownCommand", "", {"make", "x.json"}, {"unknown command 'make'"}, true},
         BadRun{"UnknownOption", "", {"generate", "x.json", "--force"}, {"unknown option '--force'"}, true},
         BadRun{"TwoScenarios", "", {"generate", "a.json", "b.json"}, {"one scenario file, got 2"}, true},
         BadRun{"WorkDirWithoutValue", "", {"generate", "a.json", "--workdir"}, {"--workdir needs a directory"}, true},
         BadRun{"InspectWithoutFile", "", {"inspect"}, {"one floor file, got 0"}, true},
-        BadRun{"InspectMissingFloor", "", {"inspect", "gone.xsi"}, {"gone.xsi", testing_support::MissingFileReason()}, true},
+        BadRun{"InspectMissingFloor",
+               "",
+               {"inspect", "gone.xsi"},
+               {"gone.xsi", testing_support::MissingFileReason()},
+               true},
         BadRun{"InspectFloorWithoutMesh", "", {"inspect", "empty.xsi"}, {"empty.xsi"}, true}),
     testing_support::CaseName());
 
@@ -278,9 +289,8 @@ TEST_F(BatchCommandsTest, MissingDefaultFloorIsBadInput) {
 TEST_F(BatchCommandsTest, WriterFailuresAreListedWithTheirPathsAndExitOne) {
   WriteFile(work() / "bProj", "a file where the project directory belongs");
   RecordingLauncher launcher;
-  Outcome run = RunArgs({"generate", Scenario("s.json", R"({"pairs": 3})"), "--workdir", work().string(),
-                     "--start-simulator"},
-                    launcher);
+  Outcome run = RunArgs(
+      {"generate", Scenario("s.json", R"({"pairs": 3})"), "--workdir", work().string(), "--start-simulator"}, launcher);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out.find("Project written"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("cannot create directory bProj"), std::string::npos) << run.err;
@@ -372,8 +382,8 @@ TEST_F(BatchCommandsTest, StartsTheSimulatorOnlyWhenAsked) {
 TEST_F(BatchCommandsTest, SimulatorThatCannotStartExitsOneAndKeepsTheProject) {
   RecordingLauncher launcher;
   launcher.result = {false, "cannot start wine: No such file or directory"};
-  Outcome run = RunArgs({"generate", Scenario("s.json", "{}"), "--workdir", work().string(), "--start-simulator"},
-                    launcher);
+  Outcome run =
+      RunArgs({"generate", Scenario("s.json", "{}"), "--workdir", work().string(), "--start-simulator"}, launcher);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cannot start wine: No such file or directory"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find((work() / "bProj").string()), std::string::npos) << run.err;

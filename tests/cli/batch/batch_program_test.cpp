@@ -56,7 +56,8 @@ TEST(BatchProgram, GeneratesAnExampleInTheCurrentDirectory) {
   EXPECT_EQ(r.err.find("egressa-batch: cannot"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "Project written to " + (temp.path() / "bProj").string() +
                        "\npeople 396, clusters 39, non-clustered 6, exits 2, groups 40, recording none\n"
-                       "templates: " + (temp.path() / "unchanged").string() + " (the work folder's)\n");
+                       "templates: " +
+                       (temp.path() / "unchanged").string() + " (the work folder's)\n");
   EXPECT_TRUE(fs::is_regular_file(temp.path() / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"));
 }
 

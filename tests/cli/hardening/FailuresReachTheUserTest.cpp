@@ -8,10 +8,10 @@
 #include <memory>
 #include <sstream>
 
-#include "batch/BatchCommands.h"
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "TestDoubles.h"
+#include "batch/BatchCommands.h"
 #include "project/ProjectWriter.h"
 #include "scenario/ScenarioCommand.h"
 
@@ -53,8 +53,7 @@ using FrontEnd = std::function<Told(const fs::path& dir, FileSystemOpener open, 
 Told DialogCommand(const fs::path& dir, FileSystemOpener open, RecordingLauncher& launcher) {
   std::unique_ptr<FileSystem> folder;
   if (std::error_code error = open(dir.string(), &folder)) return Told{true, error.message()};
-  const CommandOutcome outcome =
-      RunScenarioCommand(DialogScenario(), Recording::kXSI, PlaceIn(dir), *folder, launcher);
+  const CommandOutcome outcome = RunScenarioCommand(DialogScenario(), Recording::kXSI, PlaceIn(dir), *folder, launcher);
   for (const Failure& failure : outcome.failures) {
     EXPECT_NE(outcome.message.find(Describe(failure)), std::string::npos) << outcome.message;
   }
@@ -68,8 +67,8 @@ Told EgressaBatch(const fs::path& dir, FileSystemOpener open, RecordingLauncher&
   environment.startFolder = dir.string();
   environment.launcher = &launcher;
   environment.open = std::move(open);
-  const int status = RunBatch({"generate", "scenario.json", "--workdir", ".", "--start-simulator"}, out, err,
-                              environment);
+  const int status =
+      RunBatch({"generate", "scenario.json", "--workdir", ".", "--start-simulator"}, out, err, environment);
   return Told{status != 0, err.str()};
 }
 

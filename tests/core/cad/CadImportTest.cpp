@@ -14,10 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "DiskSupport.h"
-#include "ForwardingFileSystem.h"
 #include "FloorMeasure.h"
-#include "batch/FloorCommands.h"
+#include "ForwardingFileSystem.h"
 #include "NamedCases.h"
+#include "batch/FloorCommands.h"
 #include "cad/CadImport.h"
 #include "floorplan/FloorReader.h"
 
@@ -137,9 +137,8 @@ TEST_P(FloorFromDrawing, AreaAndOutlineAreTheDrawings) {
 INSTANTIATE_TEST_SUITE_P(Drawings, FloorFromDrawing,
                          testing::Values(DrawingCase{"hall"}, DrawingCase{"l_shape"}, DrawingCase{"courtyard"},
                                          DrawingCase{"courtyard_binary"}, DrawingCase{"columns"},
-                                         DrawingCase{"gapped_lines"}, DrawingCase{"millimetres"},
-                                         DrawingCase{"blocks"}, DrawingCase{"hatched"}, DrawingCase{"ellipse"},
-                                         DrawingCase{"r12_metres"},
+                                         DrawingCase{"gapped_lines"}, DrawingCase{"millimetres"}, DrawingCase{"blocks"},
+                                         DrawingCase{"hatched"}, DrawingCase{"ellipse"}, DrawingCase{"r12_metres"},
                                          DrawingCase{"tiled_courtyard"}),
                          testing_support::CaseName());
 

@@ -69,7 +69,9 @@ AreaPolygon FarOffRoomWithDesks() {
   // Ten kilometres out, where products of coordinates are far beyond double precision's exact range.
   AreaPolygon room{Square(10000.5, 20000.25, 8), {}};
   for (int i = 0; i < 3; ++i) {
-    room.holes.push_back({{10001.5 + 2.5 * i, 20001.25}, {10002.75 + 2.5 * i, 20001.25}, {10002.75 + 2.5 * i, 20005},
+    room.holes.push_back({{10001.5 + 2.5 * i, 20001.25},
+                          {10002.75 + 2.5 * i, 20001.25},
+                          {10002.75 + 2.5 * i, 20005},
                           {10001.5 + 2.5 * i, 20005}});
   }
   return room;
@@ -102,15 +104,13 @@ TEST_P(Clipped, TrianglesMakeThePolygon) {
   EXPECT_TRUE(CoverExactly(polygon, corners));
 }
 
-INSTANTIATE_TEST_SUITE_P(Polygons, Clipped,
-                         testing::Values(ClipCase{"hall", &Hall},
-                                         ClipCase{"points_along_the_walls", &HallWithPointsAlongItsWalls},
-                                         ClipCase{"pillar", &HallWithAPillar},
-                                         ClipCase{"pillars_in_a_row", &HallWithPillarsInARow},
-                                         ClipCase{"hole_near_the_wall", &HallWithAHoleNearTheWall},
-                                         ClipCase{"comb", &Comb},
-                                         ClipCase{"far_off_room_with_desks", &FarOffRoomWithDesks}),
-                         [](const testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Polygons, Clipped,
+    testing::Values(ClipCase{"hall", &Hall}, ClipCase{"points_along_the_walls", &HallWithPointsAlongItsWalls},
+                    ClipCase{"pillar", &HallWithAPillar}, ClipCase{"pillars_in_a_row", &HallWithPillarsInARow},
+                    ClipCase{"hole_near_the_wall", &HallWithAHoleNearTheWall}, ClipCase{"comb", &Comb},
+                    ClipCase{"far_off_room_with_desks", &FarOffRoomWithDesks}),
+    [](const testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
 
 TEST(ClipEars, DeclinesWhatItIsNotMadeFor) {
   std::vector<PlanPoint> corners;

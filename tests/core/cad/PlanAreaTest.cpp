@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
-#include <string>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -226,7 +226,8 @@ TEST_P(TiledArea, TrianglesMakeTheArea) {
     }
     EXPECT_TRUE(on) << "a boundary edge inside the area at (" << edge.first.first << ", " << edge.first.second << ")";
   }
-  for (const Edge& o : outline) outlineLength += std::hypot(o.second.first - o.first.first, o.second.second - o.first.second);
+  for (const Edge& o : outline)
+    outlineLength += std::hypot(o.second.first - o.first.first, o.second.second - o.first.second);
   EXPECT_NEAR(boundaryLength, outlineLength, 1e-5 * outlineLength);
   EXPECT_GE(boundaryEdges, outline.size());
 }

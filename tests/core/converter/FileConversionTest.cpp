@@ -202,12 +202,9 @@ struct FailureCase {
 // existing output are untouched, nothing temporary stays behind and every file is closed.
 TEST(ConvertFile, ReportsEachFailedStepAndKeepsTheOldOutput) {
   const FailureCase cases[] = {
-      {"open-read", 1, "open", "x.pc", 2},
-      {"examine", 1, "create", "x.txt", 1},
-      {"open-write", 1, "create", "x.txt", 1},
-      {"read", 1, "read", "x.pc", 1},
-      {"read", 3, "read", "x.pc", 1},
-      {"append", 1, "write", "x.txt", 1},
+      {"open-read", 1, "open", "x.pc", 2},     {"examine", 1, "create", "x.txt", 1},
+      {"open-write", 1, "create", "x.txt", 1}, {"read", 1, "read", "x.pc", 1},
+      {"read", 3, "read", "x.pc", 1},          {"append", 1, "write", "x.txt", 1},
       {"close", 1, "write", "x.txt", 1},  // the output is put in place at Close: the old one stays
   };
   for (const FailureCase& c : cases) {
@@ -250,10 +247,16 @@ TEST(ConvertFile, RefusesWhatItMayNotReplace) {
       {"output is a directory", [](MemoryFileSystem& fs) { fs.CreateDirectory("x.txt"); },
        "cannot replace x.txt: " + std::make_error_code(std::errc::is_a_directory).message(), 1},
 #ifdef _WIN32
-      {"input is a directory", [](MemoryFileSystem& fs) { fs.entries["x.pc"] = {"", 0755, true}; },
+      {"input is a directory",
+       [](MemoryFileSystem& fs) {
+         fs.entries["x.pc"] = {"", 0755, true};
+       },
        "cannot open x.pc: " + testing_support::DirectoryAsFileReason(), 2},
 #else
-      {"input is a directory", [](MemoryFileSystem& fs) { fs.entries["x.pc"] = {"", 0755, true}; },
+      {"input is a directory",
+       [](MemoryFileSystem& fs) {
+         fs.entries["x.pc"] = {"", 0755, true};
+       },
        "cannot read x.pc: " + testing_support::DirectoryAsFileReason(), 1},
 #endif
   };

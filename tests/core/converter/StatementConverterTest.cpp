@@ -27,8 +27,7 @@ const Case kCases[] = {
     {"CR followed by CR", "\r\rz", "\tout << \"\\n\"\r\r\t\t<< \"z"},
     {"LF line ends pass unchanged", "a\nb\n", "\tout << \"a\nb\n"},
     {"backslashes", "C:\\dir\\", "\tout << \"C:\\\\dir\\\\"},
-    {"TAB, NUL, control and high bytes copied", "\t\0\x01\x7f\x80\xff"s,
-     "\tout << \"\t\0\x01\x7f\x80\xff"s},
+    {"TAB, NUL, control and high bytes copied", "\t\0\x01\x7f\x80\xff"s, "\tout << \"\t\0\x01\x7f\x80\xff"s},
 };
 
 TEST(StatementConverter, ConvertsEachCase) {

@@ -226,8 +226,8 @@ TEST(Strander, OutputCompiledIntoAProgramWritesTheTextBack) {
   WriteFile(dir / "main.cpp",
             "#include <fstream>\n"
             "int main() {\n"
-            "  std::ofstream out(\"" + (dir / "written.txt").string() + "\", std::ios::binary);\n" +
-                ReadFile(dir / "t.txt") + "\";\n}\n");
+            "  std::ofstream out(\"" +
+                (dir / "written.txt").string() + "\", std::ios::binary);\n" + ReadFile(dir / "t.txt") + "\";\n}\n");
   const std::string compile = "'" + std::string(CXX_COMPILER) + "' -o '" + (dir / "written").string() + "' '" +
                               (dir / "main.cpp").string() + "' 2> '" + (dir / "compile.log").string() + "' && '" +
                               (dir / "written").string() + "'";

@@ -1,8 +1,8 @@
 // The floor reader over small dotXSI fixtures, whole and fed in small pieces, and the file reader's errors.
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,9 +27,8 @@ const std::string kIndent5 = "\t\t\t\t\t";
 
 // A scene file whose mesh line is `meshLine`, with `count` as the text of the count line (after five TABs) and
 // one line per vertex text (after five TABs). `eol` ends every line.
-std::string Scene(const std::string& count, const std::vector<std::string>& vertices,
-                  const std::string& eol = "\n", const std::string& meshLine = kMeshLine,
-                  const std::string& before = "") {
+std::string Scene(const std::string& count, const std::vector<std::string>& vertices, const std::string& eol = "\n",
+                  const std::string& meshLine = kMeshLine, const std::string& before = "") {
   std::string s = "xsi 0300txt 0032" + eol + eol + "SI_Model MDL-Scene_Root {" + eol + before;
   s += meshLine + eol;
   s += "\t\t\t\tSI_Shape SHP-Floor-ORG {" + eol + kIndent5 + "2," + eol + kIndent5 + "\"ORDERED\"," + eol + eol;
@@ -71,9 +70,19 @@ std::vector<Case> Cases() {
   std::string truncated = "xsi 0300txt 0032\n" + kMeshLine + "\n\t\t\t\tSI_Shape {\n";
   return {
       {"example_square", Scene("4,", kSquare), 0.0f, true, kSquareOutline, 5.0f, ""},
-      {"exponent", Scene("2,", {"1.5e+002,0,0,", "2E1,-1.25e-1,0,"}), 0.0f, true, {{150, 0, 0}, {20, -0.125f, 0}},
-       150.0f, ""},
-      {"negative_values", Scene("2,", {"-7.25,0,-3,", "1,-2,+4,"}), 0.0f, true, {{-7.25f, 0, -3}, {1, -2, 4}}, 7.25f,
+      {"exponent",
+       Scene("2,", {"1.5e+002,0,0,", "2E1,-1.25e-1,0,"}),
+       0.0f,
+       true,
+       {{150, 0, 0}, {20, -0.125f, 0}},
+       150.0f,
+       ""},
+      {"negative_values",
+       Scene("2,", {"-7.25,0,-3,", "1,-2,+4,"}),
+       0.0f,
+       true,
+       {{-7.25f, 0, -3}, {1, -2, 4}},
+       7.25f,
        ""},
       {"y_counts_for_extent", Scene("2,", {"1,9,2,", "-1,-2,-3,"}), 0.0f, true, {{1, 9, 2}, {-1, -2, -3}}, 9.0f, ""},
       {"extent_never_lowered", Scene("4,", kSquare), 12.0f, true, kSquareOutline, 12.0f, ""},
@@ -85,7 +94,12 @@ std::vector<Case> Cases() {
        kSquareOutline, 5.0f, ""},
       {"blanks_read_by_structure", Scene("4,", kSquare, "\n", "      SI_Mesh MSH-Floor {"), 0.0f, true, kSquareOutline,
        5.0f, ""},
-      {"lower_case_is_no_mesh", Scene("4,", kSquare, "\n", "\t\t\tSI_mesh MSH-Floor {"), 0.0f, false, {}, 0.0f,
+      {"lower_case_is_no_mesh",
+       Scene("4,", kSquare, "\n", "\t\t\tSI_mesh MSH-Floor {"),
+       0.0f,
+       false,
+       {},
+       0.0f,
        "no floor mesh"},
       {"empty_file", "", 0.0f, false, {}, 0.0f, "no floor mesh"},
       {"count_zero_raises_extent_first", Scene("0,", {"-8,1,2,"}), 3.0f, false, {}, 8.0f, "vertex count 0 is below 1"},
@@ -95,46 +109,116 @@ std::vector<Case> Cases() {
       {"short_file", truncated, 0.0f, false, {}, 0.0f, "no vertex count"},
       {"mesh_line_at_end_without_line_feed", "x\n" + kMeshLine, 0.0f, false, {}, 0.0f, "no vertex count"},
       // The count line's five skipped characters are taken from the number when it is indented less.
-      {"count_indented_by_four_loses_a_digit", CountIndentedByFour(), 0.0f, true, {kSquareOutline[0], kSquareOutline[1]},
-       5.0f, ""},
+      {"count_indented_by_four_loses_a_digit",
+       CountIndentedByFour(),
+       0.0f,
+       true,
+       {kSquareOutline[0], kSquareOutline[1]},
+       5.0f,
+       ""},
       {"long_line_before_mesh", Scene("4,", kSquare, "\n", kMeshLine, "; " + longText + "\n"), 0.0f, true,
        kSquareOutline, 5.0f, ""},
       {"line_of_255_before_mesh", Scene("4,", kSquare, "\n", kMeshLine, std::string(255, 'y') + "\n"), 0.0f, true,
        kSquareOutline, 5.0f, ""},
-      {"long_vertex_lines", Scene("2,", {"1,2,3, " + longText, "4,5,6," + longText}), 0.0f, true, {{1, 2, 3}, {4, 5, 6}},
-       6.0f, ""},
+      {"long_vertex_lines",
+       Scene("2,", {"1,2,3, " + longText, "4,5,6," + longText}),
+       0.0f,
+       true,
+       {{1, 2, 3}, {4, 5, 6}},
+       6.0f,
+       ""},
       {"cr_lf_line_ends", Scene("4,", kSquare, "\r\n"), 0.0f, true, kSquareOutline, 5.0f, ""},
       {"count_beyond_lines_stops_at_end", bigCount, 0.0f, true, {{1, 2, 3}, {4, 5, 6}}, 6.0f, ""},
       // A real file goes on after the vertices: the reading stops at the first text that is not a number.
-      {"count_beyond_vertices_stops_at_text", Scene("1000000,", {"1,2,3,"}), 0.0f, true, {{1, 2, 3}, {1, 0, 0}}, 3.0f,
+      {"count_beyond_vertices_stops_at_text",
+       Scene("1000000,", {"1,2,3,"}),
+       0.0f,
+       true,
+       {{1, 2, 3}, {1, 0, 0}},
+       3.0f,
        ""},
       {"count_at_int_max", Scene("2147483647,", {"1,2,3,"}), 0.0f, true, {{1, 2, 3}, {1, 0, 0}}, 3.0f, ""},
-      {"text_in_vertex_keeps_what_was_read", Scene("3,", {"1,2,3,", "7,abc,8,", "9,9,9,"}), 0.0f, true,
-       {{1, 2, 3}, {7, 0, 0}}, 7.0f, ""},
+      {"text_in_vertex_keeps_what_was_read",
+       Scene("3,", {"1,2,3,", "7,abc,8,", "9,9,9,"}),
+       0.0f,
+       true,
+       {{1, 2, 3}, {7, 0, 0}},
+       7.0f,
+       ""},
       // A coordinate too large for a float refuses the file, naming the line and the number; the extent passed in
       // stands.
-      {"overflowing_first_vertex_refuses_the_file", Scene("2,", {"1e39,2,3,", "4,5,6,"}), 0.0f, false, {}, 0.0f,
+      {"overflowing_first_vertex_refuses_the_file",
+       Scene("2,", {"1e39,2,3,", "4,5,6,"}),
+       0.0f,
+       false,
+       {},
+       0.0f,
        "floor: line 11: \"1e39\" is outside the single-precision range"},
-      {"overflowing_coordinate_refuses_the_file", Scene("3,", {"1,2,3,", "4,-1e999,6,", "7,8,9,"}), 2.5f, false, {},
-       2.5f, "floor: line 12: \"-1e999\" is outside the single-precision range"},
-      {"overflowing_coordinate_with_cr_lf", Scene("3,", {"1,2,3,", "4,5,6,", "7,8,3.5e38,"}, "\r\n"), 0.0f, false,
-       {}, 0.0f, "floor: line 13: \"3.5e38\" is outside the single-precision range"},
+      {"overflowing_coordinate_refuses_the_file",
+       Scene("3,", {"1,2,3,", "4,-1e999,6,", "7,8,9,"}),
+       2.5f,
+       false,
+       {},
+       2.5f,
+       "floor: line 12: \"-1e999\" is outside the single-precision range"},
+      {"overflowing_coordinate_with_cr_lf",
+       Scene("3,", {"1,2,3,", "4,5,6,", "7,8,3.5e38,"}, "\r\n"),
+       0.0f,
+       false,
+       {},
+       0.0f,
+       "floor: line 13: \"3.5e38\" is outside the single-precision range"},
       // The line is the number's own, when the separators before it stand on other lines.
-      {"overflowing_coordinate_after_line_breaks", Scene("2,", {"1,2,3,", "4", ",5", ",1e50,"}), 0.0f, false, {}, 0.0f,
+      {"overflowing_coordinate_after_line_breaks",
+       Scene("2,", {"1,2,3,", "4", ",5", ",1e50,"}),
+       0.0f,
+       false,
+       {},
+       0.0f,
        "floor: line 14: \"1e50\" is outside the single-precision range"},
-      {"largest_float_is_read", Scene("1,", {"3.4028235e38,0,-3.40282356e38,"}), 0.0f, true,
-       {{3.4028235e38f, 0, -3.4028235e38f}}, 3.4028235e38f, ""},
+      {"largest_float_is_read",
+       Scene("1,", {"3.4028235e38,0,-3.40282356e38,"}),
+       0.0f,
+       true,
+       {{3.4028235e38f, 0, -3.4028235e38f}},
+       3.4028235e38f,
+       ""},
       // With a count below 1 the fixed layout has no floor: the structural reading decides, and reads no position.
-      {"count_zero_leaves_an_overflow_to_the_structure", Scene("0,", {"1e39,1,2,"}), 0.0f, false, {}, 0.0f,
+      {"count_zero_leaves_an_overflow_to_the_structure",
+       Scene("0,", {"1e39,1,2,"}),
+       0.0f,
+       false,
+       {},
+       0.0f,
        "vertex count 0 is below 1"},
-      {"inf_and_nan_are_not_numbers", Scene("3,", {"1,2,3,", "inf,nan,6,", "7,8,9,"}), 0.0f, true,
-       {{1, 2, 3}, {0, 0, 0}}, 3.0f, ""},
-      {"underflow_reads_as_zero", Scene("2,", {"1e-60,-1e-999,0.5,", "2,3,4,"}), 0.0f, true, {{0, 0, 0.5f}, {2, 3, 4}},
-       4.0f, ""},
+      {"inf_and_nan_are_not_numbers",
+       Scene("3,", {"1,2,3,", "inf,nan,6,", "7,8,9,"}),
+       0.0f,
+       true,
+       {{1, 2, 3}, {0, 0, 0}},
+       3.0f,
+       ""},
+      {"underflow_reads_as_zero",
+       Scene("2,", {"1e-60,-1e-999,0.5,", "2,3,4,"}),
+       0.0f,
+       true,
+       {{0, 0, 0.5f}, {2, 3, 4}},
+       4.0f,
+       ""},
       {"subnormal_is_kept", Scene("1,", {"1e-40,-1.4e-45,2,"}), 0.0f, true, {{1e-40f, -0x1p-149f, 2}}, 2.0f, ""},
-      {"exponent_without_digits_is_not_a_number", Scene("2,", {"1,2,3,", "4e,5,6,"}), 0.0f, true,
-       {{1, 2, 3}, {0, 0, 0}}, 3.0f, ""},
-      {"blanks_before_numbers", Scene("2,", {"1, 2,\t3,", " 4 , 5 , 6 ,"}), 0.0f, true, {{1, 2, 3}, {4, 5, 6}}, 6.0f,
+      {"exponent_without_digits_is_not_a_number",
+       Scene("2,", {"1,2,3,", "4e,5,6,"}),
+       0.0f,
+       true,
+       {{1, 2, 3}, {0, 0, 0}},
+       3.0f,
+       ""},
+      {"blanks_before_numbers",
+       Scene("2,", {"1, 2,\t3,", " 4 , 5 , 6 ,"}),
+       0.0f,
+       true,
+       {{1, 2, 3}, {4, 5, 6}},
+       6.0f,
        ""},
   };
 }
@@ -173,16 +257,26 @@ TEST_P(FloorReaderTable, ReadsWholeAndInPieces) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, FloorReaderTable, testing::ValuesIn(Cases()),
-                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Fixtures, FloorReaderTable, testing::ValuesIn(Cases()), testing_support::CaseName());
 
 // Every coordinate reads as the correctly rounded float of its text, the one std::from_chars gives: random plain
 // decimals of up to 19 digits, half-way cases between two floats, and a decimal just above a half-way point
 // whose nearest double is that point.
 TEST(FloorReaderNumbers, CoordinatesAreCorrectlyRounded) {
-  std::vector<std::string> texts = {"16777217", "16777219", "-16777217.0", "0.1", "3.4028235e38", "1.17549435e-38",
-                                    "9007199254740993", "0.30000001192092896", "2.5000001", "1e-45", "7.0064923e-46",
-                                    "0.5000000298023224", "-0.5000000298023224", "0.5000000298023223"};
+  std::vector<std::string> texts = {"16777217",
+                                    "16777219",
+                                    "-16777217.0",
+                                    "0.1",
+                                    "3.4028235e38",
+                                    "1.17549435e-38",
+                                    "9007199254740993",
+                                    "0.30000001192092896",
+                                    "2.5000001",
+                                    "1e-45",
+                                    "7.0064923e-46",
+                                    "0.5000000298023224",
+                                    "-0.5000000298023224",
+                                    "0.5000000298023223"};
   std::uint64_t state = 0x2545F4914F6CDD1Dull;
   auto next = [&state]() {
     state ^= state << 13;
@@ -356,10 +450,12 @@ std::string Utf16(const std::string& ascii, bool little) {
 TEST(FloorReaderEncodings, Utf16IsRefusedNamingTheEncoding) {
   const std::string structural =
       "xsi 0300txt 0032\nSI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 3, \"POSITION\", 0,0,0, 4,0,0, 4,0,1, } }\n";
-  const std::string little = "cannot read plan.xsi: the file is UTF-16 (little-endian) text; save it as plain text "
-                             "(UTF-8 or ANSI)";
-  const std::string big = "cannot read plan.xsi: the file is UTF-16 (big-endian) text; save it as plain text "
-                          "(UTF-8 or ANSI)";
+  const std::string little =
+      "cannot read plan.xsi: the file is UTF-16 (little-endian) text; save it as plain text "
+      "(UTF-8 or ANSI)";
+  const std::string big =
+      "cannot read plan.xsi: the file is UTF-16 (big-endian) text; save it as plain text "
+      "(UTF-8 or ANSI)";
   struct EncodingCase {
     const char* name;
     std::string bytes;

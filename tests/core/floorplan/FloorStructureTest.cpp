@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PieceSource.h"
 #include "NamedCases.h"
+#include "PieceSource.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorSource.h"
 
@@ -59,14 +59,14 @@ constexpr std::size_t kLargestPiece = 5;
 struct Layout {
   const char* name;
   std::string bytes;
-  const char* mesh;                  // the chosen mesh's instance name
+  const char* mesh;  // the chosen mesh's instance name
   std::size_t vertices;
   float extent;
   FloorOutlineKind outline;
   std::size_t edges;
-  std::vector<std::string> lines;    // when not empty: the outline's lines exactly
+  std::vector<std::string> lines;     // when not empty: the outline's lines exactly
   std::vector<std::string> warnings;  // a part of each warning expected, in order; none when empty
-  FloorVertex first = {};            // the first vertex in world units, checked when vertices > 0
+  FloorVertex first = {};             // the first vertex in world units, checked when vertices > 0
 };
 void PrintTo(const Layout& c, std::ostream* os) { *os << c.name; }
 
@@ -113,7 +113,14 @@ SI_PolygonList
 }
 }
 )",
-       "MSH-Floor", 4, 5.0f, FloorOutlineKind::kBoundary, 4, kSquareSides, {}, {-5, 0, -5}},
+       "MSH-Floor",
+       4,
+       5.0f,
+       FloorOutlineKind::kBoundary,
+       4,
+       kSquareSides,
+       {},
+       {-5, 0, -5}},
 
       {"three_blanks_crlf_header_0350_nameless_triangles",
        Crlf(R"(xsi 0350txt 0032
@@ -146,7 +153,14 @@ SI_Model MDL-Root {
    }
 }
 )"),
-       "MSH-Plan", 4, 5.0f, FloorOutlineKind::kBoundary, 4, kSquareSides, {}, {-5, 0, -5}},
+       "MSH-Plan",
+       4,
+       5.0f,
+       FloorOutlineKind::kBoundary,
+       4,
+       kSquareSides,
+       {},
+       {-5, 0, -5}},
 
       {"two_blanks_four_models_deep_translated_header_0360",
        R"(xsi 0360txt 0032
@@ -175,13 +189,27 @@ SI_Model MDL-A {
   }
 }
 )",
-       "MSH-Ground", 3, 105.0f, FloorOutlineKind::kBoundary, 3, {}, {}, {100, 0, 0}},
+       "MSH-Ground",
+       3,
+       105.0f,
+       FloorOutlineKind::kBoundary,
+       3,
+       {},
+       {},
+       {100, 0, 0}},
 
       {"compact_semicolons_mesh_at_top_level",
        R"(xsi 0300txt 0032
 SI_Mesh MSH-Hall { SI_Shape SHP-Hall-ORG { 2; "ORDERED"; 4; "POSITION"; 0;0;0; 10;0;0; 10;0;8; 0;0;8;; 1; "NORMAL"; 0;1;0;; } SI_TriangleList { 2; "NORMAL"; 0;1;2; 0;2;3; } }
 )",
-       "MSH-Hall", 4, 10.0f, FloorOutlineKind::kBoundary, 4, {}, {}, {0, 0, 0}},
+       "MSH-Hall",
+       4,
+       10.0f,
+       FloorOutlineKind::kBoundary,
+       4,
+       {},
+       {},
+       {0, 0, 0}},
 
       {"blanks_after_separators_short_numbers_no_last_comma",
        Tabs(R"(xsi 0300txt 0032
@@ -198,7 +226,14 @@ SI_Model MDL-Storey {
 ~}
 }
 )"),
-       "MSH-Storey", 3, 20.0f, FloorOutlineKind::kLoop, 3, {}, {}, {-20, 0, -9.6f}},
+       "MSH-Storey",
+       3,
+       20.0f,
+       FloorOutlineKind::kLoop,
+       3,
+       {},
+       {},
+       {-20, 0, -9.6f}},
 
       {"walls_before_floor_chosen_by_model_name",
        Tabs(R"(xsi 0300txt 0032
@@ -220,25 +255,53 @@ SI_Model MDL-Building {
 ~}
 }
 )"),
-       "MSH-2", 3, 8.0f, FloorOutlineKind::kLoop, 3, {}, {}, {0, 0, 0}},
+       "MSH-2",
+       3,
+       8.0f,
+       FloorOutlineKind::kLoop,
+       3,
+       {},
+       {},
+       {0, 0, 0}},
 
       {"mesh_name_floor_any_case_without_vertex_passed_over",
        R"(SI_Mesh MSH-FLOORPLATE { SI_Shape S { 1, "ORDERED", 0, "POSITION", } }
 SI_Mesh MSH-MainFloor { SI_Shape S { 1, "ORDERED", 3, "POSITION", 0,7,0, 1,7,0, 1,7,1, } }
 )",
-       "MSH-MainFloor", 3, 7.0f, FloorOutlineKind::kLoop, 3, {}, {}, {0, 7, 0}},
+       "MSH-MainFloor",
+       3,
+       7.0f,
+       FloorOutlineKind::kLoop,
+       3,
+       {},
+       {},
+       {0, 7, 0}},
 
       {"standing_wall_passed_over_for_the_flat_mesh",
        R"(SI_Model MDL-Wall { SI_Mesh MSH-Wall { SI_Shape S { 1, "ORDERED", 3, "POSITION", 0,0,0, 9,0,0, 9,3,0, } } }
 SI_Model MDL-Plate { SI_Mesh MSH-Plate { SI_Shape S { 1, "ORDERED", 3, "POSITION", 0,0,0, 6,0.05,0, 6,0,6, } } }
 )",
-       "MSH-Plate", 3, 6.0f, FloorOutlineKind::kLoop, 3, {}, {}, {0, 0, 0}},
+       "MSH-Plate",
+       3,
+       6.0f,
+       FloorOutlineKind::kLoop,
+       3,
+       {},
+       {},
+       {0, 0, 0}},
 
       {"z_up_without_rotation_warned",
        R"(SI_Model MDL-Level { SI_Mesh MSH-Level { SI_Shape S { 1, "ORDERED", 4, "POSITION",
   0,0,0, 10,0,0, 10,8,0, 0,8,0, } } }
 )",
-       "MSH-Level", 4, 10.0f, FloorOutlineKind::kLoop, 4, {}, {"does not lie flat"}, {0, 0, 0}},
+       "MSH-Level",
+       4,
+       10.0f,
+       FloorOutlineKind::kLoop,
+       4,
+       {},
+       {"does not lie flat"},
+       {0, 0, 0}},
 
       {"z_up_turned_by_the_root_rotation",
        R"(SI_Model MDL-Scene_Root {
@@ -246,20 +309,41 @@ SI_Transform SRT-Scene_Root { 1,1,1, -90,0,0, 0,0,0, }
 SI_Model MDL-Level { SI_Mesh MSH-Level { SI_Shape S { 1, "ORDERED", 4, "POSITION",
   10,8,0, 0,0,0, 10,0,0, 0,8,0, } } } }
 )",
-       "MSH-Level", 4, 10.0f, FloorOutlineKind::kLoop, 4, {}, {}, {10, 0, -8}},
+       "MSH-Level",
+       4,
+       10.0f,
+       FloorOutlineKind::kLoop,
+       4,
+       {},
+       {},
+       {10, 0, -8}},
 
       {"scaled_rotated_about_y_then_moved",
        R"(SI_Model MDL-Floor { SI_Transform SRT-Floor { 2,2,2, 0,90,0, 0,0,-3, }
 SI_Mesh MSH-Floor { SI_Shape S { 1, "ORDERED", 3, "POSITION", 1,0,0, 0,0,1, 0,0,0, } } }
 )",
-       "MSH-Floor", 3, 5.0f, FloorOutlineKind::kLoop, 3, {}, {}, {0, 0, -5}},
+       "MSH-Floor",
+       3,
+       5.0f,
+       FloorOutlineKind::kLoop,
+       3,
+       {},
+       {},
+       {0, 0, -5}},
 
       {"indexed_positions_placed_by_index",
        R"(SI_Mesh MSH-Floor { SI_Shape S { 2, "INDEXED", 3, "POSITION", 2, 0,0,6, 0, 0,0,0, 1, 6,0,0,
   1, "NORMAL", 0, 0,1,0, }
 SI_TriangleList { 1, "NORMAL", 0,1,2, } }
 )",
-       "MSH-Floor", 3, 6.0f, FloorOutlineKind::kBoundary, 3, {}, {}, {0, 0, 0}},
+       "MSH-Floor",
+       3,
+       6.0f,
+       FloorOutlineKind::kBoundary,
+       3,
+       {},
+       {},
+       {0, 0, 0}},
 
       {"morph_shapes_uv_projection_and_wrong_array_count",
        Tabs(R"(SI_Model MDL-Floor {
@@ -283,13 +367,25 @@ SI_TriangleList { 1, "NORMAL", 0,1,2, } }
 ~}
 }
 )"),
-       "MSH-Floor", 4, 5.0f, FloorOutlineKind::kBoundary, 4, kSquareSides, {}, {-5, 0, -5}},
+       "MSH-Floor",
+       4,
+       5.0f,
+       FloorOutlineKind::kBoundary,
+       4,
+       kSquareSides,
+       {},
+       {-5, 0, -5}},
 
       {"corner_numbers_for_indices_rejected",
        R"(SI_Mesh MSH-Floor { SI_Shape S { 1, "ORDERED", 4, "POSITION", -5,0,-5, 5,0,-5, 5,0,5, -5,0,5, }
 SI_TriangleList Corners { 2, "NORMAL", 0,1,2, 3,4,5, } }
 )",
-       "MSH-Floor", 4, 5.0f, FloorOutlineKind::kLoop, 4, kSquareSides,
+       "MSH-Floor",
+       4,
+       5.0f,
+       FloorOutlineKind::kLoop,
+       4,
+       kSquareSides,
        {"\"Corners\" was rejected (index 4 is outside the 4 positions): the vertex loop is drawn instead"},
        {-5, 0, -5}},
 
@@ -297,7 +393,14 @@ SI_TriangleList Corners { 2, "NORMAL", 0,1,2, 3,4,5, } }
        R"(SI_Mesh MSH-Floor { SI_Shape S { 1, "ORDERED", 4, "POSITION", -5,0,-5, 5,0,-5, 5,0,5, -5,0,5, }
 SI_TriangleStripList { 1, "NORMAL", SI_TriangleStrip { 4, 0,1,3,2, 0,0,0,0, } } }
 )",
-       "MSH-Floor", 4, 5.0f, FloorOutlineKind::kBoundary, 4, kSquareSides, {}, {-5, 0, -5}},
+       "MSH-Floor",
+       4,
+       5.0f,
+       FloorOutlineKind::kBoundary,
+       4,
+       kSquareSides,
+       {},
+       {-5, 0, -5}},
 
       // Positions listed per triangle corner repeat the shared points: the diagonal is still inside.
       {"positions_per_triangle_corner",
@@ -305,7 +408,14 @@ SI_TriangleStripList { 1, "NORMAL", SI_TriangleStrip { 4, 0,1,3,2, 0,0,0,0, } } 
   -5,0,-5, 5,0,-5, 5,0,5,   -5,0,-5, 5,0,5, -5,0,5, }
 SI_TriangleList { 2, "NORMAL", 0,1,2, 3,4,5, } }
 )",
-       "MSH-Floor", 6, 5.0f, FloorOutlineKind::kBoundary, 4, kSquareSides, {}, {-5, 0, -5}},
+       "MSH-Floor",
+       6,
+       5.0f,
+       FloorOutlineKind::kBoundary,
+       4,
+       kSquareSides,
+       {},
+       {-5, 0, -5}},
 
       // A ring of four quads around a hole: the outer square and the hole's square, eight lines.
       {"hole_shows_as_its_own_loop",
@@ -313,19 +423,40 @@ SI_TriangleList { 2, "NORMAL", 0,1,2, 3,4,5, } }
   -10,0,-10, 10,0,-10, 10,0,10, -10,0,10, -5,0,-5, 5,0,-5, 5,0,5, -5,0,5, }
 SI_PolygonList { 4, "NORMAL", 16, 4,4,4,4, 0,1,5,4, 1,2,6,5, 2,3,7,6, 3,0,4,7, } }
 )",
-       "MSH-Floor", 8, 10.0f, FloorOutlineKind::kBoundary, 8, {}, {}, {-10, 0, -10}},
+       "MSH-Floor",
+       8,
+       10.0f,
+       FloorOutlineKind::kBoundary,
+       8,
+       {},
+       {},
+       {-10, 0, -10}},
 
       // Both sides of a sheet: every edge is shared, so there is no boundary to draw.
       {"closed_surface_falls_back_to_the_loop",
        R"(SI_Mesh MSH-Floor { SI_Shape S { 1, "ORDERED", 3, "POSITION", 0,0,0, 4,0,0, 4,0,4, }
 SI_TriangleList { 2, "NORMAL", 0,1,2, 0,2,1, } }
 )",
-       "MSH-Floor", 3, 4.0f, FloorOutlineKind::kLoop, 3, {}, {"leave no edge on the outline"}, {0, 0, 0}},
+       "MSH-Floor",
+       3,
+       4.0f,
+       FloorOutlineKind::kLoop,
+       3,
+       {},
+       {"leave no edge on the outline"},
+       {0, 0, 0}},
 
       {"millimetres",
        R"(SI_Mesh MSH-Hall { SI_Shape S { 1, "ORDERED", 3, "POSITION", -20000,0,-10000, 20000,0,-10000, 0,0,10000, } }
 )",
-       "MSH-Hall", 3, 20000.0f, FloorOutlineKind::kLoop, 3, {}, {}, {-20000, 0, -10000}},
+       "MSH-Hall",
+       3,
+       20000.0f,
+       FloorOutlineKind::kLoop,
+       3,
+       {},
+       {},
+       {-20000, 0, -10000}},
 
       {"other_blocks_skipped_whole",
        Tabs(R"(SI_MaterialLibrary {
@@ -346,19 +477,39 @@ SI_Model MDL-Deck {
 ~SI_Mesh MSH-Deck { SI_Shape S { 1, "ORDERED", 3, "POSITION", 1,0,1, 4,0,1, 4,0,3, } }
 }
 )"),
-       "MSH-Deck", 3, 4.0f, FloorOutlineKind::kLoop, 3, {}, {}, {1, 0, 1}},
+       "MSH-Deck",
+       3,
+       4.0f,
+       FloorOutlineKind::kLoop,
+       3,
+       {},
+       {},
+       {1, 0, 1}},
 
       {"count_claims_more_than_follows",
        R"(SI_Mesh MSH-Floor { SI_Shape S { 2, "ORDERED", 2000000000, "POSITION", 1,0,1, 2,0,2, 1, "NORMAL", 0,1,0, }
 SI_PolygonList { 2000000000, "NORMAL", 2000000000, 3, } }
 )",
-       "MSH-Floor", 2, 2.0f, FloorOutlineKind::kLoop, 2, {}, {"ends before its corner counts"}, {1, 0, 1}},
+       "MSH-Floor",
+       2,
+       2.0f,
+       FloorOutlineKind::kLoop,
+       2,
+       {},
+       {"ends before its corner counts"},
+       {1, 0, 1}},
 
       {"bad_transform_not_applied",
        R"(SI_Model MDL-Floor { SI_Transform SRT-Floor { 1,1,1, 0,0,0, 5,5, }
 SI_Mesh MSH-Floor { SI_Shape S { 1, "ORDERED", 3, "POSITION", 0,0,0, 2,0,0, 2,0,2, } } }
 )",
-       "MSH-Floor", 3, 2.0f, FloorOutlineKind::kLoop, 3, {}, {"\"SRT-Floor\" of the model \"MDL-Floor\" was not applied"},
+       "MSH-Floor",
+       3,
+       2.0f,
+       FloorOutlineKind::kLoop,
+       3,
+       {},
+       {"\"SRT-Floor\" of the model \"MDL-Floor\" was not applied"},
        {0, 0, 0}},
   };
 }
@@ -391,16 +542,15 @@ TEST_P(FloorLayouts, ReadsTheRightMeshWholeAndInPieces) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, FloorLayouts, testing::ValuesIn(Layouts()),
-                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Writers, FloorLayouts, testing::ValuesIn(Layouts()), testing_support::CaseName());
 
 // Files without a usable mesh keep the fixed reading's error, naming the file.
 TEST(FloorStructure, NoMeshWithAVertexKeepsTheError) {
-  for (const char* bytes : {"", "xsi 0300txt 0032\nSI_Model MDL-A { SI_Transform SRT-A { 1,1,1, 0,0,0, 0,0,0, } }\n",
-                            "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 0, \"POSITION\", } }",
-                            "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", -3, \"POSITION\", 1,2,3, } }",
-                            "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 2, \"POSITION\", 1,2 } }",
-                            "}}}{{{ \"unclosed"}) {
+  for (const char* bytes :
+       {"", "xsi 0300txt 0032\nSI_Model MDL-A { SI_Transform SRT-A { 1,1,1, 0,0,0, 0,0,0, } }\n",
+        "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 0, \"POSITION\", } }",
+        "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", -3, \"POSITION\", 1,2,3, } }",
+        "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 2, \"POSITION\", 1,2 } }", "}}}{{{ \"unclosed"}) {
     SCOPED_TRACE(bytes);
     const FloorRead read = ReadFloor(bytes, 1.5f, "plan.xsi");
     EXPECT_FALSE(read.ok);
@@ -471,12 +621,14 @@ TEST(FloorStructure, ANumberTooLargeForAFloatRefusesTheFile) {
     const char* error;
   };
   const Case cases[] = {
-      {"position", "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 3, \"POSITION\",\n 0,0,0, 4,0,0,\n 4,0,1e39, } }\n",
+      {"position",
+       "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 3, \"POSITION\",\n 0,0,0, 4,0,0,\n 4,0,1e39, } }\n",
        "plan.xsi: line 3: \"1e39\" is outside the single-precision range"},
       {"indexed_position_crlf",
        Crlf("SI_Mesh MSH-Floor {\nSI_Shape S { 1, \"INDEXED\", 2, \"POSITION\",\n0, 0,0,0,\n1, -5E+40,0,0, } }\n"),
        "plan.xsi: line 4: \"-5E+40\" is outside the single-precision range"},
-      {"transform", "SI_Model MDL-Floor {\nSI_Transform SRT-Floor { 1,1,1, 0,0,0, 0,0,340282356779733661637539395458142568448, }\n"
+      {"transform",
+       "SI_Model MDL-Floor {\nSI_Transform SRT-Floor { 1,1,1, 0,0,0, 0,0,340282356779733661637539395458142568448, }\n"
        "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 1, \"POSITION\", 1,0,1, } } }\n",
        "plan.xsi: line 2: \"340282356779733661637539395458142568448\" is outside the single-precision range"},
       {"in_a_mesh_that_is_not_the_floor",
@@ -511,7 +663,8 @@ std::string FixedFloor(const std::string& rootTransform, const std::string& vert
 const std::string kFlatSquare =
     "~~~~~-5.000000,0.000000,-5.000000,\n~~~~~5.000000,0.000000,-5.000000,\n~~~~~5.000000,0.000000,5.000000,\n"
     "~~~~~-5.000000,0.000000,5.000000,\n";
-const std::string kTwoTriangles = "~~~~SI_TriangleList Floor {\n~~~~~2,\n~~~~~\"NORMAL\",\n~~~~~0,1,2,\n~~~~~0,2,3,\n~~~~}\n";
+const std::string kTwoTriangles =
+    "~~~~SI_TriangleList Floor {\n~~~~~2,\n~~~~~\"NORMAL\",\n~~~~~0,1,2,\n~~~~~0,2,3,\n~~~~}\n";
 
 TEST(FloorFixedLayout, BoundaryFromItsPolygonList) {
   const FloorRead read = ReadFloor(FixedFloor("", kFlatSquare, kTwoTriangles));
@@ -553,8 +706,9 @@ TEST(FloorFixedLayout, NamesATransformHoldingANumberTooLargeForAFloat) {
   EXPECT_EQ(read.vertices.size(), 4u);
   EXPECT_EQ(read.extent, 5.0f);
   ASSERT_EQ(read.warnings.size(), 1u);
-  EXPECT_EQ(read.warnings[0], "the models around the mesh carry transforms the view does not apply: MDL-Scene_Root "
-                              "(its transform holds \"1e50\", outside the single-precision range)");
+  EXPECT_EQ(read.warnings[0],
+            "the models around the mesh carry transforms the view does not apply: MDL-Scene_Root "
+            "(its transform holds \"1e50\", outside the single-precision range)");
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,14 +57,16 @@ TEST(FloorWriter, ReadsBackInTheFixedLayoutWithItsBoundary) {
 TEST(FloorWriter, KeepsTheDefaultFloorsLayout) {
   // Up to the vertex count and from the normals to the polygon list, line for line the default floor's, but for
   // the originator.
-  const std::string written = WithoutCr(WriteFloorScene(SquareWithHole(), "hand-written default floor: a hall with two wings"));
+  const std::string written =
+      WithoutCr(WriteFloorScene(SquareWithHole(), "hand-written default floor: a hall with two wings"));
   const std::string original = testing_support::ReadFile(testing_support::SourceDir() / "unchanged" / "floor.xsi");
   const std::string count = "\t\t\t\t\t8,\n\t\t\t\t\t\"POSITION\",";
   const std::size_t at = written.find(count);
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(written.substr(0, at), original.substr(0, at));
-  const std::string normals = "\n\t\t\t\t\t1,\n\t\t\t\t\t\"NORMAL\",\n\t\t\t\t\t0.000000,1.000000,0.000000,\n\t\t\t\t}\n"
-                              "\t\t\t\tSI_PolygonList Floor {\n";
+  const std::string normals =
+      "\n\t\t\t\t\t1,\n\t\t\t\t\t\"NORMAL\",\n\t\t\t\t\t0.000000,1.000000,0.000000,\n\t\t\t\t}\n"
+      "\t\t\t\tSI_PolygonList Floor {\n";
   EXPECT_NE(written.find(normals), std::string::npos);
   EXPECT_NE(original.find(normals), std::string::npos);
 }
@@ -102,12 +104,13 @@ TEST(FloorWriter, WritesEveryFloatAsPrintfDoes) {
     if (std::isfinite(f)) values.push_back(f);
   }
   for (int j = -2001; j <= 2001; j += 2) values.push_back(static_cast<float>(j) / 128.0f);
-  for (float f : {0.0f, -0.0f, 1e-45f, -1e-45f, 4.9e-7f, 5e-7f, -5e-7f, 1.1754944e-38f, 3.4028235e38f,
-                  -3.4028235e38f, 1099511627776.0f, 1099511562240.0f, 0.0078125f, 0.0234375f, 8388607.5f}) {
+  for (float f : {0.0f, -0.0f, 1e-45f, -1e-45f, 4.9e-7f, 5e-7f, -5e-7f, 1.1754944e-38f, 3.4028235e38f, -3.4028235e38f,
+                  1099511627776.0f, 1099511562240.0f, 0.0078125f, 0.0234375f, 8388607.5f}) {
     values.push_back(f);
   }
   FloorMesh mesh;
-  for (std::size_t i = 0; i + 2 < values.size(); i += 3) mesh.vertices.push_back({values[i], values[i + 1], values[i + 2]});
+  for (std::size_t i = 0; i + 2 < values.size(); i += 3)
+    mesh.vertices.push_back({values[i], values[i + 1], values[i + 2]});
   const std::string bytes = WriteFloorScene(mesh, "numbers");
   std::size_t at = bytes.find("\"POSITION\",\r\n");
   ASSERT_NE(at, std::string::npos);

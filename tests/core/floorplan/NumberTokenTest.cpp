@@ -173,9 +173,8 @@ TEST(NumberTokensAgainstAnOracle, RandomTokensNearTheEdgesAndElsewhere) {
     const char* mantissa;
     int exponent;
   };
-  const Edge edges[] = {{"3.4028235", 38}, {"3.402823567797", 38}, {"3.402823", 38},
-                        {"7.006492321624085", -46}, {"7.0064923", -46}, {"1.401298464324817", -45},
-                        {"1.17549435", -38}};
+  const Edge edges[] = {{"3.4028235", 38},  {"3.402823567797", 38},     {"3.402823", 38},   {"7.006492321624085", -46},
+                        {"7.0064923", -46}, {"1.401298464324817", -45}, {"1.17549435", -38}};
   int checked = 0;
   for (int i = 0; i < 20000; ++i) {
     std::string token = next(3) == 0 ? "-" : next(2) == 0 ? "+" : "";
@@ -184,7 +183,8 @@ TEST(NumberTokensAgainstAnOracle, RandomTokensNearTheEdgesAndElsewhere) {
       token += edge.mantissa + digits(next(12)) + "e" + std::to_string(edge.exponent - static_cast<int>(next(4) == 0));
     } else {
       token += digits(1 + next(14)) + (next(2) == 0 ? "." + digits(next(14)) : "");
-      if (next(3) != 0) token += std::string(next(2) == 0 ? "e" : "E") + std::to_string(static_cast<int>(next(121)) - 60);
+      if (next(3) != 0)
+        token += std::string(next(2) == 0 ? "e" : "E") + std::to_string(static_cast<int>(next(121)) - 60);
     }
     FloatToken expectedKind = FloatToken::kNotANumber;
     float expected = 0.0f;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "floorplan/ViewTransform.h"
 #include "NamedCases.h"
+#include "floorplan/ViewTransform.h"
 
 using namespace egressa;
 
@@ -106,14 +106,15 @@ void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 
 class ScaleBar : public testing::TestWithParam<BarCase> {};
 
-TEST_P(ScaleBar, IsTheLongestRoundLengthThatFits) { EXPECT_DOUBLE_EQ(ScaleBarUnits(GetParam().maxUnits), GetParam().units); }
+TEST_P(ScaleBar, IsTheLongestRoundLengthThatFits) {
+  EXPECT_DOUBLE_EQ(ScaleBarUnits(GetParam().maxUnits), GetParam().units);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScaleBar,
                          testing::Values(BarCase{"exactly_ten", 10.0, 10.0}, BarCase{"just_under_fifty", 49.9, 20.0},
                                          BarCase{"seventy", 70.0, 50.0}, BarCase{"under_one", 0.37, 0.2},
                                          BarCase{"nineteen", 19.0, 10.0}, BarCase{"zero", 0.0, 0.0},
-                                         BarCase{"negative", -4.0, 0.0},
-                                         BarCase{"infinite", HUGE_VAL, 0.0}),
+                                         BarCase{"negative", -4.0, 0.0}, BarCase{"infinite", HUGE_VAL, 0.0}),
                          testing_support::CaseName());
 
 }  // namespace

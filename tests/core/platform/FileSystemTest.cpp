@@ -456,9 +456,11 @@ TEST(Failure, OpenFailureSaysWhatTheSystemSays) {
             "cannot open absent.xsi: " + testing_support::MissingFileReason());
   const std::error_code directory = fileSystem->OpenForReading(dir.str(), &in);
 #ifdef _WIN32
-  EXPECT_EQ(Describe(OpenFailure("plans", directory)), "cannot open plans: " + testing_support::DirectoryAsFileReason());
+  EXPECT_EQ(Describe(OpenFailure("plans", directory)),
+            "cannot open plans: " + testing_support::DirectoryAsFileReason());
 #else
-  EXPECT_EQ(Describe(OpenFailure("plans", directory)), "cannot read plans: " + testing_support::DirectoryAsFileReason());
+  EXPECT_EQ(Describe(OpenFailure("plans", directory)),
+            "cannot read plans: " + testing_support::DirectoryAsFileReason());
 #endif
 }
 

@@ -43,8 +43,8 @@ const ResolveCase kResolveCases[] = {
     {"DriveRelative", R"(C:\work)", "D:plans", false, R"(D:\plans)", R"(D:\plans)"},
     {"RootedOnTheBasesDrive", R"(C:\work)", R"(\plans\hall.xsi)", false, R"(C:\plans\hall.xsi)",
      R"(C:\plans\hall.xsi)"},
-    {"RootedOnTheBasesShare", R"(\\server\share\work)", R"(\plans\hall.xsi)", false,
-     R"(\\server\share\plans\hall.xsi)", R"(\\server\share\plans\hall.xsi)"},
+    {"RootedOnTheBasesShare", R"(\\server\share\work)", R"(\plans\hall.xsi)", false, R"(\\server\share\plans\hall.xsi)",
+     R"(\\server\share\plans\hall.xsi)"},
     {"NetworkShare", R"(C:\work)", R"(\\server\share\hall.xsi)", true, R"(\\server\share\hall.xsi)",
      R"(\\server\share\hall.xsi)"},
     {"NetworkShareForwardSlashes", R"(C:\work)", "//server/share/hall.xsi", true, "//server/share/hall.xsi",
@@ -52,8 +52,8 @@ const ResolveCase kResolveCases[] = {
     {"NetworkShareKeepsItsRoot", R"(C:\work)", R"(\\server\share\..\..\hall.xsi)", true,
      R"(\\server\share\..\..\hall.xsi)", R"(\\server\share\hall.xsi)"},
     {"Device", R"(C:\work)", R"(\\.\NUL)", true, R"(\\.\NUL)", R"(\\.\NUL)"},
-    {"LongPathPrefixIsNeverRewritten", R"(C:\work)", R"(\\?\C:\plans\..\hall.xsi)", true,
-     R"(\\?\C:\plans\..\hall.xsi)", R"(\\?\C:\plans\..\hall.xsi)"},
+    {"LongPathPrefixIsNeverRewritten", R"(C:\work)", R"(\\?\C:\plans\..\hall.xsi)", true, R"(\\?\C:\plans\..\hall.xsi)",
+     R"(\\?\C:\plans\..\hall.xsi)"},
     {"Empty", R"(C:\work)", "", false, R"(C:\work)", R"(C:\work)"},
 };
 #else

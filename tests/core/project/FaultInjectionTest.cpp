@@ -17,9 +17,10 @@ namespace {
 
 using namespace testing_support;
 
-const std::map<std::string, std::string> kRecordedAs = {
-    {"lock", "lock"},       {"mkdir", "create directory"}, {"open-write", "create"}, {"open-read", "open"},
-    {"append", "write"},    {"close", "close"},            {"read", "read"}};
+const std::map<std::string, std::string> kRecordedAs = {{"lock", "lock"},         {"mkdir", "create directory"},
+                                                        {"open-write", "create"}, {"open-read", "open"},
+                                                        {"append", "write"},      {"close", "close"},
+                                                        {"read", "read"}};
 
 struct Outcome {
   std::string workDir;
@@ -126,7 +127,9 @@ TEST(FaultInjection, EveryWriteFailingNamesEachFileOnce) {
     using ForwardingFileSystem::ForwardingFileSystem;
     std::error_code OpenForWriting(const std::string&, std::uint32_t, std::unique_ptr<WritableFile>* f) override {
       struct Full : WritableFile {
-        std::error_code Append(const char*, std::size_t) override { return std::make_error_code(std::errc::no_space_on_device); }
+        std::error_code Append(const char*, std::size_t) override {
+          return std::make_error_code(std::errc::no_space_on_device);
+        }
         std::error_code Close() override { return {}; }
       };
       *f = std::make_unique<Full>();

@@ -61,7 +61,8 @@ struct FixedFileCase {
 TEST(GeneratedFiles, FixedFilesAreByteExact) {
   const FixedFileCase cases[] = {
       {"bProj/something.spj", "something.spj", 141, 4518, 75, "        <folder name=\"Content\" path=\".\\content\""},
-      {"bProj/something.spj", "something.spj", 141, 4518, 20, "<!ELEMENT folder (asset|file|filters|folder|property)*>"},
+      {"bProj/something.spj", "something.spj", 141, 4518, 20,
+       "<!ELEMENT folder (asset|file|filters|folder|property)*>"},
       {"bProj/something.sws", "something.sws", 48, 2359, 7, "x00"},
       {"bProj/something.sws", "something.sws", 48, 2359, 27, "\"NumEditors\" (all) =(integer) 3"},
       {"bProj/template.sws", "template.sws", 26, 1064, 13, "x63,x63,x6f,x6c,x6f,x5c,x63,x72,x6f,x77,x64,x2e,x70,x63"},
@@ -99,7 +100,8 @@ TEST(GeneratedFiles, WorkspaceBinaryValuesDecodeToTheirRecords) {
       break;
     }
     std::string bytes;
-    for (std::size_t p = 0; p < hex.size(); p += 4) bytes += static_cast<char>(std::stoi(hex.substr(p + 1, 2), nullptr, 16));
+    for (std::size_t p = 0; p < hex.size(); p += 4)
+      bytes += static_cast<char>(std::stoi(hex.substr(p + 1, 2), nullptr, 16));
     return bytes;
   };
   auto int32At = [](const std::string& b, std::size_t p) {
@@ -227,17 +229,57 @@ TEST(StartupScript, ClusterExitAndCameraRules) {
       {"people exactly fill the groups", 10, 5, 5, {}, Groups(3), 0, 30, 0, Centres(3), kDefaultExits, kZeroCamera},
       {"no group placed", 1, 2, 3, {}, {}, 0, 7, 7, {}, kDefaultExits, kZeroCamera},
       {"fewer people than one group", 2, 1, 1, {}, Groups(2), 0, 6, 6, {}, kDefaultExits, kZeroCamera},
-      {"one exit", 0, 0, 0, {{12.3f, -40.5f}}, {}, 0, 0, 0, {},
-       {"17.3,0,-40.5", "7.3,0,-40.5", "5,0,-65", "-5,0,-65"}, kZeroCamera},
-      {"exit at x=-5 and z=-0", 0, 0, 0, {{-5.0f, -0.0f}, {1e6f, 1e-5f}}, {}, 0, 0, 0, {},
-       {"0,0,-0", "-10,0,-0", "1e+006,0,1e-005", "999995,0,1e-005"}, kZeroCamera},
+      {"one exit",
+       0,
+       0,
+       0,
+       {{12.3f, -40.5f}},
+       {},
+       0,
+       0,
+       0,
+       {},
+       {"17.3,0,-40.5", "7.3,0,-40.5", "5,0,-65", "-5,0,-65"},
+       kZeroCamera},
+      {"exit at x=-5 and z=-0",
+       0,
+       0,
+       0,
+       {{-5.0f, -0.0f}, {1e6f, 1e-5f}},
+       {},
+       0,
+       0,
+       0,
+       {},
+       {"0,0,-0", "-10,0,-0", "1e+006,0,1e-005", "999995,0,1e-005"},
+       kZeroCamera},
       {"extent 70", 0, 0, 0, {}, {}, 70, 0, 0, {}, kDefaultExits, {"-100", "20", "100"}},
       {"extent 100", 0, 0, 0, {}, {}, 100, 0, 0, {}, kDefaultExits, {"-142.857", "28.5714", "142.857"}},
       {"extent 700000", 0, 0, 0, {}, {}, 700000, 0, 0, {}, kDefaultExits, {"-1e+006", "200000", "1e+006"}},
       {"negative extent", 0, 0, 0, {}, {}, -7, 0, 0, {}, kDefaultExits, {"10", "-2", "-10"}},
-      {"more exits than a scenario holds", 0, 0, 0, {{1, 2}, {3, 4}, {5, 6}}, {}, 0, 0, 0, {},
-       {"6,0,2", "-4,0,2", "8,0,4", "-2,0,4"}, kZeroCamera},
-      {"more groups than a scenario holds", 99, 99, 99, {}, Groups(45), 0, 396, 6, Centres(39), kDefaultExits,
+      {"more exits than a scenario holds",
+       0,
+       0,
+       0,
+       {{1, 2}, {3, 4}, {5, 6}},
+       {},
+       0,
+       0,
+       0,
+       {},
+       {"6,0,2", "-4,0,2", "8,0,4", "-2,0,4"},
+       kZeroCamera},
+      {"more groups than a scenario holds",
+       99,
+       99,
+       99,
+       {},
+       Groups(45),
+       0,
+       396,
+       6,
+       Centres(39),
+       kDefaultExits,
        kZeroCamera},
       {"negative people", -10, 0, 0, {}, Groups(2), 0, -20, 0, {}, kDefaultExits, kZeroCamera},
   };
@@ -279,8 +321,10 @@ TEST(StartupScript, HeadCountsSetTheClassThresholds) {
     int32_t pairs, adults, children;
     const char* pairActors;
     const char* adults_;
-  } cases[] = {{"no pairs", 0, 7, 3, "0", "7"},     {"no adults", 4, 0, 9, "8", "0"},
-               {"99 of each", 99, 99, 99, "198", "99"}, {"only children", 0, 0, 50, "0", "0"},
+  } cases[] = {{"no pairs", 0, 7, 3, "0", "7"},
+               {"no adults", 4, 0, 9, "8", "0"},
+               {"99 of each", 99, 99, 99, "198", "99"},
+               {"only children", 0, 0, 50, "0", "0"},
                {"one of each", 1, 1, 1, "2", "1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -375,10 +419,14 @@ TEST(ProjectTree, HoldsExactlyTheExpectedFilesAndCopies) {
   params.floor.bytes = std::string("floor bytes as read\r\n\0\xff", 23);
   ASSERT_TRUE(Generate(work.path(), params).empty());
 
-  std::set<std::string> expected = {"bProj/something.spj",          "bProj/something.sws",
-                                    "bProj/template.sws",           "bProj/StateMachines/events.evt",
-                                    "bProj/Piccolo/startup.pc",     "bProj/Piccolo/helperdata.pcs",
-                                    "bProj/Piccolo/drive_event.pti", "bProj/Content/Actors/Floor/Floor.xsi"};
+  std::set<std::string> expected = {"bProj/something.spj",
+                                    "bProj/something.sws",
+                                    "bProj/template.sws",
+                                    "bProj/StateMachines/events.evt",
+                                    "bProj/Piccolo/startup.pc",
+                                    "bProj/Piccolo/helperdata.pcs",
+                                    "bProj/Piccolo/drive_event.pti",
+                                    "bProj/Content/Actors/Floor/Floor.xsi"};
   for (const TemplateFile& file : TemplateFiles()) expected.insert(file.destination);
   std::set<std::string> actual;
   for (const auto& [path, bytes] : FileSnapshot(work.path() / "bProj")) actual.insert("bProj/" + path);
@@ -400,7 +448,9 @@ TEST(ProjectTree, CopiesAreByteExact) {
     std::string bytes;
   } cases[] = {
       {"CR LF pairs and lone LF", "one\r\ntwo\nthree\r\n\n"},
-      {"control and high bytes", std::string("a\x1a" "b\0c\xff\xfe\r\r\n", 10)},
+      {"control and high bytes", std::string("a\x1a"
+                                             "b\0c\xff\xfe\r\r\n",
+                                             10)},
       {"tabs, spaces, no final line end", "\t lead  \t trail  "},
       {"empty", ""},
       {"several blocks, odd length", large},

@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "FaultyFileSystem.h"
-#include "ForwardingFileSystem.h"
 #include "Fixtures.h"
+#include "ForwardingFileSystem.h"
 #include "ProjectFixtures.h"
 #include "TreeSupport.h"
 #include "platform/Paths.h"
@@ -125,7 +125,8 @@ TEST(SafeWriting, RunKilledWhileWritingTheFloorLeavesTheEarlierFloor) {
   if (child == 0) {
     // Writes the floor in 64 KiB pieces, slowly, and tells the parent once 1 MiB is on its way.
     struct Paced : ForwardingWritableFile {
-      Paced(std::unique_ptr<WritableFile> inner, int signal) : ForwardingWritableFile(std::move(inner)), m_signal(signal) {}
+      Paced(std::unique_ptr<WritableFile> inner, int signal)
+          : ForwardingWritableFile(std::move(inner)), m_signal(signal) {}
       std::error_code Append(const char* data, std::size_t size) override {
         const std::size_t kPiece = 64 * 1024;
         for (std::size_t at = 0; at < size; at += kPiece) {
@@ -296,7 +297,8 @@ bool Shell(const std::string& command) { return std::system(command.c_str()) == 
 // The uid of a local user made for these tests (created once with useradd).
 bool IntruderUid(uid_t* uid) {
   const char* name = "egressa-intruder";
-  if (::getpwnam(name) == nullptr && !Shell(std::string("useradd --system --no-create-home ") + name + " 2>/dev/null")) {
+  if (::getpwnam(name) == nullptr &&
+      !Shell(std::string("useradd --system --no-create-home ") + name + " 2>/dev/null")) {
     return false;
   }
   const passwd* entry = ::getpwnam(name);
@@ -395,7 +397,8 @@ TEST(SafeWriting, StaleTemporariesOfKilledRunsAreSwept) {
   for (const char* stale : {".startup.pc.0123456789.tmp", ".rtk.pc.abcdefghij.tmp", ".rtk.pc.abcdefghij.tmp.old"}) {
     WriteFile(piccolo / stale, std::string(1000, 'x'));
   }
-  for (const char* kept : {".startup.pc.keep", "notes.tmp", ".other.pc.0123456789.tmp"}) WriteFile(piccolo / kept, "mine");
+  for (const char* kept : {".startup.pc.keep", "notes.tmp", ".other.pc.0123456789.tmp"})
+    WriteFile(piccolo / kept, "mine");
   fs::create_directory(piccolo / ".startup.pc.aaaaaaaaaa.tmp");  // a folder of that name stays
   ASSERT_TRUE(Generate(dir.path(), Params()).empty());
   std::vector<std::string> left = Leftovers(dir.path());

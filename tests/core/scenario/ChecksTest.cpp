@@ -45,14 +45,15 @@ TEST_P(InsideOutlineTest, ReadsTheEdgesAsOneEvenOddRegion) {
   EXPECT_EQ(InsideOutline(HallWithHole(), GetParam().x, GetParam().z), GetParam().inside);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InsideOutlineTest,
-    testing::Values(PointCase{"on_the_floor", 52.0, -3.0, true}, PointCase{"beyond_the_wall", 105.0, 0.0, false},
-                    PointCase{"in_the_hole", 0.0, 1.0, false}, PointCase{"on_the_outer_wall", 100.0, 7.0, true},
-                    PointCase{"just_within_reach_of_the_wall", 100.4, 7.0, true},
-                    PointCase{"beyond_reach_of_the_wall", 100.6, 7.0, false},
-                    PointCase{"level_with_a_corner", -105.0, 100.0, false}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, InsideOutlineTest,
+                         testing::Values(PointCase{"on_the_floor", 52.0, -3.0, true},
+                                         PointCase{"beyond_the_wall", 105.0, 0.0, false},
+                                         PointCase{"in_the_hole", 0.0, 1.0, false},
+                                         PointCase{"on_the_outer_wall", 100.0, 7.0, true},
+                                         PointCase{"just_within_reach_of_the_wall", 100.4, 7.0, true},
+                                         PointCase{"beyond_reach_of_the_wall", 100.6, 7.0, false},
+                                         PointCase{"level_with_a_corner", -105.0, 100.0, false}),
+                         testing_support::CaseName());
 
 // Both exits placed on the outer wall: no exit check speaks.
 const std::vector<WorldPosition> kWallExits = {{100.0f, 50.0f}, {-100.0f, -50.0f}};
@@ -87,26 +88,32 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"RingOverTheWall",
                     ScenarioWith(5, 0, 0, {{90, 60}}, kWallExits),
                     {"Group 1 at (90.0, 60.0): 3 of its 10 people stand outside the floor."}},
-        WarningCase{"RingInTheHole", ScenarioWith(5, 0, 0, {{0, 0}}, kWallExits),
+        WarningCase{"RingInTheHole",
+                    ScenarioWith(5, 0, 0, {{0, 0}}, kWallExits),
                     {"Group 1 at (0.0, 0.0): all 10 of its people stand outside the floor."}},
-        WarningCase{"RingsOverlap", ScenarioWith(10, 0, 0, {{60, 60}, {60, 80}}, kWallExits),
+        WarningCase{"RingsOverlap",
+                    ScenarioWith(10, 0, 0, {{60, 60}, {60, 80}}, kWallExits),
                     {"The rings of groups 1 and 2 (20.0 apart) overlap"}},
         WarningCase{"ManyOverlapsInOneWarning",
                     ScenarioWith(15, 0, 0, {{50, 50}, {55, 50}, {60, 50}}, kWallExits),
                     {"The rings of 3 pairs of groups overlap: 1 and 2 (5.0 apart), 1 and 3 (10.0 apart), 2 and 3"}},
-        WarningCase{"GroupsGetNobody", ScenarioWith(5, 0, 0, {{60, 60}, {-60, -60}, {60, -60}}, kWallExits),
+        WarningCase{"GroupsGetNobody",
+                    ScenarioWith(5, 0, 0, {{60, 60}, {-60, -60}, {60, -60}}, kWallExits),
                     {"Groups 2 and 3 get nobody: the 10 people of the counts fill 1 group of 10."}},
-        WarningCase{"ExitOffTheFloor", ScenarioWith(0, 0, 0, std::vector<WorldPosition>{}, {{130, 0}, {100, 0}}),
+        WarningCase{"ExitOffTheFloor",
+                    ScenarioWith(0, 0, 0, std::vector<WorldPosition>{}, {{130, 0}, {100, 0}}),
                     {"Exit 1 at (130.0, 0.0) lies outside the floor."}},
         WarningCase{"ExitInTheMiddleOfTheRoom",
                     ScenarioWith(0, 0, 0, std::vector<WorldPosition>{}, {{60, 60}, {100, 0}}),
                     {"Exit 1 at (60.0, 60.0) is 40.0 units from the floor's edge"}},
-        WarningCase{"DefaultExits", ScenarioWith(0, 0, 0, 0, 0),
+        WarningCase{"DefaultExits",
+                    ScenarioWith(0, 0, 0, 0, 0),
                     {"the simulator adds the default exit at (0.0, 65.0).",
                      "the simulator adds the default exit at (0.0, -65.0)."}},
         // 20 people scattered over the square -60 .. 60: the hole takes (40 x 40) / (120 x 120) of it, less the
         // strip within reach of its walls.
-        WarningCase{"ScatteredOverTheSquare", ScenarioWith(10, 0, 0, std::vector<WorldPosition>{}, kWallExits),
+        WarningCase{"ScatteredOverTheSquare",
+                    ScenarioWith(10, 0, 0, std::vector<WorldPosition>{}, kWallExits),
                     {"20 people are in no placed group and will be scattered at random between -60.0 and 60.0 on x "
                      "and z, a square 10 % of which lies off the floor."}}),
     testing_support::CaseName());
@@ -183,8 +190,7 @@ TEST_P(FloorSizeTest, OneRuleForTheWarningAndTheMend) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, FloorSizeTest,
     testing::Values(
-        SizeCase{"the_default_floor", 130, ""},
-        SizeCase{"a_hall_of_200_m", 2000, ""},
+        SizeCase{"the_default_floor", 130, ""}, SizeCase{"a_hall_of_200_m", 2000, ""},
         SizeCase{"just_beyond", 2001,
                  "The floor is 2001 units across: it looks drawn in centimetres; scaled by 0.1 it would be 200 units "
                  "(world units are a tenth of a metre)."},

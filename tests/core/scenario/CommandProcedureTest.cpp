@@ -128,7 +128,8 @@ TEST_F(CommandProcedure, PeopleScatteredOnTheFloorStandOnTheFloorItWrites) {
   ASSERT_TRUE(Run(AfterWriting::kStop).ProjectWritten());
   const std::string startup = testing_support::ReadFile(m_work / "bProj" / "Piccolo" / "startup.pc");
   std::size_t persons = 0;
-  for (std::size_t at = startup.find("MyPerson(v0"); at != std::string::npos; at = startup.find("MyPerson(v0", at + 1)) {
+  for (std::size_t at = startup.find("MyPerson(v0"); at != std::string::npos;
+       at = startup.find("MyPerson(v0", at + 1)) {
     ++persons;
   }
   EXPECT_EQ(persons, 13u);
@@ -172,15 +173,19 @@ struct Refusal {
 void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.name; }
 
 const Refusal kRefusals[] = {
-    {"MissingFloor", [](const fs::path& work, Scenario& s) {
+    {"MissingFloor",
+     [](const fs::path& work, Scenario& s) {
        s.hasFloor = true;
        s.floor = (work / "gone.xsi").string();
-     }, CommandStatus::kFloorUnreadable, "gone.xsi"},
-    {"FileWithoutFloorMesh", [](const fs::path& work, Scenario& s) {
+     },
+     CommandStatus::kFloorUnreadable, "gone.xsi"},
+    {"FileWithoutFloorMesh",
+     [](const fs::path& work, Scenario& s) {
        testing_support::WriteFile(work / "notes.xsi", "xsi 0300txt 0032\r\n\r\nno mesh here\r\n");
        s.hasFloor = true;
        s.floor = (work / "notes.xsi").string();
-     }, CommandStatus::kFloorInvalid, "floor plan: "},
+     },
+     CommandStatus::kFloorInvalid, "floor plan: "},
     {"OneTemplateMissing", [](const fs::path& work, Scenario&) { fs::remove(work / "unchanged" / "Archer.xsi"); },
      CommandStatus::kTemplatesMissing, "lacks Archer.xsi"},
     {"DefaultFloorMissing", [](const fs::path& work, Scenario&) { fs::remove(work / "unchanged" / "floor.xsi"); },
@@ -232,8 +237,14 @@ TEST(TruncateExtent, TowardZeroAndHeldInRange) {
     float extent;
     int32_t expected;
   } cases[] = {
-      {3.99f, 3},   {-3.99f, -3},  {0.0f, 0},      {40.0f, 40},
-      {10.75f, 10}, {1e20f, kMax}, {-1e20f, kMin}, {std::numeric_limits<float>::infinity(), kMax},
+      {3.99f, 3},
+      {-3.99f, -3},
+      {0.0f, 0},
+      {40.0f, 40},
+      {10.75f, 10},
+      {1e20f, kMax},
+      {-1e20f, kMin},
+      {std::numeric_limits<float>::infinity(), kMax},
       {std::numeric_limits<float>::quiet_NaN(), 0},
   };
   for (const Case& c : cases) {

@@ -65,7 +65,8 @@ TEST(ScenarioFile, AcceptsTheEdgesOfEveryRange) {
   std::string groups;
   for (int i = 0; i < 40; ++i) groups += std::string(i ? "," : "") + "[" + std::to_string(i) + ", 0]";
   ScenarioRead read = ParseScenario(R"({"pairs": 0, "adults": 99, "children": 99.0, "recording": "avi",
-    "exits": [[3.4028235e38, -3.4028235e38], [1e-50, -0.0]], "groups": [)" + groups + "]}");
+    "exits": [[3.4028235e38, -3.4028235e38], [1e-50, -0.0]], "groups": [)" +
+                                    groups + "]}");
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.scenario.adults, 99);
   EXPECT_EQ(read.scenario.children, 99);  // a number with an integral value counts as an integer
@@ -110,10 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"TrailingText", "{\"pairs\": 1} {}", {"line 1, column 14", "end of input"}},
         BadScenario{"CrOnlyLines", "{\r\"pairs\": 5\r\"adults\": 1}", {"line 3, column 8"}},
         // What follows a NUL is not ignored: the file is no text.
-        BadScenario{"NulAfterTheObject", std::string("{\"pairs\": 3}\0{\"adults\": 120}", 28),
+        BadScenario{"NulAfterTheObject",
+                    std::string("{\"pairs\": 3}\0{\"adults\": 120}", 28),
                     {"a NUL byte at offset 12 (line 1, column 13)"}},
         BadScenario{"Utf16CutInACodeUnit", std::string("\xFF\xFE{\0}", 5), {"UTF-16 (little-endian) text", "byte 4"}},
-        BadScenario{"CoordinateOverflowingDouble", R"({"exits": [[1, 2], [0, -1e400]]})",
+        BadScenario{"CoordinateOverflowingDouble",
+                    R"({"exits": [[1, 2], [0, -1e400]]})",
                     {"field \"exits\"[1][1]", "-1e400 is not a finite number"}},
         BadScenario{"CountOverflowingDouble", R"({"pairs": 1e999})", {"field \"pairs\"", "not a finite number"}},
         BadScenario{"NotAnObject", "[1, 2]", {"JSON object", "an array"}},
@@ -132,9 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"EntryThreeNumbers", R"({"groups": [[1, 2, 3]]})", {"\"groups\"[0]", "two numbers"}},
         BadScenario{"EntryWithString", R"({"groups": [[1, 2], [3, "4"]]})", {"\"groups\"[1]", "two numbers"}},
         BadScenario{"EntryNotArray", R"({"groups": [5]})", {"\"groups\"[0]", "two numbers"}},
-        BadScenario{"CoordinateBeyondFloat", R"({"groups": [[0, 1e39]]})",
-                    {"\"groups\"[0][1]", "single-precision range"}},
-        BadScenario{"NegativeCoordinateBeyondFloat", R"({"exits": [[-3.5e38, 0]]})",
+        BadScenario{
+            "CoordinateBeyondFloat", R"({"groups": [[0, 1e39]]})", {"\"groups\"[0][1]", "single-precision range"}},
+        BadScenario{"NegativeCoordinateBeyondFloat",
+                    R"({"exits": [[-3.5e38, 0]]})",
                     {"\"exits\"[0][0]", "single-precision range"}},
         BadScenario{"UnknownField", R"({"pairs": 1, "adult": 2})", {"unknown field \"adult\"", "adults"}},
         BadScenario{"UnknownRecording", R"({"recording": "XSI"})", {"\"recording\"", "unknown recording mode \"XSI\""}},
@@ -152,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "{\"exits\": " + std::string(60000, '[') + std::string(60000, ']') + "}",
                     {"invalid JSON at line 1, column 74", "nested deeper than 64 levels"}},
         // 64 levels are within the limit: the value is judged as a value.
-        BadScenario{"NestedSixtyFourLevels", "{\"exits\": " + std::string(63, '[') + std::string(63, ']') + "}",
+        BadScenario{"NestedSixtyFourLevels",
+                    "{\"exits\": " + std::string(63, '[') + std::string(63, ']') + "}",
                     {"\"exits\"[0]", "two numbers"}},
         BadScenario{"FieldTwice", R"({"pairs": 1, "adults": 2, "pairs": 3})", {"\"pairs\"", "more than once"}}),
     testing_support::CaseName());
@@ -221,8 +226,8 @@ TEST(ScenarioFile, NamesAFileThatCannotBeRead) {
 TEST(ScenarioFile, PositionCountsLinesAndBytes) {
   EXPECT_EQ(PositionOfOffset("ab\ncd", 4).line, 2u);
   EXPECT_EQ(PositionOfOffset("ab\ncd", 4).column, 2u);
-  EXPECT_EQ(PositionOfOffset("ab", 99).column, 3u);  // past the end: just after the last byte
-  EXPECT_EQ(PositionOfOffset("\xEF\xBB\xBF{x", 4).column, 2u);  // the byte-order mark takes no column
+  EXPECT_EQ(PositionOfOffset("ab", 99).column, 3u);                 // past the end: just after the last byte
+  EXPECT_EQ(PositionOfOffset("\xEF\xBB\xBF{x", 4).column, 2u);      // the byte-order mark takes no column
   EXPECT_EQ(PositionOfOffset("\"caf\xC3\xA9\", x", 9).column, 9u);  // nor does a continuation byte
 }
 

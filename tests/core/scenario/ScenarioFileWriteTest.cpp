@@ -323,8 +323,8 @@ struct CoordinateCase {
   const char* name;
   const char* typed;
   bool ok;
-  float value;          // when ok
-  const char* reason;   // when not ok: a part of the reason
+  float value;         // when ok
+  const char* reason;  // when not ok: a part of the reason
 };
 void PrintTo(const CoordinateCase& c, std::ostream* os) { *os << c.name; }
 
@@ -347,22 +347,22 @@ TEST_P(ParseCoordinateTest, ReadsAsTheFileReaderRounds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ParseCoordinateTest,
-    ::testing::Values(CoordinateCase{"Integer", "12", true, 12.0f, ""},
-                      CoordinateCase{"Decimal", "-40.5", true, -40.5f, ""},
-                      CoordinateCase{"RoundedToFloat", "12.3", true, 12.3f, ""},
-                      CoordinateCase{"Exponent", "1e2", true, 100.0f, ""},
-                      CoordinateCase{"PlusSignAndBlanks", " +7.25 ", true, 7.25f, ""},
-                      CoordinateCase{"Underflow", "1e-400", true, 0.0f, ""},
-                      CoordinateCase{"Empty", "", false, 0, "is not a number"},
-                      CoordinateCase{"Word", "abc", false, 0, "is not a number"},
-                      CoordinateCase{"TrailingText", "12 m", false, 0, "is not a number"},
-                      CoordinateCase{"Comma", "12,5", false, 0, "is not a number"},
-                      CoordinateCase{"Infinity", "inf", false, 0, "is not a number"},
-                      CoordinateCase{"NotANumber", "nan", false, 0, "is not a number"},
-                      CoordinateCase{"BeyondFloat", "1e39", false, 0, "single-precision range"},
-                      CoordinateCase{"BeyondDouble", "-1e400", false, 0, "single-precision range"}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, ParseCoordinateTest,
+                         ::testing::Values(CoordinateCase{"Integer", "12", true, 12.0f, ""},
+                                           CoordinateCase{"Decimal", "-40.5", true, -40.5f, ""},
+                                           CoordinateCase{"RoundedToFloat", "12.3", true, 12.3f, ""},
+                                           CoordinateCase{"Exponent", "1e2", true, 100.0f, ""},
+                                           CoordinateCase{"PlusSignAndBlanks", " +7.25 ", true, 7.25f, ""},
+                                           CoordinateCase{"Underflow", "1e-400", true, 0.0f, ""},
+                                           CoordinateCase{"Empty", "", false, 0, "is not a number"},
+                                           CoordinateCase{"Word", "abc", false, 0, "is not a number"},
+                                           CoordinateCase{"TrailingText", "12 m", false, 0, "is not a number"},
+                                           CoordinateCase{"Comma", "12,5", false, 0, "is not a number"},
+                                           CoordinateCase{"Infinity", "inf", false, 0, "is not a number"},
+                                           CoordinateCase{"NotANumber", "nan", false, 0, "is not a number"},
+                                           CoordinateCase{"BeyondFloat", "1e39", false, 0, "single-precision range"},
+                                           CoordinateCase{"BeyondDouble", "-1e400", false, 0,
+                                                          "single-precision range"}),
+                         testing_support::CaseName());
 
 }  // namespace

@@ -25,27 +25,25 @@ class SummaryLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(SummaryLineTest, SaysWhatTheScriptMakesOfTheScenario) {
   const LineCase& c = GetParam();
-  EXPECT_EQ(SummaryLine(Summarize(testing_support::ScenarioWith(c.pairs, c.adults, c.children,
-                                                              static_cast<std::size_t>(c.groups),
-                                                              static_cast<std::size_t>(c.exits)))),
+  EXPECT_EQ(SummaryLine(Summarize(testing_support::ScenarioWith(
+                c.pairs, c.adults, c.children, static_cast<std::size_t>(c.groups), static_cast<std::size_t>(c.exits)))),
             c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SummaryLineTest,
-    testing::Values(
-        LineCase{"nothing_placed_two_default_exits", 0, 0, 0, 0, 0,
-                 "people 0, clusters 0, non-clustered 0, exits 0, default exits 2, groups 0"},
-        LineCase{"every_group_filled_rest_scattered", 5, 3, 2, 1, 2,
-                 "people 15, clusters 1, non-clustered 5, exits 2, groups 1"},
-        LineCase{"forty_groups_forty_four_people_four_clusters", 0, 44, 0, 40, 1,
-                 "people 44, clusters 4, non-clustered 4, exits 1, default exits 1, groups 40"},
-        LineCase{"exactly_ten_per_group_none_scattered", 10, 10, 0, 3, 2,
-                 "people 30, clusters 3, non-clustered 0, exits 2, groups 3"},
-        LineCase{"fewer_than_ten_no_cluster", 4, 0, 1, 2, 2,
-                 "people 9, clusters 0, non-clustered 9, exits 2, groups 2"},
-        LineCase{"largest_counts", 99, 99, 99, 40, 2,
-                 "people 396, clusters 39, non-clustered 6, exits 2, groups 40"}),
+    testing::Values(LineCase{"nothing_placed_two_default_exits", 0, 0, 0, 0, 0,
+                             "people 0, clusters 0, non-clustered 0, exits 0, default exits 2, groups 0"},
+                    LineCase{"every_group_filled_rest_scattered", 5, 3, 2, 1, 2,
+                             "people 15, clusters 1, non-clustered 5, exits 2, groups 1"},
+                    LineCase{"forty_groups_forty_four_people_four_clusters", 0, 44, 0, 40, 1,
+                             "people 44, clusters 4, non-clustered 4, exits 1, default exits 1, groups 40"},
+                    LineCase{"exactly_ten_per_group_none_scattered", 10, 10, 0, 3, 2,
+                             "people 30, clusters 3, non-clustered 0, exits 2, groups 3"},
+                    LineCase{"fewer_than_ten_no_cluster", 4, 0, 1, 2, 2,
+                             "people 9, clusters 0, non-clustered 9, exits 2, groups 2"},
+                    LineCase{"largest_counts", 99, 99, 99, 40, 2,
+                             "people 396, clusters 39, non-clustered 6, exits 2, groups 40"}),
     testing_support::CaseName());
 
 TEST(ExitsTheScriptUses, DefaultsFillWhatIsNotPlaced) {

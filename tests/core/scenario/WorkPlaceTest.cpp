@@ -42,12 +42,12 @@ FileSystemOpener ReadOnlyIn(std::set<std::string> folders) {
 
 struct StartCase {
   const char* name;
-  bool ownTemplates;       // the start folder holds unchanged/
+  bool ownTemplates;  // the start folder holds unchanged/
   bool startWritable;
   bool documentsExist;
-  bool documentsWritable;  // where the documents folder (or, when missing, its parent) can be written
-  const char* expected;    // "start" or "documents"
-  const char* note;        // a piece of the note; "" for none
+  bool documentsWritable;      // where the documents folder (or, when missing, its parent) can be written
+  const char* expected;        // "start" or "documents"
+  const char* note;            // a piece of the note; "" for none
   bool programFolder = false;  // the start folder is the program's own (a Windows menu entry starts it there)
 };
 
@@ -67,7 +67,8 @@ TEST_P(StartWorkPlaceTest, TakesTheStartFolderWhenItCanAndSaysWhyWhenNot) {
   if (!c.startWritable) readOnly.insert(start);
   if (!c.documentsWritable) readOnly.insert(c.documentsExist ? documents : home);
 
-  const WorkPlace place = StartWorkPlace(start, documents, c.programFolder ? start : paths::Absolute("bin", temp.str()), ReadOnlyIn(readOnly));
+  const WorkPlace place = StartWorkPlace(start, documents, c.programFolder ? start : paths::Absolute("bin", temp.str()),
+                                         ReadOnlyIn(readOnly));
 
   const std::string expected = std::string(c.expected) == "start" ? start : paths::Absolute("Egressa", documents);
   EXPECT_EQ(place.folder, expected) << c.name;

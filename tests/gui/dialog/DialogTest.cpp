@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include <wx/checkbox.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/collpane.h>
 #include <wx/dataview.h>
 #include <wx/dialog.h>
@@ -351,11 +351,11 @@ TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
   for (wxWindow* child : m_dlg->GetChildren()) {
     if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocusFromKeyboard()) order.push_back(child->GetId());
   }
-  const std::vector<int> expected = {kPairsEdit,  kAdultsEdit,     kChildrenEdit, kScatterOnFloor, kSeedEdit,
-                                     kNewSeed,    kBasic,          kUserSelected,
-                                     kFloorPathEdit, kBrowse,      kWorkFolderEdit, kChooseWorkFolder, kRunBehavior,
-                                     kCreateXSI,  wxID_CANCEL,     kCreateAVI,    kScenarioMenu, kHelp,
-                                     kPlacePeople, kPlaceExits,    kViewPlaceholder, kPlacementsList};
+  const std::vector<int> expected = {
+      kPairsEdit,   kAdultsEdit,   kChildrenEdit,    kScatterOnFloor, kSeedEdit,       kNewSeed,
+      kBasic,       kUserSelected, kFloorPathEdit,   kBrowse,         kWorkFolderEdit, kChooseWorkFolder,
+      kRunBehavior, kCreateXSI,    wxID_CANCEL,      kCreateAVI,      kScenarioMenu,   kHelp,
+      kPlacePeople, kPlaceExits,   kViewPlaceholder, kPlacementsList};
   EXPECT_EQ(order, expected);
   // Left column above right column's start, each column top to bottom.
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -367,10 +367,10 @@ TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
   struct Access {
     char letter;
     int focus;  // the control that has the focus afterwards
-  } keys[] = {{'M', kPairsEdit},     {'A', kAdultsEdit},      {'L', kChildrenEdit},  {'F', kBrowse},
-              {'U', kUserSelected},  {'B', kBasic},           {'W', kWorkFolderEdit}, {'I', kViewPlaceholder},
-              {'E', kPlaceExits},    {'P', kPlacePeople},     {'T', kPlacementsList},  {'D', kSeedEdit},
-              {'N', kNewSeed},       {'G', kScatterOnFloor}};
+  } keys[] = {{'M', kPairsEdit},    {'A', kAdultsEdit},    {'L', kChildrenEdit},   {'F', kBrowse},
+              {'U', kUserSelected}, {'B', kBasic},         {'W', kWorkFolderEdit}, {'I', kViewPlaceholder},
+              {'E', kPlaceExits},   {'P', kPlacePeople},   {'T', kPlacementsList}, {'D', kSeedEdit},
+              {'N', kNewSeed},      {'G', kScatterOnFloor}};
   for (const Access& a : keys) {
     SCOPED_TRACE(std::string("Alt+") + a.letter);
     Key(a.letter, /*control=*/false, /*shift=*/false, /*alt=*/true);
@@ -392,11 +392,10 @@ TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
   Key(WXK_F1);
   EXPECT_EQ(m_messages.size(), 2u);
   // Every focusable control is reached by one of the keys or is a key's own control.
-  const std::set<int> reached = {kPairsEdit,    kAdultsEdit,    kChildrenEdit,     kBrowse,      kUserSelected,
-                                 kBasic,        kWorkFolderEdit, kViewPlaceholder, kPlaceExits,  kPlacePeople,
-                                 kPlacementsList, kRunBehavior, kCreateXSI,        wxID_CANCEL,  kCreateAVI,
-                                 kScenarioMenu, kHelp,          kChooseWorkFolder, kScatterOnFloor, kSeedEdit,
-                                 kNewSeed};
+  const std::set<int> reached = {
+      kPairsEdit,       kAdultsEdit,   kChildrenEdit, kBrowse,           kUserSelected,   kBasic,     kWorkFolderEdit,
+      kViewPlaceholder, kPlaceExits,   kPlacePeople,  kPlacementsList,   kRunBehavior,    kCreateXSI, wxID_CANCEL,
+      kCreateAVI,       kScenarioMenu, kHelp,         kChooseWorkFolder, kScatterOnFloor, kSeedEdit,  kNewSeed};
   for (int id : expected) {
     if (id == kFloorPathEdit) continue;  // read-only, beside "..." which Alt+F reaches
     EXPECT_EQ(reached.count(id), 1u) << id;
@@ -552,7 +551,7 @@ TEST_F(DialogTest, TypedCountsAreHeldWithinZeroToNinetyNine) {
     const char* typed;
     const char* shown;
     int32_t counted;
-  } cases[] = {{"150", "99", 99}, {"-4", "0", 0},     {"0", "0", 0},      {"99", "99", 99},
+  } cases[] = {{"150", "99", 99}, {"-4", "0", 0},    {"0", "0", 0},      {"99", "99", 99},
                {"07", "07", 7},   {"abc", "abc", 0}, {" 12", " 12", 12}, {"99999999999", "99", 99}};
   const std::pair<int, CountField> fields[] = {
       {kPairsEdit, CountField::kPairs}, {kAdultsEdit, CountField::kAdults}, {kChildrenEdit, CountField::kChildren}};
@@ -588,8 +587,9 @@ TEST_F(DialogTest, UpAndDownKeysStepACountAndTextThatIsNotANumberIsMarked) {
   Type(kPairsEdit, "7 people");  // pasted: the digits-only filter sees no keys
   EXPECT_NE(Edit(kPairsEdit)->GetBackgroundColour(), plain);
   EXPECT_NE(Edit(kPairsEdit)->GetToolTipText().Find("counts as 7"), wxNOT_FOUND);
-  EXPECT_EQ(Win(kSummaryLine)->GetLabel(), "people 21, clusters 0, non-clustered 21, exits 0, default exits 2, groups 0; "
-                                           "pairs \"7 people\" counts as 7");
+  EXPECT_EQ(Win(kSummaryLine)->GetLabel(),
+            "people 21, clusters 0, non-clustered 21, exits 0, default exits 2, groups 0; "
+            "pairs \"7 people\" counts as 7");
   Type(kAdultsEdit, "abc");
   EXPECT_NE(Win(kSummaryLine)->GetLabel().Find("adults \"abc\" counts as 0"), wxNOT_FOUND);
   Type(kPairsEdit, "7");
@@ -780,8 +780,8 @@ TEST_P(CommandTest, WritesTheProjectOfWhatIsShownStartsTheSimulatorAndEnds) {
   const WorkPlace place{reference.string(), (reference / "unchanged").string(), false};
   std::unique_ptr<FileSystem> folder = RealFileSystemAt(reference.string());
   RecordingLauncher unused;
-  ASSERT_TRUE(RunScenarioCommand(shown, GetParam().recording, place, *folder, unused, AfterWriting::kStop)
-                  .ProjectWritten());
+  ASSERT_TRUE(
+      RunScenarioCommand(shown, GetParam().recording, place, *folder, unused, AfterWriting::kStop).ProjectWritten());
   const auto expected = TreeSnapshot(reference / "bProj");
   EXPECT_TRUE(TreeSnapshot(m_work / "bProj") == expected) << TreeDifference(expected, TreeSnapshot(m_work / "bProj"));
 }
@@ -1434,9 +1434,9 @@ TEST_F(DialogTest, TheViewShowsItHasTheFocusWithAFrame) {
   view->SetFocus();
   Pump(20);
   const SceneColour focus = kSceneColours.focus;
-  EXPECT_EQ(corner(), wxColour(static_cast<unsigned char>(focus.r * 255 + 0.5f),
-                               static_cast<unsigned char>(focus.g * 255 + 0.5f),
-                               static_cast<unsigned char>(focus.b * 255 + 0.5f)));
+  EXPECT_EQ(corner(),
+            wxColour(static_cast<unsigned char>(focus.r * 255 + 0.5f), static_cast<unsigned char>(focus.g * 255 + 0.5f),
+                     static_cast<unsigned char>(focus.b * 255 + 0.5f)));
 }
 
 // ---- messages ----
@@ -1529,9 +1529,9 @@ TEST_F(DialogTest, TheScenarioMenuOffersNewAndTheRecentFiles) {
   Press(kScenarioMenu);
   const std::string recentFirst = "Open recent > 1 second.json  (" + m_root.string() + ")";
   const std::string recentSecond = "Open recent > 2 first.json  (" + m_root.string() + ")";
-  EXPECT_EQ(m_menu, (std::vector<std::string>{"New scenario", "Open scenario...", recentFirst, recentSecond,
-                                              "Save scenario", "Save scenario as...", "Undo place Group 1",
-                                              "Redo (disabled)"}));
+  EXPECT_EQ(m_menu,
+            (std::vector<std::string>{"New scenario", "Open scenario...", recentFirst, recentSecond, "Save scenario",
+                                      "Save scenario as...", "Undo place Group 1", "Redo (disabled)"}));
   EXPECT_TRUE(Edited().groups.empty());
   EXPECT_EQ(m_dlg->GetTitle(), "untitled - Rororudu Zerido Dororovado");
   EXPECT_TRUE(m_questions.empty()) << "nothing unsaved, nothing asked";

@@ -25,11 +25,11 @@
 #include "Fixtures.h"
 #include "TestDoubles.h"
 #include "ToolkitSupport.h"
-#include "editing/DrawingImportPage.h"
-#include "editing/ImportRunner.h"
 #include "dialog/DrawingImportDlg.h"
 #include "dialog/EscapeDlg.h"
 #include "dialog/FloorMendBar.h"
+#include "editing/DrawingImportPage.h"
+#include "editing/ImportRunner.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorWriter.h"
 #include "resources/DialogTemplate.h"
@@ -42,9 +42,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[maybe_unused]] ::testing::Environment* const g_wx = ::testing::AddGlobalTestEnvironment(
-    new testing_support::ToolkitEnvironment("drawing_import_gui_test",
-                                            testing_support::ToolkitEnvironment::Display::kOwn));
+[[maybe_unused]] ::testing::Environment* const g_wx =
+    ::testing::AddGlobalTestEnvironment(new testing_support::ToolkitEnvironment(
+        "drawing_import_gui_test", testing_support::ToolkitEnvironment::Display::kOwn));
 
 using testing_support::Pump;
 using testing_support::ReadFile;
@@ -157,7 +157,8 @@ class DrawingImportDialogTest : public ::testing::Test {
     CFloorMendBar* bar = MendBar();
     if (bar == nullptr || !bar->IsShown()) return captions;
     for (std::size_t i = 0; i < bar->Offers().size(); ++i) {
-      captions.push_back(std::string(bar->FindWindow(CFloorMendBar::kFirstButton + static_cast<int>(i))->GetLabel().utf8_str()));
+      captions.push_back(
+          std::string(bar->FindWindow(CFloorMendBar::kFirstButton + static_cast<int>(i))->GetLabel().utf8_str()));
     }
     return captions;
   }
@@ -264,9 +265,10 @@ TEST_F(DrawingImportDialogTest, AnImportErrorIsSaidInThePageWhichKeepsWhatTheUse
   centre->GetEventHandler()->ProcessEvent(toggled);
   ASSERT_TRUE(PumpUntil([&] { return Imported(*page); }));
   // The layer, the entity, the place and how to mend it, in the page's words; nothing to save, the page stays.
-  EXPECT_EQ(text(), "No floor with these options. The outline on layer WALLS is open (LWPOLYLINE 2F): its ends are "
-                    "48 mm apart at (12040, 3310); close it in the drawing, or join ends up to 50 mm apart (Join ends "
-                    "within).");
+  EXPECT_EQ(text(),
+            "No floor with these options. The outline on layer WALLS is open (LWPOLYLINE 2F): its ends are "
+            "48 mm apart at (12040, 3310); close it in the drawing, or join ends up to 50 mm apart (Join ends "
+            "within).");
   EXPECT_NE(report->GetForegroundColour(), wxNullColour) << "said in red";
   EXPECT_TRUE(page->Preview()->Outline().empty());
   EXPECT_FALSE(save->IsEnabled());
@@ -318,10 +320,10 @@ TEST_F(DrawingImportDialogTest, ThePageIsWorkedByKeyboard) {
   struct Access {
     char letter;
     int focus;
-  } keys[] = {{'F', CDrawingImportDlg::kFloorLayers}, {'O', CDrawingImportDlg::kObstacleLayers},
-              {'U', CDrawingImportDlg::kUnit},        {'W', CDrawingImportDlg::kUnitsPerMetre},
+  } keys[] = {{'F', CDrawingImportDlg::kFloorLayers},   {'O', CDrawingImportDlg::kObstacleLayers},
+              {'U', CDrawingImportDlg::kUnit},          {'W', CDrawingImportDlg::kUnitsPerMetre},
               {'J', CDrawingImportDlg::kJoinTolerance}, {'V', CDrawingImportDlg::kPreview},
-              {'R', CDrawingImportDlg::kReport},      {'E', CDrawingImportDlg::kCentre}};
+              {'R', CDrawingImportDlg::kReport},        {'E', CDrawingImportDlg::kCentre}};
   for (const Access& a : keys) {
     SCOPED_TRACE(std::string("Alt+") + a.letter);
     Key(page, a.letter, wxMOD_ALT);

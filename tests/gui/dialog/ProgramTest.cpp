@@ -5,8 +5,8 @@
 // writes for that file. Keys come from xdotool.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,10 +14,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "DiskSupport.h"
-#include "PrivateDisplay.h"
 #include "Fixtures.h"
+#include "PrivateDisplay.h"
 #include "StandInWine.h"
 #include "TreeSupport.h"
 
@@ -72,10 +72,8 @@ class ProgramTest : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, m_work.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, (m_root / "stdout").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (m_root / "stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, (m_root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (m_root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> env;
     for (char** e = environ; *e != nullptr; ++e) {
       if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
@@ -162,7 +160,8 @@ class ProgramTest : public ::testing::Test {
 
   // Presses keys, one after another, in the dialog (which SendKey found).
   void Keys(const std::string& keys) {
-    ASSERT_EQ(std::system((Xdo() + "xdotool windowfocus --sync " + m_window + " key --delay 60 " + keys).c_str()), 0) << keys;
+    ASSERT_EQ(std::system((Xdo() + "xdotool windowfocus --sync " + m_window + " key --delay 60 " + keys).c_str()), 0)
+        << keys;
   }
   // Waits for another window of the program than the dialog (a file chooser, a message), presses
   // `first` there (if any), types `text` into it, then presses `finish`.
@@ -247,8 +246,8 @@ TEST_F(ProgramTest, EscapeClosesItAndEnterRunsTheDefaultCommand) {
     const fs::path batch = m_root / "batch";
     fs::create_directories(batch);
     fs::copy(m_work / "unchanged", batch / "unchanged", fs::copy_options::recursive);
-    ASSERT_EQ(std::system(("'" + std::string(EGRESSA_BATCH_EXE) + "' generate '" + example.string() +
-                           "' --workdir '" + batch.string() + "' > /dev/null")
+    ASSERT_EQ(std::system(("'" + std::string(EGRESSA_BATCH_EXE) + "' generate '" + example.string() + "' --workdir '" +
+                           batch.string() + "' > /dev/null")
                               .c_str()),
               0);
     fs::remove_all(m_work / "bProj");
@@ -284,11 +283,11 @@ TEST_F(ProgramTest, TheWholeJobIsDoneWithTheKeyboardAlone) {
     Start();
   }
   SendKey("alt+m");
-  Keys("ctrl+a 7 alt+a ctrl+a 1 2 alt+l ctrl+a 0");  // 7 pairs, 12 adults, no children: 26 people
-  Keys("alt+f space");                               // "..." opens the file chooser
+  Keys("ctrl+a 7 alt+a ctrl+a 1 2 alt+l ctrl+a 0");       // 7 pairs, 12 adults, no children: 26 people
+  Keys("alt+f space");                                    // "..." opens the file chooser
   TypeIntoNextWindow("ctrl+l", hall.string(), "Return");  // its location field
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Keys("alt+e alt+i shift+Left space shift+Right shift+Right space");           // two exits
+  Keys("alt+e alt+i shift+Left space shift+Right shift+Right space");                           // two exits
   Keys("alt+p alt+i shift+Left shift+Up space shift+Right space shift+Down shift+Down space");  // three groups
   Keys("Tab Tab Tab Delete");  // Exit 1, Exit 2, Group 1: removed; Group 2 becomes Group 1
   Keys("F2");

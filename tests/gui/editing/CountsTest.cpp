@@ -7,8 +7,8 @@
 #include <string>
 
 #include "NamedCases.h"
-#include "model/Scenario.h"
 #include "editing/Counts.h"
+#include "model/Scenario.h"
 
 using namespace egressa;
 
@@ -58,9 +58,8 @@ TEST(StepCount, ArrowsMoveWithinZeroToNinetyNine) {
   struct Case {
     int32_t current, delta, expected;
   } cases[] = {
-      {99, -1, 99}, {99, 1, 98}, {0, 1, 0},       {0, -1, 1},    {5, 0, 5},
-      {50, -5, 55}, {3, 5, 0},   {150, 1, 99},    {-4, -1, 0},   {kMax, kMin, 99},
-      {kMin, kMax, 0},
+      {99, -1, 99}, {99, 1, 98},  {0, 1, 0},   {0, -1, 1},       {5, 0, 5},       {50, -5, 55},
+      {3, 5, 0},    {150, 1, 99}, {-4, -1, 0}, {kMax, kMin, 99}, {kMin, kMax, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("current " + std::to_string(c.current) + " delta " + std::to_string(c.delta));
@@ -112,14 +111,13 @@ TEST_P(CountNoteTest, MarksTextThatIsNotAPlainNumber) {
   EXPECT_EQ(IsPlainCount(c.text), std::string(c.note).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CountNoteTest,
-    testing::Values(CountCase{"digits", "42", 42, ""}, CountCase{"zero", "0", 0, ""},
-                    CountCase{"letters", "abc", 0, "pairs \"abc\" counts as 0"},
-                    CountCase{"number_then_word", "7 people", 7, "pairs \"7 people\" counts as 7"},
-                    CountCase{"empty", "", 0, "pairs \"\" counts as 0"},
-                    CountCase{"leading_blank", " 5", 5, "pairs \" 5\" counts as 5"},
-                    CountCase{"sign", "+5", 5, "pairs \"+5\" counts as 5"}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, CountNoteTest,
+                         testing::Values(CountCase{"digits", "42", 42, ""}, CountCase{"zero", "0", 0, ""},
+                                         CountCase{"letters", "abc", 0, "pairs \"abc\" counts as 0"},
+                                         CountCase{"number_then_word", "7 people", 7, "pairs \"7 people\" counts as 7"},
+                                         CountCase{"empty", "", 0, "pairs \"\" counts as 0"},
+                                         CountCase{"leading_blank", " 5", 5, "pairs \" 5\" counts as 5"},
+                                         CountCase{"sign", "+5", 5, "pairs \"+5\" counts as 5"}),
+                         testing_support::CaseName());
 
 }  // namespace

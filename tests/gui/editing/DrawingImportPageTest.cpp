@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                    PageState::kFloor, "6 pieces, 0 holes."},
         OptionCase{"a_layer_without_outlines", [](DrawingImportPage& p) { p.SetUse("0", LayerUse::kFloor); },
                    PageState::kNoFloor, "No floor with these options. No closed outline on the chosen layers (0)"},
-        OptionCase{"twenty_units_a_metre", [](DrawingImportPage& p) { p.SetUnitsPerMetre(" 20 "); },
-                   PageState::kFloor, "30 x 20 m (600 x 400 world units)"},
+        OptionCase{"twenty_units_a_metre", [](DrawingImportPage& p) { p.SetUnitsPerMetre(" 20 "); }, PageState::kFloor,
+                   "30 x 20 m (600 x 400 world units)"},
         OptionCase{"read_in_feet", [](DrawingImportPage& p) { p.SetUnit("ft"); }, PageState::kFloor,
                    "9.144 x 6.096 m (91.44 x 60.96 world units)"},
         OptionCase{"not_centred", [](DrawingImportPage& p) { p.SetCentre(false); }, PageState::kFloor,
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                    PageState::kBadOption, "\"1e400\" is not a number above 0"},
         OptionCase{"per_metre_with_a_unit", [](DrawingImportPage& p) { p.SetUnitsPerMetre("10 m"); },
                    PageState::kBadOption, "\"10 m\" is not a number above 0"},
-        OptionCase{"join_tolerance_empty", [](DrawingImportPage& p) { p.SetJoinTolerance(""); },
-                   PageState::kBadOption, "Join ends within: \"\" is not a number of millimetres above 0"}),
+        OptionCase{"join_tolerance_empty", [](DrawingImportPage& p) { p.SetJoinTolerance(""); }, PageState::kBadOption,
+                   "Join ends within: \"\" is not a number of millimetres above 0"}),
     testing_support::CaseName());
 
 TEST(ImportPage, ALayerIsFloorOrObstacleNeverBoth) {
@@ -176,8 +176,9 @@ TEST(ImportPage, AFailedImportClearsThePreviewAndNamesWhatToMendInThePagesWords)
   Settle(unitless);
   EXPECT_EQ(unitless.DrawingUnit(), "");
   EXPECT_EQ(unitless.State(), PageState::kNoFloor);
-  EXPECT_EQ(unitless.Text(), "No floor with these options. The drawing does not say its unit (its header has no "
-                             "$INSUNITS): choose its unit under Unit.");
+  EXPECT_EQ(unitless.Text(),
+            "No floor with these options. The drawing does not say its unit (its header has no "
+            "$INSUNITS): choose its unit under Unit.");
   EXPECT_TRUE(unitless.PreviewOutline().empty());
   unitless.SetUnit("m");
   Settle(unitless);
@@ -189,8 +190,9 @@ TEST(ImportPage, AFailedImportClearsThePreviewAndNamesWhatToMendInThePagesWords)
   open.SetUse("WALLS", LayerUse::kFloor);
   Settle(open);
   EXPECT_EQ(open.State(), PageState::kNoFloor);
-  EXPECT_TRUE(Contains(open.Text(), "its ends are 48 mm apart at (12040, 3310); close it in the drawing, or join "
-                                    "ends up to 50 mm apart (Join ends within)."))
+  EXPECT_TRUE(Contains(open.Text(),
+                       "its ends are 48 mm apart at (12040, 3310); close it in the drawing, or join "
+                       "ends up to 50 mm apart (Join ends within)."))
       << open.Text();
   open.SetJoinTolerance("50");
   Settle(open);
@@ -291,9 +293,8 @@ struct Delivered {
   }
   bool WaitFor(std::uint64_t generation) {
     std::unique_lock<std::mutex> lock(mutex);
-    return arrived.wait_for(lock, std::chrono::seconds(60), [&] {
-      return !results.empty() && results.back().first == generation;
-    });
+    return arrived.wait_for(lock, std::chrono::seconds(60),
+                            [&] { return !results.empty() && results.back().first == generation; });
   }
 };
 

@@ -123,7 +123,7 @@ TEST(EditableScenario, MergedChangesAreOneStepUntilTheRunEnds) {
   s.EndMerge();  // the field was left
   s.SetCount(CountField::kChildren, 3, "set children to 3", true);
   s.SetCount(CountField::kPairs, 4, "set pairs to 4", true);  // another key: a step of its own
-  s.SetCount(CountField::kChildren, 5, "set children to 5");    // not merged: a step of its own
+  s.SetCount(CountField::kChildren, 5, "set children to 5");  // not merged: a step of its own
   s.SetCount(CountField::kChildren, 6, "set children to 6");
   // One drag of one placement is one step; the next drag is another.
   s.Place(PlacementKind::kGroup, At(1), "place Group 1");
@@ -133,7 +133,7 @@ TEST(EditableScenario, MergedChangesAreOneStepUntilTheRunEnds) {
   s.Move({PlacementKind::kGroup, 0}, At(4), "move Group 1", true);
 
   const std::vector<std::pair<std::string, std::vector<int32_t>>> steps = {
-      {"move Group 1", {3}},  {"move Group 1", {1}},   {"place Group 1", {}},    {"set children to 6", {5}},
+      {"move Group 1", {3}},      {"move Group 1", {1}},  {"place Group 1", {}},       {"set children to 6", {5}},
       {"set children to 5", {3}}, {"set pairs to 4", {}}, {"set children to 3", {99}}, {"set children to 99", {0}},
   };
   for (const auto& [name, children] : steps) {

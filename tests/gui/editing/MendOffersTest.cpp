@@ -70,8 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OfferCase{"usable", Diagnosis(false, 130, false), {}, ""},
         OfferCase{"upright", Diagnosis(true, 130, false), {"This floor stands upright: lay it flat?"}, ""},
-        OfferCase{"millimetres", Diagnosis(false, 40000, false), {"This floor looks like millimetres: scale by 0.01?"}, ""},
-        OfferCase{"centimetres", Diagnosis(false, 4000, false), {"This floor looks like centimetres: scale by 0.1?"}, ""},
+        OfferCase{
+            "millimetres", Diagnosis(false, 40000, false), {"This floor looks like millimetres: scale by 0.01?"}, ""},
+        OfferCase{
+            "centimetres", Diagnosis(false, 4000, false), {"This floor looks like centimetres: scale by 0.1?"}, ""},
         OfferCase{"off_origin", Diagnosis(false, 130, true), {"The floor is off the origin: centre it?"}, ""},
         OfferCase{"millimetres_off_origin",
                   Diagnosis(false, 40000, true),
@@ -79,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Or scale by 0.01 and centre it in one copy?"},
                   "-scaled-centred"},
         // Standing, its size and middle are judged as it would lie: alone, a scale or a centring would not help.
-        OfferCase{"upright_millimetres_off_origin",
-                  Diagnosis(true, 40000, true),
-                  {"This floor stands upright: lay it flat?",
-                   "Or lay it flat, scale by 0.01 and centre it in one copy?"},
-                  "-flat-scaled-centred"}),
+        OfferCase{
+            "upright_millimetres_off_origin",
+            Diagnosis(true, 40000, true),
+            {"This floor stands upright: lay it flat?", "Or lay it flat, scale by 0.01 and centre it in one copy?"},
+            "-flat-scaled-centred"}),
     testing_support::CaseName());
 
 // ---- the copy's name ----
@@ -130,7 +132,8 @@ TEST(CopyName, RefusesWhenEveryNameIsTaken) {
   TempDir dir("mend-name");
   WriteFile(dir.path() / "hall.xsi", "floor");
   WriteFile(dir.path() / "hall-flat.xsi", "taken");
-  for (int n = 2; n <= kCopyNameTries; ++n) WriteFile(dir.path() / ("hall-flat-" + std::to_string(n) + ".xsi"), "taken");
+  for (int n = 2; n <= kCopyNameTries; ++n)
+    WriteFile(dir.path() / ("hall-flat-" + std::to_string(n) + ".xsi"), "taken");
   std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.path().string());
   std::string copy;
   const std::optional<Failure> failed = CopyPath(*fileSystem, (dir.path() / "hall.xsi").string(), "-flat", &copy);

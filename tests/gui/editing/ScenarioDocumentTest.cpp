@@ -28,10 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::DirectoryAsFileReason;
+using testing_support::MissingFileReason;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-using testing_support::MissingFileReason;
-using testing_support::DirectoryAsFileReason;
 
 // A floor that does not lie flat: a wall standing in x-y, 10 wide and 8 high.
 constexpr char kUprightFloor[] =
@@ -152,17 +152,17 @@ TEST_P(FloorFallback, AChosenFloorThatCannotBeShownGivesTheDefaultFloorAndTheRea
   // What is written is what is shown, and the checks say so.
   EXPECT_FALSE(Doc().Current().hasFloor);
   bool said = false;
-  for (const std::string& w : Doc().Warnings()) said = said || w.find("\"User Selected\" is checked") != std::string::npos;
+  for (const std::string& w : Doc().Warnings())
+    said = said || w.find("\"User Selected\" is checked") != std::string::npos;
   EXPECT_TRUE(said);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FloorFallback,
-    ::testing::Values(FallbackCase{"missing", nullptr, "No such file or directory"},
-                      FallbackCase{"directory", "/", "Is a directory"},
-                      FallbackCase{"no_floor_mesh", "just some text\n", "no floor mesh"},
-                      FallbackCase{"no_vertex", "SI_Mesh MSH-Floor { }\n", "no floor mesh"}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, FloorFallback,
+                         ::testing::Values(FallbackCase{"missing", nullptr, "No such file or directory"},
+                                           FallbackCase{"directory", "/", "Is a directory"},
+                                           FallbackCase{"no_floor_mesh", "just some text\n", "no floor mesh"},
+                                           FallbackCase{"no_vertex", "SI_Mesh MSH-Floor { }\n", "no floor mesh"}),
+                         testing_support::CaseName());
 
 TEST_F(ScenarioDocumentTest, WhenTheDefaultFloorFailsTooBothReasonsAreGiven) {
   fs::remove(m_work / "unchanged" / "floor.xsi");
@@ -202,7 +202,10 @@ TEST(NearestPlacement, PicksWithinTheToleranceAmongTheKindAsked) {
       {"only_exits_asked", {10, 0.9f}, 5, PlacementKind::kExit, PlacementRef{PlacementKind::kExit, 0}},
       {"the_nearer_of_two_groups", {30.9f, 30}, 5, PlacementKind::kGroup, PlacementRef{PlacementKind::kGroup, 2}},
       {"a_tie_goes_to_the_exit", {10, 0.5f}, 5, std::nullopt, PlacementRef{PlacementKind::kExit, 0}},
-      {"a_tie_between_groups_goes_to_the_earlier", {30.5f, 30}, 5, std::nullopt,
+      {"a_tie_between_groups_goes_to_the_earlier",
+       {30.5f, 30},
+       5,
+       std::nullopt,
        PlacementRef{PlacementKind::kGroup, 1}},
       {"on_the_tolerance", {13, 0}, 3, PlacementKind::kExit, PlacementRef{PlacementKind::kExit, 0}},
       {"beyond_the_tolerance", {13.5f, 0}, 3, PlacementKind::kExit, std::nullopt},
@@ -494,14 +497,15 @@ TEST_P(BadScenarioFile, GetsTheReadersMessageAndChangesNothing) {
   EXPECT_TRUE(Doc().Edited().CanUndo());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadScenarioFile,
-    ::testing::Values(BadFileCase{"out_of_range", R"({"adults": 120})", "field \"adults\": 120 is out of range 0 to 99"},
-                      BadFileCase{"broken_json", "{\"pairs\": 5,\n}", "invalid JSON at line 2, column 1"},
-                      BadFileCase{"floor_missing", R"({"floor": "nowhere.xsi", "pairs": 1})",
-                                  "floor plan: cannot open "},
-                      BadFileCase{"no_file", nullptr, "No such file or directory"}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, BadScenarioFile,
+                         ::testing::Values(BadFileCase{"out_of_range", R"({"adults": 120})",
+                                                       "field \"adults\": 120 is out of range 0 to 99"},
+                                           BadFileCase{"broken_json", "{\"pairs\": 5,\n}",
+                                                       "invalid JSON at line 2, column 1"},
+                                           BadFileCase{"floor_missing", R"({"floor": "nowhere.xsi", "pairs": 1})",
+                                                       "floor plan: cannot open "},
+                                           BadFileCase{"no_file", nullptr, "No such file or directory"}),
+                         testing_support::CaseName());
 
 TEST_F(ScenarioDocumentTest, AFailedSaveSaysWhyAndTheScenarioStaysChanged) {
   Doc().Place(PlacementKind::kGroup, {5, 5});
@@ -533,7 +537,8 @@ TEST_F(ScenarioDocumentTest, AReadOnlyFileIsLeftAsItIsAndTheErrorSaysSaveUnderAn
 // ---- what the simulator will get ----
 
 TEST_F(ScenarioDocumentTest, ThePictureSummaryAndWarningsFollowTheScenario) {
-  EXPECT_EQ(SummaryLine(Doc().Summary()), "people 20, clusters 0, non-clustered 20, exits 0, default exits 2, groups 0");
+  EXPECT_EQ(SummaryLine(Doc().Summary()),
+            "people 20, clusters 0, non-clustered 20, exits 0, default exits 2, groups 0");
   Doc().Place(PlacementKind::kGroup, {0, 0});
   Doc().Place(PlacementKind::kGroup, {500, 0});  // far beyond the walls
   Doc().Place(PlacementKind::kGroup, {10, 10});
@@ -722,7 +727,8 @@ TEST_F(ScenarioDocumentTest, RecentFilesAreKeptNewestFirstInTheSettingsFolder) {
     ASSERT_TRUE(Doc().Save(saved.back(), &error)) << error;
   }
   ASSERT_TRUE(Doc().Open(saved[3], &error)) << error;
-  const std::vector<std::string> expected = {saved[3], saved[9], saved[8], saved[7], saved[6], saved[5], saved[4], saved[2]};
+  const std::vector<std::string> expected = {saved[3], saved[9], saved[8], saved[7],
+                                             saved[6], saved[5], saved[4], saved[2]};
   EXPECT_EQ(Doc().RecentFiles(), expected) << "each once, at most 8";
 
   // Another document (the next run) finds the same list; without a settings folder none is kept.
@@ -770,7 +776,8 @@ TEST(FrameOf, FramesTheFloorAndWhatTheScenarioUsesWithAMargin) {
   } cases[] = {
       {"a_floor_in_the_corner", Corner(40, 30), none, {-2, 42, -2, 32}},
       {"with_default_exits", Corner(40, 30), PictureOf(Scenario{}), {-11.5, 46.5, -71.5, 71.5}},
-      {"with_scattered_people", Corner(40, 30),
+      {"with_scattered_people",
+       Corner(40, 30),
        [&] {
          ScenePicture p = none;
          p.hasScatter = true;
@@ -778,7 +785,8 @@ TEST(FrameOf, FramesTheFloorAndWhatTheScenarioUsesWithAMargin) {
          return p;
        }(),
        {-66, 66, -66, 66}},
-      {"a_group_beyond_the_floor", Corner(40, 30),
+      {"a_group_beyond_the_floor",
+       Corner(40, 30),
        [&] {
          ScenePicture p = none;
          p.groups = {{80, 15}};
@@ -803,7 +811,8 @@ TEST_F(ScenarioDocumentTest, TheNoteSaysWhyAFloorIsNotShownAndWhatItWarnsOf) {
   Doc().ChooseFloorFile((m_root / "text.xsi").string());
   ScenarioDocument::FloorNote note = Doc().Note();
   EXPECT_TRUE(note.problem);
-  EXPECT_EQ(note.text.rfind("No floor mesh found in the chosen file, so the default floor is shown", 0), 0u) << note.text;
+  EXPECT_EQ(note.text.rfind("No floor mesh found in the chosen file, so the default floor is shown", 0), 0u)
+      << note.text;
   EXPECT_NE(note.text.find("three TABs and \"SI_Mesh MSH-\""), std::string::npos) << note.text;
   EXPECT_NE(note.text.find("SI_Mesh whose shape has a vertex"), std::string::npos) << note.text;
 
@@ -829,7 +838,8 @@ TEST_F(ScenarioDocumentTest, TheNoteSaysWhyAFloorIsNotShownAndWhatItWarnsOf) {
 TEST_F(ScenarioDocumentTest, WithoutTemplatesNothingCanRunUntilAWorkFolderWithThemIsChosen) {
   const fs::path empty = m_root / "empty";
   fs::create_directory(empty);
-  ScenarioDocument doc(WorkPlace{empty.string(), (empty / "unchanged").string(), false, ""}, OpenFileSystem, m_launcher);
+  ScenarioDocument doc(WorkPlace{empty.string(), (empty / "unchanged").string(), false, ""}, OpenFileSystem,
+                       m_launcher);
   doc.Place(PlacementKind::kGroup, {1, 1});
   EXPECT_FALSE(doc.CanRun());
   EXPECT_EQ(doc.WorkNote(), "No templates here: the template folder " + (empty / "unchanged").string() +

@@ -69,7 +69,10 @@ class FloorScenePixels : public testing::Test {
   }
 
   // Columns and rows that hold the colour, as drawing coordinates of the outermost ones.
-  struct Box { float left = 2, right = -2, bottom = 2, top = -2; int count = 0; };
+  struct Box {
+    float left = 2, right = -2, bottom = 2, top = -2;
+    int count = 0;
+  };
   Box Find(const Rgb& colour) const {
     Box box;
     for (int row = 0; row < kSize; ++row) {
@@ -109,9 +112,9 @@ TEST_F(FloorScenePixels, SquareOfSideTenAtExtentFiveFillsFiveSixthsOfTheView) {
   EXPECT_NEAR(red.right, 5.0f / 6.0f, tolerance);
   EXPECT_NEAR(red.bottom, -5.0f / 6.0f, tolerance);
   EXPECT_NEAR(red.top, 5.0f / 6.0f, tolerance);
-  EXPECT_TRUE(At(0.0f, 0.0f) == kBlack);           // an outline, not a filled square
-  EXPECT_TRUE(At(5.0f / 6.0f, 0.0f) == kRed);      // the right edge, half-way up
-  EXPECT_TRUE(At(0.0f, -5.0f / 6.0f) == kRed);     // the bottom edge
+  EXPECT_TRUE(At(0.0f, 0.0f) == kBlack);        // an outline, not a filled square
+  EXPECT_TRUE(At(5.0f / 6.0f, 0.0f) == kRed);   // the right edge, half-way up
+  EXPECT_TRUE(At(0.0f, -5.0f / 6.0f) == kRed);  // the bottom edge
   EXPECT_TRUE(At(0.95f, 0.95f) == kBlack);
 
   // Compiling the next load replaces the list.
@@ -138,10 +141,10 @@ TEST_F(FloorScenePixels, TheOutlineIsTheBoundaryWithTheHoleAsItsOwnLoop) {
   EXPECT_NEAR(red.right, outer, tolerance);
   EXPECT_NEAR(red.bottom, -outer, tolerance);
   EXPECT_NEAR(red.top, outer, tolerance);
-  EXPECT_EQ(Name(At(inner, 0.0f)), Name(kRed));    // the hole's right side
-  EXPECT_EQ(Name(At(0.0f, -inner)), Name(kRed));   // the hole's side nearest the viewer's bottom
-  EXPECT_EQ(Name(At(-outer, 0.0f)), Name(kRed));   // the outer left side
-  EXPECT_EQ(Name(At(0.0f, 0.0f)), Name(kBlack));   // inside the hole
+  EXPECT_EQ(Name(At(inner, 0.0f)), Name(kRed));   // the hole's right side
+  EXPECT_EQ(Name(At(0.0f, -inner)), Name(kRed));  // the hole's side nearest the viewer's bottom
+  EXPECT_EQ(Name(At(-outer, 0.0f)), Name(kRed));  // the outer left side
+  EXPECT_EQ(Name(At(0.0f, 0.0f)), Name(kBlack));  // inside the hole
   // Half-way from the outer corner (-10, 10) to the hole's corner (-5, -5): on the line the file-order loop draws.
   EXPECT_EQ(Name(At(-7.5f / 11.0f, -2.5f / 11.0f)), Name(kBlack));
   // The ring's inner edges (between the quads) are not drawn either.

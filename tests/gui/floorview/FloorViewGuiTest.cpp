@@ -28,8 +28,11 @@ std::string Floor(float half) {
   const std::string h = std::to_string(half), m = std::to_string(-half);
   return "xsi 0300txt 0032\r\n\t\t\tSI_Mesh MSH-Floor {\r\n\t\t\t\tSI_Shape SHP-Floor-ORG {\r\n\t\t\t\t\t2,\r\n"
          "\t\t\t\t\t\"ORDERED\",\r\n\r\n\t\t\t\t\t4,\r\n\t\t\t\t\t\"POSITION\",\r\n"
-         "\t\t\t\t\t" + m + ",0.0," + m + ",\r\n\t\t\t\t\t" + h + ",0.0," + m + ",\r\n"
-         "\t\t\t\t\t" + h + ",0.0," + h + ",\r\n\t\t\t\t\t" + m + ",0.0," + h + ",\r\n";
+         "\t\t\t\t\t" +
+         m + ",0.0," + m + ",\r\n\t\t\t\t\t" + h + ",0.0," + m +
+         ",\r\n"
+         "\t\t\t\t\t" +
+         h + ",0.0," + h + ",\r\n\t\t\t\t\t" + m + ",0.0," + h + ",\r\n";
 }
 
 [[maybe_unused]] ::testing::Environment* const g_wx =
@@ -57,9 +60,8 @@ class RecordingListener : public FloorViewListener {
   // The reports of one kind.
   std::vector<Report> Of(Report::Kind kind) const {
     std::vector<Report> some;
-    std::copy_if(reports.begin(), reports.end(), std::back_inserter(some), [kind](const Report& r) {
-      return r.kind == kind;
-    });
+    std::copy_if(reports.begin(), reports.end(), std::back_inserter(some),
+                 [kind](const Report& r) { return r.kind == kind; });
     return some;
   }
   std::vector<Report> reports;
@@ -177,8 +179,8 @@ TEST_F(FloorViewGui, ReportsClicksTheMenuDoubleClicksAndTheCursorInWorldUnits) {
     Report::Kind kind;
     int x, y;
   };
-  const Expected expected[] = {{Report::kClick, 30, 40}, {Report::kDoubleClick, 200, 10}, {Report::kMenu, 122, 101},
-                               {Report::kCursor, 5, 6}};
+  const Expected expected[] = {
+      {Report::kClick, 30, 40}, {Report::kDoubleClick, 200, 10}, {Report::kMenu, 122, 101}, {Report::kCursor, 5, 6}};
   std::vector<Report> reports = m_listener.reports;
   ASSERT_EQ(reports.size(), 5u);
   for (std::size_t i = 0; i < 4; ++i) {

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::SourceDir;
 
-const char kRegenerate[] = "; after a change to the icon's drawing run `cmake --build <build dir> --target update-app-icons`";
+const char kRegenerate[] =
+    "; after a change to the icon's drawing run `cmake --build <build dir> --target update-app-icons`";
 
 class ToolkitBase : public ::testing::Environment {
  public:
