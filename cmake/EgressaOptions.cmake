@@ -1,6 +1,6 @@
 # Compiler settings shared by every target of the tree.
 
-add_compile_options(-Wall -Wextra -Wpedantic)
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow)
 
 if(CMAKE_CROSSCOMPILING)
   # Header-only nlohmann_json from the host: its own CMake package points at /usr/include, which

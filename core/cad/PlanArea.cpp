@@ -526,32 +526,32 @@ AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanP
   // Each inner obstacle is a hole of the polygon that holds it (found by its first point: it lies inside one).
   if (!innerHoles.empty()) {
     std::vector<Geometry> shells;
-    std::vector<const GEOSPreparedGeometry*> prepared;
-    GEOSSTRtree* tree = GEOSSTRtree_create_r(*geos, 10);
+    std::vector<const GEOSPreparedGeometry*> shellPrepared;
+    GEOSSTRtree* shellTree = GEOSSTRtree_create_r(*geos, 10);
     for (std::size_t i = 0; i < result.polygons.size(); ++i) {
       shells.push_back(geos.Own(PolygonOf(geos, result.polygons[i])));
-      prepared.push_back(shells.back() != nullptr ? GEOSPrepare_r(*geos, shells.back().get()) : nullptr);
+      shellPrepared.push_back(shells.back() != nullptr ? GEOSPrepare_r(*geos, shells.back().get()) : nullptr);
       if (shells.back() != nullptr)
-        GEOSSTRtree_insert_r(*geos, tree, shells.back().get(), reinterpret_cast<void*>(i + 1));
+        GEOSSTRtree_insert_r(*geos, shellTree, shells.back().get(), reinterpret_cast<void*>(i + 1));
     }
-    std::vector<std::size_t> hits;
+    std::vector<std::size_t> shellHits;
     for (auto& hole : innerHoles) {
       Geometry probe = geos.Own(GEOSGeom_createPointFromXY_r(*geos, hole[0].x, hole[0].y));
-      hits.clear();
-      TreeVisit visit{&hits};
-      GEOSSTRtree_query_r(*geos, tree, probe.get(), &OnHit, &visit);
-      std::sort(hits.begin(), hits.end());
-      for (std::size_t i : hits) {
-        if (prepared[i] != nullptr && GEOSPreparedIntersects_r(*geos, prepared[i], probe.get()) == 1) {
+      shellHits.clear();
+      TreeVisit visit{&shellHits};
+      GEOSSTRtree_query_r(*geos, shellTree, probe.get(), &OnHit, &visit);
+      std::sort(shellHits.begin(), shellHits.end());
+      for (std::size_t i : shellHits) {
+        if (shellPrepared[i] != nullptr && GEOSPreparedIntersects_r(*geos, shellPrepared[i], probe.get()) == 1) {
           result.polygons[i].holes.push_back(std::move(hole));
           break;
         }
       }
     }
-    for (const GEOSPreparedGeometry* p : prepared) {
+    for (const GEOSPreparedGeometry* p : shellPrepared) {
       if (p != nullptr) GEOSPreparedGeom_destroy_r(*geos, p);
     }
-    GEOSSTRtree_destroy_r(*geos, tree);
+    GEOSSTRtree_destroy_r(*geos, shellTree);
   }
   if (result.polygons.empty() || !(result.area > 0)) {
     result.polygons.clear();

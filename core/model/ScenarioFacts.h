@@ -92,11 +92,11 @@ struct ExitsUsed {
 inline ExitsUsed ExitsTheScriptUses(const std::vector<WorldPosition>& exits) {
   ExitsUsed used;
   if (exits.size() == 1 || exits.size() == 2) {
-    used.first = exits[0];
+    used.first = exits.front();
     used.firstIsDefault = false;
   }
   if (exits.size() == 2) {
-    used.second = exits[1];
+    used.second = exits.back();
     used.secondIsDefault = false;
   }
   return used;

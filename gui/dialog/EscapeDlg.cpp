@@ -257,9 +257,9 @@ wxBEGIN_EVENT_TABLE(CEscapeDlg, wxDialog) EVT_PAINT(CEscapeDlg::OnPaint)
   if (m_services.programFolder.empty()) paths::ProgramFolder(&m_services.programFolder);
   if (!m_services.importDrawing) {
     m_services.importDrawing = [open = m_services.openFileSystem, show = m_services.showMessage](
-                                   wxWindow* parent, const std::string& drawing) {
-      return ImportDrawingWithPage(parent, drawing, DrawingImportServices{nullptr, open},
-                                   [&](const std::string& error) { show(parent, MessageKind::kError, error, ""); });
+                                   wxWindow* owner, const std::string& drawing) {
+      return ImportDrawingWithPage(owner, drawing, DrawingImportServices{nullptr, open},
+                                   [&](const std::string& error) { show(owner, MessageKind::kError, error, ""); });
     };
   }
   m_document = std::make_unique<ScenarioDocument>(std::move(place), m_services.openFileSystem, *m_services.launcher);

@@ -446,7 +446,7 @@ TEST(FormatFloat, ReadsBackAsTheSameFloat) {
     auto result = std::from_chars(text.data(), text.data() + text.size(), back);
     EXPECT_EQ(result.ptr, text.data() + text.size());
     EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0);
-    EXPECT_NO_THROW(nlohmann::json::parse(text));
+    EXPECT_TRUE(nlohmann::json::accept(text));
   }
   EXPECT_EQ(FormatFloat(10.75f), "10.75");
   EXPECT_EQ(FormatFloat(0.1f), "0.1");

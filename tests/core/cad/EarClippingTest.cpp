@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClipCase{"pillar", &HallWithAPillar}, ClipCase{"pillars_in_a_row", &HallWithPillarsInARow},
                     ClipCase{"hole_near_the_wall", &HallWithAHoleNearTheWall}, ClipCase{"comb", &Comb},
                     ClipCase{"far_off_room_with_desks", &FarOffRoomWithDesks}),
-    [](const testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ClipCase>& param) { return std::string(param.param.name); });
 
 TEST(ClipEars, DeclinesWhatItIsNotMadeFor) {
   std::vector<PlanPoint> corners;
@@ -154,7 +154,7 @@ TEST(CoverExactly, TakesOnlyTrianglesThatCoverThePolygonOnce) {
       {"a point the polygon does not hold", {d, a, m, d, m, b, d, b, {2, 2.5}}, false},
       {"a corner missing", {d, a, m, d, m}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(CoverExactly(square, c.corners), c.covers) << c.what;
+  for (const Case& each : cases) EXPECT_EQ(CoverExactly(square, each.corners), each.covers) << each.what;
 
   // With a hole: the square's ring taken either way round, the hole's either way round.
   const AreaPolygon framed{Square(0, 0, 3), {{{1, 1}, {1, 2}, {2, 2}, {2, 1}}}};

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Areas, TiledArea,
                                          AreaCase{"slivers", &Slivers, 0.01, 1e-6},
                                          AreaCase{"slotted_hall", &SlottedHall, 0.001, 1e-6},
                                          AreaCase{"far_off_slanted_room", &FarOffSlantedRoom, 0.1, 1e-4}),
-                         [](const testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<AreaCase>& param) { return std::string(param.param.name); });
 
 TEST(PlanArea, EvenOddNestingAndMergedPieces) {
   // A hall, a courtyard in it, a kiosk in the courtyard; two rooms beside the hall that overlap each other.

@@ -777,7 +777,7 @@ TEST_P(CommandTest, WritesTheProjectOfWhatIsShownStartsTheSimulatorAndEnds) {
   // The same scenario through the command procedure, in a folder of its own.
   const fs::path reference = m_root / "reference";
   testing_support::MakeWorkDir(reference);
-  const WorkPlace place{reference.string(), (reference / "unchanged").string(), false};
+  const WorkPlace place{reference.string(), (reference / "unchanged").string(), false, ""};
   std::unique_ptr<FileSystem> folder = RealFileSystemAt(reference.string());
   RecordingLauncher unused;
   ASSERT_TRUE(

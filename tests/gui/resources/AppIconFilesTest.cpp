@@ -126,7 +126,7 @@ TEST_P(PngFile, ShowsTheDrawing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngFile, ::testing::ValuesIn(egressa::kAppIconPngSizes),
-                         [](const ::testing::TestParamInfo<int>& info) { return "px" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& size) { return "px" + std::to_string(size.param); });
 
 TEST(AppIconFiles, WindowsIconHoldsTheDrawingAtEachSize) {
   const fs::path path = IconDir() / "egressa.ico";
