@@ -12,6 +12,7 @@
 #include "floorplan/FloorMend.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorWriter.h"
+#include "platform/MessageText.h"
 
 namespace egressa {
 
@@ -192,12 +193,12 @@ int Fix(const FloorLine& line, std::ostream& out, std::ostream& err, FileSystem&
   for (const FloorVertex& v : mesh.vertices)
     extent = std::max({extent, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
   out << "Floor written to " << line.output << ": " << mesh.vertices.size() << " vertices, "
-      << mesh.triangles.size() / 3 << " triangles, extent " << cad::PlaceNumber(extent) << "\n";
+      << mesh.triangles.size() / 3 << " triangles, extent " << text::MessageNumber(extent) << "\n";
   const FloorDiagnosis still = DiagnoseFloor(mesh.vertices);
   if (still.standsUpright) out << "note: the floor still stands upright (mend with --z-up)\n";
   if (still.smallerUnit) {
     out << "note: the floor still looks like " << still.smallerUnit->unit << " (mend with --scale "
-        << cad::PlaceNumber(still.smallerUnit->factor) << ")\n";
+        << text::MessageNumber(still.smallerUnit->factor) << ")\n";
   }
   if (still.offOrigin) out << "note: the floor still lies off the origin (mend with --centre)\n";
   return 0;
@@ -252,9 +253,9 @@ const std::string& FloorHelpText() {
 )",
                             {
                                 {"{units}", cad::UnitNames()},
-                                {"{per_metre}", cad::PlaceNumber(cad::kDefaultUnitsPerMetre)},
-                                {"{chord}", cad::PlaceNumber(cad::kDefaultChordMillimetres)},
-                                {"{join}", cad::PlaceNumber(cad::kDefaultJoinMillimetres)},
+                                {"{per_metre}", text::MessageNumber(cad::kDefaultUnitsPerMetre)},
+                                {"{chord}", text::MessageNumber(cad::kDefaultChordMillimetres)},
+                                {"{join}", text::MessageNumber(cad::kDefaultJoinMillimetres)},
                             });
   }();
   return text;

@@ -12,6 +12,7 @@
 
 #include "cad/DxfReader.h"
 #include "cad/PlanPaths.h"
+#include "platform/MessageText.h"
 
 namespace egressa::cad {
 
@@ -31,13 +32,14 @@ std::string Join(const std::vector<std::string>& names) {
   return s.empty() ? std::string("none") : s;
 }
 
-std::string Place(double x, double y) { return "(" + PlaceNumber(x) + ", " + PlaceNumber(y) + ")"; }
+std::string Place(double x, double y) { return "(" + text::MessageNumber(x) + ", " + text::MessageNumber(y) + ")"; }
 
 // How far apart an open chain's ends are, with the unit.
 std::string Gap(const PlanPath& path, std::string_view unit) {
   const PlanPoint& a = path.points.front();
   const PlanPoint& b = path.points.back();
-  return PlaceNumber(std::hypot(a.x - b.x, a.y - b.y)) + " " + std::string(unit) + " apart at " + Place(a.x, a.y);
+  return text::MessageNumber(std::hypot(a.x - b.x, a.y - b.y)) + " " + std::string(unit) + " apart at " +
+         Place(a.x, a.y);
 }
 
 double GapOf(const PlanPath& path) {
@@ -49,7 +51,7 @@ std::string ToleranceAbove(double gapMillimetres) {
   double step = std::pow(10.0, std::floor(std::log10(std::max(gapMillimetres, 1e-3))));
   double value = std::ceil(gapMillimetres / step * 1.0001) * step;
   if (value <= gapMillimetres) value += step;
-  return PlaceNumber(value);
+  return text::MessageNumber(value);
 }
 
 bool Listed(const std::set<std::string>& upperNames, const std::string& layer) {
@@ -275,7 +277,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     extent = std::max(extent, std::fabs(v));
   }
   if (!(extent < 1e30)) {
-    result.error = "the plan is too large for the world's numbers at this scale (" + PlaceNumber(extent) +
+    result.error = "the plan is too large for the world's numbers at this scale (" + text::MessageNumber(extent) +
                    " world units): check the unit and the world units per metre";
     return result;
   }
@@ -336,7 +338,7 @@ std::string ReportText(const ImportReport& r) {
   std::string t;
   t += std::string("drawing: ") + (r.binary ? "binary" : "ASCII") + " DXF" +
        (r.version.empty() ? "" : " " + r.version) + ", unit " + r.unit +
-       (r.unitFromHeader ? " (from $INSUNITS)" : " (given)") + ", " + PlaceNumber(r.scale) +
+       (r.unitFromHeader ? " (from $INSUNITS)" : " (given)") + ", " + text::MessageNumber(r.scale) +
        " world units per drawing unit\n";
   t += "read:\n";
   std::string layer;
@@ -361,13 +363,15 @@ std::string ReportText(const ImportReport& r) {
        std::to_string(r.obstacleOutlines) + " obstacles, " + std::to_string(r.openOutlines + r.openObstacleOutlines) +
        " open (not used), " + std::to_string(r.duplicates) + " drawn twice, " + std::to_string(r.degenerate) +
        " without area\n";
-  t += "area: " + PlaceNumber(r.areaSquareMetres) + " m2 in " + std::to_string(r.pieces) +
+  t += "area: " + text::MessageNumber(r.areaSquareMetres) + " m2 in " + std::to_string(r.pieces) +
        (r.pieces == 1 ? " piece" : " pieces") + " with " + std::to_string(r.holes) +
        (r.holes == 1 ? " hole" : " holes") + "\n";
-  t += "drawing extent: x " + PlaceNumber(r.drawingMin[0]) + " to " + PlaceNumber(r.drawingMax[0]) + ", y " +
-       PlaceNumber(r.drawingMin[1]) + " to " + PlaceNumber(r.drawingMax[1]) + " " + r.unit + "\n";
-  t += "world extent: " + PlaceNumber(r.extent) + " (x " + PlaceNumber(r.worldMin[0]) + " to " +
-       PlaceNumber(r.worldMax[0]) + ", z " + PlaceNumber(r.worldMin[1]) + " to " + PlaceNumber(r.worldMax[1]) +
+  t += "drawing extent: x " + text::MessageNumber(r.drawingMin[0]) + " to " + text::MessageNumber(r.drawingMax[0]) +
+       ", y " + text::MessageNumber(r.drawingMin[1]) + " to " + text::MessageNumber(r.drawingMax[1]) + " " + r.unit +
+       "\n";
+  t += "world extent: " + text::MessageNumber(r.extent) + " (x " + text::MessageNumber(r.worldMin[0]) + " to " +
+       text::MessageNumber(r.worldMax[0]) + ", z " + text::MessageNumber(r.worldMin[1]) + " to " +
+       text::MessageNumber(r.worldMax[1]) +
        (r.shift[0] != 0 || r.shift[1] != 0 ? "; moved by " + Place(r.shift[0], r.shift[1]) + " to centre it"
                                            : std::string()) +
        ")\n";

@@ -18,6 +18,7 @@
 
 #include "cad/PlaceIndex.h"
 #include "cad/TileTriangles.h"
+#include "platform/MessageText.h"
 #include "platform/Processors.h"
 
 namespace egressa::cad {
@@ -192,7 +193,7 @@ GEOSGeometry* PolygonOf(Geos& geos, const AreaPolygon& p) {
   return GEOSGeom_createPolygon_r(*geos, shell, holes.data(), static_cast<unsigned>(holes.size()));
 }
 
-std::string Place(double x, double y) { return "(" + PlaceNumber(x) + ", " + PlaceNumber(y) + ")"; }
+std::string Place(double x, double y) { return "(" + text::MessageNumber(x) + ", " + text::MessageNumber(y) + ")"; }
 
 // The first point where two outlines' boundaries meet.
 std::string CrossingPlace(Geos& geos, const GEOSGeometry* a, const GEOSGeometry* b) {
@@ -351,17 +352,6 @@ Geometry UnionOf(Geos& geos, const std::vector<const GEOSGeometry*>& parts) {
 }
 
 }  // namespace
-
-std::string PlaceNumber(double value) {
-  double rounded = std::round(value * 1000.0) / 1000.0;
-  if (rounded == 0) rounded = 0;  // no "-0"
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, 3);
-  std::string s(text, result.ptr);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
 
 AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanPath>& obstacles) {
   AreaResult result;
@@ -879,7 +869,8 @@ void RoundTile(Geos& geos, AreaPolygon& tile, double grid, std::vector<AreaPolyg
   if (original != nullptr) {
     Geometry fixed = geos.Own(GEOSGeom_setPrecision_r(*geos, original.get(), grid, 0));
     if (fixed == nullptr) {
-      throw std::runtime_error("cannot snap the area to a grid of " + PlaceNumber(grid) + ": " + geos.TakeError());
+      throw std::runtime_error("cannot snap the area to a grid of " + text::MessageNumber(grid) + ": " +
+                               geos.TakeError());
     }
     Collect(geos, fixed.get(), snapped);
   }

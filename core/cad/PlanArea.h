@@ -61,7 +61,4 @@ bool TriangulateArea(const std::vector<AreaPolygon>& polygons, double grid, Area
 bool AreaFromSegments(const std::vector<PlanPoint>& segmentEnds, std::vector<AreaPolygon>* polygons,
                       std::string* error);
 
-// A coordinate for messages: at most three decimals, no trailing zeros ("12040", "3310.5").
-std::string PlaceNumber(double value);
-
 }  // namespace egressa::cad

@@ -20,6 +20,7 @@
 #include "dialog/WrappingText.h"
 #include "editing/ImportRunner.h"
 #include "floorview/FloorView.h"
+#include "platform/MessageText.h"
 #include "platform/Paths.h"
 
 namespace egressa {
@@ -142,9 +143,9 @@ void CDrawingImportDlg::CreateControls() {
   widest = std::max(widest, GetTextExtent(kNoOwnUnit).x);
   m_unit->SetMinSize(wxSize(widest + FromDIP(48), -1));
   wxStaticText* perMetreLabel = label("&World units per metre:");
-  m_unitsPerMetre = new wxTextCtrl(this, kUnitsPerMetre, ShownText(cad::PlaceNumber(cad::kDefaultUnitsPerMetre)));
+  m_unitsPerMetre = new wxTextCtrl(this, kUnitsPerMetre, ShownText(text::MessageNumber(cad::kDefaultUnitsPerMetre)));
   wxStaticText* joinLabel = label("&Join ends within (mm):");
-  m_joinTolerance = new wxTextCtrl(this, kJoinTolerance, ShownText(cad::PlaceNumber(cad::kDefaultJoinMillimetres)));
+  m_joinTolerance = new wxTextCtrl(this, kJoinTolerance, ShownText(text::MessageNumber(cad::kDefaultJoinMillimetres)));
   m_centre = new wxCheckBox(this, kCentre, "C&entre the floor on the origin");
   m_centre->SetValue(m_page->Options().centre);
 

@@ -11,6 +11,7 @@
 #include "cad/CadImport.h"
 #include "dialog/ShownText.h"
 #include "dialog/WrappingText.h"
+#include "platform/MessageText.h"
 #include "platform/Paths.h"
 
 namespace egressa {
@@ -31,7 +32,7 @@ std::string CFloorMendBar::Caption(const cad::MendOffer& offer) {
     case cad::MendKind::kLayFlat:
       return "La&y it flat";
     case cad::MendKind::kScale:
-      return "Scale b&y " + cad::PlaceNumber(offer.mends.scale);
+      return "Scale b&y " + text::MessageNumber(offer.mends.scale);
     case cad::MendKind::kCentre:
       return "Centre on &zero";
     case cad::MendKind::kAll:

@@ -8,6 +8,7 @@
 
 #include "cad/DrawingFile.h"
 #include "cad/DxfReader.h"
+#include "platform/MessageText.h"
 #include "platform/Paths.h"
 
 namespace egressa::cad {
@@ -34,10 +35,11 @@ std::string Trimmed(const std::string& text) {
 // "597.071 m2, 30 x 20 m (300 x 200 world units), 6 holes"
 std::string Summary(const ImportReport& r, double unitsPerMetre) {
   const double width = r.worldMax[0] - r.worldMin[0], depth = r.worldMax[1] - r.worldMin[1];
-  return "The floor: " + PlaceNumber(r.areaSquareMetres) + " m2, " + PlaceNumber(width / unitsPerMetre) + " x " +
-         PlaceNumber(depth / unitsPerMetre) + " m (" + PlaceNumber(width) + " x " + PlaceNumber(depth) +
-         " world units), " + std::to_string(r.pieces) + (r.pieces == 1 ? " piece, " : " pieces, ") +
-         std::to_string(r.holes) + (r.holes == 1 ? " hole." : " holes.");
+  return "The floor: " + text::MessageNumber(r.areaSquareMetres) + " m2, " +
+         text::MessageNumber(width / unitsPerMetre) + " x " + text::MessageNumber(depth / unitsPerMetre) + " m (" +
+         text::MessageNumber(width) + " x " + text::MessageNumber(depth) + " world units), " +
+         std::to_string(r.pieces) + (r.pieces == 1 ? " piece, " : " pieces, ") + std::to_string(r.holes) +
+         (r.holes == 1 ? " hole." : " holes.");
 }
 
 }  // namespace
@@ -98,7 +100,7 @@ bool DrawingImportPage::SetUnitsPerMetre(const std::string& typed) {
   const std::optional<double> value = PositiveNumber(text);
   if (!value) {
     const std::string error = "World units per metre: \"" + text + "\" is not a number above 0 (the default, " +
-                              PlaceNumber(kDefaultUnitsPerMetre) + ", makes an exit bar of 10 units 1 m wide).";
+                              text::MessageNumber(kDefaultUnitsPerMetre) + ", makes an exit bar of 10 units 1 m wide).";
     if (error == m_typedError) return false;
     m_typedError = error;
     Changed();
@@ -118,7 +120,7 @@ bool DrawingImportPage::SetJoinTolerance(const std::string& typed) {
   if (!value) {
     const std::string error = "Join ends within: \"" + text +
                               "\" is not a number of millimetres above 0 (the default is " +
-                              PlaceNumber(kDefaultJoinMillimetres) + ").";
+                              text::MessageNumber(kDefaultJoinMillimetres) + ").";
     if (error == m_joinError) return false;
     m_joinError = error;
     Changed();

@@ -5,6 +5,7 @@
 #include "cad/CadImport.h"
 #include "cad/MendedFloor.h"
 #include "floorplan/FloorReader.h"
+#include "platform/MessageText.h"
 #include "platform/Paths.h"
 
 namespace egressa::cad {
@@ -25,9 +26,9 @@ MendOffer LayFlat() {
 MendOffer Scale(const UnitGuess& guess) {
   MendOffer offer;
   offer.kind = MendKind::kScale;
-  offer.action = "scale by " + PlaceNumber(guess.factor);
+  offer.action = "scale by " + text::MessageNumber(guess.factor);
   offer.question = "This floor looks like " + std::string(guess.unit) + ": " + offer.action + "?";
-  offer.done = "scaled by " + PlaceNumber(guess.factor);
+  offer.done = "scaled by " + text::MessageNumber(guess.factor);
   offer.mends.scale = guess.factor;
   offer.suffix = "-scaled";
   return offer;
