@@ -175,6 +175,10 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
       err << kProgram << ": " << Describe(outcome.failures.front()) << "\n"
           << kProgram << ": nothing was written to " << outcome.projectFolder << "\n";
       return 1;
+    case CommandStatus::kLockLost:
+      for (const Failure& failure : outcome.failures) err << kProgram << ": " << Describe(failure) << "\n";
+      err << kProgram << ": the project in " << outcome.projectFolder << " was not written completely\n";
+      return 1;
     case CommandStatus::kWriteFailed:
       for (const Failure& failure : outcome.failures) err << kProgram << ": " << Describe(failure) << "\n";
       err << kProgram << ": the project in " << outcome.projectFolder << " is incomplete (" << outcome.failures.size()

@@ -58,8 +58,13 @@ ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fil
   if (existing.kind == EntryKind::kRegularFile && !existing.ownedByUser) {
     return fail("write", outputName, "it belongs to another user, so it is left as it is", false);
   }
+  // A new output gets the input's permission bits; an output of the user's that is replaced keeps
+  // the bits its owner gave it (a private output stays private), never wider than the input's (a
+  // private input does not become readable through its output).
+  std::uint32_t permissions = input->Permissions() & 0777;
+  if (existing.kind == EntryKind::kRegularFile) permissions &= existing.permissions;
   std::unique_ptr<egressa::WritableFile> output;
-  if (std::error_code error = fileSystem.OpenForWriting(outputName, input->Permissions() & 0777, &output)) {
+  if (std::error_code error = fileSystem.OpenForWriting(outputName, permissions, &output)) {
     // A directory under the output's name cannot be replaced by a file.
     return fail(error == std::errc::is_a_directory ? "replace" : "create", outputName, error.message(), false);
   }

@@ -41,6 +41,10 @@ std::string Fill(std::string_view text, std::initializer_list<std::pair<const ch
   return out;
 }
 
+// A copy's permissions: its source's, and always writable by its owner, so the next run can
+// replace it whatever mode the source had (a read-only share, a disc, a checkout).
+std::uint32_t OwnerWritable(std::uint32_t source) { return source | 0200; }
+
 std::vector<WorldPosition> FirstOf(const std::vector<WorldPosition>& points, std::size_t capacity) {
   return std::vector<WorldPosition>(points.begin(),
                                     points.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), capacity)));
@@ -78,9 +82,7 @@ class CProjectWriter::TextStream {
   void Close() {
     if (!m_failed) Flush();
     // A file whose writing failed is dropped (never put in place), so its name keeps what it held.
-    if (m_file && !m_failed) {
-      if (std::error_code error = m_file->Close()) m_owner.Record("close", m_path, error);
-    }
+    if (m_file && !m_failed) m_owner.PutInPlace(m_file, m_path);
     m_file.reset();
     m_buffer.clear();
     m_failed = false;
@@ -120,7 +122,7 @@ CProjectWriter::CProjectWriter(const ScenarioParams& params, FileSystem& workFol
   m_templateFolder = params.templateFolder;
 
   // One run at a time per work folder: two writers interleaving would mix their files.
-  const std::string lockPath = paths::ResolveAgainst(m_fs.Root(), kRunLockName);
+  m_lockPath = paths::ResolveAgainst(m_fs.Root(), kRunLockName);
   if (std::error_code error = m_fs.LockRun(kRunLockName, &m_lock)) {
     std::string reason = error.message();
     if (error == FileError::kNotOwned) {
@@ -129,7 +131,7 @@ CProjectWriter::CProjectWriter(const ScenarioParams& params, FileSystem& workFol
       reason = "it belongs to " + (lockFile.owner.empty() ? std::string("another user") : lockFile.owner) +
                ", whose runs it keeps apart: ask them to remove it, or work in a folder of your own";
     }
-    m_failures.push_back(Failure{"lock", lockPath, reason});
+    m_failures.push_back(Failure{"lock", m_lockPath, reason});
     m_lockRefused = true;
     return;
   }
@@ -139,12 +141,6 @@ CProjectWriter::CProjectWriter(const ScenarioParams& params, FileSystem& workFol
     if (entry.kind != ProjectEntry::Kind::kDirectory) m_fs.RemoveStaleTemporaries(NativePath(entry.destination));
   }
   Build(params.floor);
-  // A lock file removed or replaced meanwhile no longer kept a second run out: say so.
-  if (!m_lock->StillHeld()) {
-    m_failures.push_back(Failure{"lock", lockPath,
-                                 "the lock file was removed or replaced while the project was written, so another run "
-                                 "may have written at the same time: run the command again"});
-  }
 }
 
 CProjectWriter::~CProjectWriter() = default;
@@ -155,12 +151,32 @@ bool CProjectWriter::Succeeded() const { return m_failures.empty(); }
 
 bool CProjectWriter::LockRefused() const { return m_lockRefused; }
 
+bool CProjectWriter::LockLost() const { return m_lockLost; }
+
+bool CProjectWriter::LockKept() {
+  if (m_lockLost) return false;
+  if (m_lock->StillHeld()) return true;
+  m_lockLost = true;
+  m_failures.push_back(Failure{"keep the lock", m_lockPath, std::string(kRunLockLost)});
+  return false;
+}
+
+void CProjectWriter::PutInPlace(std::unique_ptr<WritableFile>& file, const std::string& path) {
+  // Checked as late as can be: between this look and the rename that follows, nothing is done.
+  if (!LockKept()) {
+    file.reset();  // dropped unclosed: `path` keeps what it held
+    return;
+  }
+  if (std::error_code error = file->Close()) Record("close", path, error);
+}
+
 void CProjectWriter::Record(const char* operation, const std::string& path, const std::error_code& error) {
   m_failures.push_back(Failure{operation, path, error.message()});
 }
 
 void CProjectWriter::Build(const FileContent& floor) {
   for (const ProjectEntry& entry : ProjectLayout()) {
+    if (!LockKept()) return;
     const std::string destination = NativePath(entry.destination);
     switch (entry.kind) {
       case ProjectEntry::Kind::kDirectory:
@@ -202,11 +218,9 @@ void CProjectWriter::CopyAsset(const std::string& source, const std::string& des
     Record("open", source, error);
     return;
   }
-  // The copy keeps the source's read permissions, so a private template stays private, but is
-  // always writable by its owner: a template from a read-only share or disc must not make the
-  // project's copy read-only, which the next run could not replace.
+  // The copy keeps the source's read permissions, so a private template stays private.
   std::unique_ptr<WritableFile> out;
-  if (std::error_code error = m_fs.OpenForWriting(destination, in->Permissions() | 0200, &out)) {
+  if (std::error_code error = m_fs.OpenForWriting(destination, OwnerWritable(in->Permissions()), &out)) {
     Record("create", destination, error);
     return;
   }
@@ -221,12 +235,14 @@ void CProjectWriter::CopyAsset(const std::string& source, const std::string& des
            error);
     return;
   }
-  if (std::error_code error = out->Close()) Record("close", destination, error);
+  PutInPlace(out, destination);
 }
 
 void CProjectWriter::WriteContent(const FileContent& content, const std::string& destination) {
+  // Like the templates' copies, the floor's keeps its source's read permissions and is writable by
+  // its owner: a read-only default floor must not make Floor.xsi a file the next run cannot replace.
   std::unique_ptr<WritableFile> out;
-  if (std::error_code error = m_fs.OpenForWriting(destination, content.permissions, &out)) {
+  if (std::error_code error = m_fs.OpenForWriting(destination, OwnerWritable(content.permissions), &out)) {
     Record("create", destination, error);
     return;
   }
@@ -234,7 +250,7 @@ void CProjectWriter::WriteContent(const FileContent& content, const std::string&
     Record("write", destination, error);  // dropping `out` unclosed leaves the destination as it was
     return;
   }
-  if (std::error_code error = out->Close()) Record("close", destination, error);
+  PutInPlace(out, destination);
 }
 
 void CProjectWriter::WriteTextFile(const std::string& path, std::string_view text) {

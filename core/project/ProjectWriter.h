@@ -17,9 +17,13 @@
 // Templates are read following only the user's own (or root's) links, at most kMaxTemplateBytes.
 // Every file is written beside its name and put in place whole when complete, so an interrupted
 // or failed run leaves each project file as it was or as it should be, never torn; links inside
-// bProj are never followed (see platform/FileSystem.h). Copies keep the read permissions of their
-// source and are writable by their owner. A lock file removed or replaced during the run is
-// reported as a failure at the end (another run may have written meanwhile).
+// bProj are never followed (see platform/FileSystem.h). Copies (the floor's included) keep the
+// read permissions of their source and are always writable by their owner.
+// Before each file is put in place the writer checks that the lock file's name still names the
+// file it locked: once it was removed or replaced (a clean-up script, `git clean`), another run may
+// be writing the same project, so the writer stops there, puts nothing more in place and records
+// that as its last failure (LockLost): the project holds the files of one run or the other, never
+// a file of this run after one of the next.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +40,11 @@ namespace egressa {
 
 // The lock file in the work folder that keeps two runs from writing one project at once.
 constexpr char kRunLockName[] = ".egressa.lock";
+// Why a run stopped when its lock file was removed or replaced while it wrote.
+constexpr char kRunLockLost[] =
+    "it was removed or replaced while the project was written, so another run may be writing there at the same "
+    "time: this run stopped before putting the rest of the project in place; run the command again once no other "
+    "run writes in this work folder";
 
 // The largest template copied (16 MiB); a longer one is refused, not cut, however large the
 // system says it is.
@@ -66,6 +75,9 @@ class CProjectWriter {
   // The run lock could not be taken (another run holds it, or it is not this user's to take):
   // the one failure, and nothing was written.
   bool LockRefused() const;
+  // The lock file was removed or replaced during the run: the writer stopped before putting the
+  // rest of the project in place (the last failure says so).
+  bool LockLost() const;
 
  private:
   // The text stream every generated file goes through; one file open at a time.
@@ -78,6 +90,11 @@ class CProjectWriter {
   void CopyAsset(const std::string& source, const std::string& destination);
   void WriteContent(const FileContent& content, const std::string& destination);
   void Record(const char* operation, const std::string& path, const std::error_code& error);
+  // Whether the run still holds its lock; the first time it does not, records why. Asked before
+  // each step, and again just before each file is put in place.
+  bool LockKept();
+  // Puts `file` in place of `path` when the lock is still kept; else drops it (`path` keeps what it held).
+  void PutInPlace(std::unique_ptr<WritableFile>& file, const std::string& path);
 
   void WriteTextFile(const std::string& path, std::string_view text);
   std::string StartupScript() const;
@@ -85,6 +102,8 @@ class CProjectWriter {
   FileSystem& m_fs;
   std::unique_ptr<RunLock> m_lock;  // held from the start of the run to the writer's end
   bool m_lockRefused = false;
+  bool m_lockLost = false;
+  std::string m_lockPath;  // absolute, as messages name it
   std::unique_ptr<TextStream> m_out;
   bool m_dumpToXSI = false;
   bool m_dumpToAVI = false;

@@ -96,16 +96,24 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   params.extent = TruncateExtent(floor.read.extent);
   params.scattered = std::move(scattered.people);
   params.templateFolder = place.templates;
-  bool locked = false;
+  bool locked = false, lockLost = false;
   {
     const CProjectWriter writer(params, workFolder);
     outcome.failures = writer.Failures();
     locked = writer.LockRefused();
+    lockLost = writer.LockLost();
   }
   if (locked) {
     outcome.status = CommandStatus::kLocked;
     outcome.message = "The project in " + outcome.projectFolder +
                       " was not written, and nothing was changed there:\n\n" + Describe(outcome.failures.front());
+    return outcome;
+  }
+  if (lockLost) {
+    outcome.status = CommandStatus::kLockLost;
+    outcome.message = "The project in " + outcome.projectFolder +
+                      " was not written completely, so the simulator was not started:\n\n" +
+                      Describe(outcome.failures.back());
     return outcome;
   }
   if (!outcome.failures.empty()) {

@@ -61,6 +61,7 @@ enum class CommandStatus {
   kCheckFailed,       // the template folder could not be looked into: nothing written (failures has why)
   kChecksRefused,     // ChecksPolicy::kRefuse and the checks spoke: nothing written (warnings has them)
   kLocked,            // the run lock could not be taken: nothing written (failures has why)
+  kLockLost,          // the lock file went during the run: the rest not put in place (failures, the last says so)
   kWriteFailed,       // the writer recorded failures: the project is incomplete, nothing started
   kWritten,           // every step succeeded; the simulator started when asked (see launch)
 };

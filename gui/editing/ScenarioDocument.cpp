@@ -770,6 +770,16 @@ UserMessage ScenarioDocument::Explain(const CommandOutcome& outcome) {
       message.details = Describe(lock);
       return message;
     }
+    case CommandStatus::kLockLost:
+      message.text = "The lock file of the work folder " + m_place.folder +
+                     " was removed or replaced while the project was written, so another run may have been writing "
+                     "there at the same time. This run stopped before putting the rest of the project in place. "
+                     "Press the command again once no other run writes in that folder. The simulator was not "
+                     "started.";
+      for (const Failure& failure : outcome.failures) {
+        message.details += (message.details.empty() ? "" : "\n") + Describe(failure);
+      }
+      return message;
     case CommandStatus::kWriteFailed:
       break;
   }

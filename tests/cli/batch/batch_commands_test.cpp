@@ -19,6 +19,7 @@
 #include "DiskSupport.h"
 #include "Fixtures.h"
 #include "NamedCases.h"
+#include "PausingFileSystem.h"
 #include "TestDoubles.h"
 #include "TreeSupport.h"
 #include "model/ScenarioFacts.h"
@@ -299,6 +300,46 @@ TEST_F(BatchCommandsTest, WriterFailuresAreListedWithTheirPathsAndExitOne) {
   EXPECT_NE(run.err.find("is incomplete"), std::string::npos) << run.err;
   EXPECT_TRUE(launcher.starts.empty()) << "an incomplete project is not handed to the simulator";
   EXPECT_EQ(ReadFile(work() / "bProj"), "a file where the project directory belongs");
+}
+
+// A work folder whose templates and default floor are read-only (a checkout, a read-only share):
+// every copy in the project is writable by its owner, so each later run replaces it.
+TEST_F(BatchCommandsTest, ReadOnlyTemplatesServeEveryRun) {
+  for (const auto& entry : fs::recursive_directory_iterator(work() / kTemplateFolder)) {
+    if (entry.is_regular_file()) {
+      ASSERT_EQ(::chmod(entry.path().c_str(), 0444), 0) << entry.path();
+    }
+  }
+  const std::string scenario = Scenario("s.json", R"({"pairs": 3})");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const Outcome outcome = RunArgs({"generate", scenario, "--workdir", work().string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    struct stat st {};
+    ASSERT_EQ(::stat((work() / "bProj/Content/Actors/Floor/Floor.xsi").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0200, 0200u) << "the floor's copy is writable by its owner";
+  }
+}
+
+// A run whose lock file is removed while it writes (paused between two files here) stops, says
+// why and exits 1.
+TEST_F(BatchCommandsTest, ALockFileRemovedDuringTheRunExitsOne) {
+  auto pause = std::make_shared<PausingFileSystem::Pause>();
+  pause->at = paths::Native("bProj/Content/Actors/Floor/Floor.xsi");
+  pause->meanwhile = [this] { fs::remove(work() / kRunLockName); };
+  RecordingLauncher launcher;
+  const Outcome run =
+      RunArgs({"generate", Scenario("s.json", R"({"pairs": 3})"), "--workdir", work().string(), "--start-simulator"},
+              launcher, TestFolder(), PausingFileSystem::Opener(pause));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  const std::string told = "egressa-batch: cannot keep the lock " + (work() / kRunLockName).string() + ": " +
+                           kRunLockLost + "\negressa-batch: the project in " + (work() / "bProj").string() +
+                           " was not written completely\n";
+  ASSERT_GE(run.err.size(), told.size()) << run.err;
+  EXPECT_EQ(run.err.substr(run.err.size() - told.size()), told) << "after the checks' warnings";
+  EXPECT_TRUE(launcher.starts.empty());
+  EXPECT_FALSE(fs::exists(work() / "bProj/Content/Actors/Floor/Floor.xsi"));
 }
 
 // As in the dialog: a missing template refuses the command before anything is written, so a good

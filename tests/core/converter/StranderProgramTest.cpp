@@ -258,26 +258,32 @@ TEST(Strander, NameRuleChangesOnlyTheLastPathComponent) {
   EXPECT_TRUE(fs::is_empty(dir / "data.txt"));
 }
 
-// The output gets the input's permission bits less the file-creation mask, whatever the file
-// it replaces had: never wider than the input, never setuid or setgid.
-TEST(Strander, OutputGetsTheInputsPermissionsLessTheMask) {
+// A new output gets the input's permission bits less the file-creation mask, never setuid or
+// setgid. An output of the user's that is replaced keeps the bits its owner gave it, as far as the
+// input has them: a private output stays private, a private input does not widen its output.
+TEST(Strander, OutputPermissionsFollowTheInputAndTheOutputReplaced) {
   const struct {
     const char* name;
     mode_t input;
+    std::optional<mode_t> existing;  // the output's before the run, when there is one
     mode_t mask;
     mode_t output;
   } cases[] = {
-      {"private input replaces a wide output", 0600, 022, 0600},
-      {"the mask takes bits off", 0666, 027, 0640},
-      {"setuid and setgid are dropped", 06755, 022, 0755},
-      {"executable input", 0755, 077, 0700},
+      {"a new output takes the input's bits", 0644, std::nullopt, 022, 0644},
+      {"the mask takes bits off", 0666, std::nullopt, 027, 0640},
+      {"setuid and setgid are dropped", 06755, std::nullopt, 022, 0755},
+      {"executable input", 0755, std::nullopt, 077, 0700},
+      {"a private output stays private", 0644, 0600, 022, 0600},
+      {"a private input narrows a wide output", 0600, 0666, 022, 0600},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteFile(dir / "x.pc", kTwoLines);
-    WriteFile(dir / "x.txt", "old");
-    ASSERT_EQ(::chmod((dir / "x.txt").c_str(), 0666), 0);
+    if (c.existing) {
+      WriteFile(dir / "x.txt", "old");
+      ASSERT_EQ(::chmod((dir / "x.txt").c_str(), *c.existing), 0);
+    }
     ASSERT_EQ(::chmod((dir / "x.pc").c_str(), c.input), 0);
     const ProgramRun run = RunStrander(dir.path(), "x.pc\n", {0, c.mask});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -13,11 +13,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "ForwardingFileSystem.h"
+#include "PausingFileSystem.h"
 #include "ProjectFixtures.h"
 #include "TreeSupport.h"
 #include "platform/Paths.h"
@@ -367,25 +369,64 @@ TEST(SafeWriting, AsRootALockFileOfAnotherUserIsRefusedByName) {
   EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
 }
 
-// A lock file deleted while the project is written (a clean-up script, `git clean`) no longer
-// keeps a second run out: the run says so instead of claiming success.
-class LockRemovingFileSystem : public ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-  std::error_code CreateDirectory(const std::string& path) override {
-    if (path == paths::Native("bProj/Content")) fs::remove(fs::path(Root()) / kRunLockName);
-    return ForwardingFileSystem::CreateDirectory(path);
-  }
-};
+// A run paused between two files (its script written, its floor not yet) while something else
+// removes or replaces its lock file (a clean-up script, `git clean`, a second run that then takes
+// the lock): from then on it puts nothing more in place and says why, so the project is wholly
+// one run's.
+TEST(SafeWriting, ARunWhoseLockFileGoesPutsNothingMoreInPlace) {
+  const std::string floor = paths::Native("bProj/Content/Actors/Floor/Floor.xsi");
+  ScenarioParams second = Params(3);
+  second.floor.bytes = "xsi 0300txt 0032\r\n\r\nthe second run's floor\r\n";
+  TempDir reference;
+  MakeTemplates(reference.path());
+  ASSERT_TRUE(Generate(reference.path(), second).empty());
 
-TEST(SafeWriting, ALockFileRemovedDuringTheRunIsReported) {
-  TempDir dir;
-  MakeTemplates(dir.path());
-  LockRemovingFileSystem removing(RealFileSystemAt(dir.str()));
-  const std::vector<Failure> run = Generate(removing, Params());
-  ASSERT_EQ(run.size(), 1u) << Listed(run);
-  EXPECT_EQ(run[0].operation, "lock");
-  EXPECT_NE(run[0].reason.find("another run may have written at the same time"), std::string::npos) << run[0].reason;
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path& work)> meanwhile;
+    bool secondRun;  // a second run wrote its whole project while the first was paused
+  };
+  const std::vector<Case> cases = {
+      {"removed", [](const fs::path& work) { fs::remove(work / kRunLockName); }, false},
+      {"replaced by another file",
+       [](const fs::path& work) {
+         WriteFile(work / "new-lock", "");
+         fs::rename(work / "new-lock", work / kRunLockName);
+       },
+       false},
+      {"removed, and a second run writes its project meanwhile",
+       [&second](const fs::path& work) {
+         fs::remove(work / kRunLockName);
+         EXPECT_TRUE(Generate(work, second).empty()) << "the second run takes the lock afresh";
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    MakeTemplates(dir.path());
+    auto pause = std::make_shared<PausingFileSystem::Pause>();
+    pause->at = floor;
+    pause->meanwhile = [&c, &dir] { c.meanwhile(dir.path()); };
+    PausingFileSystem pausing(RealFileSystemAt(dir.str()), pause);
+    CProjectWriter writer(Params(), pausing);
+    EXPECT_FALSE(pause->meanwhile) << "the run was paused";
+    EXPECT_TRUE(writer.LockLost());
+    ASSERT_EQ(writer.Failures().size(), 1u) << Listed(writer.Failures());
+    const Failure& lost = writer.Failures().back();
+    EXPECT_EQ(lost.operation, "keep the lock");
+    EXPECT_EQ(lost.path, (dir.path() / kRunLockName).string());
+    EXPECT_EQ(lost.reason, kRunLockLost);
+    if (c.secondRun) {
+      EXPECT_EQ(TreeDifference(FileSnapshot(reference.path() / "bProj"), FileSnapshot(dir.path() / "bProj")), "")
+          << "the project is the second run's, every file of it";
+    } else {
+      EXPECT_TRUE(fs::exists(dir.path() / "bProj/Piccolo/startup.pc")) << "what was in place before stays";
+      EXPECT_FALSE(fs::exists(dir.path() / floor)) << "nothing more is put in place";
+      EXPECT_FALSE(fs::exists(dir.path() / "bProj/Content/Worlds/world.xsi"));
+    }
+    EXPECT_TRUE(Leftovers(dir.path()).empty());
+  }
 }
 
 // What killed runs left is swept under the lock: the writer's own temporary names only.

@@ -15,9 +15,11 @@
 #include "DiskSupport.h"
 #include "Fixtures.h"
 #include "NamedCases.h"
+#include "PausingFileSystem.h"
 #include "TestDoubles.h"
 #include "TreeSupport.h"
 #include "editing/ScenarioDocument.h"
+#include "platform/Paths.h"
 #include "scenario/Checks.h"
 #include "scenario/Picture.h"
 #include "scenario/ScenarioFile.h"
@@ -905,6 +907,24 @@ TEST_F(ScenarioDocumentTest, AWriteFailureIsExplainedCauseFirstWithEveryStepInTh
   EXPECT_EQ(message.text.rfind("Another run is writing a project in " + m_work.string() + " right now", 0), 0u)
       << message.text;
   held.reset();
+
+  // The lock file removed while the project is written: the run stopped, and says why.
+  auto pause = std::make_shared<PausingFileSystem::Pause>();
+  pause->at = paths::Native("bProj/Content/Actors/Floor/Floor.xsi");
+  pause->meanwhile = [this] { fs::remove(m_work / ".egressa.lock"); };
+  ScenarioDocument paused(m_place, PausingFileSystem::Opener(pause), m_launcher);
+  const std::size_t starts = m_launcher.starts.size();
+  outcome = paused.Run(Recording::kNone);
+  ASSERT_EQ(outcome.status, CommandStatus::kLockLost);
+  message = paused.Explain(outcome);
+  EXPECT_EQ(message.text.rfind("The lock file of the work folder " + m_work.string() +
+                                   " was removed or replaced while the project was written",
+                               0),
+            0u)
+      << message.text;
+  EXPECT_NE(message.details.find("cannot keep the lock " + (m_work / ".egressa.lock").string()), std::string::npos)
+      << message.details;
+  EXPECT_EQ(m_launcher.starts.size(), starts) << "the simulator is not started";
 
   // Written, but the simulator did not start; and all well.
   m_launcher.result = {false, "cannot start wine: No such file or directory"};
