@@ -3,7 +3,6 @@
 #include "DrawingImportDlg.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "dialog/AccessKeys.h"
+#include "dialog/Actions.h"
 #include "dialog/ShownText.h"
 #include "dialog/WrappingText.h"
 #include "editing/ImportRunner.h"
@@ -28,16 +29,6 @@ namespace egressa {
 namespace {
 
 const wxColour kProblemColour(176, 0, 0);
-
-// The letter after the "&" of a caption, upper case; 0 when it has none.
-int AccessLetter(const wxString& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] == '&' && caption[i + 1] != '&') {
-      return std::toupper(static_cast<unsigned char>(static_cast<char>(caption[i + 1].GetValue())));
-    }
-  }
-  return 0;
-}
 
 wxString UnitLabel(const cad::DrawingUnit& unit) {
   return ShownText(std::string(unit.words) + " (" + std::string(unit.name) + ")");
@@ -343,42 +334,16 @@ bool CDrawingImportDlg::SaveFloor() {
   return true;
 }
 
-bool CDrawingImportDlg::AccessKey(int letter) {
-  // Each label's key moves to its control; a check box's or a button's key also works it.
-  for (wxWindow* child : GetChildren()) {
-    const int own = AccessLetter(child->GetLabel());
-    if (own != letter || !child->IsShown()) continue;
-    if (auto* box = dynamic_cast<wxCheckBox*>(child)) {
-      box->SetFocus();
-      box->SetValue(!box->GetValue());
-      wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-      event.SetEventObject(box);
-      event.SetInt(box->GetValue() ? 1 : 0);
-      box->GetEventHandler()->ProcessEvent(event);
-      return true;
-    }
-    if (auto* button = dynamic_cast<wxButton*>(child)) {
-      if (!button->IsEnabled()) return true;
-      button->SetFocus();
-      wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-      event.SetEventObject(button);
-      button->GetEventHandler()->ProcessEvent(event);
-      return true;
-    }
-    if (dynamic_cast<wxStaticText*>(child) != nullptr) {
-      const auto target = m_labelTargets.find(child);
-      if (target != m_labelTargets.end() && target->second->IsEnabled()) target->second->SetFocus();
-      return true;
-    }
-  }
-  return false;
-}
-
 void CDrawingImportDlg::OnCharHook(wxKeyEvent& event) {
-  int key = event.GetKeyCode();
-  const int modifiers = event.GetModifiers();
-  if (key >= 'a' && key <= 'z') key += 'A' - 'a';
-  if (modifiers == wxMOD_ALT && key >= 'A' && key <= 'Z' && AccessKey(key)) return;
+  const KeyChord chord = ChordOf(event);
+  const int key = chord.key, modifiers = chord.modifiers;
+  // Each label's key moves to its control; a check box's or a button's key also works it.
+  if (modifiers == wxMOD_ALT && key >= 'A' && key <= 'Z' && PressAccessKey(*this, key, [this](wxWindow* label) {
+        const auto target = m_labelTargets.find(label);
+        return target == m_labelTargets.end() ? nullptr : target->second;
+      })) {
+    return;
+  }
   if (modifiers == wxMOD_NONE && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)) {
     // Enter saves wherever the focus is, as the default button does; while nothing can be saved it does nothing.
     if (m_page->CanSave()) {

@@ -84,7 +84,6 @@ class CDrawingImportDlg : public wxDialog {
   void RequestImport();
   void OnLayerChecked(bool floorList, int index);
   void OnCharHook(wxKeyEvent& event);
-  bool AccessKey(int letter);
 
   std::unique_ptr<cad::DrawingImportPage> m_page;
   DrawingImportServices m_services;

@@ -1,7 +1,6 @@
 // The mend offers' window: a line and a button per offer; the copy is written by the mend offers' own code.
 #include "FloorMendBar.h"
 
-#include <cctype>
 #include <memory>
 
 #include <wx/button.h>
@@ -79,21 +78,6 @@ bool CFloorMendBar::ShowOffers(const std::string& path, const std::vector<cad::M
     }
   }
   return true;
-}
-
-bool CFloorMendBar::PressKey(int letter) {
-  if (!IsShown()) return false;
-  for (std::size_t i = 0; i < m_offers.size(); ++i) {
-    const std::string caption = Caption(m_offers[i]);
-    const std::size_t at = caption.find('&');
-    if (at == std::string::npos || at + 1 >= caption.size()) continue;
-    if (std::toupper(static_cast<unsigned char>(caption[at + 1])) != letter) continue;
-    if (wxWindow* button = FindWindow(kFirstButton + static_cast<int>(i))) button->SetFocus();
-    // After the key: mending shows new offers, and the buttons go with the old ones.
-    CallAfter([this, i] { Mend(i); });
-    return true;
-  }
-  return false;
 }
 
 void CFloorMendBar::Mend(std::size_t index) {

@@ -6,7 +6,8 @@
 // to the control before the offers.
 //
 // The buttons' access keys are letters the main dialog leaves free: Y (lay it flat, or scale: never offered
-// together), Z (centre on zero, the origin), J (just do all of them). The main dialog hands them on (PressKey).
+// together), Z (centre on zero, the origin), J (just do all of them); the main dialog's access keys
+// (dialog/AccessKeys.h) find them among its own.
 #pragma once
 
 #include <functional>
@@ -42,8 +43,6 @@ class CFloorMendBar : public wxPanel {
   // Shows the offers for the floor at `path` as read; none: hidden. True when what is shown changed.
   bool ShowOffers(const std::string& path, const std::vector<cad::MendOffer>& offers);
   const std::vector<cad::MendOffer>& Offers() const { return m_offers; }
-  // Alt and `letter` (upper case): presses the button whose access key it is; false when none is shown.
-  bool PressKey(int letter);
   // What a press on the button of offer `index` does.
   void Mend(std::size_t index);
 

@@ -146,10 +146,13 @@ ScenarioDocument::ScenarioDocument(WorkPlace place, FileSystemOpener open, Simul
     return static_cast<uint32_t>(device());
   };
   m_scenario.Reset(Starting());
+  m_browse = FloorFileRequest{m_place.folder, kDefaultFloorName};
   RecheckTemplates();
   LoadFloor();
   if (!m_place.note.empty()) m_status = m_place.note;
 }
+
+std::string ScenarioDocument::Resolve(const std::string& path) const { return paths::Absolute(path, m_place.folder); }
 
 // ---- the work place ----
 
@@ -191,8 +194,9 @@ std::string ScenarioDocument::WorkNote() const {
   return problem + advice;
 }
 
-bool ScenarioDocument::ChangeWorkFolder(const std::string& folder, const std::string& programFolder,
+bool ScenarioDocument::ChangeWorkFolder(const std::string& chosen, const std::string& programFolder,
                                         std::string* error) {
+  const std::string folder = Resolve(chosen);
   std::unique_ptr<FileSystem> fileSystem;
   if (std::error_code failed = m_open(folder, &fileSystem)) {
     *error = "cannot work in " + folder + ": " + failed.message();
@@ -204,6 +208,7 @@ bool ScenarioDocument::ChangeWorkFolder(const std::string& folder, const std::st
     return false;
   }
   m_place = std::move(place);
+  if (UserFloorPath().empty()) m_browse.directory = m_place.folder;
   RecheckTemplates();
   LoadFloor();
   m_status = "Working in " + m_place.folder;
@@ -283,6 +288,24 @@ bool ScenarioDocument::ChooseFloorFile(const std::string& path) {
   LoadFloor();
   if (step) m_status = "Floor " + paths::FileName(file) + " chosen";
   return step;
+}
+
+bool ScenarioDocument::ChooseBrowsedFloor(const std::string& path, const std::string& drawing) {
+  const std::string file = Resolve(path);
+  m_browse = FloorFileRequest{paths::Parent(file), paths::FileName(file)};
+  const bool step = ChooseFloorFile(file);
+  if (!drawing.empty())
+    m_status = "Floor " + paths::FileName(file) + " made from " + paths::FileName(drawing) + " and chosen";
+  return step;
+}
+
+std::string ScenarioDocument::FloorFieldPath() const {
+  const std::string& chosen = UserFloorPath();
+  return chosen.empty() ? DefaultFloor() : chosen;
+}
+
+std::vector<cad::MendOffer> ScenarioDocument::Offers() const {
+  return m_floor.isDefault ? std::vector<cad::MendOffer>() : cad::MendOffersFor(m_floor.read);
 }
 
 ScenarioDocument::FloorNote ScenarioDocument::Note() const {
@@ -394,12 +417,31 @@ bool ScenarioDocument::SelectNext(bool forward) {
 }
 
 ScenarioDocument::ClickResult ScenarioDocument::Click(PlacementKind mode, WorldPosition at, double unitsPerPixel) {
-  if (const std::optional<PlacementRef> hit = PlacementHit(m_scenario.Value(), at, kHitPixels * unitsPerPixel, mode)) {
+  if (const std::optional<PlacementRef> hit = HitAt(mode, at, unitsPerPixel)) {
     Select(*hit);
     return ClickResult::kSelected;
   }
   Place(mode, at);
   return ClickResult::kPlaced;
+}
+
+std::optional<PlacementRef> ScenarioDocument::HitAt(PlacementKind mode, WorldPosition at, double unitsPerPixel) const {
+  return PlacementHit(m_scenario.Value(), at, kHitPixels * unitsPerPixel, mode);
+}
+
+void ScenarioDocument::SelectAt(PlacementKind mode, WorldPosition at, double unitsPerPixel) {
+  Select(HitAt(mode, at, unitsPerPixel));
+}
+
+bool ScenarioDocument::BeginDragAt(PlacementKind mode, WorldPosition at, double unitsPerPixel) {
+  const std::optional<PlacementRef> hit = HitAt(mode, at, unitsPerPixel);
+  return m_selected && hit && *hit == *m_selected && BeginDrag(*m_selected, at);
+}
+
+std::optional<WorldPosition> ScenarioDocument::PositionOf(PlacementRef ref) const {
+  const auto& points = PointsOf(m_scenario.Value(), ref.kind);
+  if (ref.index < 0 || static_cast<std::size_t>(ref.index) >= points.size()) return std::nullopt;
+  return points[ref.index];
 }
 
 PlacementRef ScenarioDocument::Place(PlacementKind kind, WorldPosition at) {
@@ -600,7 +642,12 @@ std::string ScenarioDocument::RedoLabel() const {
 
 // ---- files ----
 
-bool ScenarioDocument::Open(const std::string& path, std::string* error) {
+std::string ScenarioDocument::SuggestedScenarioPath() const {
+  return m_path.empty() ? paths::ResolveAgainst(m_place.folder, "scenario.json") : m_path;
+}
+
+bool ScenarioDocument::Open(const std::string& given, std::string* error) {
+  const std::string path = Resolve(given);
   std::unique_ptr<FileSystem> fileSystem;
   if (std::error_code failed = m_open(m_place.folder, &fileSystem)) {
     *error = "cannot read scenario file " + path + ": cannot open the work folder " + m_place.folder + ": " +
@@ -618,12 +665,15 @@ bool ScenarioDocument::Open(const std::string& path, std::string* error) {
   m_drag.reset();
   LoadFloor();
   m_path = path;
+  if (!UserFloorPath().empty())
+    m_browse = FloorFileRequest{paths::Parent(UserFloorPath()), paths::FileName(UserFloorPath())};
   m_status = "Opened " + path;
   Remember(path);
   return true;
 }
 
-bool ScenarioDocument::Save(const std::string& path, std::string* error, bool* readOnly) {
+bool ScenarioDocument::Save(const std::string& given, std::string* error, bool* readOnly) {
+  const std::string path = Resolve(given);
   if (readOnly != nullptr) *readOnly = false;
   std::unique_ptr<FileSystem> fileSystem;
   if (std::error_code failed = m_open(m_place.folder, &fileSystem)) {

@@ -14,7 +14,10 @@
 //    (problem, reason). The default floor is tried once.
 //  - A click selects the placement drawn under it (a group's ring or centre, an exit's bar,
 //    within kHitPixels) and otherwise places one of the kind being placed at the world point
-//    clicked. Placing clears the selection.
+//    clicked. Placing clears the selection. The same hit decides what a right click, a double
+//    click and the start of a drag are on.
+//  - Paths the user gives (a floor, a scenario file, a work folder) may be relative: they are
+//    taken below the work folder, here and nowhere else.
 //  - Every deliberate action is one undo step, named for the user ("move Group 3"): a placement,
 //    a removal, a move (a whole drag is one), a clear, a floor choice, one arrow step, one typed
 //    count (typing merges until EndEdit). Undo and Redo say what they took back.
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "editing/EditableScenario.h"
+#include "editing/MendOffers.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/ScenePicture.h"
 #include "model/Scenario.h"
@@ -76,6 +80,12 @@ struct PlacementRow {
   int people = -1;  // the people the group gets (10 or 0); -1 for an exit
 };
 
+// Where a file chooser starts: the folder, and the file name it offers.
+struct FloorFileRequest {
+  std::string directory;
+  std::string fileName;
+};
+
 // A message for the user: one short text with the cause first and what to do, and the full
 // account (every failed step) for a Details part; details may be empty.
 struct UserMessage {
@@ -103,6 +113,8 @@ class ScenarioDocument {
   // scenario stays as it is; its path is kept. False with the reason when the folder cannot be
   // opened (nothing changes then).
   bool ChangeWorkFolder(const std::string& folder, const std::string& programFolder, std::string* error);
+  // `path` as the document takes it: absolute, a relative path below the work folder.
+  std::string Resolve(const std::string& path) const;
 
   // ---- the floor ----
   enum class FloorChoice { kBasic, kUserSelected };
@@ -129,6 +141,16 @@ class ScenarioDocument {
   bool ChooseBasic();
   bool ChooseUserSelected();                      // the file chosen last
   bool ChooseFloorFile(const std::string& path);  // a new chosen file, shown at once
+  // The file the user browsed to (`drawing`: the drawing it was made from, or empty), chosen as
+  // ChooseFloorFile does; the next browse starts there.
+  bool ChooseBrowsedFloor(const std::string& path, const std::string& drawing);
+  // Where the next floor browse starts: the file last browsed to or opened with a scenario, else
+  // the default floor's name in the work folder.
+  const FloorFileRequest& BrowseStart() const { return m_browse; }
+  // The path the floor field shows: the chosen file, or before one is chosen the default floor.
+  std::string FloorFieldPath() const;
+  // The mends offered for the floor shown (none for the default floor).
+  std::vector<cad::MendOffer> Offers() const;
   // The note under the floor choice: why the chosen floor is not shown (and what was looked for),
   // or what the view shows differently from the file, or that the floor may be in millimetres or
   // centimetres (FloorScaleWarning); empty when there is nothing to say. `problem` tells a floor
@@ -167,6 +189,14 @@ class ScenarioDocument {
   // A click on the view at `at`, where one pixel spans `unitsPerPixel` world units: selects the
   // placement drawn there (PlacementHit, kind `mode` first), else places one of kind `mode`.
   ClickResult Click(PlacementKind mode, WorldPosition at, double unitsPerPixel);
+  // The placement drawn at `at` (PlacementHit, kind `mode` first); nothing when none is.
+  std::optional<PlacementRef> HitAt(PlacementKind mode, WorldPosition at, double unitsPerPixel) const;
+  // Selects what is drawn at `at`, or nothing (a right click, before its menu).
+  void SelectAt(PlacementKind mode, WorldPosition at, double unitsPerPixel);
+  // A drag pressed at `at`: taken up (BeginDrag) only when it is on the selected placement.
+  bool BeginDragAt(PlacementKind mode, WorldPosition at, double unitsPerPixel);
+  // Where `ref` stands; nothing when it names no placement.
+  std::optional<WorldPosition> PositionOf(PlacementRef ref) const;
   PlacementRef Place(PlacementKind kind, WorldPosition at);
   bool Remove(PlacementRef ref);
   bool RemoveSelected();
@@ -214,6 +244,9 @@ class ScenarioDocument {
 
   // ---- files ----
   const std::string& Path() const { return m_path; }  // the file last opened or saved; "" none
+  // Where a file chooser for a scenario file starts: the file last opened or saved, else
+  // scenario.json in the work folder.
+  std::string SuggestedScenarioPath() const;
   // Opens the scenario file at `path`: its counts, floor and placements replace the document's.
   // False with the reader's message in `error` for a bad file (or floor); nothing changes then.
   bool Open(const std::string& path, std::string* error);
@@ -263,6 +296,7 @@ class ScenarioDocument {
   };
   std::optional<Drag> m_drag;
   std::string m_path;
+  FloorFileRequest m_browse;
   std::string m_status;
   std::string m_settingsFolder;
   std::vector<std::string> m_recent;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <wx/button.h>
@@ -400,6 +401,38 @@ TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
     if (id == kFloorPathEdit) continue;  // read-only, beside "..." which Alt+F reaches
     EXPECT_EQ(reached.count(id), 1u) << id;
   }
+}
+
+// Each command is described once, in the action table: every key the dialog answers is in the help with what
+// it does, no key runs two commands, and the help's key lists keep within their width.
+TEST_F(DialogTest, EveryKeyTheDialogAnswersIsInTheHelpAndRunsOneCommand) {
+  Open();
+  const std::string help = m_dlg->HelpText();
+  std::set<std::tuple<int, int, KeyScope>> chords;
+  for (const Action& action : m_dlg->Actions().Actions()) {
+    for (const KeyChord& key : action.keys) {
+      EXPECT_TRUE(chords.insert({key.modifiers, key.key, action.scope}).second)
+          << ChordText(key) << " runs two commands";
+    }
+    if (!action.run || action.keys.empty()) continue;
+    const std::string keys = action.helpKeys.empty() ? ChordText(action.keys.front()) : action.helpKeys;
+    SCOPED_TRACE(keys);
+    ASSERT_FALSE(action.help.empty() && action.tooltip.empty()) << "a key nobody is told of";
+    if (!action.help.empty()) {
+      EXPECT_NE(help.find(keys + ": " + action.help), std::string::npos) << help;
+    }
+  }
+  const std::size_t keysStart = help.find("Keys, in the view"), keysEnd = help.find("\n\nThe view shows");
+  ASSERT_LT(keysStart, keysEnd);
+  for (std::size_t at = keysStart; at < keysEnd;) {
+    const std::size_t end = help.find('\n', at);
+    EXPECT_LE(end - at, ActionTable::kHelpWidth) << help.substr(at, end - at);
+    at = end + 1;
+  }
+  // The tooltips name the key too: the command's, or the access key that reaches the control.
+  EXPECT_EQ(Win(kRunBehavior)->GetToolTipText().AfterLast('('), "Enter)");
+  EXPECT_EQ(Win(kBrowse)->GetToolTipText().AfterLast('('), "Alt+F)");
+  EXPECT_EQ(Win(kPairsEdit)->GetToolTipText().AfterLast('('), "Alt+M)");
 }
 
 // ---- what the simulator will get ----

@@ -324,6 +324,58 @@ TEST_F(ScenarioDocumentTest, ADragMovesByWhatThePointerMovedAsOneStep) {
   EXPECT_FALSE(Doc().BeginDrag({PlacementKind::kExit, 0}, {0, 0}));
 }
 
+// What a press, a right click or a double click is on is the document's hit: a drag is taken up only on
+// the selected placement's drawing, a right click selects what it is on or nothing.
+TEST_F(ScenarioDocumentTest, ADragStartsOnlyOnTheSelectedPlacementAndARightClickSelectsWhatItIsOn) {
+  Doc().Place(PlacementKind::kGroup, {10, 10});
+  Doc().Place(PlacementKind::kExit, {60, 0});
+  EXPECT_FALSE(Doc().BeginDragAt(PlacementKind::kGroup, {25, 10}, 0.5)) << "nothing selected";
+  Doc().SelectAt(PlacementKind::kGroup, {25, 10}, 0.5);  // on the group's ring
+  ASSERT_TRUE((Doc().Selected() == PlacementRef{PlacementKind::kGroup, 0}));
+  EXPECT_FALSE(Doc().BeginDragAt(PlacementKind::kGroup, {60, 0}, 0.5)) << "pressed on another placement";
+  EXPECT_FALSE(Doc().BeginDragAt(PlacementKind::kGroup, {18, 10}, 0.5)) << "inside the ring, on nothing drawn";
+  ASSERT_TRUE(Doc().BeginDragAt(PlacementKind::kGroup, {10, 10.5f}, 0.5)) << "its centre";
+  Doc().DragTo({12, 12.5f});
+  Doc().EndDrag(false);
+  EXPECT_EQ(Doc().PositionOf({PlacementKind::kGroup, 0})->x, 12.0f);
+  EXPECT_EQ(Doc().PositionOf({PlacementKind::kGroup, 0})->z, 12.0f);
+  Doc().SelectAt(PlacementKind::kGroup, {-40, -40}, 0.5);
+  EXPECT_FALSE(Doc().Selected()) << "a right click on nothing selects nothing";
+  EXPECT_FALSE(Doc().PositionOf({PlacementKind::kExit, 1}));
+}
+
+// Paths as the user gives them: relative ones below the work folder, for floors, scenario files and the
+// next work folder alike; the file choosers start where the user was last.
+TEST_F(ScenarioDocumentTest, RelativePathsAreTakenBelowTheWorkFolderAndChoosersStartWhereTheUserWas) {
+  EXPECT_EQ(Doc().BrowseStart().directory, m_work.string());
+  EXPECT_EQ(Doc().BrowseStart().fileName, "floor.xsi");
+  EXPECT_EQ(Doc().SuggestedScenarioPath(), (m_work / "scenario.json").string());
+  EXPECT_EQ(Doc().FloorFieldPath(), DefaultFloor());
+  WriteFile(m_work / "plans" / "hall.xsi", testing_support::kSquareFloor);
+  Doc().ChooseBrowsedFloor("plans/hall.xsi", "");
+  EXPECT_EQ(Doc().UserFloorPath(), (m_work / "plans" / "hall.xsi").string());
+  EXPECT_EQ(Doc().FloorFieldPath(), (m_work / "plans" / "hall.xsi").string());
+  EXPECT_EQ(Doc().BrowseStart().directory, (m_work / "plans").string());
+  EXPECT_EQ(Doc().BrowseStart().fileName, "hall.xsi");
+  EXPECT_EQ(Doc().Status(), "Floor hall.xsi chosen");
+  Doc().ChooseBrowsedFloor((m_work / "plans" / "hall.xsi").string(), (m_root / "hall.dxf").string());
+  EXPECT_EQ(Doc().Status(), "Floor hall.xsi made from hall.dxf and chosen");
+
+  std::string error;
+  ASSERT_TRUE(Doc().Save("study.json", &error)) << error;
+  EXPECT_EQ(Doc().Path(), (m_work / "study.json").string());
+  EXPECT_EQ(Doc().SuggestedScenarioPath(), (m_work / "study.json").string());
+  ScenarioDocument other(m_place, RefusingFileSystem::Opener(m_refuse), m_launcher);
+  ASSERT_TRUE(other.Open("study.json", &error)) << error;
+  EXPECT_EQ(other.BrowseStart().directory, (m_work / "plans").string()) << "the floor the scenario names";
+
+  fs::create_directory(m_root / "second");
+  testing_support::MakeWorkDir(m_root / "second");
+  Doc().ChooseBasic();
+  ASSERT_TRUE(Doc().ChangeWorkFolder("../second", m_root.string(), &error)) << error;
+  EXPECT_EQ(Doc().Place().folder, (m_root / "second").string());
+}
+
 TEST_F(ScenarioDocumentTest, ACoordinateTypedInTheListMovesOneAxisOrSaysWhyNot) {
   Doc().Place(PlacementKind::kExit, {1, 2});
   std::string reason;
