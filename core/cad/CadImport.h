@@ -28,6 +28,7 @@
 #include "cad/PlanArea.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorWriter.h"
+#include "model/ScenarioFacts.h"
 
 namespace egressa::cad {
 
@@ -51,7 +52,7 @@ std::vector<DrawingUnit> KnownUnits();
 // the rule for the world units per metre and the tolerances, on the command line and in the dialog.
 std::optional<double> PositiveNumber(std::string_view text);
 
-constexpr double kDefaultUnitsPerMetre = 10.0;
+constexpr double kDefaultUnitsPerMetre = kWorldUnitsPerMetre;
 constexpr double kDefaultChordMillimetres = 10.0;
 constexpr double kDefaultJoinMillimetres = 5.0;
 

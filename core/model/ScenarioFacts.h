@@ -35,8 +35,10 @@ constexpr int32_t kStartingCount = 5;
 // its centre, at -180, -144, ... 144 degrees: x = cx + r cos(a), z = cz + r sin(a).
 constexpr int32_t kPeoplePerGroup = 10;
 constexpr float kGroupRadius = 15.0f;
-// Each exit is a pair of points this far either side of its x, at its z.
+// Each exit is a pair of points this far either side of its x, at its z (ExitEndsOf).
 constexpr float kExitHalfWidth = 5.0f;
+// World units to a metre on a floor whose import says nothing else: an exit bar of 10 units is 1 m wide.
+constexpr double kWorldUnitsPerMetre = 10.0;
 // People in no group get x and z each from kScatterMin up to (not including) kScatterMax.
 constexpr float kScatterMin = -60.0f;
 constexpr float kScatterMax = 60.0f;
@@ -88,6 +90,19 @@ struct ExitsUsed {
   WorldPosition second = kDefaultSecondExit;
   bool firstIsDefault = true, secondIsDefault = true;
 };
+
+// An exit as the script holds it: the segment between its two ends (va and vb for the first exit, va2 and vb2 for
+// the second).
+struct ExitEnds {
+  WorldPosition a, b;
+};
+
+// The two ends the startup script writes for an exit at `exit`: a bar kExitHalfWidth either side of its x, at its
+// z, each x formed in single precision. Everything that needs an exit's extent (the writer, the walking analysis)
+// takes it from here, never from the bar's direction.
+inline ExitEnds ExitEndsOf(const WorldPosition& exit) {
+  return ExitEnds{{exit.x + kExitHalfWidth, exit.z}, {exit.x - kExitHalfWidth, exit.z}};
+}
 
 inline ExitsUsed ExitsTheScriptUses(const std::vector<WorldPosition>& exits) {
   ExitsUsed used;

@@ -316,11 +316,11 @@ function main() {
 	var floorisflat = (floor.GetFloor().top == 0);
 	var v0, count=0, actor;
 	// first exit
-	global var va = new DrvVector(@X1P@,0,@Z1@);
-	global var vb = new DrvVector(@X1M@,0,@Z1@);
+	global var va = new DrvVector(@X1P@,0,@Z1P@);
+	global var vb = new DrvVector(@X1M@,0,@Z1M@);
 	// second exit
-	global var va2 = new DrvVector(@X2P@,0,@Z2@);
-	global var vb2 = new DrvVector(@X2M@,0,@Z2@);
+	global var va2 = new DrvVector(@X2P@,0,@Z2P@);
+	global var vb2 = new DrvVector(@X2M@,0,@Z2M@);
 
 	var mesh = floor.GetMesh();
 	if(mesh == nil)

@@ -267,8 +267,8 @@ std::string CProjectWriter::StartupScript() const {
   const int64_t nonClustered = split.nonClustered;
 
   const ExitsUsed exits = ExitsTheScriptUses(m_exits);
-  const WorldPosition first = exits.first;
-  const WorldPosition second = exits.second;
+  const ExitEnds first = ExitEndsOf(exits.first);
+  const ExitEnds second = ExitEndsOf(exits.second);
   const CameraPosition camera = CameraFromExtent(m_extent);
 
   // People scattered on the floor are stood one by one where Egressa put them; otherwise the
@@ -277,12 +277,14 @@ std::string CProjectWriter::StartupScript() const {
   std::string text = Fill(fixed_files::kStartupHead, {{"TOTAL", FormatInteger(totalPeople)},
                                                       {"XSI", FormatInteger(m_dumpToXSI ? 1 : 0)},
                                                       {"AVI", FormatInteger(m_dumpToAVI ? 1 : 0)},
-                                                      {"X1P", FormatCoordinate(first.x + kExitHalfWidth)},
-                                                      {"X1M", FormatCoordinate(first.x - kExitHalfWidth)},
-                                                      {"Z1", FormatCoordinate(first.z)},
-                                                      {"X2P", FormatCoordinate(second.x + kExitHalfWidth)},
-                                                      {"X2M", FormatCoordinate(second.x - kExitHalfWidth)},
-                                                      {"Z2", FormatCoordinate(second.z)},
+                                                      {"X1P", FormatCoordinate(first.a.x)},
+                                                      {"X1M", FormatCoordinate(first.b.x)},
+                                                      {"Z1P", FormatCoordinate(first.a.z)},
+                                                      {"Z1M", FormatCoordinate(first.b.z)},
+                                                      {"X2P", FormatCoordinate(second.a.x)},
+                                                      {"X2M", FormatCoordinate(second.b.x)},
+                                                      {"Z2P", FormatCoordinate(second.a.z)},
+                                                      {"Z2M", FormatCoordinate(second.b.z)},
                                                       {"NONCLUSTERED", FormatInteger(onFloor ? 0 : nonClustered)}});
   for (const WorldPosition& person : m_scattered) {
     text += Fill(fixed_files::kStartupPerson, {{"PX", FormatCoordinate(person.x)}, {"PZ", FormatCoordinate(person.z)}});

@@ -1,0 +1,119 @@
+// The map of walks over the floor, and the most remote walkable point by refining the map's largest cells.
+#include "analysis/DistanceMap.h"
+
+#include <algorithm>
+#include <queue>
+
+namespace egressa::analysis {
+
+namespace {
+
+constexpr int kRemoteBudget = 4000;  // walks evaluated while refining the most remote point
+
+}  // namespace
+
+double WalkOnFloor(const WalkingSpace& space, const ExitField& field, Point p, ExitField::Hint* hint) {
+  ExitField::Hint none;
+  if (hint == nullptr) hint = &none;
+  if (space.Walkable().Inside(p)) return field.WalkFrom(p, hint);
+  Point start;
+  if (!space.StartOf(p, &start)) {
+    return space.Floor().Inside(p) ? kUnreachable : std::numeric_limits<double>::quiet_NaN();
+  }
+  const double walk = field.WalkFrom(start, hint);
+  return walk == kUnreachable ? kUnreachable : walk + Distance(p, start);
+}
+
+DistanceMap MapWalks(const WalkingSpace& space, const ExitField& nearest, int across) {
+  DistanceMap map;
+  const std::vector<Ring>& floor = space.Space().Floor();
+  double left = kUnreachable, top = kUnreachable, right = -kUnreachable, bottom = -kUnreachable;
+  for (const Ring& ring : floor) {
+    for (const Point& p : ring) {
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+      top = std::min(top, p.z);
+      bottom = std::max(bottom, p.z);
+    }
+  }
+  if (!(left < right) || !(top < bottom)) return map;
+  across = std::clamp(across, 1, kMaxMapCells);
+  map.cell = std::max(right - left, bottom - top) / across;
+  map.columns = std::max(1, static_cast<int>(std::ceil((right - left) / map.cell)));
+  map.rows = std::max(1, static_cast<int>(std::ceil((bottom - top) / map.cell)));
+  map.origin = {left, top};
+  map.walk.resize(static_cast<std::size_t>(map.columns) * map.rows);
+  for (int r = 0; r < map.rows; ++r) {
+    ExitField::Hint hint;  // each cell's walk tried first for the next in its row
+    for (int c = 0; c < map.columns; ++c) {
+      map.walk[static_cast<std::size_t>(r) * map.columns + c] =
+          static_cast<float>(WalkOnFloor(space, nearest, map.Centre(c, r), &hint));
+    }
+  }
+  return map;
+}
+
+RemotePoint MostRemotePoint(const WalkingSpace& space, const ExitField& nearest, const DistanceMap& map,
+                            double tolerance) {
+  RemotePoint best;
+  auto consider = [&](Point p, double walk) {
+    if (walk != kUnreachable && (!best.found || walk > best.walk)) {
+      best.found = true;
+      best.at = p;
+      best.walk = walk;
+    }
+  };
+  // The walkable space's convex corners (a room's far corner is often the answer).
+  for (const Ring& ring : space.Space().Walkable()) {
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n && n >= 3; ++i) {
+      const Point in = ring[i] - ring[(i + n - 1) % n], out = ring[(i + 1) % n] - ring[i];
+      if (Cross(in, out) > 0.0) consider(ring[i], nearest.WalkFrom(ring[i]));
+    }
+  }
+  // Cells whose centre is walkable, largest first by the most their cell could hold.
+  struct Cell {
+    double bound;
+    Point centre;
+    double half;
+    bool operator<(const Cell& o) const { return bound < o.bound; }
+  };
+  std::priority_queue<Cell> cells;
+  const double half = map.cell / 2;
+  Point largest;
+  double largestWalk = -1.0;
+  for (int r = 0; r < map.rows; ++r) {
+    for (int c = 0; c < map.columns; ++c) {
+      const double walk = map.At(c, r);
+      if (!(walk < kUnreachable)) continue;  // off the floor, or no exit reached
+      const Point centre = map.Centre(c, r);
+      if (!space.Walkable().Inside(centre)) continue;  // the map's walk from where a step away from a wall leads
+      if (walk > largestWalk) {
+        largestWalk = walk;
+        largest = centre;
+      }
+      cells.push({walk + half * std::sqrt(2.0), centre, half});
+    }
+  }
+  if (largestWalk >= 0.0) consider(largest, nearest.WalkFrom(largest));
+  int budget = kRemoteBudget;
+  while (!cells.empty() && budget > 0) {
+    const Cell cell = cells.top();
+    cells.pop();
+    if (cell.bound <= best.walk + tolerance) break;
+    const double quarter = cell.half / 2;
+    for (int k = 0; k < 4; ++k) {
+      const Point centre{cell.centre.x + (k % 2 == 0 ? -quarter : quarter),
+                         cell.centre.z + (k / 2 == 0 ? -quarter : quarter)};
+      if (!space.Walkable().Inside(centre)) continue;
+      const double walk = nearest.WalkFrom(centre);
+      --budget;
+      if (walk == kUnreachable) continue;
+      consider(centre, walk);
+      cells.push({walk + quarter * std::sqrt(2.0), centre, quarter});
+    }
+  }
+  return best;
+}
+
+}  // namespace egressa::analysis
