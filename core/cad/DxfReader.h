@@ -23,6 +23,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace egressa::cad {
@@ -47,16 +48,24 @@ struct DxfSpline {
   bool closed = false;
 };
 
-// One edge of a hatch boundary path, in the hatch's plane.
-struct DxfHatchEdge {
-  enum Type { kLine = 1, kArc = 2, kEllipse = 3, kSpline = 4 } type = kLine;
-  DxfPoint a, b;                // line: ends; arc and ellipse: a = centre; ellipse: b = end of the major axis from a
-  double radius = 0;            // arc
-  double ratio = 1;             // ellipse: minor to major
-  double start = 0, end = 360;  // degrees
-  bool ccw = true;
-  DxfSpline spline;  // spline edges
+// The edges of a hatch boundary path, in the hatch's plane (the z of its elevation).
+struct DxfEdgeLine {
+  DxfPoint start, end;
 };
+struct DxfEdgeArc {
+  DxfPoint centre;
+  double radius = 0;
+  double startDegrees = 0, endDegrees = 360;
+  bool ccw = true;
+};
+struct DxfEdgeEllipse {
+  DxfPoint centre;
+  DxfPoint major;    // the end of the major axis, from the centre
+  double ratio = 1;  // minor to major
+  double startDegrees = 0, endDegrees = 360;
+  bool ccw = true;
+};
+using DxfHatchEdge = std::variant<DxfEdgeLine, DxfEdgeArc, DxfEdgeEllipse, DxfSpline>;
 
 struct DxfHatchPath {
   bool polyline = false;            // a polyline path (corners) rather than edges
@@ -64,30 +73,57 @@ struct DxfHatchPath {
   std::vector<DxfHatchEdge> edges;  // edge path
 };
 
+// The entities kept, each in its object coordinate system (see DxfEntity::extrusion).
+struct DxfLine {
+  DxfPoint start, end;
+};
+struct DxfArc {
+  DxfPoint centre;
+  double radius = 0;
+  double startDegrees = 0, endDegrees = 0;  // counter-clockwise from start to end
+};
+struct DxfCircle {
+  DxfPoint centre;
+  double radius = 0;
+};
+struct DxfEllipse {
+  DxfPoint centre;
+  DxfPoint major;                               // the end of the major axis, from the centre (in world coordinates)
+  double ratio = 1;                             // minor to major
+  double startParameter = 0, endParameter = 0;  // radians
+};
+struct DxfPolyline {  // POLYLINE with its VERTEX records
+  std::vector<DxfCorner> corners;
+  bool closed = false;
+  double elevation = 0;  // OCS z
+};
+struct DxfLwPolyline : DxfPolyline {};
+struct DxfHatch {
+  double elevation = 0;  // OCS z of its paths
+  std::vector<DxfHatchPath> paths;
+};
+struct DxfInsert {
+  std::string block;
+  DxfPoint at;  // the insertion point
+  double xscale = 1, yscale = 1, zscale = 1;
+  double rotation = 0;  // degrees
+  int columns = 1, rows = 1;
+  double columnSpacing = 0, rowSpacing = 0;
+};
+
+// The kind of an entity, in the order of DxfEntity::shape's alternatives.
 enum class DxfKind { kLine, kArc, kCircle, kEllipse, kLwPolyline, kPolyline, kSpline, kHatch, kInsert };
 // The DXF name of a kind ("LWPOLYLINE").
 std::string_view KindName(DxfKind kind);
 
 struct DxfEntity {
-  DxfKind kind = DxfKind::kLine;
   std::string layer = "0";
-  std::string handle;               // as in the file (hexadecimal), empty when it has none
-  DxfPoint extrusion{0, 0, 1};      // the normal of the entity's plane (object coordinate system)
-  DxfPoint p0, p1;                  // LINE: ends; ARC, CIRCLE: centre; ELLIPSE: centre and end of major axis
-                                    // (relative); INSERT: insertion point; HATCH: elevation point
-  double radius = 0;                // ARC, CIRCLE
-  double ratio = 1;                 // ELLIPSE
-  double start = 0, end = 0;        // ARC: degrees; ELLIPSE: parameters in radians
-  std::vector<DxfCorner> corners;   // LWPOLYLINE, POLYLINE
-  bool closed = false;              // LWPOLYLINE, POLYLINE
-  double elevation = 0;             // LWPOLYLINE, POLYLINE (OCS z)
-  DxfSpline spline;                 // SPLINE
-  std::vector<DxfHatchPath> paths;  // HATCH
-  // INSERT
-  std::string block;
-  double xscale = 1, yscale = 1, zscale = 1, rotation = 0;  // rotation in degrees
-  int columns = 1, rows = 1;
-  double columnSpacing = 0, rowSpacing = 0;
+  std::string handle;           // as in the file (hexadecimal), empty when it has none
+  DxfPoint extrusion{0, 0, 1};  // the normal of the entity's plane (object coordinate system)
+  std::variant<DxfLine, DxfArc, DxfCircle, DxfEllipse, DxfLwPolyline, DxfPolyline, DxfSpline, DxfHatch, DxfInsert>
+      shape;
+
+  DxfKind Kind() const { return static_cast<DxfKind>(shape.index()); }
 };
 
 struct DxfBlock {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <variant>
 
 namespace egressa::cad {
 
@@ -125,7 +126,7 @@ class Flattener {
 
   // The entity for messages: kind, handle and where it was placed from.
   static std::string Describe(const DxfEntity& e, const std::string& within) {
-    std::string s(KindName(e.kind));
+    std::string s(KindName(e.Kind()));
     if (!e.handle.empty()) s += " " + e.handle;
     return s + within;
   }
@@ -141,17 +142,17 @@ class Flattener {
       return;
     }
     const std::string& layer = (!inherited.empty() && e.layer == "0") ? inherited : e.layer;
-    ++m_result.counts[{layer, std::string(KindName(e.kind))}];
+    ++m_result.counts[{layer, std::string(KindName(e.Kind()))}];
     const std::string source = Describe(e, within);
-    if (e.kind == DxfKind::kInsert) {
-      Insert(e, m, layer, source, chain);
+    if (const DxfInsert* insert = std::get_if<DxfInsert>(&e.shape)) {
+      Insert(e, *insert, m, layer, source, chain);
       return;
     }
     std::vector<PlanPath> made;
     Shapes(e, m, made);
     for (PlanPath& path : made) {
       if (path.points.size() < 2) {
-        ++m_result.skipped[std::string(KindName(e.kind)) + " (empty)"];
+        ++m_result.skipped[std::string(KindName(e.Kind())) + " (empty)"];
         continue;
       }
       path.layer = layer;
@@ -160,17 +161,17 @@ class Flattener {
     }
   }
 
-  void Insert(const DxfEntity& e, const Affine& m, const std::string& layer, const std::string& source,
-              const std::string& chain) {
-    const std::string key = UpperName(e.block);
+  void Insert(const DxfEntity& e, const DxfInsert& insert, const Affine& m, const std::string& layer,
+              const std::string& source, const std::string& chain) {
+    const std::string key = UpperName(insert.block);
     auto found = m_drawing.blocks.find(key);
     if (found == m_drawing.blocks.end()) {
       ++m_result.skipped["INSERT of a missing block"];
       return;
     }
-    const std::string link = chain.empty() ? e.block : chain + " > " + e.block;
+    const std::string link = chain.empty() ? insert.block : chain + " > " + insert.block;
     if (std::find(m_stack.begin(), m_stack.end(), key) != m_stack.end()) {
-      Fail("block " + e.block + " is inserted inside itself (" + link + ", " + source +
+      Fail("block " + insert.block + " is inserted inside itself (" + link + ", " + source +
            "): remove that INSERT from the block, a drawing with such a loop cannot be read");
       return;
     }
@@ -180,22 +181,24 @@ class Flattener {
       return;
     }
     const DxfBlock& block = found->second;
-    const int columns = std::max(1, e.columns);
-    const int rows = std::max(1, e.rows);
+    const int columns = std::max(1, insert.columns);
+    const int rows = std::max(1, insert.rows);
     if (static_cast<double>(columns) * rows > static_cast<double>(m_limits.placed)) {
       Fail(source + " places " + std::to_string(columns) + " x " + std::to_string(rows) +
            " copies, more than a floor plan is read with");
       return;
     }
-    const Affine outer =
-        m.Then(Ocs(e.extrusion)).Then(Affine::Translate(e.p0.x, e.p0.y, e.p0.z)).Then(Affine::RotateZ(e.rotation));
-    const Affine inner = Affine::Scale(e.xscale, e.yscale, e.zscale)
+    const Affine outer = m.Then(Ocs(e.extrusion))
+                             .Then(Affine::Translate(insert.at.x, insert.at.y, insert.at.z))
+                             .Then(Affine::RotateZ(insert.rotation));
+    const Affine inner = Affine::Scale(insert.xscale, insert.yscale, insert.zscale)
                              .Then(Affine::Translate(-block.base.x, -block.base.y, -block.base.z));
     const std::string placed = " in block " + block.name + " (" + source + ")";
     m_stack.push_back(key);
     for (int r = 0; r < rows && m_result.error.empty(); ++r) {
       for (int c = 0; c < columns && m_result.error.empty(); ++c) {
-        const Affine copy = outer.Then(Affine::Translate(c * e.columnSpacing, r * e.rowSpacing, 0)).Then(inner);
+        const Affine copy =
+            outer.Then(Affine::Translate(c * insert.columnSpacing, r * insert.rowSpacing, 0)).Then(inner);
         for (const DxfEntity& child : block.entities) {
           Place(child, copy, layer, placed, link);
           if (!m_result.error.empty()) break;
@@ -355,62 +358,56 @@ class Flattener {
     PlanPath path;
     const Affine ocs = m.Then(Ocs(e.extrusion));
     const double scale = ocs.Stretch();
-    switch (e.kind) {
-      case DxfKind::kLine:
-        if (!Add(path, m, e.p0) || !Add(path, m, e.p1)) return;
-        break;
-      case DxfKind::kArc: {
-        double sweep = std::fmod(e.end - e.start, 360.0);
-        if (sweep <= 0) sweep += 360.0;
-        if (!Arc(path, ocs, e.p0.x, e.p0.y, e.p0.z, e.radius, e.start * kPi / 180, sweep * kPi / 180, true, scale))
+    if (const auto* line = std::get_if<DxfLine>(&e.shape)) {
+      if (!Add(path, m, line->start) || !Add(path, m, line->end)) return;
+    } else if (const auto* arc = std::get_if<DxfArc>(&e.shape)) {
+      double sweep = std::fmod(arc->endDegrees - arc->startDegrees, 360.0);
+      if (sweep <= 0) sweep += 360.0;
+      if (!Arc(path, ocs, arc->centre.x, arc->centre.y, arc->centre.z, arc->radius, arc->startDegrees * kPi / 180,
+               sweep * kPi / 180, true, scale))
+        return;
+    } else if (const auto* circle = std::get_if<DxfCircle>(&e.shape)) {
+      if (!Arc(path, ocs, circle->centre.x, circle->centre.y, circle->centre.z, circle->radius, 0, 2 * kPi, true,
+               scale))
+        return;
+      path.points.pop_back();
+      path.closed = true;
+    } else if (const auto* ellipse = std::get_if<DxfEllipse>(&e.shape)) {
+      const DxfPoint major = ellipse->major;
+      const DxfPoint minorDir = Unit(Cross(Unit(e.extrusion), major));
+      const double majorLength = std::sqrt(major.x * major.x + major.y * major.y + major.z * major.z);
+      const double minorLength = majorLength * ellipse->ratio;
+      double sweep = ellipse->endParameter - ellipse->startParameter;
+      while (sweep <= 0) sweep += 2 * kPi;
+      if (sweep > 2 * kPi) sweep = 2 * kPi;
+      const bool full = std::fabs(sweep - 2 * kPi) < 1e-9;
+      const int n = ChordCount(majorLength * m.Stretch(), sweep, m_chord);
+      const DxfPoint& c = ellipse->centre;
+      for (int i = 0; i < (full ? n : n + 1); ++i) {
+        const double t = ellipse->startParameter + sweep * i / n;
+        const double cs = std::cos(t), sn = std::sin(t) * minorLength;
+        if (!Add(path, m,
+                 {c.x + cs * major.x + sn * minorDir.x, c.y + cs * major.y + sn * minorDir.y,
+                  c.z + cs * major.z + sn * minorDir.z}))
           return;
-        break;
       }
-      case DxfKind::kCircle:
-        if (!Arc(path, ocs, e.p0.x, e.p0.y, e.p0.z, e.radius, 0, 2 * kPi, true, scale)) return;
-        path.points.pop_back();
-        path.closed = true;
-        break;
-      case DxfKind::kEllipse: {
-        const DxfPoint major = e.p1;
-        const DxfPoint minorDir = Unit(Cross(Unit(e.extrusion), major));
-        const double majorLength = std::sqrt(major.x * major.x + major.y * major.y + major.z * major.z);
-        const double minorLength = majorLength * e.ratio;
-        double sweep = e.end - e.start;
-        while (sweep <= 0) sweep += 2 * kPi;
-        if (sweep > 2 * kPi) sweep = 2 * kPi;
-        const bool full = std::fabs(sweep - 2 * kPi) < 1e-9;
-        const int n = ChordCount(majorLength * m.Stretch(), sweep, m_chord);
-        for (int i = 0; i < (full ? n : n + 1); ++i) {
-          const double t = e.start + sweep * i / n;
-          const double cs = std::cos(t), sn = std::sin(t) * minorLength;
-          if (!Add(path, m,
-                   {e.p0.x + cs * major.x + sn * minorDir.x, e.p0.y + cs * major.y + sn * minorDir.y,
-                    e.p0.z + cs * major.z + sn * minorDir.z}))
-            return;
-        }
-        path.closed = full;
-        break;
+      path.closed = full;
+    } else if (const auto* polyline = Polyline(e)) {
+      if (!Corners(path, ocs, polyline->corners, polyline->closed, polyline->elevation)) return;
+      path.closed = polyline->closed;
+    } else if (const auto* spline = std::get_if<DxfSpline>(&e.shape)) {
+      if (!Spline(path, m, *spline, true)) return;
+      path.closed = spline->closed;
+    } else if (const auto* hatch = std::get_if<DxfHatch>(&e.shape)) {
+      for (const DxfHatchPath& hatchPath : hatch->paths) {
+        PlanPath ring;
+        if (!HatchPath(ring, ocs, hatchPath, hatch->elevation, scale)) return;
+        ring.closed = true;
+        out.push_back(std::move(ring));
       }
-      case DxfKind::kLwPolyline:
-      case DxfKind::kPolyline:
-        if (!Corners(path, ocs, e.corners, e.closed, e.elevation)) return;
-        path.closed = e.closed;
-        break;
-      case DxfKind::kSpline:
-        if (!Spline(path, m, e.spline, true)) return;
-        path.closed = e.spline.closed;
-        break;
-      case DxfKind::kHatch:
-        for (const DxfHatchPath& hatchPath : e.paths) {
-          PlanPath ring;
-          if (!HatchPath(ring, ocs, hatchPath, e.p0.z, scale)) return;
-          ring.closed = true;
-          out.push_back(std::move(ring));
-        }
-        return;
-      case DxfKind::kInsert:
-        return;
+      return;
+    } else {
+      return;
     }
     // A closed path does not repeat its first point; an open one whose ends meet is closed.
     if (path.points.size() >= 3 && path.points.front().x == path.points.back().x &&
@@ -421,43 +418,41 @@ class Flattener {
     out.push_back(std::move(path));
   }
 
+  // The corners of an LWPOLYLINE or a POLYLINE, or null.
+  static const DxfPolyline* Polyline(const DxfEntity& e) {
+    if (const auto* lw = std::get_if<DxfLwPolyline>(&e.shape)) return lw;
+    return std::get_if<DxfPolyline>(&e.shape);
+  }
+
   bool HatchPath(PlanPath& ring, const Affine& m, const DxfHatchPath& h, double z, double scale) {
     if (h.polyline) return Corners(ring, m, h.corners, true, z);
     for (const DxfHatchEdge& edge : h.edges) {
       const bool first = ring.points.empty();
-      switch (edge.type) {
-        case DxfHatchEdge::kLine:
-          if (first && !Add(ring, m, {edge.a.x, edge.a.y, z})) return false;
-          if (!Add(ring, m, {edge.b.x, edge.b.y, z})) return false;
-          break;
-        case DxfHatchEdge::kArc:
-        case DxfHatchEdge::kEllipse: {
-          double sweep = std::fmod(edge.end - edge.start, 360.0);
-          if (sweep <= 0) sweep += 360.0;
-          const double start = (edge.ccw ? edge.start : -edge.start) * kPi / 180;
-          const double signedSweep = (edge.ccw ? sweep : -sweep) * kPi / 180;
-          if (edge.type == DxfHatchEdge::kArc) {
-            if (!Arc(ring, m, edge.a.x, edge.a.y, z, edge.radius, start, signedSweep, first, scale)) return false;
-          } else {
-            const double mx = edge.b.x, my = edge.b.y;
-            const double major = std::hypot(mx, my);
-            const double ratio = edge.ratio;
-            const int n = ChordCount(major * scale, signedSweep, m_chord);
-            for (int i = first ? 0 : 1; i <= n; ++i) {
-              const double t = start + signedSweep * i / n;
-              const double cs = std::cos(t), sn = std::sin(t) * ratio;
-              if (!Add(ring, m, {edge.a.x + cs * mx - sn * my, edge.a.y + cs * my + sn * mx, z})) return false;
-            }
-          }
-          break;
+      if (const auto* line = std::get_if<DxfEdgeLine>(&edge)) {
+        if (first && !Add(ring, m, {line->start.x, line->start.y, z})) return false;
+        if (!Add(ring, m, {line->end.x, line->end.y, z})) return false;
+      } else if (const auto* arc = std::get_if<DxfEdgeArc>(&edge)) {
+        double start = 0, sweep = 0;
+        EdgeSweep(arc->startDegrees, arc->endDegrees, arc->ccw, &start, &sweep);
+        if (!Arc(ring, m, arc->centre.x, arc->centre.y, z, arc->radius, start, sweep, first, scale)) return false;
+      } else if (const auto* ellipse = std::get_if<DxfEdgeEllipse>(&edge)) {
+        double start = 0, sweep = 0;
+        EdgeSweep(ellipse->startDegrees, ellipse->endDegrees, ellipse->ccw, &start, &sweep);
+        const double mx = ellipse->major.x, my = ellipse->major.y;
+        const double major = std::hypot(mx, my);
+        const double ratio = ellipse->ratio;
+        const int n = ChordCount(major * scale, sweep, m_chord);
+        for (int i = first ? 0 : 1; i <= n; ++i) {
+          const double t = start + sweep * i / n;
+          const double cs = std::cos(t), sn = std::sin(t) * ratio;
+          if (!Add(ring, m, {ellipse->centre.x + cs * mx - sn * my, ellipse->centre.y + cs * my + sn * mx, z}))
+            return false;
         }
-        case DxfHatchEdge::kSpline: {
-          DxfSpline spline = edge.spline;
-          for (DxfPoint& p : spline.control) p.z = z;
-          for (DxfPoint& p : spline.fit) p.z = z;
-          if (!Spline(ring, m, spline, first)) return false;
-          break;
-        }
+      } else if (const auto* edgeSpline = std::get_if<DxfSpline>(&edge)) {
+        DxfSpline spline = *edgeSpline;
+        for (DxfPoint& p : spline.control) p.z = z;
+        for (DxfPoint& p : spline.fit) p.z = z;
+        if (!Spline(ring, m, spline, first)) return false;
       }
     }
     if (ring.points.size() >= 2 && ring.points.front().x == ring.points.back().x &&
@@ -465,6 +460,15 @@ class Flattener {
       ring.points.pop_back();
     }
     return true;
+  }
+
+  // The start and signed sweep in radians of a hatch's arc edge, given in degrees counter-clockwise (or clockwise
+  // when not `ccw`, as mirrored).
+  static void EdgeSweep(double startDegrees, double endDegrees, bool ccw, double* start, double* sweep) {
+    double degrees = std::fmod(endDegrees - startDegrees, 360.0);
+    if (degrees <= 0) degrees += 360.0;
+    *start = (ccw ? startDegrees : -startDegrees) * kPi / 180;
+    *sweep = (ccw ? degrees : -degrees) * kPi / 180;
   }
 
   const DxfDrawing& m_drawing;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cad/EarClipping.h"
+#include "cad/detail/Geos.h"
 
 namespace {
 
@@ -34,35 +35,45 @@ double TwiceArea(const PlanPoint& a, const PlanPoint& b, const PlanPoint& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-GEOSGeometry* Ring(GEOSContextHandle_t geos, const std::vector<PlanPoint>& points) {
+using egressa::cad::Geometry;
+using egressa::cad::Geos;
+
+// The ring as given (unlike the import's own rings, repeats are kept: GEOS is to judge the polygon as it is).
+Geometry Ring(const Geos& geos, const std::vector<PlanPoint>& points) {
   std::vector<double> xy;
   for (const PlanPoint& p : points) xy.insert(xy.end(), {p.x, p.y});
   xy.insert(xy.end(), {points[0].x, points[0].y});
-  return GEOSGeom_createLinearRing_r(geos, GEOSCoordSeq_copyFromBuffer_r(geos, xy.data(), xy.size() / 2, 0, 0));
+  return geos.Own(
+      GEOSGeom_createLinearRing_r(*geos, GEOSCoordSeq_copyFromBuffer_r(*geos, xy.data(), xy.size() / 2, 0, 0)));
 }
 
-GEOSGeometry* Polygon(GEOSContextHandle_t geos, const AreaPolygon& polygon) {
+Geometry Polygon(const Geos& geos, const AreaPolygon& polygon) {
+  Geometry shell = Ring(geos, polygon.outer);
+  std::vector<Geometry> owned;
+  for (const auto& hole : polygon.holes) owned.push_back(Ring(geos, hole));
+  if (shell == nullptr) return geos.Own(nullptr);
   std::vector<GEOSGeometry*> holes;
-  for (const auto& hole : polygon.holes) holes.push_back(Ring(geos, hole));
-  return GEOSGeom_createPolygon_r(geos, Ring(geos, polygon.outer), holes.data(), static_cast<unsigned>(holes.size()));
+  for (Geometry& ring : owned) {
+    if (ring == nullptr) return geos.Own(nullptr);
+    holes.push_back(ring.release());  // the polygon takes the rings over
+  }
+  return geos.Own(GEOSGeom_createPolygon_r(*geos, shell.release(), holes.data(), static_cast<unsigned>(holes.size())));
 }
 
 // The union of the triangles minus the polygon and the other way round: no area either way.
-bool SameArea(GEOSContextHandle_t geos, const GEOSGeometry* polygon, const std::vector<PlanPoint>& corners) {
+bool SameArea(const Geos& geos, const GEOSGeometry* polygon, const std::vector<PlanPoint>& corners) {
   std::vector<GEOSGeometry*> triangles;
   for (std::size_t t = 0; t < corners.size(); t += 3) {
-    triangles.push_back(
-        GEOSGeom_createPolygon_r(geos, Ring(geos, {corners[t], corners[t + 1], corners[t + 2]}), nullptr, 0));
+    Geometry triangle = geos.Own(GEOSGeom_createPolygon_r(
+        *geos, Ring(geos, {corners[t], corners[t + 1], corners[t + 2]}).release(), nullptr, 0));
+    if (triangle != nullptr) triangles.push_back(triangle.release());  // the collection below takes them over
   }
-  GEOSGeometry* all = GEOSGeom_createCollection_r(geos, GEOS_GEOMETRYCOLLECTION, triangles.data(),
-                                                  static_cast<unsigned>(triangles.size()));
-  GEOSGeometry* merged = GEOSUnaryUnion_r(geos, all);
-  GEOSGeometry* apart = merged != nullptr ? GEOSSymDifference_r(geos, merged, polygon) : nullptr;
+  const Geometry all = geos.Own(GEOSGeom_createCollection_r(*geos, GEOS_GEOMETRYCOLLECTION, triangles.data(),
+                                                            static_cast<unsigned>(triangles.size())));
+  const Geometry merged = geos.Own(all != nullptr ? GEOSUnaryUnion_r(*geos, all.get()) : nullptr);
+  const Geometry apart = geos.Own(merged != nullptr ? GEOSSymDifference_r(*geos, merged.get(), polygon) : nullptr);
   double area = 1;
-  const bool measured = apart != nullptr && GEOSArea_r(geos, apart, &area) == 1;
-  for (GEOSGeometry* g : {all, merged, apart}) {
-    if (g != nullptr) GEOSGeom_destroy_r(geos, g);
-  }
+  const bool measured = apart != nullptr && GEOSArea_r(*geos, apart.get(), &area) == 1;
   return measured && area < 1e-9;
 }
 
@@ -98,9 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  GEOSContextHandle_t geos = GEOS_init_r();
-  GEOSGeometry* shape = Polygon(geos, polygon);
-  if (shape != nullptr && GEOSisValid_r(geos, shape) == 1) {
+  const Geos geos;
+  const Geometry shape = Polygon(geos, polygon);
+  if (shape != nullptr && GEOSisValid_r(*geos, shape.get()) == 1) {
     std::size_t points = polygon.outer.size();
     for (const auto& hole : polygon.holes) points += hole.size();
     std::vector<PlanPoint> corners;
@@ -114,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t t = 0; t < corners.size(); t += 3)
           twice += TwiceArea(corners[t], corners[t + 1], corners[t + 2]);
         double area = 0;
-        GEOSArea_r(geos, shape, &area);
+        GEOSArea_r(*geos, shape.get(), &area);
         Check(twice / 2 == area, "the triangles the check takes add up to the polygon's area");
-        Check(SameArea(geos, shape, corners), "the triangles the check takes make the polygon");
+        Check(SameArea(geos, shape.get(), corners), "the triangles the check takes make the polygon");
         std::vector<PlanPoint> fewer(corners.begin(), corners.end() - 3);
         Check(!egressa::cad::CoverExactly(polygon, fewer), "the check refuses a triangle left out");
         std::vector<PlanPoint> turned = corners;
@@ -125,7 +136,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  if (shape != nullptr) GEOSGeom_destroy_r(geos, shape);
-  GEOS_finish_r(geos);
   return 0;
 }

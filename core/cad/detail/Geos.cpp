@@ -1,0 +1,58 @@
+#include "cad/detail/Geos.h"
+
+#include <utility>
+
+namespace egressa::cad {
+
+Geos::Geos() : m_handle(GEOS_init_r()) { GEOSContext_setErrorMessageHandler_r(m_handle, &Geos::OnError, this); }
+
+Geos::~Geos() { GEOS_finish_r(m_handle); }
+
+std::string Geos::TakeError() {
+  std::string e = m_error.empty() ? std::string("the geometry library failed") : std::move(m_error);
+  m_error.clear();
+  return e;
+}
+
+void Geos::OnError(const char* message, void* self) {
+  if (message != nullptr) static_cast<Geos*>(self)->m_error = message;
+}
+
+GeometryTree::GeometryTree(const Geos& geos, std::size_t nodeCapacity)
+    : m_context(*geos), m_tree(GEOSSTRtree_create_r(*geos, nodeCapacity), TreeDeleter{*geos}) {}
+
+void GeometryTree::Insert(const GEOSGeometry* g, std::size_t index) {
+  // The item is the index plus one: GEOS's items are pointers, and a null one would read as none.
+  if (m_tree != nullptr) GEOSSTRtree_insert_r(m_context, m_tree.get(), g, reinterpret_cast<void*>(index + 1));
+}
+
+namespace {
+void OnHit(void* item, void* hits) {
+  static_cast<std::vector<std::size_t>*>(hits)->push_back(reinterpret_cast<std::size_t>(item) - 1);
+}
+}  // namespace
+
+void GeometryTree::Query(const GEOSGeometry* g, std::vector<std::size_t>* hits) const {
+  hits->clear();
+  if (m_tree != nullptr) GEOSSTRtree_query_r(m_context, m_tree.get(), g, &OnHit, hits);
+}
+
+Validity CheckValidity(const Geos& geos, const GEOSGeometry* g) {
+  char* reasonText = nullptr;
+  GEOSGeometry* locationGeometry = nullptr;
+  const char valid = GEOSisValidDetail_r(*geos, g, 0, &reasonText, &locationGeometry);
+  const GeosText reason = geos.OwnText(reasonText);
+  const Geometry location = geos.Own(locationGeometry);
+  Validity v;
+  if (valid == 1) return v;
+  v.state = valid == 0 ? Validity::kInvalid : Validity::kFailed;
+  if (reason != nullptr) v.reason = reason.get();
+  double x = 0, y = 0;
+  if (location != nullptr && GEOSGeomGetX_r(*geos, location.get(), &x) == 1 &&
+      GEOSGeomGetY_r(*geos, location.get(), &y) == 1) {
+    v.where = std::pair<double, double>(x, y);
+  }
+  return v;
+}
+
+}  // namespace egressa::cad

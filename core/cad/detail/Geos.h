@@ -1,0 +1,104 @@
+// GEOS handles (internal to egressa_cad): a GEOS context for one thread's work with the last error it reported,
+// and owners for every handle GEOS's C API gives out, so that no handle is freed by hand and an exception cannot
+// leak one:
+// - Geometry: a geometry (GEOSGeom_destroy_r); Prepared: a prepared geometry (GEOSPreparedGeom_destroy_r);
+//   GeosText: a string GEOS allocated (GEOSFree_r); GeometryTree: an STR tree over geometries known by an index.
+// Handing a geometry to a GEOS call that takes it over (a ring into a polygon, parts into a collection) is a
+// release() at the call.
+//
+// Contract: a context belongs to one thread at a time; its owners must not outlive it, but a geometry may be owned
+// by another context than the one that made it (every context frees geometries alike). No exceptions but
+// std::bad_alloc.
+#pragma once
+
+#include <geos_c.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace egressa::cad {
+
+struct GeometryDeleter {
+  GEOSContextHandle_t context = nullptr;
+  void operator()(GEOSGeometry* g) const {
+    if (g != nullptr) GEOSGeom_destroy_r(context, g);
+  }
+};
+struct PreparedDeleter {
+  GEOSContextHandle_t context = nullptr;
+  void operator()(const GEOSPreparedGeometry* g) const {
+    if (g != nullptr) GEOSPreparedGeom_destroy_r(context, g);
+  }
+};
+struct TextDeleter {
+  GEOSContextHandle_t context = nullptr;
+  void operator()(char* text) const {
+    if (text != nullptr) GEOSFree_r(context, text);
+  }
+};
+struct TreeDeleter {
+  GEOSContextHandle_t context = nullptr;
+  void operator()(GEOSSTRtree* tree) const {
+    if (tree != nullptr) GEOSSTRtree_destroy_r(context, tree);
+  }
+};
+
+using Geometry = std::unique_ptr<GEOSGeometry, GeometryDeleter>;
+using Prepared = std::unique_ptr<const GEOSPreparedGeometry, PreparedDeleter>;
+using GeosText = std::unique_ptr<char, TextDeleter>;
+
+// One GEOS context, with the last error message GEOS reported through it.
+class Geos {
+ public:
+  Geos();
+  ~Geos();
+  Geos(const Geos&) = delete;
+  Geos& operator=(const Geos&) = delete;
+
+  GEOSContextHandle_t operator*() const { return m_handle; }
+
+  void SetError(const std::string& message) { m_error = message; }
+  // The last error GEOS reported (or "the geometry library failed" when it gave none), then forgotten.
+  std::string TakeError();
+
+  Geometry Own(GEOSGeometry* g) const { return Geometry(g, GeometryDeleter{m_handle}); }
+  // `g` prepared (it must outlive the result); null for a null `g` or when GEOS fails.
+  Prepared Prepare(const GEOSGeometry* g) const {
+    return Prepared(g != nullptr ? GEOSPrepare_r(m_handle, g) : nullptr, PreparedDeleter{m_handle});
+  }
+  GeosText OwnText(char* text) const { return GeosText(text, TextDeleter{m_handle}); }
+
+ private:
+  static void OnError(const char* message, void* self);
+
+  GEOSContextHandle_t m_handle;
+  std::string m_error;
+};
+
+// An STR tree of geometries known by their index: Query() gives the indices of those whose extents meet a
+// geometry's. The geometries inserted must outlive the tree.
+class GeometryTree {
+ public:
+  explicit GeometryTree(const Geos& geos, std::size_t nodeCapacity = 10);
+  void Insert(const GEOSGeometry* g, std::size_t index);
+  // `hits` is cleared, then holds the indices in the tree's order.
+  void Query(const GEOSGeometry* g, std::vector<std::size_t>* hits) const;
+
+ private:
+  GEOSContextHandle_t m_context;
+  std::unique_ptr<GEOSSTRtree, TreeDeleter> m_tree;
+};
+
+// What GEOS's validity check says of a geometry: valid, invalid with the reason and (mostly) a place, or that
+// the check itself failed.
+struct Validity {
+  enum State { kValid, kInvalid, kFailed } state = kValid;
+  std::string reason;
+  std::optional<std::pair<double, double>> where;
+};
+Validity CheckValidity(const Geos& geos, const GEOSGeometry* g);
+
+}  // namespace egressa::cad
