@@ -61,6 +61,9 @@ function(egressa_add_test name)
   set(labels unit)
   if(T_GUI)
     set(labels gui)
+    if(NOT WIN32)
+      target_link_libraries(${name} PRIVATE X11::X11)
+    endif()
   endif()
   if(WIN32)
     # The shared disk helpers ask the system for its own error messages.
@@ -68,9 +71,13 @@ function(egressa_add_test name)
     egressa_copy_geos_dlls(${name})
   endif()
   if(CMAKE_CROSSCOMPILING)
-    # One CTest entry per suite: each run starts the program once under the emulator (wine).
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "EGRESSA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # One CTest entry per suite: each run starts the program once under the emulator (scripts/wine-run), in a
+    # wine prefix with a wine server of its own (EGRESSA_WINE_SUITE). Every test is named as it starts, so the
+    # output of a suite that dies shows where; the emulator ends a suite that runs for 25 minutes, and says so,
+    # CTest one that runs for 30 (neither comes near on a loaded machine of two cores).
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 1800
+      ENVIRONMENT "EGRESSA_SOURCE_DIR=${PROJECT_SOURCE_DIR};EGRESSA_WINE_SUITE=1;EGRESSA_WINE_TIMEOUT=1500")
     return()
   endif()
   # NO_PRETTY_VALUES: a parameterised case is listed under its own name (Table/Suite.Test/<name>);

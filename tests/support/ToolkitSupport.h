@@ -1,6 +1,8 @@
 // The toolkit for the suites that open windows: one application object started for the whole
 // executable (on the X display; a test environment that fails cleanly when there is none), with
-// an active event loop, and a pump that hands pending events to the windows. A suite whose windows
+// an active event loop, a pump that hands pending events to the windows, and waits for what a test
+// needs to have happened (an event, quiet windows) that sync with the display instead of sleeping a
+// fixed time, so a loaded machine makes them slower, never wrong. A suite whose windows
 // must keep the keyboard focus asks for a display of its own (POSIX): the toolkit then starts on a
 // private Xvfb (PrivateDisplay.h), which no test running beside it can draw a window on.
 #pragma once
@@ -16,6 +18,12 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/utils.h>
+
+#if defined(__WXGTK__) && !defined(_WIN32)
+// Xlib's round trip, declared here: its header's macros (None, Status, Bool, ...) would reach every test.
+extern "C" int XSync(struct _XDisplay* display, int discard);
+#endif
 
 #ifndef _WIN32
 #include "PrivateDisplay.h"
@@ -77,6 +85,65 @@ inline void Pump(int milliseconds = 0) {
     wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } while (std::chrono::steady_clock::now() < end);
+}
+
+// A round trip to the X server: once it returns, the server has handled every request the windows made
+// (mapping, moving, drawing) and sent every event it has for them (exposures, sizes, focus), so a pump that
+// follows hands them to the windows however slowly a loaded machine ran the server. On Windows the system
+// queues those messages itself: nothing to do.
+inline void SyncDisplay() {
+#if defined(__WXGTK__) && !defined(_WIN32)
+  const wxDisplayInfo display = wxGetDisplayInfo();
+  if (display.type == wxDisplayX11 && display.dpy != nullptr) XSync(static_cast<_XDisplay*>(display.dpy), 0);
+#endif
+}
+
+// How long a test waits at most for an event it needs: far more than the event ever takes, for on a loaded
+// machine (parallel builds, other suites) it comes late; a test that passes waits only until it came.
+constexpr std::chrono::seconds kEventBound{60};
+
+// One round of the event loop: a round trip to the display, every event pending, a frame's time for the
+// toolkit's timers (the paint and layout of a frame run on one), and the events of that.
+inline void PumpRound() {
+  SyncDisplay();
+  Pump();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Pump();
+}
+
+// Handles events until `done` holds; false when `bound` passed first.
+template <typename Done>
+bool PumpUntil(Done&& done, std::chrono::milliseconds bound = kEventBound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    PumpRound();
+  }
+  return true;
+}
+
+// Handles events until the windows are quiet: every request made has been handled by the display, and
+// what it sent back, and what that set off, has been handled (a shown window has its size and its first
+// paint, a wrapped text its height, a window destroyed is gone). A few rounds in a row, each with its round
+// trip, whatever time a loaded machine takes for them.
+inline void Drain(int rounds = 3) {
+  for (int i = 0; i < rounds; ++i) PumpRound();
+}
+
+// Handles events until `count` (of what the test watches, e.g. paints) stays the same for `quietRounds`
+// rounds in a row, each with a round trip to the display; false when it still changes after `bound`.
+template <typename Count>
+bool Settle(Count&& count, int quietRounds = 10, std::chrono::milliseconds bound = kEventBound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  auto last = count();
+  for (int quiet = 0; quiet < quietRounds;) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    PumpRound();
+    const auto now = count();
+    quiet = now == last ? quiet + 1 : 0;
+    last = now;
+  }
+  return true;
 }
 
 }  // namespace testing_support

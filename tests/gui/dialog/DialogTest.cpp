@@ -132,7 +132,7 @@ class DialogTest : public ::testing::Test {
     services.openFileSystem = RefusingFileSystem::Opener(m_refuse);
     m_dlg = new CEscapeDlg(nullptr, Place(), services);
     m_dlg->Show();
-    Pump(50);
+    testing_support::Drain();
   }
   void Close() {
     if (m_dlg == nullptr) return;
@@ -236,7 +236,7 @@ class DialogTest : public ::testing::Test {
   const Scenario& Edited() const { return m_dlg->Edited().Value(); }
   // Every control shown has at least the room it asks for, inside the dialog.
   void ExpectNothingCutOff() {
-    Pump(50);  // a wrapped line asks for its height once the layout gave it its width
+    testing_support::Drain();  // a wrapped line asks for its height once the layout gave it its width
     for (wxWindow* child : m_dlg->GetChildren()) {
       if (!child->IsShown()) continue;
       SCOPED_TRACE(std::string(child->GetLabel().utf8_str()) + " #" + std::to_string(child->GetId()));
@@ -1461,15 +1461,18 @@ TEST_F(DialogTest, TheViewShowsItHasTheFocusWithAFrame) {
     const wxImage image = view->RenderedImage();
     return image.IsOk() ? wxColour(image.GetRed(1, 1), image.GetGreen(1, 1), image.GetBlue(1, 1)) : wxColour();
   };
+  // The focus moves when the display says so: wait for what it brings.
+  const wxColour none(0, 0, 0);
   Win(kRunBehavior)->SetFocus();
-  Pump(20);
-  EXPECT_EQ(corner(), wxColour(0, 0, 0));
+  testing_support::PumpUntil([&] { return corner() == none; });
+  EXPECT_EQ(corner(), none);
   view->SetFocus();
-  Pump(20);
   const SceneColour focus = kSceneColours.focus;
-  EXPECT_EQ(corner(),
-            wxColour(static_cast<unsigned char>(focus.r * 255 + 0.5f), static_cast<unsigned char>(focus.g * 255 + 0.5f),
-                     static_cast<unsigned char>(focus.b * 255 + 0.5f)));
+  const wxColour framed(static_cast<unsigned char>(focus.r * 255 + 0.5f),
+                        static_cast<unsigned char>(focus.g * 255 + 0.5f),
+                        static_cast<unsigned char>(focus.b * 255 + 0.5f));
+  testing_support::PumpUntil([&] { return corner() == framed; });
+  EXPECT_EQ(corner(), framed);
 }
 
 // ---- messages ----

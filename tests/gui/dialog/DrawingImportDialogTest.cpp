@@ -52,15 +52,8 @@ using testing_support::WriteFile;
 
 fs::path Drawing(const std::string& name) { return fs::absolute(fs::path(EGRESSA_CAD_FIXTURES)) / (name + ".dxf"); }
 
-// Pumps events until `done` holds (at most a minute: an import runs on its own thread).
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Pump(20);
-  }
-  return true;
-}
+// An import runs on its own thread: its result comes as an event.
+using testing_support::PumpUntil;
 
 bool Imported(const CDrawingImportDlg& page) {
   return page.Page().FirstResultTaken() && page.Page().State() != cad::PageState::kImporting;
@@ -119,7 +112,7 @@ class DrawingImportDialogTest : public ::testing::Test {
     services.openFileSystem = RefusingFileSystem::Opener(m_refuse);
     m_dlg = new CEscapeDlg(nullptr, WorkPlace{m_work.string(), (m_work / "unchanged").string(), false, ""}, services);
     m_dlg->Show();
-    Pump(50);
+    testing_support::Drain();
   }
 
   void Press(wxWindow* button) {

@@ -39,6 +39,11 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::TreeSnapshot;
 
+// How long the test waits at most for the program to show a window, take a key or end: far more than it ever
+// takes, for a loaded machine (parallel builds, other suites) makes it late; a test that passes waits only
+// until it happened.
+constexpr std::chrono::seconds kBound{60};
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,8 +97,9 @@ class ProgramTest : public ::testing::Test {
   // Waits until the dialog is mapped, gives it the keyboard focus and sends one key.
   void SendKey(const char* key) {
     // Searched by process as well, since other tests may show dialogs on the same display.
-    const std::string find = Xdo() + "timeout 20 xdotool search --sync --all --onlyvisible --pid " +
-                             std::to_string(m_pid) + " --name 'Rororudu Zerido Dororovado'";
+    const std::string find = Xdo() + "timeout " + std::to_string(kBound.count()) +
+                             " xdotool search --sync --all --onlyvisible --pid " + std::to_string(m_pid) +
+                             " --name 'Rororudu Zerido Dororovado'";
     FILE* pipe = popen(find.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char line[64] = {};
@@ -112,31 +118,47 @@ class ProgramTest : public ::testing::Test {
     ASSERT_EQ(std::system((Xdo() + "xdotool windowfocus --sync " + other + " key " + key).c_str()), 0);
   }
 
-  // Waits up to 20 s for a visible window of the program other than the dialog whose name matches
-  // `name` (an xdotool pattern, quoted for the shell); its id, or "" when none appeared.
-  std::string OtherWindow(const std::string& name) {
+  // The visible windows of the program other than the dialog whose names match `name` (an xdotool
+  // pattern, quoted for the shell).
+  std::vector<std::string> OtherWindows(const std::string& name) {
     const std::string find =
         Xdo() + "xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) + " --name " + name;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<std::string> others;
+    FILE* pipe = popen(find.c_str(), "r");
+    if (pipe == nullptr) return others;
+    char line[64] = {};
+    while (fgets(line, sizeof line, pipe) != nullptr) {
+      const std::string window = std::to_string(std::stoul(line));
+      if (window != m_window) others.push_back(window);
+    }
+    pclose(pipe);
+    return others;
+  }
+  // Waits for a visible window of the program other than the dialog whose name matches `name`; its
+  // id, or "" when none appeared within the bound.
+  std::string OtherWindow(const std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
     while (std::chrono::steady_clock::now() < deadline) {
-      FILE* pipe = popen(find.c_str(), "r");
-      if (pipe == nullptr) return std::string();
-      char line[64] = {};
-      std::string other;
-      while (fgets(line, sizeof line, pipe) != nullptr) {
-        const std::string window = std::to_string(std::stoul(line));
-        if (window != m_window) other = window;
-      }
-      pclose(pipe);
-      if (!other.empty()) return other;
+      const std::vector<std::string> others = OtherWindows(name);
+      if (!others.empty()) return others.back();
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return std::string();
   }
+  // Waits until the dialog is the program's only window again (a file chooser, a message or the
+  // position dialog closed), so that keys sent next reach it; false when that does not happen.
+  bool DialogAlone() {
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (OtherWindows("'.'").empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
 
-  // The exit status, or -1 (and the program killed) when it does not end within 20 s.
+  // The exit status, or -1 (and the program killed) when it does not end within the bound.
   int Wait() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
       if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
@@ -163,20 +185,33 @@ class ProgramTest : public ::testing::Test {
     ASSERT_EQ(std::system((Xdo() + "xdotool windowfocus --sync " + m_window + " key --delay 60 " + keys).c_str()), 0)
         << keys;
   }
-  // Waits for another window of the program than the dialog (a file chooser, a message), presses
-  // `first` there (if any), types `text` into it, then presses `finish`.
-  void TypeIntoNextWindow(const std::string& first, const std::string& text, const std::string& finish) {
+  // Waits for another window of the program than the dialog (a file chooser, the position dialog),
+  // gives it the keyboard focus, presses `first` there (if any), types `text` into it, presses
+  // `keys` (if any), then Return until it closes. The keys queue at the window that has the focus,
+  // which handles them in order however late it comes to them; but a file chooser still looking
+  // through the folder typed takes no Return yet, so Return goes again after a while, sent to that
+  // window alone (once it is gone, nothing reaches the dialog).
+  void TypeIntoNextWindow(const std::string& first, const std::string& text, const std::string& keys = "") {
     const std::string other = OtherWindow("'.'");
     ASSERT_FALSE(other.empty()) << "no second window appeared";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string focus = Xdo() + "xdotool windowfocus --sync " + other;
     if (!first.empty()) {
       ASSERT_EQ(std::system((focus + " key " + first).c_str()), 0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(std::system((focus + " type --delay 20 '" + text + "'").c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_EQ(std::system((focus + " key --delay 60 " + finish).c_str()), 0);
+    if (!keys.empty()) {
+      ASSERT_EQ(std::system((focus + " key --delay 60 " + keys).c_str()), 0);
+    }
+    const std::string press = Xdo() + "xdotool key --window " + other + " Return 2>/dev/null";
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (std::chrono::steady_clock::now() < deadline) {
+      (void)std::system(press.c_str());
+      for (int i = 0; i < 20; ++i) {
+        if (OtherWindows("'.'").empty()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    FAIL() << "the second window did not close";
   }
 
   // The start of a command line that runs xdotool on the test's display.
@@ -210,7 +245,7 @@ TEST_F(ProgramTest, EscapeClosesItAndEnterRunsTheDefaultCommand) {
     }
     SendKey("Return");
     GoOn("Return");  // the default exits are named first; Enter goes back, and nothing is written
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(DialogAlone()) << "the checks' message did not close";
     EXPECT_FALSE(fs::exists(m_work / "bProj"));
     SendKey("Return");
     GoOn();
@@ -283,16 +318,14 @@ TEST_F(ProgramTest, TheWholeJobIsDoneWithTheKeyboardAlone) {
     Start();
   }
   SendKey("alt+m");
-  Keys("ctrl+a 7 alt+a ctrl+a 1 2 alt+l ctrl+a 0");       // 7 pairs, 12 adults, no children: 26 people
-  Keys("alt+f space");                                    // "..." opens the file chooser
-  TypeIntoNextWindow("ctrl+l", hall.string(), "Return");  // its location field
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Keys("alt+e alt+i shift+Left space shift+Right shift+Right space");                           // two exits
+  Keys("ctrl+a 7 alt+a ctrl+a 1 2 alt+l ctrl+a 0");                    // 7 pairs, 12 adults, no children: 26 people
+  Keys("alt+f space");                                                 // "..." opens the file chooser
+  TypeIntoNextWindow("ctrl+l", hall.string());                         // its location field
+  Keys("alt+e alt+i shift+Left space shift+Right shift+Right space");  // two exits
   Keys("alt+p alt+i shift+Left shift+Up space shift+Right space shift+Down shift+Down space");  // three groups
   Keys("Tab Tab Tab Delete");  // Exit 1, Exit 2, Group 1: removed; Group 2 becomes Group 1
   Keys("F2");
-  TypeIntoNextWindow("", "12.5", "Tab ctrl+a minus 2 0 period 2 5 Return");  // the position dialog
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  TypeIntoNextWindow("", "12.5", "Tab ctrl+a minus 2 0 period 2 5");  // the position dialog
   Keys("alt+r");
   GoOn();  // the checks name what they found
   EXPECT_EQ(Wait(), 0);

@@ -38,8 +38,6 @@ std::string Floor(float half) {
 [[maybe_unused]] ::testing::Environment* const g_wx =
     ::testing::AddGlobalTestEnvironment(new testing_support::ToolkitEnvironment("floorplan_gui_test"));
 
-using testing_support::Pump;
-
 // What the view told its listener, in order.
 struct Report {
   enum Kind { kClick, kMenu, kDoubleClick, kCursor } kind;
@@ -87,7 +85,7 @@ class FloorViewGui : public testing::Test {
   }
   void TearDown() override {
     m_frame->Destroy();
-    Pump(20);
+    testing_support::Drain();
   }
 
   // Gives the view the square floor of the given half side, as its owner does with a floor read.
@@ -104,23 +102,26 @@ class FloorViewGui : public testing::Test {
     return picture;
   }
 
-  // Shows the frame at a place of its own on the screen: without a window manager other programs' windows open
-  // at the top-left corner, and a window over the view would add paints and spoil the pixels read back.
+  // Shows the frame at a place of its own on the screen (without a window manager other programs' windows open
+  // at the top-left corner, and a window over the view would add paints and spoil the pixels read back), and
+  // waits until the view has its first paint and the display has nothing more for it (its size, the pointer).
   void ShowAt(int x, int y) {
     m_frame->SetClientSize(400, 300);
     m_frame->Move(x, y);
     m_frame->Show();
     m_frame->Raise();
+    ASSERT_TRUE(testing_support::PumpUntil([this] { return m_paints > 0; })) << "the view was never painted";
+    testing_support::Drain();
   }
 
-  // Pumps events until 250 ms pass without a paint; false when that does not happen within 5 seconds.
+  // Waits for the paint that what the test just did asked for (after `before` paints), then until the view is
+  // quiet; false when the paint does not come or the paints never stop.
+  bool RepaintsOnceAfter(int before) {
+    return testing_support::PumpUntil([&] { return m_paints > before; }) && Settles();
+  }
+  // Pumps events until ten rounds in a row, each a round trip to the display, bring no paint.
   bool Settles() {
-    for (int i = 0; i < 20; ++i) {
-      const int before = m_paints;
-      Pump(250);
-      if (m_paints == before) return true;
-    }
-    return false;
+    return testing_support::Settle([this] { return m_paints; });
   }
 
   void Send(wxEventType type, int x, int y, bool right = false, bool middle = false) {
@@ -164,7 +165,6 @@ TEST_F(FloorViewGui, ANewFloorIsShownWholeWhateverTheViewWasShowing) {
 
 TEST_F(FloorViewGui, ReportsClicksTheMenuDoubleClicksAndTheCursorInWorldUnits) {
   ShowAt(440, 580);
-  Pump(100);
   m_listener.reports.clear();  // whatever the pointer did while the window came up
   ASSERT_EQ(m_view->Transform().Width(), m_view->GetClientSize().x);
   Click(30, 40);
@@ -218,9 +218,9 @@ wxImage Grab(wxWindow* window) {
 
 TEST_F(FloorViewGui, ShowsTheOutlineAndThePicture) {
   ShowAt(860, 580);
-  Pump(300);
+  const int before = m_paints;
   m_view->SetPicture(OneExit(m_view->ClickAt(60, 50).at));
-  Pump(200);
+  ASSERT_TRUE(RepaintsOnceAfter(before));
   const wxImage image = Grab(m_view);
   const int w = image.GetWidth(), h = image.GetHeight();
   ASSERT_EQ(w, 242);
@@ -244,7 +244,6 @@ TEST_F(FloorViewGui, ShowsTheOutlineAndThePicture) {
 
 TEST_F(FloorViewGui, ThePreviewFollowsTheCursorAndGoesWhenItLeaves) {
   ShowAt(20, 180);
-  Pump(100);
   // An exit's preview: a white bar of the exit's width at the world point under the cursor.
   const double halfBar = kExitHalfWidth * m_view->Transform().PixelsPerUnit();
   auto whiteAt = [this](const wxImage& image, int x, int y) {
@@ -272,8 +271,9 @@ TEST_F(FloorViewGui, ThePreviewFollowsTheCursorAndGoesWhenItLeaves) {
 // What Windows checks through the read-back is what the screen shows here.
 TEST_F(FloorViewGui, TheFrameReadBackIsTheFrameShown) {
   ShowAt(20, 580);  // a place no other test of this suite uses: the suites run in parallel
+  const int before = m_paints;
   m_view->SetPicture(OneExit(m_view->ClickAt(60, 50).at));
-  ASSERT_TRUE(Settles());
+  ASSERT_TRUE(RepaintsOnceAfter(before));
   const wxImage shown = Grab(m_view);
   const wxImage readBack = m_view->RenderedImage();
   ASSERT_EQ(readBack.GetSize(), shown.GetSize());
@@ -291,7 +291,6 @@ TEST_F(FloorViewGui, TheFrameReadBackIsTheFrameShown) {
 
 TEST_F(FloorViewGui, WheelZoomsAboutTheCursorDragsPanAndHomeFits) {
   ShowAt(440, 180);
-  Pump(100);
   m_listener.reports.clear();
   const WorldPosition under = m_view->Transform().ToWorld(60, 150);
   wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
@@ -342,28 +341,23 @@ TEST_F(FloorViewGui, WheelZoomsAboutTheCursorDragsPanAndHomeFits) {
 }
 
 TEST_F(FloorViewGui, RedrawsOnDemandOnly) {
+  // Showing brings a few paints; then, idle, no frame is drawn (a busy redraw would never settle, and would
+  // paint again in the rounds after).
   ShowAt(860, 180);
-  // Showing brings a few paints; then, idle, no frame is drawn (a busy redraw would never settle).
   ASSERT_TRUE(Settles());
-  EXPECT_GE(m_paints, 1);
   const int settled = m_paints;
-  Pump(300);
+  testing_support::Drain(10);
   EXPECT_EQ(m_paints, settled);
 
-  // A click asks for a repaint.
+  // A click asks for a repaint, and so do a new floor and a new picture; each is followed by quiet.
   Click(10, 10);
-  ASSERT_TRUE(Settles());
-  EXPECT_GT(m_paints, settled);
-
-  // So do a new floor and a new picture.
+  EXPECT_TRUE(RepaintsOnceAfter(settled)) << "a click";
   const int afterClick = m_paints;
   ShowFloor(20.0f);
-  ASSERT_TRUE(Settles());
-  EXPECT_GT(m_paints, afterClick);
+  EXPECT_TRUE(RepaintsOnceAfter(afterClick)) << "a new floor";
   const int afterFloor = m_paints;
   m_view->SetPicture(OneExit({3.0f, 4.0f}));
-  ASSERT_TRUE(Settles());
-  EXPECT_GT(m_paints, afterFloor);
+  EXPECT_TRUE(RepaintsOnceAfter(afterFloor)) << "a new picture";
 }
 
 }  // namespace
