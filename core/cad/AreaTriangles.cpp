@@ -11,6 +11,7 @@
 #include "cad/PlanArea.h"
 #include "cad/TileTriangles.h"
 #include "cad/detail/AreaThreads.h"
+#include "cad/detail/Cancel.h"
 #include "cad/detail/Grid.h"
 #include "cad/detail/Shapes.h"
 #include "cad/detail/TileEdges.h"
@@ -27,6 +28,7 @@ namespace {
 // mends that once the mesh is whole).
 bool TrianglesOf(Geos& geos, const AreaPolygon& tile, double grid, int depth, std::vector<PlanPoint>& out,
                  std::string* error, bool* halved) {
+  geos.CheckCancel();
   if (TileTriangles(tile, &out, error)) return true;
   *halved = true;
   const Geometry polygon = PolygonOf(geos, tile);
@@ -79,7 +81,8 @@ struct TileMesh {
   bool halved = false;  // see TrianglesOf
 };
 
-bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh* mesh, std::string* error) {
+bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh* mesh, std::string* error,
+                 const std::atomic<bool>* cancel) {
   // Each polygon of the area cut into tiles (the polygons on several threads).
   std::vector<std::unique_ptr<PolygonTiles>> tilings;
   tilings.reserve(polygons.size());
@@ -89,7 +92,7 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
     points += p.outer.size();
     for (const auto& hole : p.holes) points += hole.size();
   }
-  ForEachIndex(tilings.size(), points, [&](Geos& geos, std::size_t i) { tilings[i]->Make(geos); });
+  ForEachIndex(cancel, tilings.size(), points, [&](Geos& geos, std::size_t i) { tilings[i]->Make(geos); });
 
   // Every tile rounded to the grid (snapped where rounding would spoil it), then the tiles of each polygon made
   // to share the points on their common edges.
@@ -98,7 +101,7 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
     for (std::size_t t = 0; t < tilings[i]->Tiles().size(); ++t) tileAt.emplace_back(i, t);
   }
   std::vector<std::vector<AreaPolygon>> extra(tileAt.size());
-  ForEachIndex(tileAt.size(), points, [&](Geos& geos, std::size_t k) {
+  ForEachIndex(cancel, tileAt.size(), points, [&](Geos& geos, std::size_t k) {
     RoundTile(geos, tilings[tileAt[k].first]->Tiles()[tileAt[k].second], grid, extra[k]);
   });
   std::vector<AreaPolygon> pieces;
@@ -113,7 +116,7 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
     }
   }
   firstPiece.push_back(pieces.size());
-  ForEachIndex(tilings.size(), points, [&](Geos&, std::size_t i) {
+  ForEachIndex(cancel, tilings.size(), points, [&](Geos&, std::size_t i) {
     if (tilings[i]->Xs().empty() && tilings[i]->Ys().empty()) return;
     JoinTileEdges(pieces.data() + firstPiece[i], pieces.data() + firstPiece[i + 1], tilings[i]->Xs(), tilings[i]->Ys());
   });
@@ -121,7 +124,7 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
 
   // The tiles' triangles, each tile over its own places.
   std::vector<TileMesh> found(pieces.size());
-  ForEachIndex(pieces.size(), points, [&](Geos& geos, std::size_t i) {
+  ForEachIndex(cancel, pieces.size(), points, [&](Geos& geos, std::size_t i) {
     std::vector<PlanPoint> corners;
     std::string why;
     if (!TrianglesOf(geos, pieces[i], grid, 0, corners, &why, &found[i].halved)) {
@@ -157,6 +160,7 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
     for (const PlanPoint& p : tile.places) global.push_back(index.Of(p));
     for (std::uint32_t c : tile.corners) mesh->triangles.push_back(global[c]);
   }
+  CheckCancel(cancel);
   if (std::any_of(found.begin(), found.end(), [](const TileMesh& tile) { return tile.halved; })) {
     SplitAtTJunctions(*mesh);
   }
@@ -169,9 +173,12 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
 
 }  // namespace
 
-bool TriangulateArea(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh* mesh, std::string* error) {
+bool TriangulateArea(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh* mesh, std::string* error,
+                     const std::atomic<bool>* cancel) {
   try {
-    return Triangulate(polygons, grid, mesh, error);
+    return Triangulate(polygons, grid, mesh, error, cancel);
+  } catch (const Cancelled& cancelled) {
+    *error = cancelled.what();
   } catch (const std::bad_alloc&) {
     *error = "there is not enough memory to triangulate the area";
   } catch (const std::exception& e) {

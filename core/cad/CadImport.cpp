@@ -12,6 +12,8 @@
 
 #include "cad/DxfReader.h"
 #include "cad/PlanPaths.h"
+#include "cad/detail/Cancel.h"
+#include "cad/detail/Geos.h"
 #include "platform/MessageText.h"
 
 namespace egressa::cad {
@@ -105,7 +107,9 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   ImportResult result;
   ImportReport& report = result.report;
 
-  const DxfDrawing drawing = ReadDxf(bytes);
+  const std::atomic<bool>* cancel = options.cancel;
+  const DxfDrawing drawing = ReadDxf(bytes, cancel);
+  CheckCancel(cancel);
   if (!drawing.ok) {
     result.error = "not a readable DXF drawing: " + drawing.error;
     return result;
@@ -182,7 +186,8 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   const double toDrawing = 0.001 / metres;  // millimetres to drawing units
 
   // The outlines, placed and flattened, then sorted into floor and obstacles and joined.
-  FlattenResult flat = Flatten(drawing, options.chordMillimetres * toDrawing, options.limits);
+  FlattenResult flat = Flatten(drawing, options.chordMillimetres * toDrawing, options.limits, cancel);
+  CheckCancel(cancel);
   for (const auto& [key, count] : flat.counts) report.read.push_back({key, count});
   std::map<std::string, std::size_t> skipped(drawing.skipped.begin(), drawing.skipped.end());
   for (const auto& [kind, count] : flat.skipped) skipped[kind] += count;
@@ -200,8 +205,9 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     }
   }
   const double join = options.joinMillimetres * toDrawing;
-  JoinResult floorJoined = JoinPaths(std::move(floorPaths), join);
-  JoinResult obstacleJoined = JoinPaths(std::move(obstaclePaths), join);
+  JoinResult floorJoined = JoinPaths(std::move(floorPaths), join, cancel);
+  JoinResult obstacleJoined = JoinPaths(std::move(obstaclePaths), join, cancel);
+  CheckCancel(cancel);
 
   // Open outlines: an error on chosen layers, passed over otherwise.
   auto openError = [&](const PlanPath& path) {
@@ -236,7 +242,8 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     return result;
   }
 
-  AreaResult area = BuildArea(floorJoined.closed, obstacleJoined.closed);
+  AreaResult area = BuildArea(floorJoined.closed, obstacleJoined.closed, cancel);
+  CheckCancel(cancel);
   report.duplicates = area.duplicates;
   report.degenerate = area.degenerate;
   if (!area.ok) {
@@ -296,7 +303,9 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
 
   AreaMesh mesh;
   std::string error;
-  if (!TriangulateArea(result.polygons, SnapGrid(extent), &mesh, &error)) {
+  const bool triangulated = TriangulateArea(result.polygons, SnapGrid(extent), &mesh, &error, cancel);
+  CheckCancel(cancel);
+  if (!triangulated) {
     result.error = error;
     return result;
   }
@@ -313,16 +322,25 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   }
   report.vertices = floor.vertices.size();
   report.triangles = floor.triangles.size() / 3;
+  CheckCancel(cancel);
   result.floor = WriteFloorScene(floor, options.note);
+  CheckCancel(cancel);
   result.ok = true;
   return result;
 }
 
 }  // namespace
 
-ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options) {
+namespace {
+
+ImportResult Guarded(std::string_view bytes, const ImportOptions& options) {
   try {
     return Import(bytes, options);
+  } catch (const Cancelled&) {
+    ImportResult stopped;
+    stopped.cancelled = true;
+    stopped.error = std::string(kImportCancelled);
+    return stopped;
   } catch (const std::bad_alloc&) {
     ImportResult failed;
     failed.error = "there is not enough memory to import this drawing";
@@ -332,6 +350,16 @@ ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options)
     failed.error = std::string("the import failed: ") + e.what();
     return failed;
   }
+}
+
+}  // namespace
+
+ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options) {
+  const std::uint64_t stray = StrayGeosInterrupts();
+  ImportResult result = Guarded(bytes, options);
+  // A GEOS step interrupted for another import's cancellation (see detail/Geos.h): the import is run again.
+  if (!result.ok && !result.cancelled && StrayGeosInterrupts() != stray) result = Guarded(bytes, options);
+  return result;
 }
 
 std::string ReportText(const ImportReport& r) {

@@ -15,9 +15,14 @@
 //
 // Contract: pure, over bytes in memory: no file access, no windows, no exceptions. Errors are values: each names
 // what is wrong, where (layer, entity handle, place in drawing units) and how to mend it. Time and memory are
-// bounded by the reader's and the flattener's limits.
+// bounded by the reader's and the flattener's limits. Calls may run on several threads at once.
+//
+// Cancellation: an import given a flag (ImportOptions::cancel) polls it in every long loop of every stage, on
+// every thread it uses, and GEOS's own long operations answer to it too; once the flag is set the import stops
+// soon (the benchmark shows how soon) and returns a failure with `cancelled` set, whatever it had made.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -72,6 +77,8 @@ struct ImportOptions {
   // (millimetres)").
   std::string unitAdvice;
   std::string joinAdvice;
+  // Set by another thread to stop the import; must outlive the call. None: the import runs to its end.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct ImportReport {
@@ -93,8 +100,12 @@ struct ImportReport {
   std::size_t vertices = 0, triangles = 0;
 };
 
+// The error of a cancelled import.
+constexpr std::string_view kImportCancelled = "the import was cancelled";
+
 struct ImportResult {
   bool ok = false;
+  bool cancelled = false;             // stopped by ImportOptions::cancel (then error is kImportCancelled)
   std::string error;                  // when !ok: what, where, how to mend
   std::vector<std::string> layers;    // the drawing's layers (its table, then any used but not listed)
   std::string drawingUnit;            // the unit its $INSUNITS gives ("mm"); empty when it gives none we know

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "cad/detail/Cancel.h"
 #include "cad/detail/DxfEntities.h"
 #include "cad/detail/DxfPairs.h"
 
@@ -14,13 +15,13 @@ namespace {
 // entity read by its kind's reader (DxfEntities.h).
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : m_in(bytes) {}
+  Reader(std::string_view bytes, const std::atomic<bool>* cancel) : m_in(bytes), m_cancel(cancel) {}
 
   DxfDrawing Run() {
     m_drawing.binary = m_in.Binary();
     DxfPair pair;
     bool sawEof = false;
-    while (m_in.Next(pair)) {
+    while (Next(pair)) {
       if (IsPair(pair, 0, "EOF")) {
         sawEof = true;
         break;
@@ -32,7 +33,7 @@ class Reader {
         break;
       }
       DxfPair name;
-      if (!m_in.Next(name)) break;
+      if (!Next(name)) break;
       if (name.code != 2) {
         m_in.Fail(name, "a section name (group 2) is expected");
         break;
@@ -65,11 +66,17 @@ class Reader {
   }
 
  private:
+  // The next group (DxfPairs.h); every group read passes here, so a cancelled reading stops at the next one.
+  bool Next(DxfPair& pair) {
+    CheckCancel(m_cancel);
+    return m_in.Next(pair);
+  }
+
   // Passes over groups up to and including 0/ENDSEC; false when the file ends first.
   void SkipSection() {
     m_sawSection = true;
     DxfPair pair;
-    while (m_in.Next(pair)) {
+    while (Next(pair)) {
       if (IsPair(pair, 0, "ENDSEC")) return;
     }
     if (!m_in.Failed()) m_in.Fail(pair, "the section does not end (no ENDSEC)");
@@ -79,7 +86,7 @@ class Reader {
     m_sawSection = true;
     DxfPair pair;
     std::string variable;
-    while (m_in.Next(pair)) {
+    while (Next(pair)) {
       if (IsPair(pair, 0, "ENDSEC")) return;
       if (pair.code == 9) {
         variable = std::string(m_in.Text(pair));
@@ -97,7 +104,7 @@ class Reader {
     m_sawSection = true;
     DxfPair pair;
     std::string record;
-    while (m_in.Next(pair)) {
+    while (Next(pair)) {
       if (IsPair(pair, 0, "ENDSEC")) return;
       if (pair.code == 0) {
         record = std::string(m_in.Text(pair));
@@ -111,12 +118,12 @@ class Reader {
   void Blocks() {
     m_sawSection = true;
     DxfPair pair;
-    while (m_in.Next(pair)) {
+    while (Next(pair)) {
       if (IsPair(pair, 0, "ENDSEC")) return;
       if (!IsPair(pair, 0, "BLOCK")) continue;  // stray groups between blocks are passed over
       DxfBlock block;
       bool paper = false;
-      while (m_in.Next(pair) && pair.code != 0) {
+      while (Next(pair) && pair.code != 0) {
         if (pair.code == 2)
           block.name = std::string(m_in.Text(pair));
         else if (pair.code == 10)
@@ -151,7 +158,7 @@ class Reader {
     DxfPolyline* polyline = nullptr;  // the POLYLINE whose VERTEX records follow
     bool polylineKept = false;
     bool inAttributes = false;  // ATTRIB records after an INSERT, up to SEQEND
-    while (m_in.Next(pair)) {
+    while (Next(pair)) {
       if (pair.code != 0) continue;  // groups outside any record
       const std::string kind(m_in.Text(pair));
       if (block == nullptr && kind == "ENDSEC") return;
@@ -223,7 +230,7 @@ class Reader {
   void Collect() {
     m_pairs.clear();
     DxfPair pair;
-    while (m_in.Next(pair)) {
+    while (Next(pair)) {
       if (pair.code == 0) {
         m_in.PutBack(pair);
         return;
@@ -240,6 +247,7 @@ class Reader {
   }
 
   DxfPairReader m_in;
+  const std::atomic<bool>* m_cancel;
   DxfDrawing m_drawing;
   std::vector<DxfPair> m_pairs;  // the groups of the current record
   DxfPolyline m_scratch;         // the vertices of a POLYLINE not kept go here
@@ -282,9 +290,15 @@ std::string UpperName(std::string_view name) {
   return upper;
 }
 
-DxfDrawing ReadDxf(std::string_view bytes) {
-  Reader reader(bytes);
-  return reader.Run();
+DxfDrawing ReadDxf(std::string_view bytes, const std::atomic<bool>* cancel) {
+  try {
+    Reader reader(bytes, cancel);
+    return reader.Run();
+  } catch (const Cancelled& cancelled) {
+    DxfDrawing stopped;
+    stopped.error = cancelled.what();
+    return stopped;
+  }
 }
 
 }  // namespace egressa::cad

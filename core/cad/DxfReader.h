@@ -18,6 +18,7 @@
 //   (binary) and what was expected there. Unknown sections, tables, objects and group codes are passed over.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -147,8 +148,8 @@ struct DxfDrawing {
 // The most coordinates and knots a drawing may hold in all (about 80 million; some 2 GB of values).
 constexpr std::size_t kMaxKeptValues = std::size_t{1} << 26;
 
-// Reads a DXF drawing from its bytes.
-DxfDrawing ReadDxf(std::string_view bytes);
+// Reads a DXF drawing from its bytes. Once `cancel` is set, the reading stops at the next group and fails.
+DxfDrawing ReadDxf(std::string_view bytes, const std::atomic<bool>* cancel = nullptr);
 
 // Layer names compare without regard to ASCII case, as CAD programs treat them: the upper-case form.
 std::string UpperName(std::string_view name);

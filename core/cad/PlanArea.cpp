@@ -26,11 +26,10 @@ std::string CrossingPlace(const Geos& geos, const GEOSGeometry* a, const GEOSGeo
   return PlaceText(x, y);
 }
 
-}  // namespace
-
-AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanPath>& obstacles) {
+AreaResult Build(const std::vector<PlanPath>& floor, const std::vector<PlanPath>& obstacles,
+                 const std::atomic<bool>* cancel) {
   AreaResult result;
-  Geos geos;
+  Geos geos(cancel);
   std::vector<Geometry> polygons;
   if (!MakePolygons(geos, floor, polygons, result)) return result;
   const std::size_t n = polygons.size();
@@ -50,6 +49,7 @@ AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanP
   for (std::size_t i = 0; i < n; ++i) {
     // A repeat counts for nothing (its first drawing stands for it), so its relations are not sought.
     if (polygons[i] == nullptr || duplicate[i]) continue;
+    geos.CheckCancel();
     tree.Query(polygons[i].get(), &hits);
     std::sort(hits.begin(), hits.end());
     for (std::size_t j : hits) {
@@ -108,6 +108,7 @@ AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanP
   }
   Geometry area = geos.Own(nullptr);
   for (std::size_t k = levels.size(); k-- > 0;) {
+    geos.CheckCancel();
     Geometry level = UnionOf(geos, levels[k]);
     if (level == nullptr) {
       result.error = "cannot merge the outlines: " + geos.TakeError();
@@ -193,6 +194,7 @@ AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanP
     }
     std::vector<std::size_t> shellHits;
     for (auto& hole : innerHoles) {
+      geos.CheckCancel();
       const Geometry probe = geos.Own(GEOSGeom_createPointFromXY_r(*geos, hole[0].x, hole[0].y));
       shellTree.Query(probe.get(), &shellHits);
       std::sort(shellHits.begin(), shellHits.end());
@@ -211,6 +213,19 @@ AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanP
   }
   result.ok = true;
   return result;
+}
+
+}  // namespace
+
+AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanPath>& obstacles,
+                     const std::atomic<bool>* cancel) {
+  try {
+    return Build(floor, obstacles, cancel);
+  } catch (const Cancelled& cancelled) {
+    AreaResult result;
+    result.error = cancelled.what();
+    return result;
+  }
 }
 
 }  // namespace egressa::cad

@@ -15,12 +15,14 @@
 // the area's outlines: the edges used by one triangle only are exactly the area's outlines, holes included, and
 // every triangle turns counter-clockwise in the single-precision numbers.
 //
-// Contract: pure, no exceptions (GEOS's own failures come back as messages). The work of one call is spread over
-// a few threads, each with its own GEOS context, and the results are gathered in a fixed order: the output does
-// not depend on the threads. Calls may run on several threads at once. Time is about n log n in the outlines'
+// Contract: pure, no exceptions (GEOS's own failures come back as messages). Given a cancellation flag, each call
+// stops soon after it is set and fails (the caller tells a cancelled import by the flag). The work of one call is
+// spread over a few threads, each with its own GEOS context, and the results are gathered in a fixed order: the output
+// does not depend on the threads. Calls may run on several threads at once. Time is about n log n in the outlines'
 // points for plans whose outlines do not all overlap one another.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,7 +46,8 @@ struct AreaResult {
   std::size_t degenerate = 0;  // closed outlines without area (fewer than three distinct points, or flat)
 };
 
-AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanPath>& obstacles);
+AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanPath>& obstacles,
+                     const std::atomic<bool>* cancel = nullptr);
 
 struct AreaMesh {
   std::vector<PlanPoint> vertices;
@@ -54,7 +57,8 @@ struct AreaMesh {
 // Triangulates `polygons` after snapping every coordinate to a multiple of `grid` (> 0) and then to single
 // precision; `grid` must be at least eight single-precision steps at the largest coordinate (see SnapGrid in
 // CadImport.h), so that distinct grid points stay distinct.
-bool TriangulateArea(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh* mesh, std::string* error);
+bool TriangulateArea(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh* mesh, std::string* error,
+                     const std::atomic<bool>* cancel = nullptr);
 
 // The area enclosed by outline segments (pairs of points), taken even-odd as BuildArea takes floor outlines; for
 // a mesh known only by its outline. Segments that enclose nothing are left out.

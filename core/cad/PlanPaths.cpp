@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <variant>
 
+#include "cad/detail/Cancel.h"
+
 namespace egressa::cad {
 
 namespace {
@@ -106,13 +108,18 @@ int ChordCount(double radius, double sweep, double chord) {
 
 class Flattener {
  public:
-  Flattener(const DxfDrawing& drawing, double chord, const FlattenLimits& limits)
-      : m_drawing(drawing), m_chord(chord), m_limits(limits) {}
+  Flattener(const DxfDrawing& drawing, double chord, const FlattenLimits& limits, const std::atomic<bool>* cancel)
+      : m_drawing(drawing), m_chord(chord), m_limits(limits), m_cancel(cancel) {}
 
   FlattenResult Run() {
-    for (const DxfEntity& e : m_drawing.entities) {
-      Place(e, Affine(), "", "", "");
-      if (!m_result.error.empty()) return std::move(m_result);
+    try {
+      for (const DxfEntity& e : m_drawing.entities) {
+        Place(e, Affine(), "", "", "");
+        if (!m_result.error.empty()) return std::move(m_result);
+      }
+    } catch (const Cancelled& cancelled) {
+      m_result.error = cancelled.what();
+      return std::move(m_result);
     }
     m_result.ok = true;
     return std::move(m_result);
@@ -136,6 +143,7 @@ class Flattener {
   void Place(const DxfEntity& e, const Affine& m, const std::string& inherited, const std::string& within,
              const std::string& chain) {
     if (!m_result.error.empty()) return;
+    CheckCancel(m_cancel);
     if (++m_placed > m_limits.placed) {
       Fail("the drawing places more than " + std::to_string(m_limits.placed) +
            " entities through its blocks; choose the layers to read, or explode fewer arrays");
@@ -210,6 +218,7 @@ class Flattener {
 
   // Adds a point, seen from above; false when the budget is spent.
   bool Add(PlanPath& path, const Affine& m, const DxfPoint& p) {
+    CheckCancel(m_cancel);
     if (++m_points > m_limits.points) {
       return Fail("the drawing gives more than " + std::to_string(m_limits.points) +
                   " outline points at this chord tolerance; raise the chord tolerance or choose the layers to read");
@@ -474,6 +483,7 @@ class Flattener {
   const DxfDrawing& m_drawing;
   double m_chord;
   FlattenLimits m_limits;
+  const std::atomic<bool>* m_cancel;
   FlattenResult m_result;
   std::vector<std::string> m_stack;
   std::size_t m_points = 0;
@@ -484,12 +494,13 @@ double Distance(const PlanPoint& a, const PlanPoint& b) { return std::hypot(a.x 
 
 }  // namespace
 
-FlattenResult Flatten(const DxfDrawing& drawing, double chord, const FlattenLimits& limits) {
-  Flattener flattener(drawing, chord > 0 ? chord : 1e-9, limits);
+FlattenResult Flatten(const DxfDrawing& drawing, double chord, const FlattenLimits& limits,
+                      const std::atomic<bool>* cancel) {
+  Flattener flattener(drawing, chord > 0 ? chord : 1e-9, limits, cancel);
   return flattener.Run();
 }
 
-JoinResult JoinPaths(std::vector<PlanPath> paths, double tolerance) {
+JoinResult JoinPaths(std::vector<PlanPath> paths, double tolerance, const std::atomic<bool>* cancel) {
   JoinResult result;
   std::vector<PlanPath> open;
   for (PlanPath& p : paths) {
@@ -557,12 +568,14 @@ JoinResult JoinPaths(std::vector<PlanPath> paths, double tolerance) {
     return any;
   };
   for (std::size_t i = 0; i < open.size(); ++i) {
+    if (CancelRequested(cancel)) break;
     if (used[i]) continue;
     used[i] = true;
     PlanPath chain = open[i];
     // Grows the chain at its back, then (reversed) at its front.
     for (int pass = 0; pass < 2; ++pass) {
       for (;;) {
+        if (CancelRequested(cancel)) break;
         if (chain.points.size() >= 3 && Distance(chain.points.front(), chain.points.back()) <= tolerance) break;
         std::size_t end = 0;
         if (!nearest(chain.points.back(), layerOf[i], i, &end)) break;

@@ -18,6 +18,7 @@
 // is finite.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -58,13 +59,17 @@ struct FlattenLimits {
 };
 
 // `chord`: the largest distance between a curve and its chords, in drawing units (> 0).
-FlattenResult Flatten(const DxfDrawing& drawing, double chord, const FlattenLimits& limits = {});
+// Once `cancel` is set, flattening stops at the next entity or point and fails.
+FlattenResult Flatten(const DxfDrawing& drawing, double chord, const FlattenLimits& limits = {},
+                      const std::atomic<bool>* cancel = nullptr);
 
 struct JoinResult {
   std::vector<PlanPath> closed;  // the closed paths given, and the chains that closed
   std::vector<PlanPath> open;    // chains that stay open, with their ends apart by more than the tolerance
 };
 
-JoinResult JoinPaths(std::vector<PlanPath> paths, double tolerance);
+// Once `cancel` is set, joining stops at its next step with what it has (the caller tells a cancelled import by the
+// flag).
+JoinResult JoinPaths(std::vector<PlanPath> paths, double tolerance, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace egressa::cad

@@ -1,10 +1,10 @@
 // Parallel for: one task run for every index of a range, spread over a few threads, the calling one among them.
 //
 // ParallelFor(count, threads, task) calls task(i) once for every i below `count`; ParallelForWith<Local>(count,
-// threads, task) calls task(local, i), where `local` is a Local made on each thread for its own use (a library
-// context, a scratch buffer) and handed to every task that thread runs. Up to `threads` threads take part (never
-// more than there are indices; 0 counts as 1), each taking the next index when it is done with one. Callers keep
-// what each index gives in a slot of its own, so the result depends neither on which thread took which index nor
+// threads, task, args...) calls task(local, i), where `local` is a Local made from `args` on each thread for its
+// own use (a library context, a scratch buffer) and handed to every task that thread runs. Up to `threads` threads take
+// part (never more than there are indices; 0 counts as 1), each taking the next index when it is done with one. Callers
+// keep what each index gives in a slot of its own, so the result depends neither on which thread took which index nor
 // on how many threads there were (ProcessorsAvailable() in Processors.h says how many are worth starting).
 //
 // Contract: returns when every task has ended. A thread the system cannot start leaves its share to the others
@@ -27,13 +27,13 @@ namespace parallel_detail {
 void OnThreads(std::size_t threads, const std::function<void(std::size_t thread)>& work);
 }  // namespace parallel_detail
 
-template <typename Local, typename Task>
-void ParallelForWith(std::size_t count, std::size_t threads, const Task& task) {
+template <typename Local, typename Task, typename... LocalArgs>
+void ParallelForWith(std::size_t count, std::size_t threads, const Task& task, const LocalArgs&... localArgs) {
   if (count == 0) return;
   std::atomic<std::size_t> next{0};
   parallel_detail::OnThreads(std::clamp<std::size_t>(threads, 1, count), [&](std::size_t) {
     try {
-      Local local;
+      Local local(localArgs...);
       for (std::size_t i = next++; i < count; i = next++) task(local, i);
     } catch (...) {
       next = count;  // the other threads take no further index

@@ -1,12 +1,41 @@
 #include "cad/detail/Geos.h"
 
+#include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace egressa::cad {
 
-Geos::Geos() : m_handle(GEOS_init_r()) { GEOSContext_setErrorMessageHandler_r(m_handle, &Geos::OnError, this); }
+namespace {
 
-Geos::~Geos() { GEOS_finish_r(m_handle); }
+// The cancellation flag the GEOS calls of this thread answer to (that of its innermost context with one).
+thread_local const std::atomic<bool>* t_cancel = nullptr;
+GEOSInterruptCallback* g_previousCallback = nullptr;
+std::atomic<std::uint64_t> g_strayInterrupts{0};
+
+// Called by GEOS, on the thread doing the work, each time it checks for an interruption.
+void OnInterruptCheck() {
+  if (CancelRequested(t_cancel)) GEOS_interruptRequest();
+  if (g_previousCallback != nullptr) g_previousCallback();
+}
+
+}  // namespace
+
+Geos::Geos(const std::atomic<bool>* cancel) : m_handle(GEOS_init_r()), m_cancel(cancel), m_outerCancel(t_cancel) {
+  GEOSContext_setErrorMessageHandler_r(m_handle, &Geos::OnError, this);
+  if (cancel != nullptr) {
+    static std::once_flag hooked;
+    std::call_once(hooked, [] { g_previousCallback = GEOS_interruptRegisterCallback(&OnInterruptCheck); });
+    t_cancel = cancel;
+  }
+}
+
+Geos::~Geos() {
+  t_cancel = m_outerCancel;
+  GEOS_finish_r(m_handle);
+}
+
+std::uint64_t StrayGeosInterrupts() { return g_strayInterrupts.load(); }
 
 std::string Geos::TakeError() {
   std::string e = m_error.empty() ? std::string("the geometry library failed") : std::move(m_error);
@@ -15,7 +44,12 @@ std::string Geos::TakeError() {
 }
 
 void Geos::OnError(const char* message, void* self) {
-  if (message != nullptr) static_cast<Geos*>(self)->m_error = message;
+  if (message == nullptr) return;
+  Geos& geos = *static_cast<Geos*>(self);
+  geos.m_error = message;
+  if (std::string_view(message).rfind("InterruptedException", 0) == 0 && !CancelRequested(geos.m_cancel)) {
+    ++g_strayInterrupts;
+  }
 }
 
 GeometryTree::GeometryTree(const Geos& geos, std::size_t nodeCapacity)

@@ -6,18 +6,26 @@
 // Handing a geometry to a GEOS call that takes it over (a ring into a polygon, parts into a collection) is a
 // release() at the call.
 //
-// Contract: a context belongs to one thread at a time; its owners must not outlive it, but a geometry may be owned
-// by another context than the one that made it (every context frees geometries alike). No exceptions but
-// std::bad_alloc.
+// A context made with a cancellation flag (detail/Cancel.h) stops GEOS's own long operations on its thread once the
+// flag is set: GEOS's interrupt check, which its overlays and noding call as they go, fails the operation under way
+// (it returns null, or a failed test), and CheckCancel() then throws Cancelled.
+//
+// Contract: a context belongs to the thread that made it and ends on it; its owners must not outlive it, but a
+// geometry may be owned by another context than the one that made it (every context frees geometries alike). No
+// exceptions but std::bad_alloc, and Cancelled from CheckCancel().
 #pragma once
 
 #include <geos_c.h>
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "cad/detail/Cancel.h"
 
 namespace egressa::cad {
 
@@ -53,12 +61,16 @@ using GeosText = std::unique_ptr<char, TextDeleter>;
 // One GEOS context, with the last error message GEOS reported through it.
 class Geos {
  public:
-  Geos();
+  explicit Geos(const std::atomic<bool>* cancel = nullptr);
   ~Geos();
   Geos(const Geos&) = delete;
   Geos& operator=(const Geos&) = delete;
 
   GEOSContextHandle_t operator*() const { return m_handle; }
+
+  const std::atomic<bool>* CancelFlag() const { return m_cancel; }
+  // Throws Cancelled once the flag is set.
+  void CheckCancel() const { egressa::cad::CheckCancel(m_cancel); }
 
   void SetError(const std::string& message) { m_error = message; }
   // The last error GEOS reported (or "the geometry library failed" when it gave none), then forgotten.
@@ -75,8 +87,15 @@ class Geos {
   static void OnError(const char* message, void* self);
 
   GEOSContextHandle_t m_handle;
+  const std::atomic<bool>* m_cancel;
+  const std::atomic<bool>* m_outerCancel;  // the flag this thread's GEOS calls answered to before this context
   std::string m_error;
 };
+
+// How many GEOS operations were interrupted on threads whose own import was not cancelled (GEOS's interrupt
+// request is shared by the whole process: a request meant for a cancelled import's thread can, rarely, be taken by
+// another thread's check). An import that fails while this count grew is run again.
+std::uint64_t StrayGeosInterrupts();
 
 // An STR tree of geometries known by their index: Query() gives the indices of those whose extents meet a
 // geometry's. The geometries inserted must outlive the tree.

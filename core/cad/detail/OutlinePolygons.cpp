@@ -33,7 +33,7 @@ bool MakePolygons(Geos& geos, const std::vector<PlanPath>& paths, std::vector<Ge
   std::vector<std::string> faults(paths.size());
   std::size_t points = 0;
   for (const PlanPath& path : paths) points += path.points.size();
-  ForEachIndex(paths.size(), points, [&](Geos& local, std::size_t i) {
+  ForEachIndex(geos.CancelFlag(), paths.size(), points, [&](Geos& local, std::size_t i) {
     Geometry polygon = PathPolygon(local, paths[i].points);
     if (polygon == nullptr) return;
     faults[i] = Fault(local, paths[i], polygon.get());

@@ -25,6 +25,7 @@ Geometry UnionOf(Geos& geos, const std::vector<const GEOSGeometry*>& parts) {
   }
   std::vector<std::size_t> hits;
   for (std::size_t i = 0; i < n; ++i) {
+    geos.CheckCancel();
     tree.Query(parts[i], &hits);
     // Small shapes are compared directly; preparing one pays only for large ones.
     const bool large = GEOSGetNumCoordinates_r(*geos, parts[i]) > 64;
@@ -48,7 +49,7 @@ Geometry UnionOf(Geos& geos, const std::vector<const GEOSGeometry*>& parts) {
   merged.reserve(groups.size());
   for (std::size_t g = 0; g < groups.size(); ++g) merged.push_back(geos.Own(nullptr));
   std::vector<std::string> failures(groups.size());
-  ForEachIndex(groups.size(), points, [&](Geos& local, std::size_t g) {
+  ForEachIndex(geos.CancelFlag(), groups.size(), points, [&](Geos& local, std::size_t g) {
     const std::vector<std::size_t>& members = *groups[g];
     if (members.size() == 1) {
       merged[g] = geos.Own(GEOSGeom_clone_r(*local, parts[members[0]]));

@@ -166,6 +166,7 @@ std::size_t PolygonTiles::PlacedPoints(std::size_t i0, std::size_t i1, std::size
 
 void PolygonTiles::Split(Geos& geos, const GEOSGeometry* g, std::size_t i0, std::size_t i1, std::size_t j0,
                          std::size_t j1, const double box[4]) {
+  geos.CheckCancel();
   const std::size_t points = static_cast<std::size_t>(std::max(GEOSGetNumCoordinates_r(*geos, g), 0));
   if (points + PlacedPoints(i0, i1, j0, j1) <= kTilePoints || (i1 - i0 <= 1 && j1 - j0 <= 1)) {
     Leaf(geos, g, i0, i1, j0, j1);
