@@ -307,7 +307,7 @@ TEST_F(BatchCommandsTest, WriterFailuresAreListedWithTheirPathsAndExitOne) {
 TEST_F(BatchCommandsTest, ReadOnlyTemplatesServeEveryRun) {
   for (const auto& entry : fs::recursive_directory_iterator(work() / kTemplateFolder)) {
     if (entry.is_regular_file()) {
-      ASSERT_EQ(::chmod(entry.path().c_str(), 0444), 0) << entry.path();
+      ASSERT_EQ(::chmod(entry.path().string().c_str(), 0444), 0) << entry.path();
     }
   }
   const std::string scenario = Scenario("s.json", R"({"pairs": 3})");
@@ -316,7 +316,7 @@ TEST_F(BatchCommandsTest, ReadOnlyTemplatesServeEveryRun) {
     const Outcome outcome = RunArgs({"generate", scenario, "--workdir", work().string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     struct stat st {};
-    ASSERT_EQ(::stat((work() / "bProj/Content/Actors/Floor/Floor.xsi").c_str(), &st), 0);
+    ASSERT_EQ(::stat((work() / "bProj/Content/Actors/Floor/Floor.xsi").string().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0200, 0200u) << "the floor's copy is writable by its owner";
   }
 }
@@ -324,6 +324,9 @@ TEST_F(BatchCommandsTest, ReadOnlyTemplatesServeEveryRun) {
 // A run whose lock file is removed while it writes (paused between two files here) stops, says
 // why and exits 1.
 TEST_F(BatchCommandsTest, ALockFileRemovedDuringTheRunExitsOne) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows refuses to remove or rename a lock file that a run holds";
+#endif
   auto pause = std::make_shared<PausingFileSystem::Pause>();
   pause->at = paths::Native("bProj/Content/Actors/Floor/Floor.xsi");
   pause->meanwhile = [this] { fs::remove(work() / kRunLockName); };

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Not M_PI: the C library of the Windows cross build defines it only when asked.
+constexpr double kPi = 3.14159265358979323846;
+
 using namespace egressa;
 using namespace egressa::analysis;
 using analysis_fixtures::Outline;
@@ -34,7 +37,7 @@ TEST(ScenarioAnalysis, EachExitGetsItsPeopleAndTheLongerOfWalkAndQueue) {
   }
   // The first ring's people at -108 and -72 degrees stand at z = 150 - 15 sin 72, within the bar's x: their walk
   // ends the clearance short of the end wall. The second ring's at 72 and 108 degrees are as far from theirs.
-  const double far = (200 - 150 + 15 * std::sin(72 / 180.0 * M_PI) - 2.5) / 10;
+  const double far = (200 - 150 + 15 * std::sin(72 / 180.0 * kPi) - 2.5) / 10;
   EXPECT_NEAR(a.persons[2].walk, far, 1e-5);
   EXPECT_NEAR(a.exits[0].maxWalk, far, 1e-5);
   EXPECT_NEAR(a.exits[1].maxWalk, far - 1.0, 1e-5);
@@ -110,7 +113,7 @@ TEST(ScenarioAnalysis, WalksAreInTheMetresOfTheFloor) {
   const ScenarioAnalysis big = AnalyseScenario(ScenarioWith(0, 10, 0, {{0, 1500}}, {{0, 2000}, {0, 0}}),
                                                Outline({Rect(-200, 0, 200, 2000)}), {}, settings);
   ASSERT_TRUE(big.ok);
-  EXPECT_NEAR(big.persons[2].walk, (2000 - 1500 + 15 * std::sin(72 / 180.0 * M_PI) - 25) / 100, 1e-5);
+  EXPECT_NEAR(big.persons[2].walk, (2000 - 1500 + 15 * std::sin(72 / 180.0 * kPi) - 25) / 100, 1e-5);
   EXPECT_NEAR(big.exits[0].width, 0.1, 1e-12);
   EXPECT_NEAR(big.mostRemote.walk, std::hypot(170, 975) / 100, 0.05);
 }

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Not M_PI: the C library of the Windows cross build defines it only when asked.
+constexpr double kPi = 3.14159265358979323846;
+
 using namespace egressa;
 using namespace egressa::analysis;
 using testing_support::ScenarioWith;
@@ -31,8 +34,8 @@ TEST(ScriptPeople, ScatteredFirstThenEachRingFromMinus180Degrees) {
   EXPECT_EQ(people[2].group, 0);
   EXPECT_DOUBLE_EQ(people[2].at.x, 1.5 - 15);  // -180 degrees
   EXPECT_NEAR(people[2].at.z, 2.5, 1e-12);
-  EXPECT_NEAR(people[7].at.x, 1.5 + 15, 1e-12);                                  // 0 degrees
-  EXPECT_NEAR(people[4].at.z, 2.5 - 15 * std::sin(72.0 / 180.0 * M_PI), 1e-12);  // -108 degrees
+  EXPECT_NEAR(people[7].at.x, 1.5 + 15, 1e-12);                                 // 0 degrees
+  EXPECT_NEAR(people[4].at.z, 2.5 - 15 * std::sin(72.0 / 180.0 * kPi), 1e-12);  // -108 degrees
   EXPECT_EQ(people[12].group, 1);
   EXPECT_EQ(people[21].group, 1);
 }

@@ -960,7 +960,9 @@ TEST_F(ScenarioDocumentTest, AWriteFailureIsExplainedCauseFirstWithEveryStepInTh
       << message.text;
   held.reset();
 
-  // The lock file removed while the project is written: the run stopped, and says why.
+#ifndef _WIN32
+  // The lock file removed while the project is written: the run stopped, and says why. (Windows
+  // refuses to remove or rename a lock file that a run holds: there it cannot go.)
   auto pause = std::make_shared<PausingFileSystem::Pause>();
   pause->at = paths::Native("bProj/Content/Actors/Floor/Floor.xsi");
   pause->meanwhile = [this] { fs::remove(m_work / ".egressa.lock"); };
@@ -977,6 +979,7 @@ TEST_F(ScenarioDocumentTest, AWriteFailureIsExplainedCauseFirstWithEveryStepInTh
   EXPECT_NE(message.details.find("cannot keep the lock " + (m_work / ".egressa.lock").string()), std::string::npos)
       << message.details;
   EXPECT_EQ(m_launcher.starts.size(), starts) << "the simulator is not started";
+#endif
 
   // Written, but the simulator did not start; and all well.
   m_launcher.result = {false, "cannot start wine: No such file or directory"};
