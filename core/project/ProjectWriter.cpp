@@ -1,4 +1,4 @@
-// Construction sequence of the project writer, its text stream and its asset copy.
+// The project writer: one run of it over the layout's table, its text stream and its copies.
 #include "project/ProjectWriter.h"
 
 #include <algorithm>
@@ -50,13 +50,59 @@ std::vector<WorldPosition> FirstOf(const std::vector<WorldPosition>& points, std
                                     points.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), capacity)));
 }
 
+// One run of the writer: the lock, then the layout's entries in order, each failure recorded.
+class ProjectRun {
+ public:
+  ProjectRun(const ScenarioParams& params, FileSystem& workFolder);
+  ~ProjectRun();
+  ProjectWritten Result() { return ProjectWritten{std::move(m_failures), m_lockRefused, m_lockLost}; }
+
+ private:
+  // The text stream every generated file goes through; one file open at a time.
+  class TextStream;
+
+  void Build(const FileContent& floor);
+  void CreateDir(const std::string& path);
+  void OpenTextFile(const std::string& path);
+  void CloseTextFile();
+  void CopyAsset(const std::string& source, const std::string& destination);
+  void WriteContent(const FileContent& content, const std::string& destination);
+  void Record(const char* operation, const std::string& path, const std::error_code& error);
+  // Whether the run still holds its lock; the first time it does not, records why. Asked before
+  // each step, and again just before each file is put in place.
+  bool LockKept();
+  // Puts `file` in place of `path` when the lock is still kept; else drops it (`path` keeps what it held).
+  void PutInPlace(std::unique_ptr<WritableFile>& file, const std::string& path);
+
+  void WriteTextFile(const std::string& path, std::string_view text);
+  std::string StartupScript() const;
+
+  FileSystem& m_fs;
+  std::unique_ptr<RunLock> m_lock;  // held from the start of the run to its end
+  bool m_lockRefused = false;
+  bool m_lockLost = false;
+  std::string m_lockPath;  // absolute, as messages name it
+  std::unique_ptr<TextStream> m_out;
+  bool m_dumpToXSI = false;
+  bool m_dumpToAVI = false;
+  int32_t m_pairs = 0;
+  int32_t m_adults = 0;
+  int32_t m_children = 0;
+  int32_t m_extent = 0;
+  std::vector<WorldPosition> m_exits;   // at most kMaxExits
+  std::vector<WorldPosition> m_groups;  // at most kMaxGroups
+  std::vector<WorldPosition> m_scattered;
+  std::string m_templateFolder;
+  std::vector<Failure> m_failures;
+};
+
 }  // namespace
 
 // Buffers one text file, writing each "\n" as CR LF, and hands blocks to the file system.
 // Every Open starts from a clean state, so a failure spoils only its own file.
-class CProjectWriter::TextStream {
+class ProjectRun::TextStream {
  public:
-  explicit TextStream(CProjectWriter& owner) : m_owner(owner) {}
+  explicit TextStream(ProjectRun& owner) : m_owner(owner) {}
 
   void Open(const std::string& path) {
     m_file.reset();
@@ -100,14 +146,14 @@ class CProjectWriter::TextStream {
     m_buffer.clear();
   }
 
-  CProjectWriter& m_owner;
+  ProjectRun& m_owner;
   std::unique_ptr<WritableFile> m_file;
   std::string m_buffer;
   std::string m_path;
   bool m_failed = false;
 };
 
-CProjectWriter::CProjectWriter(const ScenarioParams& params, FileSystem& workFolder)
+ProjectRun::ProjectRun(const ScenarioParams& params, FileSystem& workFolder)
     : m_fs(workFolder), m_out(std::make_unique<TextStream>(*this)) {
   const Scenario& s = params.scenario;
   m_dumpToXSI = s.recording == Recording::kXSI;
@@ -143,17 +189,9 @@ CProjectWriter::CProjectWriter(const ScenarioParams& params, FileSystem& workFol
   Build(params.floor);
 }
 
-CProjectWriter::~CProjectWriter() = default;
+ProjectRun::~ProjectRun() = default;
 
-const std::vector<Failure>& CProjectWriter::Failures() const { return m_failures; }
-
-bool CProjectWriter::Succeeded() const { return m_failures.empty(); }
-
-bool CProjectWriter::LockRefused() const { return m_lockRefused; }
-
-bool CProjectWriter::LockLost() const { return m_lockLost; }
-
-bool CProjectWriter::LockKept() {
+bool ProjectRun::LockKept() {
   if (m_lockLost) return false;
   if (m_lock->StillHeld()) return true;
   m_lockLost = true;
@@ -161,7 +199,7 @@ bool CProjectWriter::LockKept() {
   return false;
 }
 
-void CProjectWriter::PutInPlace(std::unique_ptr<WritableFile>& file, const std::string& path) {
+void ProjectRun::PutInPlace(std::unique_ptr<WritableFile>& file, const std::string& path) {
   // Checked as late as can be: between this look and the rename that follows, nothing is done.
   if (!LockKept()) {
     file.reset();  // dropped unclosed: `path` keeps what it held
@@ -170,11 +208,11 @@ void CProjectWriter::PutInPlace(std::unique_ptr<WritableFile>& file, const std::
   if (std::error_code error = file->Close()) Record("close", path, error);
 }
 
-void CProjectWriter::Record(const char* operation, const std::string& path, const std::error_code& error) {
+void ProjectRun::Record(const char* operation, const std::string& path, const std::error_code& error) {
   m_failures.push_back(Failure{operation, path, error.message()});
 }
 
-void CProjectWriter::Build(const FileContent& floor) {
+void ProjectRun::Build(const FileContent& floor) {
   for (const ProjectEntry& entry : ProjectLayout()) {
     if (!LockKept()) return;
     const std::string destination = NativePath(entry.destination);
@@ -199,15 +237,15 @@ void CProjectWriter::Build(const FileContent& floor) {
   }
 }
 
-void CProjectWriter::CreateDir(const std::string& path) {
+void ProjectRun::CreateDir(const std::string& path) {
   if (std::error_code error = m_fs.CreateDirectory(path)) Record("create directory", path, error);
 }
 
-void CProjectWriter::OpenTextFile(const std::string& path) { m_out->Open(path); }
+void ProjectRun::OpenTextFile(const std::string& path) { m_out->Open(path); }
 
-void CProjectWriter::CloseTextFile() { m_out->Close(); }
+void ProjectRun::CloseTextFile() { m_out->Close(); }
 
-void CProjectWriter::CopyAsset(const std::string& source, const std::string& destination) {
+void ProjectRun::CopyAsset(const std::string& source, const std::string& destination) {
   // The source is opened first: when it is missing, no destination is created and a good
   // copy from an earlier run stays as it is.
   // A link in the template folder is followed only when it is the user's own or root's: one
@@ -238,7 +276,7 @@ void CProjectWriter::CopyAsset(const std::string& source, const std::string& des
   PutInPlace(out, destination);
 }
 
-void CProjectWriter::WriteContent(const FileContent& content, const std::string& destination) {
+void ProjectRun::WriteContent(const FileContent& content, const std::string& destination) {
   // Like the templates' copies, the floor's keeps its source's read permissions and is writable by
   // its owner: a read-only default floor must not make Floor.xsi a file the next run cannot replace.
   std::unique_ptr<WritableFile> out;
@@ -253,13 +291,13 @@ void CProjectWriter::WriteContent(const FileContent& content, const std::string&
   PutInPlace(out, destination);
 }
 
-void CProjectWriter::WriteTextFile(const std::string& path, std::string_view text) {
+void ProjectRun::WriteTextFile(const std::string& path, std::string_view text) {
   OpenTextFile(path);
   m_out->Write(text);
   CloseTextFile();
 }
 
-std::string CProjectWriter::StartupScript() const {
+std::string ProjectRun::StartupScript() const {
   // The sum is kept to 32 bits as the script's integers are.
   const int32_t totalPeople = static_cast<int32_t>(TotalPeople(m_pairs, m_adults, m_children));
   const PeopleSplit split = SplitPeople(totalPeople, static_cast<int64_t>(m_groups.size()));
@@ -302,6 +340,11 @@ std::string CProjectWriter::StartupScript() const {
                                            {"CAMZ", FormatCoordinate(camera.z)}});
   if (onFloor) text += fixed_files::kStartupPersonFunction;
   return text;
+}
+
+ProjectWritten WriteProject(const ScenarioParams& params, FileSystem& workFolder) {
+  ProjectRun run(params, workFolder);
+  return run.Result();
 }
 
 }  // namespace egressa

@@ -1,13 +1,14 @@
 // Writes the simulator project tree for one scenario.
 //
-// CProjectWriter does all of its work in its constructor: below the root of the file system it
-// is given (the work folder) it creates bProj and its subdirectories, writes the generated text
-// files (project descriptor, workspaces, state-machine events, startup script, type information,
+// WriteProject is a function of the scenario's parameters and the work folder's file system:
+// below its root it creates bProj and its subdirectories, writes the generated text files
+// (project descriptor, workspaces, state-machine events, startup script, type information,
 // constants) with CR LF line ends, copies the template assets from the template folder byte for
 // byte and writes the floor plan's bytes as Floor.xsi, walking the table of ProjectLayout.h in
 // its order. It throws nothing: every step that fails is recorded as a Failure (operation,
 // path, system reason) and the remaining steps still run, so one failure spoils only its own
-// file. Failures() lists them in order. The process's current directory plays no part.
+// file; the result lists them in order. The process's current directory plays no part.
+// CProjectWriter is the same as an object, for callers that keep the result.
 //
 // Only the first kMaxExits exits and kMaxGroups groups of the scenario are written.
 //
@@ -51,7 +52,7 @@ constexpr char kRunLockLost[] =
 constexpr std::uint64_t kMaxTemplateBytes = std::uint64_t{16} << 20;
 constexpr char kTemplateTooLarge[] = "larger than the 16 MiB a template may have";
 
-// What the writer is constructed from.
+// What the writer writes a project from.
 struct ScenarioParams {
   Scenario scenario;   // counts, recording and placements (world units); the floor path is not read
   FileContent floor;   // the floor plan's bytes and permissions, as read, checked and measured by the caller
@@ -62,60 +63,35 @@ struct ScenarioParams {
   std::string templateFolder = kTemplateFolder;  // absolute, or below the work folder
 };
 
+// What a run of the writer did.
+struct ProjectWritten {
+  std::vector<Failure> failures;  // every failed step, in order
+  // The run lock could not be taken (another run holds it, or it is not this user's to take):
+  // the one failure, and nothing was written.
+  bool lockRefused = false;
+  // The lock file was removed or replaced during the run: the writer stopped before putting the
+  // rest of the project in place (the last failure says so).
+  bool lockLost = false;
+  bool Succeeded() const { return failures.empty(); }
+};
+
+// Writes the project for `params` below the root of `workFolder`.
+ProjectWritten WriteProject(const ScenarioParams& params, FileSystem& workFolder);
+
+// WriteProject as an object: the project is written when it is constructed.
 class CProjectWriter {
  public:
   // Writes below the root of `workFolder`.
-  CProjectWriter(const ScenarioParams& params, FileSystem& workFolder);
-  ~CProjectWriter();
-  CProjectWriter(const CProjectWriter&) = delete;
-  CProjectWriter& operator=(const CProjectWriter&) = delete;
+  CProjectWriter(const ScenarioParams& params, FileSystem& workFolder) : m_written(WriteProject(params, workFolder)) {}
 
-  const std::vector<Failure>& Failures() const;  // every failed step, in order
-  bool Succeeded() const;                        // Failures().empty()
-  // The run lock could not be taken (another run holds it, or it is not this user's to take):
-  // the one failure, and nothing was written.
-  bool LockRefused() const;
-  // The lock file was removed or replaced during the run: the writer stopped before putting the
-  // rest of the project in place (the last failure says so).
-  bool LockLost() const;
+  const std::vector<Failure>& Failures() const { return m_written.failures; }  // every failed step, in order
+  bool Succeeded() const { return m_written.Succeeded(); }
+  bool LockRefused() const { return m_written.lockRefused; }
+  bool LockLost() const { return m_written.lockLost; }
+  const ProjectWritten& Written() const { return m_written; }
 
  private:
-  // The text stream every generated file goes through; one file open at a time.
-  class TextStream;
-
-  void Build(const FileContent& floor);
-  void CreateDir(const std::string& path);
-  void OpenTextFile(const std::string& path);
-  void CloseTextFile();
-  void CopyAsset(const std::string& source, const std::string& destination);
-  void WriteContent(const FileContent& content, const std::string& destination);
-  void Record(const char* operation, const std::string& path, const std::error_code& error);
-  // Whether the run still holds its lock; the first time it does not, records why. Asked before
-  // each step, and again just before each file is put in place.
-  bool LockKept();
-  // Puts `file` in place of `path` when the lock is still kept; else drops it (`path` keeps what it held).
-  void PutInPlace(std::unique_ptr<WritableFile>& file, const std::string& path);
-
-  void WriteTextFile(const std::string& path, std::string_view text);
-  std::string StartupScript() const;
-
-  FileSystem& m_fs;
-  std::unique_ptr<RunLock> m_lock;  // held from the start of the run to the writer's end
-  bool m_lockRefused = false;
-  bool m_lockLost = false;
-  std::string m_lockPath;  // absolute, as messages name it
-  std::unique_ptr<TextStream> m_out;
-  bool m_dumpToXSI = false;
-  bool m_dumpToAVI = false;
-  int32_t m_pairs = 0;
-  int32_t m_adults = 0;
-  int32_t m_children = 0;
-  int32_t m_extent = 0;
-  std::vector<WorldPosition> m_exits;   // at most kMaxExits
-  std::vector<WorldPosition> m_groups;  // at most kMaxGroups
-  std::vector<WorldPosition> m_scattered;
-  std::string m_templateFolder;
-  std::vector<Failure> m_failures;
+  ProjectWritten m_written;
 };
 
 }  // namespace egressa
