@@ -110,12 +110,12 @@ std::error_code Open(const BatchEnvironment& environment, const std::string& fol
 
 int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, const BatchEnvironment& environment) {
   // 1. The scenario file, whole, with its floor plan (a relative floor path is relative to the
-  //    scenario file's folder; the floor is read exactly as given).
+  //    scenario file's folder; the floor is read exactly as given, once: its bytes are written).
   std::unique_ptr<FileSystem> start;
   if (std::error_code error = Open(environment, environment.startFolder, &start)) {
     return BadInput(err, "cannot read scenario file " + line.file + ": " + error.message());
   }
-  OpenedScenario opened = OpenScenarioFile(*start, line.file);
+  OpenedScenario opened = OpenScenarioFile(*start, line.file, FloorBytes::kKeep);
   if (!opened.ok) return BadInput(err, opened.error);
   const Scenario& scenario = opened.scenario;
 
@@ -143,14 +143,15 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
     }
   }
 
-  // 3. The command procedure the dialog's commands use: it reads the floor once (the bytes
-  //    measured are the bytes written), checks the templates, writes the project and starts the
-  //    simulator only when asked to and when every step succeeded.
+  // 3. The command procedure the dialog's commands use: it takes the floor read above (or reads
+  //    the default one: the bytes measured are the bytes written), checks the templates, writes
+  //    the project and starts the simulator only when asked to and when every step succeeded.
+  CommandOptions options(line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop);
+  if (line.strict) options.confirm = [](const std::vector<std::string>&) { return false; };
+  options.floor = &opened.floor;
   const CommandOutcome outcome =
       RunScenarioCommand(scenario, scenario.recording, place, *workFolder,
-                         environment.launcher != nullptr ? *environment.launcher : SystemSimulatorLauncher(),
-                         line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop,
-                         line.strict ? ChecksPolicy::kRefuse : ChecksPolicy::kWarn);
+                         environment.launcher != nullptr ? *environment.launcher : SystemSimulatorLauncher(), options);
 
   // 4. What the checks said, then what was written.
   for (const std::string& warning : outcome.warnings) err << kProgram << ": warning: " << warning << "\n";
@@ -162,9 +163,9 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
           << kProgram << ": nothing was written to " << outcome.projectFolder << "\n";
       return 1;
     case CommandStatus::kFloorInvalid:
-      return BadInput(err, outcome.message + defaultNote);
+      return BadInput(err, "floor plan: " + outcome.floorError + defaultNote);
     case CommandStatus::kTemplatesMissing:
-      return BadInput(err, outcome.message);
+      return BadInput(err, outcome.templates.message);
     case CommandStatus::kChecksRefused:
       return BadInput(err, "--strict: the checks above refuse the scenario; nothing was written");
     case CommandStatus::kCheckFailed:
@@ -219,7 +220,7 @@ int Inspect(const CommandLine& line, std::ostream& out, std::ostream& err, const
   if (std::error_code error = Open(environment, environment.startFolder, &start)) {
     return BadInput(err, "floor plan: cannot open " + line.file + ": " + error.message());
   }
-  FloorRead floor = ReadFloorFile(*start, line.file, 0.0f);
+  const FloorRead floor = ReadFloorFile(*start, line.file);
   if (!floor.ok) return BadInput(err, "floor plan: " + floor.error);
   out << FloorSummaryJson(line.file, floor) << "\n";
   return 0;

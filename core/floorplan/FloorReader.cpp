@@ -493,7 +493,7 @@ FloorRead ReadEither(Input& in, std::string_view whole, float extent, std::strin
   return fixed;
 }
 
-// A file opened through the file-system seam, as the reader's byte source.
+// A file opened through the file-system seam, as the reader's byte source. Its first failure is kept.
 class FileSource : public FloorByteSource {
  public:
   FileSource(ReadableFile& file, const std::string& path) : m_file(file), m_path(path) {}
@@ -506,36 +506,44 @@ class FileSource : public FloorByteSource {
     if (m_total >= kMaxFloorBytes) {
       char probe = 0;
       std::size_t more = 0;
-      if (!m_file.Read(&probe, 1, &more) && more != 0) {
-        error = "cannot read " + m_path + ": " + std::string(kFloorTooLarge);
-      }
+      if (!m_file.Read(&probe, 1, &more) && more != 0) Fail(std::string(kFloorTooLarge), error);
       return 0;
     }
     capacity = std::min(capacity, kMaxFloorBytes - m_total);
     std::size_t got = 0;
     if (std::error_code failure = m_file.Read(buffer, capacity, &got)) {
-      error = "cannot read " + m_path + ": " + failure.message();
+      Fail(failure.message(), error);
       return 0;
     }
     m_total += got;
     return got;
   }
+  const std::optional<Failure>& Failed() const { return m_failure; }
 
  private:
+  void Fail(std::string reason, std::string& error) {
+    m_failure = Failure{"read", m_path, std::move(reason)};
+    error = Describe(*m_failure);
+  }
+
   ReadableFile& m_file;
   const std::string& m_path;
   std::size_t m_total = 0;
+  std::optional<Failure> m_failure;
 };
 
 // The result of a reading that ran out of memory: the extent passed in and the reason, naming the input and its
 // size (`bytes`, 0 when not known). The memory taken by the reading is free again by now, so the message can be
 // made; should even that fail, the reason stands alone, short enough to be held without allocating.
+std::string OutOfMemoryReason(std::size_t bytes) {
+  return "not enough memory for this floor" + (bytes != 0 ? " (" + std::to_string(bytes) + " bytes)" : std::string());
+}
+
 FloorRead OutOfMemory(std::string_view name, std::size_t bytes, float extent) noexcept {
   FloorRead failed;
   failed.extent = extent;
   try {
-    failed.error = "cannot read " + std::string(name) + ": not enough memory for this floor";
-    if (bytes != 0) failed.error += " (" + std::to_string(bytes) + " bytes)";
+    failed.error = "cannot read " + std::string(name) + ": " + OutOfMemoryReason(bytes);
   } catch (const std::bad_alloc&) {
     failed.error = "out of memory";
   }
@@ -584,25 +592,60 @@ std::vector<FloorEdge> OutlineEdges(const FloorRead& read) {
   return edges;
 }
 
-FloorRead ReadFloorFile(FileSystem& fileSystem, const std::string& path, float extent) {
+FloorFile LoadFloorFile(FileSystem& fileSystem, const std::string& path, FloorBytes bytes, float extent) {
+  FloorFile file;
+  auto fail = [&](Failure failure) {
+    file.read = FloorRead{};
+    file.read.extent = extent;
+    file.read.error = Describe(failure);
+    file.failure = std::move(failure);
+    file.content = FileContent{};
+  };
   std::uint64_t size = 0;
   try {
-    FloorRead failed;
-    failed.extent = extent;
-    std::unique_ptr<ReadableFile> file;
-    if (std::error_code error = fileSystem.OpenForReading(path, &file)) {
-      failed.error = Describe(OpenFailure(path, error));
-      return failed;
+    std::unique_ptr<ReadableFile> opened;
+    if (std::error_code error = fileSystem.OpenForReading(path, &opened)) {
+      fail(OpenFailure(path, error));
+      return file;
     }
-    size = file->Size();
+    size = opened->Size();
     if (size > kMaxFloorBytes) {
-      failed.error = "cannot read " + path + ": " + std::string(kFloorTooLarge);
-      return failed;
+      fail(Failure{"read", path, std::string(kFloorTooLarge)});
+      return file;
     }
-    FileSource source(*file, path);
-    return ReadFloorFrom(source, extent, path, kFileBlock);
+    FileSource source(*opened, path);
+    if (bytes == FloorBytes::kDrop) {
+      file.read = ReadFloorFrom(source, extent, path, kFileBlock);
+      if (source.Failed()) fail(*source.Failed());
+      return file;
+    }
+    file.content.permissions = opened->Permissions();
+    std::string& whole = file.content.bytes;
+    whole.reserve(static_cast<std::size_t>(size));
+    std::string error;
+    for (;;) {
+      const std::size_t old = whole.size();
+      whole.resize(old + kFileBlock);
+      const std::size_t got = source.Read(whole.data() + old, kFileBlock, error);
+      whole.resize(old + got);
+      if (got == 0) break;
+    }
+    if (source.Failed()) {
+      fail(*source.Failed());
+      return file;
+    }
+    file.read = ReadFloor(whole, extent, path);
+    return file;
   } catch (const std::bad_alloc&) {
-    return OutOfMemory(path, static_cast<std::size_t>(size), extent);
+    // What the reading took is free again by now; should even the message fail, the reader's short one stands.
+    file.content = FileContent{};
+    try {
+      fail(Failure{"read", path, OutOfMemoryReason(static_cast<std::size_t>(size))});
+    } catch (const std::bad_alloc&) {
+      file.failure.reset();
+      file.read = OutOfMemory(path, 0, extent);
+    }
+    return file;
   }
 }
 

@@ -43,13 +43,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace egressa {
+#include "platform/Failure.h"
+#include "platform/FileSystem.h"
 
-class FileSystem;
+namespace egressa {
 
 struct FloorVertex {
   float x = 0, y = 0, z = 0;
@@ -95,12 +97,32 @@ constexpr std::size_t kMaxFloorBytes = std::size_t{1} << 30;
 // Why a longer file is refused, in every message that refuses one.
 constexpr std::string_view kFloorTooLarge = "larger than the 1 GiB a floor plan may have";
 
-// Reads the floor from the file at `path` through `fileSystem` (relative paths resolve below its root), in
-// blocks. Only a regular file of at most kMaxFloorBytes is read: it is opened without blocking
-// and checked before a byte is read (FileSystem::OpenForReading), so a FIFO, a device (/dev/zero) or a socket is
-// refused at once and never waited on; a file whose size is known to be too large is refused before it is read.
-// Errors: "cannot open <path>: <reason>", "cannot read <path>: <reason>" (a directory: "cannot read" with the
-// system's reason), and those of ReadFloor.
-FloorRead ReadFloorFile(FileSystem& fileSystem, const std::string& path, float extent = 0.0f);
+// Whether a floor file's bytes are kept beside what the reader found in them: the command that writes them into a
+// project keeps them; a reading that only looks (the view, inspect, a mend) drops them as it goes.
+enum class FloorBytes { kKeep, kDrop };
+
+// A floor plan file read once: the file's bytes, as read, and what the floor reader found in exactly those bytes.
+struct FloorFile {
+  std::optional<Failure> failure;  // the file could not be read: {"open" or "read", path, reason}
+  FileContent content;             // FloorBytes::kKeep, no failure: the bytes and the file's permissions
+  FloorRead read;                  // the reader's result; on a failure not ok, its error Describe(*failure)
+};
+
+// Reads the floor plan file at `path` through `fileSystem` (relative paths resolve below its root): the one way
+// every action reads a floor file. Only a regular file of at most kMaxFloorBytes is read: it is opened without
+// blocking and checked before a byte is read (FileSystem::OpenForReading), so a FIFO, a device (/dev/zero) or a
+// socket is refused at once and never waited on; a file whose size is known to be too large is refused before it
+// is read. It is read in blocks; kDrop reads the floor from them as they come (ReadFloorFrom), kKeep gathers them
+// and reads the floor from the whole (ReadFloor). The reader's result is the same either way.
+// Failures: "cannot open <path>: <reason>", "cannot read <path>: <reason>" (a directory: "cannot read" with the
+// system's reason; too large: kFloorTooLarge; memory for the bytes: "not enough memory for this floor (<n>
+// bytes)"); a file that reads but holds no floor has no failure, and the reader's error.
+FloorFile LoadFloorFile(FileSystem& fileSystem, const std::string& path, FloorBytes bytes = FloorBytes::kKeep,
+                        float extent = 0.0f);
+
+// The floor alone, as LoadFloorFile reads it without the bytes.
+inline FloorRead ReadFloorFile(FileSystem& fileSystem, const std::string& path, float extent = 0.0f) {
+  return LoadFloorFile(fileSystem, path, FloorBytes::kDrop, extent).read;
+}
 
 }  // namespace egressa

@@ -13,21 +13,6 @@
 
 namespace egressa {
 
-FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& path) {
-  FloorLoad load;
-  const char* step = "open";
-  if (std::error_code error = ReadWholeFile(fileSystem, path, kMaxFloorBytes, &load.content, &step)) {
-    load.failure = error == FileError::kTooLarge ? Failure{step, path, std::string(kFloorTooLarge)}
-                   : std::string(step) == "open" ? OpenFailure(path, error)
-                                                 : Failure{step, path, error.message()};
-    load.content = FileContent{};
-    return load;
-  }
-  load.read = ReadFloor(load.content.bytes, 0.0f, path);
-  load.ok = true;
-  return load;
-}
-
 int32_t TruncateExtent(float extent) {
   if (std::isnan(extent)) return 0;
   const double t = std::trunc(static_cast<double>(extent));
@@ -37,34 +22,32 @@ int32_t TruncateExtent(float extent) {
 }
 
 CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording, const WorkPlace& place,
-                                  FileSystem& workFolder, SimulatorLauncher& launcher, AfterWriting after,
-                                  ChecksPolicy checks) {
+                                  FileSystem& workFolder, SimulatorLauncher& launcher, const CommandOptions& options) {
   CommandOutcome outcome;
   outcome.projectFolder = paths::ResolveAgainst(place.folder, kProjectFolder);
   outcome.defaultFloor = !scenario.hasFloor;
   outcome.floorPath = scenario.hasFloor ? scenario.floor : DefaultFloorPath(place);
 
   // 1. The floor, read once: the bytes checked and measured here are the bytes written.
-  FloorLoad floor = LoadFloor(workFolder, outcome.floorPath);
-  if (!floor.ok) {
+  FloorFile read;
+  FloorFile& floor = options.floor != nullptr && scenario.hasFloor ? *options.floor : read;
+  if (&floor == &read) read = LoadFloorFile(workFolder, outcome.floorPath, FloorBytes::kKeep);
+  if (floor.failure) {
     outcome.status = CommandStatus::kFloorUnreadable;
-    outcome.failures.push_back(floor.failure);
-    outcome.message = "The floor plan could not be read, so the project in " + outcome.projectFolder +
-                      " was not written and the simulator was not started:\n\n" + Describe(floor.failure);
+    outcome.failures.push_back(*floor.failure);
     return outcome;
   }
   if (!floor.read.ok) {
     outcome.status = CommandStatus::kFloorInvalid;
-    outcome.message = "floor plan: " + floor.read.error;
+    outcome.floorError = floor.read.error;
     return outcome;
   }
 
   // 2. The templates: without every one no complete project can be written.
-  const TemplateCheck templates = CheckTemplates(workFolder, place);
-  if (!templates.complete) {
-    outcome.status = templates.failed ? CommandStatus::kCheckFailed : CommandStatus::kTemplatesMissing;
-    if (templates.failed) outcome.failures.push_back(templates.failure);
-    outcome.message = templates.message;
+  outcome.templates = CheckTemplates(workFolder, place);
+  if (!outcome.templates.complete) {
+    outcome.status = outcome.templates.failed ? CommandStatus::kCheckFailed : CommandStatus::kTemplatesMissing;
+    if (outcome.templates.failed) outcome.failures.push_back(outcome.templates.failure);
     return outcome;
   }
 
@@ -81,10 +64,11 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   input.scenario = &checked;
   input.floorWarnings = &floor.read.warnings;
   input.scatteredUnplaced = scattered.unplaced;
+  input.userSelected = options.userSelected;
+  input.showingDefaultFloor = !scenario.hasFloor;
   outcome.warnings = ScenarioWarnings(input);
-  if (checks == ChecksPolicy::kRefuse && !outcome.warnings.empty()) {
+  if (!outcome.warnings.empty() && options.confirm && !options.confirm(outcome.warnings)) {
     outcome.status = CommandStatus::kChecksRefused;
-    outcome.message = WarningMessage(outcome.warnings);
     return outcome;
   }
 
@@ -96,31 +80,18 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   params.extent = TruncateExtent(floor.read.extent);
   params.scattered = std::move(scattered.people);
   params.templateFolder = place.templates;
-  bool locked = false, lockLost = false;
-  {
-    const CProjectWriter writer(params, workFolder);
-    outcome.failures = writer.Failures();
-    locked = writer.LockRefused();
-    lockLost = writer.LockLost();
-  }
-  if (locked) {
+  ProjectWritten written = WriteProject(params, workFolder);
+  outcome.failures = std::move(written.failures);
+  if (written.lockRefused) {
     outcome.status = CommandStatus::kLocked;
-    outcome.message = "The project in " + outcome.projectFolder +
-                      " was not written, and nothing was changed there:\n\n" + Describe(outcome.failures.front());
     return outcome;
   }
-  if (lockLost) {
+  if (written.lockLost) {
     outcome.status = CommandStatus::kLockLost;
-    outcome.message = "The project in " + outcome.projectFolder +
-                      " was not written completely, so the simulator was not started:\n\n" +
-                      Describe(outcome.failures.back());
     return outcome;
   }
   if (!outcome.failures.empty()) {
     outcome.status = CommandStatus::kWriteFailed;
-    outcome.message = "The project in " + outcome.projectFolder +
-                      " could not be written completely, so the simulator was not started:\n";
-    for (const Failure& failure : outcome.failures) outcome.message += "\n" + Describe(failure);
     return outcome;
   }
   outcome.status = CommandStatus::kWritten;
@@ -129,13 +100,9 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   std::string folder = place.folder;
   if (std::string now; !workFolder.RootPath(&now)) folder = now;
   outcome.projectFolder = paths::ResolveAgainst(folder, kProjectFolder);
-  if (after == AfterWriting::kStop) return outcome;
+  if (options.after == AfterWriting::kStop) return outcome;
   outcome.startAttempted = true;
   outcome.launch = launcher.Start(folder);
-  if (!outcome.launch.started) {
-    outcome.message = "The project was written to " + outcome.projectFolder +
-                      ", but the simulator could not be started: " + outcome.launch.error;
-  }
   return outcome;
 }
 

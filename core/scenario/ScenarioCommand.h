@@ -3,20 +3,22 @@
 //
 // RunScenarioCommand, in this order, and nothing written until the checks pass:
 //  1. reads the floor plan once (the scenario's, or the work place's default floor), through the
-//     work folder's file system, and reads the floor from those very bytes: a floor that cannot
-//     be read, or holds no floor mesh, refuses the command;
+//     work folder's file system (LoadFloorFile), unless the caller read it already for this very
+//     action and hands it over: the floor is read from those very bytes, which are the bytes
+//     written; a floor that cannot be read, or holds no floor mesh, refuses the command;
 //  2. checks the templates (CheckTemplates): any missing refuses the command;
-//  3. runs the checks of what the simulator will get (Checks.h) against that floor, and under
-//     ChecksPolicy::kRefuse refuses the command when any speaks;
+//  3. runs the checks of what the simulator will get (Checks.h) against that floor and, when any
+//     speaks, asks `confirm` with the warnings: a "no" refuses the command;
 //  4. scatters the people no group takes on the floor, when the scenario asks (Scatter.h; a floor
 //     without an outline scatters them over the script's square instead), and writes the project
-//     with the floor's bytes and their extent (CProjectWriter);
+//     with the floor's bytes and their extent (WriteProject);
 //  5. only when every step of the writer succeeded and `after` asks for it, starts the
 //     simulator in the folder the file system actually holds.
-// Front ends keep only their input and how they present the outcome. Nothing is thrown; the
-// process's current directory plays no part.
+// The outcome carries values, no sentences: front ends word them for their users. Nothing is
+// thrown; the process's current directory plays no part.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,19 +32,6 @@
 
 namespace egressa {
 
-// A floor plan read once: its bytes, and what the floor reader found in exactly those bytes, so
-// the extent measured is the extent of the floor written into the project.
-struct FloorLoad {
-  bool ok = false;      // the file was read (read.ok tells whether it holds a floor)
-  FileContent content;  // when ok
-  FloorRead read;       // when ok: the reader's result over content.bytes
-  Failure failure;      // when !ok: {"open" or "read", path, reason}
-};
-
-// Reads the regular file at `path` through `fileSystem` (at most kMaxFloorBytes; a relative path
-// below its root) and reads the floor from its bytes with the extent starting at 0.
-FloorLoad LoadFloor(FileSystem& fileSystem, const std::string& path);
-
 // The floor extent truncated toward zero; NaN gives 0 and values beyond the 32-bit range are
 // held at its ends.
 int32_t TruncateExtent(float extent);
@@ -51,15 +40,26 @@ int32_t TruncateExtent(float extent);
 // egressa-batch when asked to) or nothing.
 enum class AfterWriting { kStartSimulator, kStop };
 
-// What the checks' warnings do: nothing but be reported (the dialog asked already), or refuse.
-enum class ChecksPolicy { kWarn, kRefuse };
+// Asked when the checks speak, with their warnings: true writes the project all the same, false
+// refuses the command.
+using ConfirmWarnings = std::function<bool(const std::vector<std::string>& warnings)>;
+
+struct CommandOptions {
+  CommandOptions(AfterWriting afterWriting = AfterWriting::kStartSimulator) : after(afterWriting) {}  // NOLINT
+  AfterWriting after;
+  ConfirmWarnings confirm;  // empty: the warnings are reported (CommandOutcome::warnings) and the project written
+  // The dialog's "User Selected" is checked: the checks say so when the default floor is what is written.
+  bool userSelected = false;
+  // The scenario's floor plan, read for this action already (with its bytes); null: the command reads it.
+  FloorFile* floor = nullptr;
+};
 
 enum class CommandStatus {
   kFloorUnreadable,   // the floor file could not be read: nothing written (failures has the one failure)
-  kFloorInvalid,      // the floor file holds no floor: nothing written (message has the reader's error)
-  kTemplatesMissing,  // nothing written (message names what is missing)
+  kFloorInvalid,      // the floor file holds no floor: nothing written (floorError has the reader's error)
+  kTemplatesMissing,  // nothing written (templates says what is missing)
   kCheckFailed,       // the template folder could not be looked into: nothing written (failures has why)
-  kChecksRefused,     // ChecksPolicy::kRefuse and the checks spoke: nothing written (warnings has them)
+  kChecksRefused,     // the checks spoke and `confirm` said no: nothing written (warnings has them)
   kLocked,            // the run lock could not be taken: nothing written (failures has why)
   kLockLost,          // the lock file went during the run: the rest not put in place (failures, the last says so)
   kWriteFailed,       // the writer recorded failures: the project is incomplete, nothing started
@@ -72,10 +72,11 @@ struct CommandOutcome {
   std::vector<std::string> warnings;  // the checks, once the floor was read
   std::string floorPath;              // the floor plan the command read
   bool defaultFloor = false;          // it is the work place's default floor
+  std::string floorError;             // kFloorInvalid: the floor reader's error
+  TemplateCheck templates;            // kTemplatesMissing, kCheckFailed: what the template check found
   std::string projectFolder;          // the project's folder, absolute (where it was written, or would be)
   bool startAttempted = false;        // the simulator start was asked for and tried
   LaunchResult launch;                // when startAttempted
-  std::string message;                // what to tell the user; empty when all went well
 
   bool ProjectWritten() const { return status == CommandStatus::kWritten; }
 };
@@ -85,7 +86,6 @@ struct CommandOutcome {
 // the work folder.
 CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording, const WorkPlace& place,
                                   FileSystem& workFolder, SimulatorLauncher& launcher,
-                                  AfterWriting after = AfterWriting::kStartSimulator,
-                                  ChecksPolicy checks = ChecksPolicy::kWarn);
+                                  const CommandOptions& options = CommandOptions());
 
 }  // namespace egressa

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "floorplan/FloorReader.h"
 #include "model/Scenario.h"
 #include "platform/FileSystem.h"
 
@@ -45,16 +46,18 @@ ScenarioRead ParseScenario(std::string_view text, std::string_view name = "scena
 ScenarioRead ReadScenarioFile(FileSystem& fileSystem, const std::string& path);
 
 // Reads and validates the file at `path` as ReadScenarioFile does, then makes a relative floor
-// path absolute against the file's folder and checks that the floor can be read (through the
-// same `fileSystem`): a floor that cannot gives "floor plan: " and the reader's reason. On
-// success `floorExtent` is the floor's extent (0 when the file names no floor).
+// path absolute against the file's folder and reads the floor (LoadFloorFile, through the same
+// `fileSystem`, its bytes kept as asked): a floor that cannot be read, or holds no floor, gives
+// "floor plan: " and the reader's reason. The floor read is handed on, so the action that opened
+// the scenario reads its floor no second time.
 struct OpenedScenario {
   bool ok = false;
   Scenario scenario;  // floor absolute when hasFloor
-  float floorExtent = 0.0f;
+  FloorFile floor;    // when hasFloor: the floor plan as read
   std::string error;  // when !ok, never empty
 };
-OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path);
+OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
+                                FloorBytes floorBytes = FloorBytes::kDrop);
 
 // The text of a scenario file for `s`, fields in the order pairs, adults, children, recording,
 // scatter, seed, floor (only when hasFloor), exits, groups; coordinates in their shortest form that reads back

@@ -445,7 +445,7 @@ std::string ResolveFloorPath(const std::string& floor, const std::string& scenar
   return paths::Absolute(floor, paths::Parent(scenarioPath));
 }
 
-OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path) {
+OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path, FloorBytes floorBytes) {
   OpenedScenario opened;
   ScenarioRead read = ReadScenarioFile(fileSystem, path);
   if (!read.ok) {
@@ -455,12 +455,11 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path)
   opened.scenario = std::move(read.scenario);
   if (opened.scenario.hasFloor) {
     opened.scenario.floor = ResolveFloorPath(opened.scenario.floor, paths::Absolute(path, fileSystem.Root()));
-    const FloorRead floor = ReadFloorFile(fileSystem, opened.scenario.floor, 0.0f);
-    if (!floor.ok) {
-      opened.error = "floor plan: " + floor.error;
+    opened.floor = LoadFloorFile(fileSystem, opened.scenario.floor, floorBytes);
+    if (!opened.floor.read.ok) {
+      opened.error = "floor plan: " + opened.floor.read.error;
       return opened;
     }
-    opened.floorExtent = floor.extent;
   }
   opened.ok = true;
   return opened;

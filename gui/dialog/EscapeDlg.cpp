@@ -424,11 +424,18 @@ void CEscapeDlg::OnCommand(Recording recording) {
     ShowStatus();
     return;
   }
-  if (!CheckBeforeWriting()) return;
   CommandOutcome outcome;
   {
     wxBusyCursor busy;
-    outcome = m_document->Run(recording);
+    // The checks speak about the floor the command read, the one it writes: asked once, before anything is
+    // written; going back writes nothing and says nothing.
+    outcome = m_document->Run(recording, [this](const std::vector<std::string>& warnings) {
+      // The question is no wait: the ordinary cursor while it is asked.
+      wxEndBusyCursor();
+      const bool goOn = m_services.confirm(this, WarningMessage(warnings));
+      wxBeginBusyCursor();
+      return goOn;
+    });
   }
   const UserMessage message = m_document->Explain(outcome);
   if (!message.text.empty()) Report(message, outcome.ProjectWritten() ? MessageKind::kWarning : MessageKind::kError);
@@ -439,11 +446,6 @@ void CEscapeDlg::OnCommand(Recording recording) {
 
 void CEscapeDlg::Report(const UserMessage& message, MessageKind kind) {
   m_services.showMessage(this, kind, message.text, message.details);
-}
-
-bool CEscapeDlg::CheckBeforeWriting() {
-  const std::vector<std::string> warnings = m_document->Warnings();
-  return warnings.empty() || m_services.confirm(this, WarningMessage(warnings));
 }
 
 void CEscapeDlg::Leave() {

@@ -157,8 +157,7 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
 
   // ---- commands and leaving ----
   void OnCommand(Recording recording);
-  bool CheckBeforeWriting();  // false when the user goes back
-  void Leave();               // Cancel, Escape, the close box
+  void Leave();  // Cancel, Escape, the close box
   void EndWith(int result);
   void OnCharHook(wxKeyEvent& event);
   int AccessLetterOf(int control) const;  // the letter of its access key, its own or its label's; 0 none

@@ -100,14 +100,12 @@ std::optional<Failure> CopyPath(FileSystem& fileSystem, const std::string& origi
 
 MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, const MendOffer& offer) {
   MendedCopy result;
-  FileContent content;
-  const char* step = nullptr;
-  if (std::error_code error = ReadWholeFile(fileSystem, original, kMaxFloorBytes, &content, &step)) {
-    result.failure =
-        Failure{step, original, error == FileError::kTooLarge ? std::string(kFloorTooLarge) : error.message()};
+  FloorFile floor = LoadFloorFile(fileSystem, original, FloorBytes::kDrop);
+  if (floor.failure) {
+    result.failure = std::move(floor.failure);
     return result;
   }
-  const FloorRead read = ReadFloor(content.bytes, 0.0f, original);
+  const FloorRead& read = floor.read;
   if (!read.ok) {
     result.failure = Failure{"mend", original, read.error};
     return result;
@@ -129,6 +127,7 @@ MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, 
     result.failure = std::move(failed);
     return result;
   }
+  const char* step = nullptr;
   if (std::error_code error = WriteWholeFile(fileSystem, copy, mended.scene, kNewFilePermissions, &step)) {
     result.failure = Failure{step, copy, error.message()};
     return result;

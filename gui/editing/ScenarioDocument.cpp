@@ -3,7 +3,6 @@
 #include "editing/ScenarioDocument.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -62,13 +61,6 @@ void Grow(WorldRect& r, bool& any, double left, double right, double top, double
   r.right = std::max(r.right, right);
   r.top = std::min(r.top, top);
   r.bottom = std::max(r.bottom, bottom);
-}
-
-bool IsReason(const std::string& reason, std::initializer_list<int> posixErrors) {
-  for (int e : posixErrors) {
-    if (reason == std::generic_category().message(e)) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -221,27 +213,34 @@ ScenarioDocument::FloorChoice ScenarioDocument::Choice() const {
   return m_scenario.Value().hasFloor ? FloorChoice::kUserSelected : FloorChoice::kBasic;
 }
 
-void ScenarioDocument::LoadFloor() {
+void ScenarioDocument::LoadFloor(FloorFile* given) {
   const bool user = m_scenario.Value().hasFloor;
   const std::string requested = user ? m_scenario.Value().floor : DefaultFloor();
   FloorShown shown;
   shown.requestedPath = requested;
   std::unique_ptr<FileSystem> fileSystem;
-  const std::error_code opened = m_open(m_place.folder, &fileSystem);
-  // Reads one floor; false with the problem and its reason when it cannot be shown.
-  auto read = [&](const std::string& path, FloorRead* out, FloorProblem* problem, std::string* reason) {
-    if (opened) {
+  std::error_code opened;
+  // Reads one floor (or takes the one read already for this action); false with the problem and its reason when
+  // it cannot be shown.
+  auto read = [&](const std::string& path, FloorFile* already, FloorRead* out, FloorProblem* problem,
+                  std::string* reason) {
+    FloorFile file;
+    if (already == nullptr) {
+      if (!fileSystem && !opened) opened = m_open(m_place.folder, &fileSystem);
+      if (opened) {
+        *problem = FloorProblem::kUnreadable;
+        *reason = "cannot open the work folder " + m_place.folder + ": " + opened.message();
+        return false;
+      }
+      file = LoadFloorFile(*fileSystem, path, FloorBytes::kDrop);
+      already = &file;
+    }
+    if (already->failure) {
       *problem = FloorProblem::kUnreadable;
-      *reason = "cannot open the work folder " + m_place.folder + ": " + opened.message();
+      *reason = Describe(*already->failure);
       return false;
     }
-    FloorLoad load = egressa::LoadFloor(*fileSystem, path);
-    if (!load.ok) {
-      *problem = FloorProblem::kUnreadable;
-      *reason = Describe(load.failure);
-      return false;
-    }
-    *out = std::move(load.read);
+    *out = std::move(already->read);
     if (!out->ok) {
       *problem = FloorProblem::kNoFloor;
       *reason = out->error;
@@ -251,7 +250,7 @@ void ScenarioDocument::LoadFloor() {
   };
   shown.path = requested;
   shown.isDefault = !user;
-  if (!read(requested, &shown.read, &shown.problem, &shown.reason) && user) {
+  if (!read(requested, user ? given : nullptr, &shown.read, &shown.problem, &shown.reason) && user) {
     // The default floor is tried once; when it was the floor asked for, reading it again would change nothing.
     shown.fellBack = true;
     shown.path = DefaultFloor();
@@ -259,7 +258,7 @@ void ScenarioDocument::LoadFloor() {
     shown.read = FloorRead{};
     FloorProblem ignored;
     std::string reason;
-    if (!read(shown.path, &shown.read, &ignored, &reason)) shown.reason += "; " + reason;
+    if (!read(shown.path, nullptr, &shown.read, &ignored, &reason)) shown.reason += "; " + reason;
   }
   shown.outline = OutlineEdges(shown.read);
   m_floor = std::move(shown);
@@ -654,8 +653,8 @@ bool ScenarioDocument::Open(const std::string& given, std::string* error) {
              failed.message();
     return false;
   }
-  // Everything is checked before anything changes.
-  OpenedScenario opened = OpenScenarioFile(*fileSystem, path);
+  // Everything is checked before anything changes; the floor read for that is the floor shown.
+  OpenedScenario opened = OpenScenarioFile(*fileSystem, path, FloorBytes::kDrop);
   if (!opened.ok) {
     *error = opened.error;
     return false;
@@ -663,7 +662,7 @@ bool ScenarioDocument::Open(const std::string& given, std::string* error) {
   m_scenario.Reset(std::move(opened.scenario));
   m_selected.reset();
   m_drag.reset();
-  LoadFloor();
+  LoadFloor(&opened.floor);
   m_path = path;
   if (!UserFloorPath().empty())
     m_browse = FloorFileRequest{paths::Parent(UserFloorPath()), paths::FileName(UserFloorPath())};
@@ -746,138 +745,28 @@ ScenePicture ScenarioDocument::Picture() const { return PictureOf(m_scenario.Val
 
 ScenarioSummary ScenarioDocument::Summary() const { return Summarize(m_scenario.Value()); }
 
-std::vector<std::string> ScenarioDocument::Warnings() const {
-  const Scenario current = Current();
-  CheckInput input;
-  input.outline = &m_floor.outline;
-  input.scenario = &current;
-  input.floorWarnings = &m_floor.read.warnings;
-  if (current.scatter == Scatter::kFloor) {
-    input.scatteredUnplaced = ScatterOnFloor(m_floor.outline, current.People().nonClustered, current.seed).unplaced;
-  }
-  input.userSelected = Choice() == FloorChoice::kUserSelected;
-  input.showingDefaultFloor = m_floor.isDefault;
-  return ScenarioWarnings(input);
-}
-
-CommandOutcome ScenarioDocument::Run(Recording recording) {
+CommandOutcome ScenarioDocument::Run(Recording recording, const ConfirmWarnings& confirm) {
   std::unique_ptr<FileSystem> workFolder;
   if (std::error_code error = m_open(m_place.folder, &workFolder)) {
     CommandOutcome outcome;
     outcome.status = CommandStatus::kWriteFailed;
     outcome.projectFolder = paths::ResolveAgainst(m_place.folder, kProjectFolder);
     outcome.failures.push_back(Failure{"open", m_place.folder, error.message()});
-    outcome.message = "The project in " + outcome.projectFolder +
-                      " could not be written, so the simulator was not started:\n\n" +
-                      Describe(outcome.failures.back());
     return outcome;
   }
-  // The floor is read again now: the file may have changed since it was chosen (saved again from
-  // a modelling tool, say). Those bytes give the extent the camera is placed with and are the
-  // bytes copied into the project.
-  return RunScenarioCommand(Current(), recording, m_place, *workFolder, m_launcher);
+  // The command reads the floor now: the file may have changed since it was chosen (saved again from a modelling
+  // tool, say). Those bytes are checked, give the extent the camera is placed with and are the bytes written, so
+  // the warnings asked about are those of the floor written.
+  CommandOptions options;
+  options.confirm = confirm;
+  options.userSelected = Choice() == FloorChoice::kUserSelected;
+  return RunScenarioCommand(Current(), recording, m_place, *workFolder, m_launcher, options);
 }
 
 UserMessage ScenarioDocument::Explain(const CommandOutcome& outcome) {
-  UserMessage message;
-  const std::string& project = outcome.projectFolder;
-  switch (outcome.status) {
-    case CommandStatus::kWritten:
-      if (outcome.message.empty()) return message;
-      message.text = outcome.message + ". Once the cause is mended, the simulator can be started in " + m_place.folder +
-                     " by hand; the project stays as written.";
-      return message;
-    case CommandStatus::kFloorUnreadable: {
-      const Failure& failure = outcome.failures.front();
-      message.text = "The floor plan " + failure.path + " cannot be read (" + failure.reason +
-                     "), so nothing was written. Mend it or choose another floor, then press the command again.";
-      return message;
-    }
-    case CommandStatus::kFloorInvalid:
-      message.text = "No floor mesh found in the floor plan " + outcome.floorPath +
-                     ", so nothing was written. Choose another floor plan, then press the command again.";
-      message.details = outcome.message;
-      return message;
-    case CommandStatus::kTemplatesMissing:
-      message.text = outcome.message + " Choose a work folder that holds " + kTemplateFolder + ".";
-      return message;
-    case CommandStatus::kCheckFailed:
-      message.text = outcome.message + " Check that you may read the template folder, or choose another work folder.";
-      return message;
-    case CommandStatus::kChecksRefused:
-      message.text = outcome.message;
-      return message;
-    case CommandStatus::kLocked: {
-      const Failure& lock = outcome.failures.front();
-      message.text = lock.reason == make_error_code(FileError::kBusy).message()
-                         ? "Another run is writing a project in " + m_place.folder +
-                               " right now, so nothing was written. Wait until it has ended, then press the command "
-                               "again."
-                         : "The work folder " + m_place.folder + " cannot be locked for writing (" + lock.reason +
-                               "), so nothing was written. Check that you may write there, or choose another work "
-                               "folder.";
-      message.text += " The simulator was not started.";
-      message.details = Describe(lock);
-      return message;
-    }
-    case CommandStatus::kLockLost:
-      message.text = "The lock file of the work folder " + m_place.folder +
-                     " was removed or replaced while the project was written, so another run may have been writing "
-                     "there at the same time. This run stopped before putting the rest of the project in place. "
-                     "Press the command again once no other run writes in that folder. The simulator was not "
-                     "started.";
-      for (const Failure& failure : outcome.failures) {
-        message.details += (message.details.empty() ? "" : "\n") + Describe(failure);
-      }
-      return message;
-    case CommandStatus::kWriteFailed:
-      break;
-  }
-  for (const Failure& failure : outcome.failures) {
-    message.details += (message.details.empty() ? "" : "\n") + Describe(failure);
-  }
-  const std::size_t failed = outcome.failures.size();
-  const std::string notStarted = " The simulator was not started.";
-  const Failure first = failed > 0 ? outcome.failures.front() : Failure{"write", project, "unknown reason"};
-  // A file (or anything but a folder) where the project folder belongs spoils every step.
-  EntryInfo entry;
   std::unique_ptr<FileSystem> workFolder;
-  if (!m_open(m_place.folder, &workFolder) && !workFolder->Examine(kProjectFolder, &entry) &&
-      entry.kind != EntryKind::kNone && entry.kind != EntryKind::kDirectory) {
-    message.text = project +
-                   " is a file, not a folder, so the project cannot be written there. Move or delete "
-                   "that file, then press the command again." +
-                   notStarted;
-    return message;
-  }
-  bool oneReason = true;
-  for (const Failure& failure : outcome.failures) oneReason = oneReason && failure.reason == first.reason;
-  const std::string steps = std::to_string(failed) + (failed == 1 ? " step" : " steps");
-  if (!oneReason) {
-    message.text = "The project in " + project + " could not be written completely: " + steps +
-                   " failed, the first: " + Describe(first) + ". Mend the cause, then press the command again." +
-                   notStarted;
-    return message;
-  }
-  std::string advice = " Mend the cause, then press the command again.";
-  if (IsReason(first.reason, {EACCES, EPERM, EROFS})) {
-    advice = " Check that you may write to " + project + ", or choose another work folder.";
-  } else if (IsReason(first.reason, {ENOSPC,
-#ifdef EDQUOT
-                                     EDQUOT
-#else
-                                     ENOSPC
-#endif
-                                    })) {
-    advice = " Free some space on the disk, then press the command again.";
-  } else if (first.reason == make_error_code(FileError::kLinkRefused).message()) {
-    advice =
-        " A symbolic link stands where a project folder or file belongs, and links are never followed there: "
-        "remove it, then press the command again.";
-  }
-  message.text = "The project in " + project + " could not be written: " + steps + " failed with \"" + first.reason +
-                 "\"." + advice + notStarted;
-  return message;
+  if (m_open(m_place.folder, &workFolder)) workFolder.reset();
+  return ExplainCommand(outcome, m_place, workFolder.get());
 }
 
 }  // namespace egressa

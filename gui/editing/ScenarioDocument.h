@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/CommandMessage.h"
 #include "editing/EditableScenario.h"
 #include "editing/MendOffers.h"
 #include "floorplan/FloorReader.h"
@@ -84,13 +85,6 @@ struct PlacementRow {
 struct FloorFileRequest {
   std::string directory;
   std::string fileName;
-};
-
-// A message for the user: one short text with the cause first and what to do, and the full
-// account (every failed step) for a Details part; details may be empty.
-struct UserMessage {
-  std::string text;
-  std::string details;
 };
 
 class ScenarioDocument {
@@ -161,7 +155,7 @@ class ScenarioDocument {
   };
   FloorNote Note() const;
   // Reads the floor of the current choice again (its file may have changed, or the templates come).
-  void ReloadFloor() { LoadFloor(); }
+  void ReloadFloor() { LoadFloor(nullptr); }
   // What fitting the view shows now (FrameOf), also for the picture already made of it.
   WorldRect Frame() const { return Frame(Picture()); }
   WorldRect Frame(const ScenePicture& picture) const;
@@ -263,17 +257,16 @@ class ScenarioDocument {
   // ---- what the simulator will get ----
   ScenePicture Picture() const;
   ScenarioSummary Summary() const;
-  // The checks before writing (Checks.h) for the scenario as it stands.
-  std::vector<std::string> Warnings() const;
-  // Writes the project for the scenario as it stands and starts the simulator (RunScenarioCommand).
-  CommandOutcome Run(Recording recording);
-  // What to tell the user about `outcome`: the cause first, in one or two sentences with what to
-  // do about it, and every failed step in the details. Looks at the work folder to tell a file
-  // where the project folder belongs from other causes. Empty text when all went well.
+  // Writes the project for the scenario as it stands and starts the simulator (RunScenarioCommand):
+  // the command reads the floor shown, and when the checks (Checks.h) speak about it asks `confirm`
+  // (empty: writes all the same); a "no" writes nothing (kChecksRefused).
+  CommandOutcome Run(Recording recording, const ConfirmWarnings& confirm = ConfirmWarnings());
+  // What to tell the user about `outcome` (ExplainCommand, in this document's work folder).
   UserMessage Explain(const CommandOutcome& outcome);
 
  private:
-  void LoadFloor();
+  // Reads the floor of the current choice, or takes `given`, the chosen floor read already for this action.
+  void LoadFloor(FloorFile* given = nullptr);
   std::string DefaultFloor() const { return DefaultFloorPath(m_place); }
   void Changed();  // after any change: keeps the selection valid, reloads a floor choice that changed
   void Remember(const std::string& path);  // a recent file

@@ -533,13 +533,14 @@ TEST(HelpAndVersion, HelpNamesTheScenarioLimits) {
 
 namespace {
 
-// File systems that, when the floor is opened for the second time (after the scenario's check,
-// for the command itself), replace it on disk (as a modelling tool saving it again would) by a
-// floor of another extent.
+// File systems that, once the floor has been opened and the run opens anything else (a template,
+// as the writer copies it), replace the floor on disk (as a modelling tool saving it again would)
+// by a floor of another extent. They count the floor's openings.
 struct FloorSwap {
   fs::path floor;
   std::string replacement;
   int opened = 0;
+  bool swapped = false;
 };
 
 class FloorSwappingFileSystem : public ForwardingFileSystem {
@@ -548,7 +549,10 @@ class FloorSwappingFileSystem : public ForwardingFileSystem {
       : ForwardingFileSystem(std::move(inner)), m_swap(std::move(swap)) {}
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
                                  LinkPolicy links = LinkPolicy::kFollow) override {
-    if (paths::FileName(path) == m_swap->floor.filename().string() && ++m_swap->opened == 2) {
+    if (paths::FileName(path) == m_swap->floor.filename().string()) {
+      ++m_swap->opened;
+    } else if (m_swap->opened > 0 && !m_swap->swapped) {
+      m_swap->swapped = true;
       WriteFile(m_swap->floor.string() + ".new", m_swap->replacement);
       fs::rename(m_swap->floor.string() + ".new", m_swap->floor);
     }
@@ -559,9 +563,9 @@ class FloorSwappingFileSystem : public ForwardingFileSystem {
   std::shared_ptr<FloorSwap> m_swap;
 };
 
-// The floor checked and measured is the floor copied: a floor replaced on disk while the
-// command runs gives a project whose Floor.xsi and camera both come from one version of it,
-// byte for byte the project of a run that saw only that version.
+// The floor is read once, when the scenario is opened: checked, measured and copied from those
+// bytes. A floor replaced on disk while the command runs gives a project whose Floor.xsi and
+// camera both come from the version read, byte for byte the project of a run that saw only it.
 TEST(BatchFloorReadOnce, FloorChangedDuringTheRunGivesAConsistentProject) {
   const std::string first = FloorText({"-5,0,-4,", "5,0,-4,", "5,0,4,", "-5,0,4,"});
   const std::string second = FloorText({"-90,0,-40,", "90,0,-40,", "90,0,40,", "-90,0,40,"});
@@ -571,7 +575,7 @@ TEST(BatchFloorReadOnce, FloorChangedDuringTheRunGivesAConsistentProject) {
     WriteFile(dir->path() / "s.json", R"({"pairs": 3, "floor": "plan.xsi", "groups": [[0.5, 0.5]]})");
   }
   WriteFile(swapped.path() / "plan.xsi", first);
-  WriteFile(reference.path() / "plan.xsi", second);
+  WriteFile(reference.path() / "plan.xsi", first);
 
   RecordingLauncher launcher;
   auto swap = std::make_shared<FloorSwap>(FloorSwap{swapped.path() / "plan.xsi", second});
@@ -581,11 +585,12 @@ TEST(BatchFloorReadOnce, FloorChangedDuringTheRunGivesAConsistentProject) {
                 return std::make_unique<FloorSwappingFileSystem>(std::move(real), swap);
               }));
   ASSERT_EQ(run.status, 0) << run.err;
-  ASSERT_EQ(swap->opened, 2);
+  EXPECT_EQ(swap->opened, 1) << "the floor is read once";
+  ASSERT_TRUE(swap->swapped);
   ASSERT_EQ(RunArgs({"generate", (reference.path() / "s.json").string(), "--workdir", reference.str()}).status, 0);
   const auto project = TreeSnapshot(swapped.path() / "bProj");
   const auto expected = TreeSnapshot(reference.path() / "bProj");
-  EXPECT_EQ(project.at("Content/Actors/Floor/Floor.xsi"), second);
+  EXPECT_EQ(project.at("Content/Actors/Floor/Floor.xsi"), first);
   EXPECT_EQ(project.at("Piccolo/startup.pc"), expected.at("Piccolo/startup.pc"));
 }
 

@@ -12,6 +12,7 @@
 #include "Fixtures.h"
 #include "TestDoubles.h"
 #include "batch/BatchCommands.h"
+#include "editing/CommandMessage.h"
 #include "project/ProjectWriter.h"
 #include "scenario/ScenarioCommand.h"
 
@@ -54,10 +55,12 @@ Told DialogCommand(const fs::path& dir, FileSystemOpener open, RecordingLauncher
   std::unique_ptr<FileSystem> folder;
   if (std::error_code error = open(dir.string(), &folder)) return Told{true, error.message()};
   const CommandOutcome outcome = RunScenarioCommand(DialogScenario(), Recording::kXSI, PlaceIn(dir), *folder, launcher);
+  const UserMessage message = ExplainCommand(outcome, PlaceIn(dir), folder.get());
+  const std::string told = message.text + "\n" + message.details;
   for (const Failure& failure : outcome.failures) {
-    EXPECT_NE(outcome.message.find(Describe(failure)), std::string::npos) << outcome.message;
+    EXPECT_NE(told.find(failure.path), std::string::npos) << told;
   }
-  return Told{!outcome.ProjectWritten(), outcome.message};
+  return Told{!outcome.ProjectWritten(), told};
 }
 
 Told EgressaBatch(const fs::path& dir, FileSystemOpener open, RecordingLauncher& launcher) {

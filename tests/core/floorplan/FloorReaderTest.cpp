@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -433,6 +434,78 @@ TEST_F(FloorFileTest, FailuresOfTheFileSystemNameTheFileAndTheReason) {
   read = ReadFloorFile(fileSystem, path, 3.0f);
   EXPECT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.vertices.size(), lines.size());
+}
+
+// Kept or dropped, the bytes read give the same floor and the same failures; kept, they are the file's bytes
+// exactly, with its permissions; a failure is said as a value too, and keeps no bytes.
+TEST_F(FloorFileTest, KeepingTheBytesReadsTheSameFloorAndTheSameFailures) {
+  std::vector<std::string> lines(80000, "1.5,0.25,-2.5,");  // more than the reader's 1 MiB block
+  const std::string big = Scene("80000,", lines);
+  const std::string path = Write("plan.xsi", big);
+  Write("text.xsi", "no floor here\n");
+  std::filesystem::create_directory(m_temp.path() / "folder");
+  FailingFloorFileSystem fileSystem(RealFileSystemAt(m_temp.str()));
+  struct Way {
+    const char* name;
+    std::string path;
+    std::function<void()> arrange;
+    bool failure;
+  } ways[] = {
+      {"whole", path, [] {}, false},
+      {"no_floor", "text.xsi", [] {}, false},
+      {"missing", "missing.xsi", [] {}, true},
+      {"directory", "folder", [] {}, true},
+      {"refused", path,
+       [&] {
+         fileSystem.failing = path;
+         fileSystem.openError = std::make_error_code(std::errc::permission_denied);
+       },
+       true},
+      {"read_fails_later", path,
+       [&] {
+         fileSystem.failing = path;
+         fileSystem.goodReads = 1;
+       },
+       true},
+      {"too_large", path,
+       [&] {
+         fileSystem.failing = path;
+         fileSystem.claimedSize = kMaxFloorBytes + 1;
+       },
+       true},
+  };
+  for (const Way& c : ways) {
+    SCOPED_TRACE(c.name);
+    FloorFile results[2];
+    for (FloorBytes bytes : {FloorBytes::kKeep, FloorBytes::kDrop}) {
+      fileSystem.failing.clear();
+      fileSystem.openError = {};
+      fileSystem.goodReads = 1 << 30;
+      fileSystem.claimedSize = 0;
+      c.arrange();
+      results[bytes == FloorBytes::kKeep ? 0 : 1] = LoadFloorFile(fileSystem, c.path, bytes, 3.0f);
+    }
+    const FloorFile& kept = results[0];
+    const FloorFile& dropped = results[1];
+    EXPECT_EQ(kept.failure.has_value(), c.failure);
+    EXPECT_EQ(dropped.failure.has_value(), c.failure);
+    if (c.failure) {
+      EXPECT_EQ(kept.read.error, Describe(*kept.failure));
+      EXPECT_EQ(dropped.read.error, Describe(*dropped.failure));
+      EXPECT_TRUE(kept.content.bytes.empty());
+    }
+    EXPECT_EQ(kept.read.ok, dropped.read.ok);
+    EXPECT_EQ(kept.read.error, dropped.read.error);
+    EXPECT_EQ(kept.read.extent, dropped.read.extent);
+    EXPECT_EQ(kept.read.vertices.size(), dropped.read.vertices.size());
+    EXPECT_TRUE(dropped.content.bytes.empty());
+  }
+  const FloorFile whole = LoadFloorFile(*m_fileSystem, path, FloorBytes::kKeep);
+  EXPECT_EQ(whole.content.bytes, big);
+#ifndef _WIN32
+  std::filesystem::permissions(m_temp.path() / path, std::filesystem::perms::owner_read);
+  EXPECT_EQ(LoadFloorFile(*m_fileSystem, path, FloorBytes::kKeep).content.permissions & 0777, 0400u);
+#endif
 }
 
 // `ascii` as UTF-16 in the given byte order, after its byte-order mark.

@@ -1,7 +1,9 @@
-// The one command procedure without a window: it reads the floor once and measures the camera's
-// extent from those bytes, refuses before writing anything what keeps a complete project from
-// being written, starts nothing for a project that could not be written, and starts the simulator
-// once, in the folder written, for one that was. The process's current directory plays no part.
+// The one command procedure without a window: it reads the floor once (or takes the floor its
+// caller read for the same action) and measures the camera's extent from those bytes, asks about
+// the checks' warnings before writing, refuses before writing anything what keeps a complete
+// project from being written, starts nothing for a project that could not be written, and starts
+// the simulator once, in the folder written, for one that was. The process's current directory
+// plays no part.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -59,7 +61,8 @@ TEST_F(CommandProcedure, UnwrittenProjectStartsNothingAndNamesEachFailure) {
   ASSERT_FALSE(outcome.failures.empty());
   for (const Failure& failure : outcome.failures) {
     SCOPED_TRACE(failure.path);
-    EXPECT_NE(outcome.message.find(Describe(failure)), std::string::npos);
+    EXPECT_EQ(failure.path.rfind("bProj", 0), 0u);
+    EXPECT_FALSE(failure.reason.empty());
   }
 }
 
@@ -70,12 +73,13 @@ TEST_F(CommandProcedure, WrittenProjectIsFollowedByOneStartInTheWorkFolderAndIts
   EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
   ASSERT_EQ(m_launcher.starts.size(), 1u);
   EXPECT_EQ(m_launcher.starts[0], m_work.string());
-  EXPECT_EQ(outcome.message, "The project was written to " + (m_work / "bProj").string() +
-                                 ", but the simulator could not be started: cannot start wine: "
-                                 "No such file or directory");
+  EXPECT_TRUE(outcome.startAttempted);
+  EXPECT_FALSE(outcome.launch.started);
+  EXPECT_EQ(outcome.launch.error, "cannot start wine: No such file or directory");
+  EXPECT_EQ(outcome.projectFolder, (m_work / "bProj").string());
 
   m_launcher.result = {true, {}};
-  EXPECT_TRUE(Run().message.empty());
+  EXPECT_TRUE(Run().launch.started);
 }
 
 TEST_F(CommandProcedure, WritingWithoutStartStartsNothingAndLeavesTheCurrentDirectoryAlone) {
@@ -83,7 +87,7 @@ TEST_F(CommandProcedure, WritingWithoutStartStartsNothingAndLeavesTheCurrentDire
   ASSERT_FALSE(paths::CurrentFolder(&before));
   const CommandOutcome outcome = Run(AfterWriting::kStop);
   EXPECT_TRUE(outcome.ProjectWritten());
-  EXPECT_TRUE(outcome.message.empty()) << outcome.message;
+  EXPECT_FALSE(outcome.startAttempted);
   EXPECT_TRUE(m_launcher.starts.empty());
   EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
   ASSERT_FALSE(paths::CurrentFolder(&after));
@@ -112,7 +116,7 @@ TEST_F(CommandProcedure, WorksInAWorkFolderWithAVeryLongPath) {
   m_place.templates = (deep / "unchanged").string();
   m_folder = RealFileSystemAt(m_place.folder);
   const CommandOutcome outcome = Run();
-  EXPECT_TRUE(outcome.ProjectWritten()) << outcome.message;
+  EXPECT_TRUE(outcome.ProjectWritten()) << testing::PrintToString(outcome.failures.size());
   EXPECT_TRUE(fs::exists(deep / "bProj" / "Piccolo" / "startup.pc"));
   ASSERT_EQ(m_launcher.starts.size(), 1u);
   EXPECT_EQ(m_launcher.starts[0], deep.string());
@@ -140,25 +144,67 @@ TEST_F(CommandProcedure, PeopleScatteredOnTheFloorStandOnTheFloorItWrites) {
   EXPECT_EQ(testing_support::ReadFile(m_work / "bProj" / "Piccolo" / "startup.pc"), startup);
 }
 
-// The checks run against the floor the command read; under ChecksPolicy::kRefuse one that speaks
-// refuses the command before anything is written.
-TEST_F(CommandProcedure, ChecksThatSpeakRefuseWhenAskedTo) {
+// The checks run against the floor the command read; when one speaks the command asks, with the
+// warnings, before anything is written: a "no" refuses it, a "yes" writes.
+TEST_F(CommandProcedure, ChecksThatSpeakAreAskedAboutBeforeWriting) {
   m_scenario.groups = {{200.0f, 0.0f}};  // far beyond the default floor's walls
   const CommandOutcome warned = Run(AfterWriting::kStop);
-  EXPECT_TRUE(warned.ProjectWritten());
+  EXPECT_TRUE(warned.ProjectWritten()) << "without a question, the warnings are only reported";
   ASSERT_FALSE(warned.warnings.empty());
   EXPECT_NE(warned.warnings[0].find("Group 1 at (200.0, 0.0): all 10 of its people stand outside the floor."),
             std::string::npos)
       << warned.warnings[0];
 
   fs::remove_all(m_work / "bProj");
-  const CommandOutcome refused = RunScenarioCommand(m_scenario, Recording::kNone, m_place, *m_folder, m_launcher,
-                                                    AfterWriting::kStartSimulator, ChecksPolicy::kRefuse);
+  std::vector<std::vector<std::string>> asked;
+  bool answer = false;
+  CommandOptions options;
+  options.confirm = [&](const std::vector<std::string>& warnings) {
+    asked.push_back(warnings);
+    // Nothing is written before the answer.
+    EXPECT_FALSE(fs::exists(m_work / "bProj"));
+    return answer;
+  };
+  const CommandOutcome refused =
+      RunScenarioCommand(m_scenario, Recording::kNone, m_place, *m_folder, m_launcher, options);
   EXPECT_EQ(refused.status, CommandStatus::kChecksRefused);
+  EXPECT_EQ(asked, std::vector<std::vector<std::string>>{warned.warnings});
   EXPECT_EQ(refused.warnings, warned.warnings);
-  EXPECT_NE(refused.message.find("- Group 1 at (200.0, 0.0)"), std::string::npos) << refused.message;
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
   EXPECT_TRUE(m_launcher.starts.empty());
+
+  answer = true;
+  const CommandOutcome written =
+      RunScenarioCommand(m_scenario, Recording::kNone, m_place, *m_folder, m_launcher, options);
+  EXPECT_TRUE(written.ProjectWritten());
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(m_launcher.starts.size(), 1u);
+
+  // Checks that say nothing ask nothing.
+  m_scenario.groups = {{0.0f, 0.0f}};
+  m_scenario.exits = {{0.0f, 65.0f}, {0.0f, -65.0f}};
+  m_scenario.pairs = 5;
+  ASSERT_TRUE(
+      RunScenarioCommand(m_scenario, Recording::kNone, m_place, *m_folder, m_launcher, options).ProjectWritten());
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+// A floor read already for this action (a scenario file opened, then run) is not read again: the
+// bytes handed over are checked, measured and written, whatever the file holds by now.
+TEST_F(CommandProcedure, AFloorReadForTheActionIsNotReadAgain) {
+  testing_support::WriteFile(m_work / "hall.xsi", testing_support::kSquareFloor);
+  m_scenario.hasFloor = true;
+  m_scenario.floor = (m_work / "hall.xsi").string();
+  FloorFile floor = LoadFloorFile(*m_folder, m_scenario.floor, FloorBytes::kKeep);
+  ASSERT_TRUE(floor.read.ok) << floor.read.error;
+  fs::remove(m_work / "hall.xsi");
+  CommandOptions options(AfterWriting::kStop);
+  options.floor = &floor;
+  const CommandOutcome outcome =
+      RunScenarioCommand(m_scenario, Recording::kNone, m_place, *m_folder, m_launcher, options);
+  ASSERT_TRUE(outcome.ProjectWritten());
+  EXPECT_EQ(testing_support::ReadFile(m_work / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"),
+            testing_support::kSquareFloor);
 }
 
 // What keeps a complete project from being written refuses the command before anything is
@@ -167,8 +213,14 @@ struct Refusal {
   const char* name;
   std::function<void(const fs::path& work, Scenario& scenario)> arrange;
   CommandStatus status;
-  const char* said;  // part of the message
+  const char* said;  // part of what the outcome says: a failure described, the reader's error, the templates' note
 };
+
+std::string Said(const CommandOutcome& outcome) {
+  std::string said = outcome.floorError + "\n" + outcome.templates.message;
+  for (const Failure& failure : outcome.failures) said += "\n" + Describe(failure);
+  return said;
+}
 
 void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.name; }
 
@@ -185,7 +237,7 @@ const Refusal kRefusals[] = {
        s.hasFloor = true;
        s.floor = (work / "notes.xsi").string();
      },
-     CommandStatus::kFloorInvalid, "floor plan: "},
+     CommandStatus::kFloorInvalid, "notes.xsi: no floor mesh"},
     {"OneTemplateMissing", [](const fs::path& work, Scenario&) { fs::remove(work / "unchanged" / "Archer.xsi"); },
      CommandStatus::kTemplatesMissing, "lacks Archer.xsi"},
     {"DefaultFloorMissing", [](const fs::path& work, Scenario&) { fs::remove(work / "unchanged" / "floor.xsi"); },
@@ -199,7 +251,7 @@ TEST_P(CommandRefusal, WritesNothingAndStartsNothing) {
   refusal.arrange(m_work, m_scenario);
   const CommandOutcome outcome = Run();
   EXPECT_EQ(outcome.status, refusal.status);
-  EXPECT_NE(outcome.message.find(refusal.said), std::string::npos) << outcome.message;
+  EXPECT_NE(Said(outcome).find(refusal.said), std::string::npos) << Said(outcome);
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
   EXPECT_FALSE(fs::exists(m_work / ".egressa.lock"));
   EXPECT_TRUE(m_launcher.starts.empty());
@@ -224,7 +276,7 @@ TEST_F(CommandProcedure, FloorThatIsNoRegularFileWritesNothing) {
     EXPECT_EQ(outcome.status, CommandStatus::kFloorUnreadable);
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].path, floor);
-    EXPECT_NE(outcome.message.find(floor + ": not a regular file"), std::string::npos) << outcome.message;
+    EXPECT_NE(Said(outcome).find(floor + ": not a regular file"), std::string::npos) << Said(outcome);
     EXPECT_FALSE(fs::exists(m_work / "bProj"));
     EXPECT_TRUE(m_launcher.starts.empty());
   }

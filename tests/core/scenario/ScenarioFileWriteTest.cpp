@@ -161,7 +161,7 @@ TEST(ScenarioFileWrite, SaveStoresTheFloorRelativelyAndOpenResolvesIt) {
   OpenedScenario opened = OpenScenarioFile(*RealFileSystemAt((temp.path() / "floors").string()), path);
   ASSERT_TRUE(opened.ok) << opened.error;
   EXPECT_TRUE(opened.scenario == s);
-  EXPECT_EQ(opened.floorExtent, 8.0f);
+  EXPECT_EQ(opened.floor.read.extent, 8.0f);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path() / "scenarios"), fs::directory_iterator()), 1)
       << "nothing but the scenario is left in its folder";
 }
@@ -191,7 +191,7 @@ TEST(ScenarioFileWrite, NamesBeyondAsciiSurviveSavingAndOpening) {
   const OpenedScenario opened = OpenScenarioFile(*disk, path);
   ASSERT_TRUE(opened.ok) << opened.error;
   EXPECT_EQ(opened.scenario.floor, s.floor);
-  EXPECT_EQ(opened.floorExtent, 8.0f);
+  EXPECT_EQ(opened.floor.read.extent, 8.0f);
 }
 
 TEST(ScenarioFileWrite, OpenNamesTheFileOrTheFloorThatIsBad) {
@@ -263,7 +263,7 @@ TEST(ScenarioFileWrite, OpenReadsTheFileAndItsFloorThroughTheFileSystem) {
   failing.refusedOpen.clear();
   opened = OpenScenarioFile(failing, scenario);
   ASSERT_TRUE(opened.ok) << opened.error;
-  EXPECT_EQ(opened.floorExtent, 8.0f);
+  EXPECT_EQ(opened.floor.read.extent, 8.0f);
 }
 
 // Saving goes through the file system's replace-at-close writing: whichever step fails, the

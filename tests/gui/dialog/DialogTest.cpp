@@ -541,6 +541,31 @@ TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
   EXPECT_TRUE(m_messages.empty());
 }
 
+// The question before writing is about the floor the command reads and writes: a floor file saved
+// anew since it was chosen is the one asked about, and the one written.
+TEST_F(DialogTest, TheChecksAskedAboutAreThoseOfTheFloorWritten) {
+  Open();
+  const fs::path hall = m_root / "hall.xsi";
+  testing_support::WriteFile(hall, testing_support::FloorText({"-50,0,-50,", "50,0,-50,", "50,0,50,", "-50,0,50,"}));
+  m_nextChoice = hall.string();
+  Press(kBrowse);
+  ClickView(0.5, 0.5);  // a group in the middle of the hall
+  m_goOn = false;
+  Press(kRunBehavior);
+  ASSERT_EQ(m_confirmations.size(), 1u);
+  EXPECT_EQ(m_confirmations[0].find("- Group 1 at ("), std::string::npos) << m_confirmations[0];
+  // Saved again from a modelling tool, smaller: the group now stands outside it.
+  const std::string small = testing_support::FloorText({"30,0,30,", "40,0,30,", "40,0,40,", "30,0,40,"});
+  testing_support::WriteFile(hall, small);
+  Press(kRunBehavior);
+  ASSERT_EQ(m_confirmations.size(), 2u);
+  EXPECT_NE(m_confirmations[1].find("- Group 1 at ("), std::string::npos) << m_confirmations[1];
+  EXPECT_FALSE(fs::exists(m_work / "bProj"));
+  m_goOn = true;
+  Press(kRunBehavior);
+  EXPECT_EQ(ReadFile(m_work / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"), small);
+}
+
 TEST_F(DialogTest, WithoutTheTemplatesNothingIsWrittenAndTheDialogStays) {
   Open();
   fs::remove(m_work / "unchanged" / "rtk.pc");

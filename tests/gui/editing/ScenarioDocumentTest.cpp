@@ -14,6 +14,7 @@
 
 #include "DiskSupport.h"
 #include "Fixtures.h"
+#include "ForwardingFileSystem.h"
 #include "NamedCases.h"
 #include "PausingFileSystem.h"
 #include "TestDoubles.h"
@@ -59,6 +60,15 @@ class ScenarioDocumentTest : public ::testing::Test {
     return path.string();
   }
   std::string DefaultFloor() const { return (m_work / "unchanged" / "floor.xsi").string(); }
+  // What a command would ask about before writing, answered "go back": the checks of the floor it reads.
+  std::vector<std::string> WarningsAsked() {
+    std::vector<std::string> asked;
+    Doc().Run(Recording::kNone, [&asked](const std::vector<std::string>& warnings) {
+      asked = warnings;
+      return false;
+    });
+    return asked;
+  }
 
   testing_support::TempDir m_temp{"egressa-document"};
   const fs::path m_root = m_temp.path();
@@ -154,7 +164,7 @@ TEST_P(FloorFallback, AChosenFloorThatCannotBeShownGivesTheDefaultFloorAndTheRea
   // What is written is what is shown, and the checks say so.
   EXPECT_FALSE(Doc().Current().hasFloor);
   bool said = false;
-  for (const std::string& w : Doc().Warnings())
+  for (const std::string& w : WarningsAsked())
     said = said || w.find("\"User Selected\" is checked") != std::string::npos;
   EXPECT_TRUE(said);
 }
@@ -605,10 +615,10 @@ TEST_F(ScenarioDocumentTest, ThePictureSummaryAndWarningsFollowTheScenario) {
   EXPECT_TRUE(picture.exits[1].isDefault);
   EXPECT_FALSE(picture.hasScatter);
 
-  // The checks before writing (Checks.h) for the scenario as it stands: the group beyond the walls,
-  // then also the people no group takes.
+  // The checks a command asks about before writing (Checks.h), for the scenario as it stands: the
+  // group beyond the walls, then also the people no group takes.
   auto said = [this](const std::string& start) {
-    for (const std::string& w : Doc().Warnings()) {
+    for (const std::string& w : WarningsAsked()) {
       if (w.rfind(start, 0) == 0) return true;
     }
     return false;
@@ -693,8 +703,8 @@ TEST_F(ScenarioDocumentTest, EveryExampleOpenedWritesTheProjectEgressaBatchWrite
     std::string error;
     ASSERT_TRUE(doc.Open(example.string(), &error)) << error;
     const CommandOutcome outcome = doc.Run(opened.scenario.recording);
-    ASSERT_TRUE(outcome.ProjectWritten()) << outcome.message;
-    EXPECT_TRUE(outcome.message.empty()) << outcome.message;
+    ASSERT_TRUE(outcome.ProjectWritten()) << doc.Explain(outcome).text;
+    EXPECT_TRUE(doc.Explain(outcome).text.empty()) << doc.Explain(outcome).text;
     const auto expected = testing_support::TreeSnapshot(batch / "bProj");
     EXPECT_FALSE(expected.empty());
     EXPECT_TRUE(testing_support::TreeSnapshot(m_work / "bProj") == expected)
@@ -703,18 +713,48 @@ TEST_F(ScenarioDocumentTest, EveryExampleOpenedWritesTheProjectEgressaBatchWrite
   EXPECT_EQ(m_launcher.starts, std::vector<std::string>(examples.size(), m_work.string()));
 }
 
+// Each action reads its floor once: opening a scenario file reads its floor to check it and shows what it read; a
+// command reads it again (it may have changed since) and checks, measures and writes those bytes.
+TEST_F(ScenarioDocumentTest, EachActionReadsItsFloorOnce) {
+  struct Counting : ForwardingFileSystem {
+    Counting(std::unique_ptr<FileSystem> inner, std::shared_ptr<int> opened)
+        : ForwardingFileSystem(std::move(inner)), count(std::move(opened)) {}
+    std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
+                                   LinkPolicy links = LinkPolicy::kFollow) override {
+      if (paths::FileName(path) == "hall.xsi") ++*count;
+      return ForwardingFileSystem::OpenForReading(path, file, links);
+    }
+    std::shared_ptr<int> count;
+  };
+  auto opened = std::make_shared<int>(0);
+  ScenarioDocument doc(m_place,
+                       WrappingOpener([opened](std::unique_ptr<FileSystem> real) -> std::unique_ptr<FileSystem> {
+                         return std::make_unique<Counting>(std::move(real), opened);
+                       }),
+                       m_launcher);
+  WriteFile(m_root / "hall.xsi", testing_support::kSquareFloor);
+  WriteFile(m_root / "s.json", R"({"pairs": 1, "floor": "hall.xsi", "groups": [[0, 0]]})");
+  std::string error;
+  ASSERT_TRUE(doc.Open((m_root / "s.json").string(), &error)) << error;
+  EXPECT_EQ(*opened, 1) << "opened";
+  EXPECT_EQ(doc.Floor().read.extent, 8.0f);
+  ASSERT_TRUE(doc.Run(Recording::kNone).ProjectWritten());
+  EXPECT_EQ(*opened, 2) << "and run";
+}
+
 TEST_F(ScenarioDocumentTest, AProjectThatCannotBeWrittenStartsNothingAndCanBeWrittenOnceMended) {
   Doc().SetCount(CountField::kPairs, 9);
   *m_refuse = "Piccolo";
   CommandOutcome outcome = Doc().Run(Recording::kAVI);
   EXPECT_EQ(outcome.status, CommandStatus::kWriteFailed);
-  EXPECT_NE(outcome.message.find("Piccolo: Permission denied"), std::string::npos) << outcome.message;
+  EXPECT_NE(Doc().Explain(outcome).details.find("Piccolo: Permission denied"), std::string::npos)
+      << Doc().Explain(outcome).details;
   EXPECT_TRUE(m_launcher.starts.empty());
   EXPECT_EQ(Doc().Current().pairs, 9) << "nothing the user set is lost";
 
   m_refuse->clear();
   outcome = Doc().Run(Recording::kAVI);
-  EXPECT_TRUE(outcome.ProjectWritten()) << outcome.message;
+  EXPECT_TRUE(outcome.ProjectWritten()) << Doc().Explain(outcome).text;
   EXPECT_EQ(m_launcher.starts.size(), 1u);
 }
 
@@ -723,7 +763,7 @@ TEST_F(ScenarioDocumentTest, MissingTemplatesRefuseTheCommandBeforeAnythingIsWri
   fs::remove(m_work / "unchanged" / "rtk.pc");
   CommandOutcome outcome = Doc().Run(Recording::kXSI);
   EXPECT_EQ(outcome.status, CommandStatus::kTemplatesMissing);
-  EXPECT_NE(outcome.message.find("lacks rtk.pc"), std::string::npos) << outcome.message;
+  EXPECT_NE(Doc().Explain(outcome).text.find("lacks rtk.pc"), std::string::npos) << Doc().Explain(outcome).text;
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
   EXPECT_TRUE(m_launcher.starts.empty());
 }
