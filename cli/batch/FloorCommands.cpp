@@ -145,14 +145,22 @@ FloorLine Parse(const std::string& command, const std::vector<std::string>& args
   return line;
 }
 
-// Writes the output through the seam; on failure prints why and returns false.
-bool WriteOutput(FileSystem& fileSystem, const std::string& path, const std::string& bytes, std::ostream& err) {
+// Writes the output through the seam: a file put in place whole, or, where the user named a device
+// or a FIFO (`-o /dev/stdout`), the bytes written straight to it. On failure prints why and
+// returns false. `*report` is where the command's report goes: standard output, unless the floor
+// went to a stream, which the report must not mix with (it goes to standard error then).
+bool WriteOutput(FileSystem& fileSystem, const std::string& path, const std::string& bytes, std::ostream& out,
+                 std::ostream& err, std::ostream** report) {
   const char* step = nullptr;
-  if (std::error_code error = WriteWholeFile(fileSystem, path, bytes, kNewFilePermissions, &step)) {
+  bool through = false;
+  OutputOptions options;
+  options.writeThrough = true;
+  if (std::error_code error = WriteOutputFile(fileSystem, path, bytes, options, &step, &through)) {
     err << kProgram << ": " << Describe(Failure{step, path, error.message()})
-        << (std::string(step) == "create" ? "" : " (nothing was replaced)") << "\n";
+        << (std::string(step) == "create" || through ? "" : " (nothing was replaced)") << "\n";
     return false;
   }
+  *report = through ? &err : &out;
   return true;
 }
 
@@ -165,8 +173,9 @@ int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSyst
   options.note = cad::ImportNote(line.input);
   const cad::ImportResult result = cad::ImportDrawing(bytes, options);
   if (!result.ok) return BadInput(err, line.input + ": " + result.error);
-  if (!WriteOutput(fileSystem, line.output, result.floor, err)) return 1;
-  out << "Floor written to " << line.output << "\n" << cad::ReportText(result.report);
+  std::ostream* report = &out;
+  if (!WriteOutput(fileSystem, line.output, result.floor, out, err, &report)) return 1;
+  *report << "Floor written to " << line.output << "\n" << cad::ReportText(result.report);
   return 0;
 }
 
@@ -187,20 +196,22 @@ int Fix(const FloorLine& line, std::ostream& out, std::ostream& err, FileSystem&
                                                   "out if the floor was flat)")
                                     : std::string(": its outline must enclose its area")));
   }
-  if (!WriteOutput(fileSystem, line.output, mended.scene, err)) return 1;
+  std::ostream* report = &out;
+  if (!WriteOutput(fileSystem, line.output, mended.scene, out, err, &report)) return 1;
+  std::ostream& told = *report;
   const FloorMesh& mesh = mended.mesh;
   float extent = 0;
   for (const FloorVertex& v : mesh.vertices)
     extent = std::max({extent, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-  out << "Floor written to " << line.output << ": " << mesh.vertices.size() << " vertices, "
-      << mesh.triangles.size() / 3 << " triangles, extent " << text::MessageNumber(extent) << "\n";
+  told << "Floor written to " << line.output << ": " << mesh.vertices.size() << " vertices, "
+       << mesh.triangles.size() / 3 << " triangles, extent " << text::MessageNumber(extent) << "\n";
   const FloorDiagnosis still = DiagnoseFloor(mesh.vertices);
-  if (still.standsUpright) out << "note: the floor still stands upright (mend with --z-up)\n";
+  if (still.standsUpright) told << "note: the floor still stands upright (mend with --z-up)\n";
   if (still.smallerUnit) {
-    out << "note: the floor still looks like " << still.smallerUnit->unit << " (mend with --scale "
-        << text::MessageNumber(still.smallerUnit->factor) << ")\n";
+    told << "note: the floor still looks like " << still.smallerUnit->unit << " (mend with --scale "
+         << text::MessageNumber(still.smallerUnit->factor) << ")\n";
   }
-  if (still.offOrigin) out << "note: the floor still lies off the origin (mend with --centre)\n";
+  if (still.offOrigin) told << "note: the floor still lies off the origin (mend with --centre)\n";
   return 0;
 }
 
@@ -249,7 +260,8 @@ const std::string& FloorHelpText() {
              Writes a mended copy of a floor: --z-up lays a floor exported with Z up flat,
              --scale K multiplies every coordinate (0.01 for millimetres), --centre
              moves it onto the origin; applied in that order.
-  Both refuse to write over their input; exit status 2 names what to mend.
+  Both refuse to write over their input; exit status 2 names what to mend. -o /dev/stdout
+  puts the floor on standard output (the report then goes to standard error).
 )",
                             {
                                 {"{units}", cad::UnitNames()},

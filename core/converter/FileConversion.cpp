@@ -60,11 +60,13 @@ ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fil
   }
   // A new output gets the input's permission bits; an output of the user's that is replaced keeps
   // the bits its owner gave it (a private output stays private), never wider than the input's (a
-  // private input does not become readable through its output).
-  std::uint32_t permissions = input->Permissions() & 0777;
-  if (existing.kind == EntryKind::kRegularFile) permissions &= existing.permissions;
+  // private input does not become readable through its output). A link, a device or a FIFO under
+  // the output's name is left as it is.
+  egressa::OutputOptions options;
+  options.permissions = input->Permissions() & 0777;
+  options.keptPermissions = options.permissions;
   std::unique_ptr<egressa::WritableFile> output;
-  if (std::error_code error = fileSystem.OpenForWriting(outputName, permissions, &output)) {
+  if (std::error_code error = fileSystem.OpenOutput(outputName, options, &output)) {
     // A directory under the output's name cannot be replaced by a file.
     return fail(error == std::errc::is_a_directory ? "replace" : "create", outputName, error.message(), false);
   }

@@ -7,9 +7,10 @@
 // the file is closed; on any failure the temporary file is removed and an existing output is
 // untouched. The input is only ever opened for reading, and never replaced: an output name that
 // is the input file is refused. An existing output that is read-only, or that belongs to
-// another user, is refused and left as it is. A new output gets the input's permission bits
-// less the file-creation mask; an output of the user's that is replaced keeps its own bits as far
-// as the input has them (a private output stays private, and an output is never wider than its
+// another user, is refused and left as it is, and so is a symbolic link, a device, a FIFO or a
+// socket under the output's name. A new output gets the input's permission bits
+// less the file-creation mask; an output of the user's that is replaced keeps its own bits, exactly,
+// as far as the input has them (a private output stays private, and an output is never wider than its
 // input); never setuid or setgid.
 // Nothing is thrown; failures come back as values saying what was done to which file and why.
 #ifndef STRANDER_FILE_CONVERSION_H

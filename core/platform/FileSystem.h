@@ -9,8 +9,9 @@
 // process's current directory plays no part anywhere; absolute paths are taken as they are.
 // Every call reports failure as a std::error_code, never as an exception.
 //
-// Paths given to the writing calls (LockRun, CreateDirectory, OpenForWriting) never pass through
-// a symbolic link (or, on Windows, any reparse point) planted by someone else:
+// Paths given to the writing calls of the project's own tree (LockRun, CreateDirectory,
+// OpenForWriting) never pass through a symbolic link (or, on Windows, any reparse point) planted
+// by someone else (OpenOutput, for files the user names, has a rule of its own, below):
 //  - every directory named before the last component is entered without following a link,
 //    except the first component, which may be a link only when it belongs to the user
 //    running the program (the rule the kernel applies in sticky directories);
@@ -40,12 +41,35 @@
 //    `path` that the caller may not write is left alone (the call fails, as writing in place
 //    would); a directory there fails too (is_a_directory). Any other entry (a file, a link, a
 //    FIFO) is replaced at Close, never opened or followed.
+//  - OpenOutput starts a file the user named (an output on a command line, a file chosen in the
+//    dialog, a copy made beside one) by OpenForWriting's rules, with these differences:
+//     - directories above the last component may be reached through symbolic links (any
+//       reparse point on Windows) that belong to the user or to root, and through other users'
+//       links in folders without the sticky bit (the kernel's protected-links rule); another
+//       user's link in a sticky folder such as /tmp gives kLinkRefused. On Windows a reparse
+//       point is followed when it belongs to the user or to the administrators or the system.
+//     - a regular file of the user's own that is replaced passes on exactly its permission bits
+//       that are in `options.keptPermissions` (the file-creation mask plays no part); a new file,
+//       or one of another user, gets `options.permissions` less the mask.
+//     - the last component is never replaced when it is a symbolic link (kLinkNotReplaced), a
+//       device, a FIFO or a socket (kNotReplaced). With `options.writeThrough` a device or a FIFO
+//       is opened as it is and the bytes go straight to it (a FIFO that no process reads gives
+//       kNoReader at once, never a wait); so does a link that belongs to the user or root (or
+//       lies outside sticky folders) when it leads to a device, a FIFO, or a file that is the
+//       process's own standard output or error (written at its end, as the stream's own writes
+//       are): `-o /dev/stdout`. A socket is never written.
+//     - with `options.exclusive` the name must be free: any entry there (a dangling link too)
+//       gives file_exists, at the open and again at Close, which puts the file in place only
+//       while the name is still free (a rename or link that refuses to replace) and otherwise
+//       fails with file_exists and removes its temporary file.
+//    WritableFile::WritesThrough tells a file written through from one put in place at Close.
 //  - WritableFile::Append writes all `size` bytes or reports why not.
 //  - WritableFile::Close makes the bytes durable and puts the file in place of `path` in one
 //    step (rename; on Windows the replace call): a reader, a crash or a second writer only
 //    ever sees the old file or the new one, and hard links to the old file keep its bytes.
 //    When Close fails, or a WritableFile is destroyed without Close, the temporary file is
-//    removed and `path` keeps what it held.
+//    removed and `path` keeps what it held. A file written through has no temporary file: its
+//    bytes went out as they were appended, and Close only closes it.
 //  - OpenForReading opens an existing regular file without ever blocking (a FIFO or a device
 //    is not opened for real: FileError::kNotRegularFile; a directory: is_a_directory; a file of
 //    the kernel's /proc or /sys, whose reading may never end: FileError::kNotRegularFile). It
@@ -91,6 +115,9 @@ enum class FileError {
   kBusy,             // another run holds the work directory's lock
   kTooLarge,         // a file beyond the size its reader accepts
   kNotOwned,         // a lock file that belongs to another user
+  kNotReplaced,      // a device, FIFO or socket where an output was named: never replaced by a file
+  kLinkNotReplaced,  // a symbolic link where an output was named: never replaced, nor written through
+  kNoReader,         // a FIFO written through that no process reads
 };
 const std::error_category& FileErrorCategory();
 std::error_code make_error_code(FileError error);
@@ -131,6 +158,8 @@ class WritableFile {
   virtual ~WritableFile() = default;
   virtual std::error_code Append(const char* data, std::size_t size) = 0;
   virtual std::error_code Close() = 0;
+  // Default: no, the file is put in place at Close.
+  virtual bool WritesThrough() const { return false; }
 };
 
 // Held for as long as a run owns its work directory.
@@ -147,6 +176,14 @@ enum class EntryKind { kNone, kDirectory, kRegularFile, kOther };
 
 // Which links the reading of a path's last component follows (see OpenForReading).
 enum class LinkPolicy { kFollow, kOwnOrRoot };
+
+// How OpenOutput treats what it finds at the path it is given (see the contract).
+struct OutputOptions {
+  std::uint32_t permissions = kNewFilePermissions;  // of a new file, less the file-creation mask
+  std::uint32_t keptPermissions = 0777;             // of a replaced file of the user's, kept exactly
+  bool exclusive = false;                           // the name must be free, up to the moment it is taken
+  bool writeThrough = false;                        // a device or FIFO named (`-o /dev/stdout`) is written to
+};
 
 // What Examine finds at a path.
 struct EntryInfo {
@@ -166,6 +203,8 @@ class FileSystem {
   virtual std::error_code CreateDirectory(const std::string& path) = 0;
   virtual std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
                                          std::unique_ptr<WritableFile>* file) = 0;
+  virtual std::error_code OpenOutput(const std::string& path, const OutputOptions& options,
+                                     std::unique_ptr<WritableFile>* file) = 0;
   // Every override takes the same default for `links`.
   virtual std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
                                          LinkPolicy links = LinkPolicy::kFollow) = 0;
@@ -210,6 +249,14 @@ std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, s
 // `failedStep`, when given, is set to "create" or "write" on failure.
 std::error_code WriteWholeFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
                                std::uint32_t permissions = kNewFilePermissions, const char** failedStep = nullptr);
+
+// Writes `bytes` as the file the user named at `path` through `fileSystem` (OpenOutput's rules
+// apply): put in place whole once durable, or written through when `options` allow it and the
+// path names a device or FIFO (`*wroteThrough` tells, when given). `failedStep`, when given, is
+// set to "create" or "write" on failure.
+std::error_code WriteOutputFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
+                                const OutputOptions& options, const char** failedStep = nullptr,
+                                bool* wroteThrough = nullptr);
 
 // Whether the paths `a` and `b` name one file: the same path once made absolute below the root, or
 // two names (links) of one regular file.

@@ -46,6 +46,17 @@ class FileErrorCategoryImpl final : public std::error_category {
         return "file too large";
       case FileError::kNotOwned:
         return "it belongs to another user";
+      case FileError::kNotReplaced:
+#ifdef _WIN32
+        return "not a file on a disk (a device or a pipe), so it is not replaced by one: name a file instead";
+#else
+        return "not a regular file (a device, FIFO or socket), so it is not replaced by one: name a regular file "
+               "instead";
+#endif
+      case FileError::kLinkNotReplaced:
+        return "is a symbolic link, which is not replaced by a file nor written through: name the file itself";
+      case FileError::kNoReader:
+        return "a FIFO that no process is reading, so nothing was written to it: start its reader first";
     }
     return "unknown file error";
   }
@@ -166,6 +177,20 @@ std::error_code WriteWholeFile(FileSystem& fileSystem, const std::string& path, 
   step = "create";
   std::unique_ptr<WritableFile> file;
   if (std::error_code error = fileSystem.OpenForWriting(path, permissions, &file)) return error;
+  step = "write";
+  if (std::error_code error = file->Append(bytes.data(), bytes.size())) return error;
+  return file->Close();
+}
+
+std::error_code WriteOutputFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
+                                const OutputOptions& options, const char** failedStep, bool* wroteThrough) {
+  const char* ignored = nullptr;
+  const char*& step = failedStep != nullptr ? *failedStep : ignored;
+  step = "create";
+  if (wroteThrough != nullptr) *wroteThrough = false;
+  std::unique_ptr<WritableFile> file;
+  if (std::error_code error = fileSystem.OpenOutput(path, options, &file)) return error;
+  if (wroteThrough != nullptr) *wroteThrough = file->WritesThrough();
   step = "write";
   if (std::error_code error = file->Append(bytes.data(), bytes.size())) return error;
   return file->Close();

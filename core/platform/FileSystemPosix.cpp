@@ -77,14 +77,33 @@ struct Parent {
   bool first = true;  // the leaf is the path's first component
 };
 
-// Opens the first component when it is a link: allowed only for a link that belongs to the
-// user running the program. The target is opened from the text read out of that very link
-// (checked to be the same link before and after reading it).
-std::error_code OpenOwnLink(int dir, const std::string& name, Fd* out) {
-  struct stat before {};
-  if (::fstatat(dir, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
-  if (!S_ISLNK(before.st_mode)) return Errno(ENOTDIR);
-  if (before.st_uid != ::geteuid()) return make_error_code(FileError::kLinkRefused);
+// Which links a writing path's directories may be reached through.
+enum class Walk {
+  // The project's own tree: none, but a link of the user's own as the path's first component.
+  kOwnTree,
+  // A file the user named: links of the user or root anywhere, other users' outside sticky folders.
+  kUsersPath,
+};
+
+// As many links as the kernel follows in one lookup.
+constexpr int kMaxLinks = 40;
+
+// The components of `path` between its separators.
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// The text of the link `name` in `dir`, whose status `before` was taken without following it; it
+// must still be that very link once read.
+std::error_code ReadLinkText(int dir, const std::string& name, const struct stat& before, std::string* text) {
   std::vector<char> target(static_cast<std::size_t>(before.st_size > 0 ? before.st_size : 255) + 2);
   ssize_t n = ::readlinkat(dir, name.c_str(), target.data(), target.size());
   if (n < 0) return LastError();
@@ -94,49 +113,90 @@ std::error_code OpenOwnLink(int dir, const std::string& name, Fd* out) {
   if (after.st_ino != before.st_ino || after.st_dev != before.st_dev || after.st_uid != before.st_uid) {
     return make_error_code(FileError::kLinkRefused);
   }
-  std::string text(target.data(), static_cast<std::size_t>(n));
+  text->assign(target.data(), static_cast<std::size_t>(n));
+  return {};
+}
+
+// Opens the first component when it is a link: allowed only for a link that belongs to the
+// user running the program. The target is opened from the text read out of that very link.
+std::error_code OpenOwnLink(int dir, const std::string& name, Fd* out) {
+  struct stat before {};
+  if (::fstatat(dir, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
+  if (!S_ISLNK(before.st_mode)) return Errno(ENOTDIR);
+  if (before.st_uid != ::geteuid()) return make_error_code(FileError::kLinkRefused);
+  std::string text;
+  if (std::error_code error = ReadLinkText(dir, name, before, &text)) return error;
   int fd = OpenAt(dir, text.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return LastError();
   *out = Fd(fd);
   return {};
 }
 
-// Walks `path` down to the directory of its last component without following links (the
-// first component excepted, see the header).
-std::error_code WalkToParent(const std::string& path, Parent* parent) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
+// Whether a link with the status `link` in the folder `folder` may be followed for a file the
+// user named: the user's own or root's anywhere, another user's only outside sticky folders
+// (where anyone may plant one).
+bool MayFollow(const struct stat& link, int folder) {
+  if (link.st_uid == ::geteuid() || link.st_uid == 0) return true;
+  struct stat st {};
+  return ::fstat(folder, &st) == 0 && (st.st_mode & S_ISVTX) == 0;
+}
+
+// Enters the directory `name` below the one `parent` is in, following a link there as `walk`
+// allows; `links` counts the links followed so far.
+std::error_code Enter(Parent* parent, const std::string& name, Walk walk, int* links) {
+  int fd = OpenAt(parent->fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (fd >= 0) {
+    parent->dir = Fd(fd);
+    parent->first = false;
+    return {};
+  }
+  const int error = errno;
+  if (error != ELOOP && error != ENOTDIR) return Errno(error);
+  struct stat st {};
+  if (::fstatat(parent->fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+    return Errno(error);
+  }
+  if (walk == Walk::kOwnTree) {
+    if (!parent->first) return make_error_code(FileError::kLinkRefused);
+    Fd next;
+    if (std::error_code e = OpenOwnLink(parent->fd(), name, &next)) return e;
+    parent->dir = std::move(next);
+    parent->first = false;
+    return {};
+  }
+  if (++*links > kMaxLinks) return Errno(ELOOP);
+  if (!MayFollow(st, parent->fd())) return make_error_code(FileError::kLinkRefused);
+  std::string text;
+  if (std::error_code e = ReadLinkText(parent->fd(), name, st, &text)) return e;
+  // The link's text is walked by the same rule, from the link's own folder or from the top.
+  Parent target(parent->root);
+  target.dir = Fd(text.rfind('/', 0) == 0 ? OpenAt(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY)
+                                          : ::fcntl(parent->fd(), F_DUPFD_CLOEXEC, 0));
+  if (target.dir.get() < 0) return LastError();
+  const std::vector<std::string> parts = Components(text);
+  if (parts.empty() && text.rfind('/', 0) != 0) return Errno(ENOENT);
+  for (const std::string& part : parts) {
+    if (std::error_code e = Enter(&target, part, walk, links)) return e;
+  }
+  parent->dir = std::move(target.dir);
+  parent->first = false;
+  return {};
+}
+
+// Walks `path` down to the directory of its last component, following links only as `walk`
+// allows (see the header).
+std::error_code WalkToParent(const std::string& path, Parent* parent, Walk walk = Walk::kOwnTree) {
   if (!path.empty() && path[0] == '/') {
     int fd = OpenAt(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY);
     if (fd < 0) return LastError();
     parent->dir = Fd(fd);
     parent->first = false;
   }
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
+  const std::vector<std::string> parts = Components(path);
   if (parts.empty()) return Errno(ENOENT);
+  int links = 0;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    int fd = OpenAt(parent->fd(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    if (fd >= 0) {
-      parent->dir = Fd(fd);
-    } else if (errno == ELOOP || errno == ENOTDIR) {
-      int error = errno;
-      struct stat st {};
-      if (::fstatat(parent->fd(), parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
-        return Errno(error);
-      }
-      if (!parent->first) return make_error_code(FileError::kLinkRefused);
-      Fd next;
-      if (std::error_code e = OpenOwnLink(parent->fd(), parts[i], &next)) return e;
-      parent->dir = std::move(next);
-    } else {
-      return LastError();
-    }
-    parent->first = false;
+    if (std::error_code error = Enter(parent, parts[i], walk, &links)) return error;
   }
   parent->leaf = parts.back();
   return {};
@@ -198,12 +258,13 @@ class InterruptsHeld {
 // Close; anything short of a successful Close removes the temporary file.
 class PosixWritableFile final : public WritableFile {
  public:
-  PosixWritableFile(int root, Fd dir, Fd file, std::string temporary, std::string leaf)
+  PosixWritableFile(int root, Fd dir, Fd file, std::string temporary, std::string leaf, bool exclusive)
       : m_root(root),
         m_dir(std::move(dir)),
         m_file(std::move(file)),
         m_temporary(std::move(temporary)),
         m_leaf(std::move(leaf)),
+        m_exclusive(exclusive),
         m_slot(interrupts::Register(DirFd(), m_temporary.c_str())) {}
   ~PosixWritableFile() override {
     if (m_file.get() >= 0) {
@@ -230,7 +291,7 @@ class PosixWritableFile final : public WritableFile {
     std::error_code error;
     if (::fdatasync(m_file.get()) != 0 && errno != EINVAL) error = LastError();
     if (::close(m_file.release()) != 0 && errno != EINTR && !error) error = LastError();
-    if (!error && ::renameat(DirFd(), m_temporary.c_str(), DirFd(), m_leaf.c_str()) != 0) error = LastError();
+    if (!error) error = m_exclusive ? PutInFreeName() : Rename();
     if (error) ::unlinkat(DirFd(), m_temporary.c_str(), 0);
     interrupts::Unregister(m_slot);
     m_slot = -1;
@@ -241,12 +302,57 @@ class PosixWritableFile final : public WritableFile {
  private:
   int DirFd() const { return m_dir.get() >= 0 ? m_dir.get() : m_root; }
 
+  std::error_code Rename() {
+    if (::renameat(DirFd(), m_temporary.c_str(), DirFd(), m_leaf.c_str()) != 0) return LastError();
+    return {};
+  }
+
+  // Takes the name only while nothing at all is there: a rename that refuses to replace, or, on a
+  // file system without one, a hard link (which refuses too) and the temporary name removed.
+  std::error_code PutInFreeName() {
+    if (::renameat2(DirFd(), m_temporary.c_str(), DirFd(), m_leaf.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS) return LastError();
+    if (::linkat(DirFd(), m_temporary.c_str(), DirFd(), m_leaf.c_str(), 0) != 0) return LastError();
+    ::unlinkat(DirFd(), m_temporary.c_str(), 0);
+    return {};
+  }
+
   int m_root;  // the file system's root: it outlives every file it opened
   Fd m_dir;
   Fd m_file;
   std::string m_temporary;
   std::string m_leaf;
-  int m_slot;  // on the list of temporaries removed when the program is interrupted
+  bool m_exclusive;  // the name is taken only while free
+  int m_slot;        // on the list of temporaries removed when the program is interrupted
+};
+
+// A device, a FIFO or the standard output written straight through: no temporary file, nothing
+// to put in place.
+class PosixThroughFile final : public WritableFile {
+ public:
+  explicit PosixThroughFile(Fd file) : m_file(std::move(file)) {}
+  std::error_code Append(const char* data, std::size_t size) override {
+    if (m_file.get() < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+    while (size > 0) {
+      ssize_t n = ::write(m_file.get(), data, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return LastError();
+      }
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return {};
+  }
+  std::error_code Close() override {
+    if (m_file.get() < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+    if (::close(m_file.release()) != 0 && errno != EINTR) return LastError();
+    return {};
+  }
+  bool WritesThrough() const override { return true; }
+
+ private:
+  Fd m_file;
 };
 
 class PosixRunLock final : public RunLock {
@@ -410,7 +516,58 @@ class PosixFileSystem final : public FileSystem {
       if (fd < 0 && errno == EEXIST) continue;
       if (fd < 0) return LastError();
       *file = std::make_unique<PosixWritableFile>(m_fd.get(), std::move(parent.dir), Fd(fd), std::move(temporary),
-                                                  std::move(parent.leaf));
+                                                  std::move(parent.leaf), false);
+      return {};
+    }
+    return Errno(EEXIST);
+  }
+
+  std::error_code OpenOutput(const std::string& path, const OutputOptions& options,
+                             std::unique_ptr<WritableFile>* file) override {
+    file->reset();
+    Parent parent(m_fd.get());
+    if (std::error_code error = WalkToParent(path, &parent, Walk::kUsersPath)) return error;
+    mode_t mode = static_cast<mode_t>(options.permissions & 0777);
+    bool exact = false;  // the mode of a file replaced, not reduced by the file-creation mask
+    struct stat st {};
+    if (::fstatat(parent.fd(), parent.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (options.exclusive) return Errno(EEXIST);
+      if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
+      if (S_ISLNK(st.st_mode)) {
+        if (!options.writeThrough) return make_error_code(FileError::kLinkNotReplaced);
+        if (!MayFollow(st, parent.fd())) return make_error_code(FileError::kLinkRefused);
+        return WriteThrough(parent, &st, file);
+      }
+      if (!S_ISREG(st.st_mode)) {
+        if (!options.writeThrough || S_ISSOCK(st.st_mode)) return make_error_code(FileError::kNotReplaced);
+        return WriteThrough(parent, nullptr, file);
+      }
+      // As OpenForWriting: a file made read-only keeps its content, for root too.
+      if (::faccessat(parent.fd(), parent.leaf.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+        return LastError();
+      }
+      if ((st.st_mode & 0222) == 0) return Errno(EACCES);
+      if (st.st_uid == ::geteuid()) {
+        mode = static_cast<mode_t>(st.st_mode & options.keptPermissions & 0777);
+        exact = true;
+      }
+    } else if (errno != ENOENT) {
+      return LastError();
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string temporary = TemporaryName(parent.leaf);
+      const InterruptsHeld held;
+      int fd = OpenAt(parent.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) return LastError();
+      Fd owned(fd);
+      if (exact && ::fchmod(fd, mode) != 0) {
+        const std::error_code error = LastError();
+        ::unlinkat(parent.fd(), temporary.c_str(), 0);
+        return error;
+      }
+      *file = std::make_unique<PosixWritableFile>(m_fd.get(), std::move(parent.dir), std::move(owned),
+                                                  std::move(temporary), std::move(parent.leaf), options.exclusive);
       return {};
     }
     return Errno(EEXIST);
@@ -495,6 +652,57 @@ class PosixFileSystem final : public FileSystem {
                            TransferSide* failedSide) override;
 
  private:
+  // Opens the device, FIFO or link (`link`: its status, checked again once it is opened) at the
+  // leaf of `parent` to write straight to it.
+  static std::error_code WriteThrough(const Parent& parent, const struct stat* link,
+                                      std::unique_ptr<WritableFile>* file) {
+    // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting for one.
+    int fd = OpenAt(parent.fd(), parent.leaf.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      const int error = errno;
+      // A link that leads nowhere (or round in a loop) is a link all the same, and left as it is.
+      if (link != nullptr && (error == ENOENT || error == ELOOP)) return make_error_code(FileError::kLinkNotReplaced);
+      struct stat there {};
+      if (error == ENXIO && ::fstatat(parent.fd(), parent.leaf.c_str(), &there, 0) == 0) {
+        return make_error_code(S_ISFIFO(there.st_mode) ? FileError::kNoReader : FileError::kNotReplaced);
+      }
+      return Errno(error);
+    }
+    Fd owned(fd);
+    if (link != nullptr) {
+      // The link followed is the link checked, not one swapped in meanwhile.
+      struct stat again {};
+      if (::fstatat(parent.fd(), parent.leaf.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
+          IdentityOf(again) != IdentityOf(*link) || again.st_uid != link->st_uid) {
+        return make_error_code(FileError::kLinkRefused);
+      }
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return LastError();
+    if (S_ISREG(st.st_mode)) {
+      // Only the process's own output or error stream (/dev/stdout) is a file written through, at
+      // its end as the stream's own writes are; any other file behind a link is not replaced.
+      if (link == nullptr || !IsStandardStream(st)) return make_error_code(FileError::kLinkNotReplaced);
+      if (::fcntl(fd, F_SETFL, O_APPEND) != 0) return LastError();
+    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode)) {
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
+    } else {
+      return make_error_code(FileError::kNotReplaced);
+    }
+    *file = std::make_unique<PosixThroughFile>(std::move(owned));
+    return {};
+  }
+
+  // Whether the file with the status `st` is the one the process's standard output or error writes to.
+  static bool IsStandardStream(const struct stat& st) {
+    for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+      struct stat standard {};
+      if (::fstat(stream, &standard) == 0 && IdentityOf(standard) == IdentityOf(st)) return true;
+    }
+    return false;
+  }
+
   std::string m_root;
   Fd m_fd;
 };

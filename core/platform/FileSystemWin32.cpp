@@ -143,10 +143,30 @@ bool IsAbsolute(const std::string& path) {
   return (path.size() >= 2 && path[1] == ':') || (!path.empty() && IsSeparator(path[0]));
 }
 
-// Walks `path` down to the directory of its last component without following a reparse
-// point (the user's own one as the first component excepted, see the header). A relative path
-// starts at `root`.
-std::error_code WalkToParent(const std::string& root, const std::string& path, Parent* parent) {
+// Whether the entry behind `handle` belongs to the administrators or the system itself, the
+// owners of the links Windows makes (C:\Documents and Settings, say).
+bool OwnedBySystem(HANDLE handle) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                      &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  const bool system = IsWellKnownSid(owner, WinBuiltinAdministratorsSid) || IsWellKnownSid(owner, WinLocalSystemSid);
+  LocalFree(descriptor);
+  return system;
+}
+
+// Which reparse points a writing path's directories may be reached through.
+enum class Walk {
+  kOwnTree,    // the project's own tree: none, but the user's own as the path's first component
+  kUsersPath,  // a file the user named: those of the user, the administrators or the system
+};
+
+// Walks `path` down to the directory of its last component, following reparse points only as
+// `walk` allows (see the header). A relative path starts at `root`.
+std::error_code WalkToParent(const std::string& root, const std::string& path, Parent* parent,
+                             Walk walk = Walk::kOwnTree) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   if (!IsAbsolute(path)) {
@@ -180,8 +200,12 @@ std::error_code WalkToParent(const std::string& root, const std::string& path, P
     const DWORD attributes = AttributesOf(entry.get());
     if (attributes == INVALID_FILE_ATTRIBUTES) return win32::LastError();
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-      if (!parent->first || !OwnedByUser(entry.get())) return make_error_code(FileError::kLinkRefused);
-      entry = OpenEntry(next, true);  // the user's own link: hold its target instead
+      const bool allowed = walk == Walk::kOwnTree ? parent->first && OwnedByUser(entry.get())
+                                                  : OwnedByUser(entry.get()) || OwnedBySystem(entry.get());
+      if (!allowed) return make_error_code(FileError::kLinkRefused);
+      // Held as well, so the link cannot be swapped for another while the target is used.
+      parent->held.push_back(std::move(entry));
+      entry = OpenEntry(next, true);  // an allowed link: hold its target too
       if (!entry.valid()) return win32::LastError();
       if (!(AttributesOf(entry.get()) & FILE_ATTRIBUTE_DIRECTORY)) return win32::Win32Error(ERROR_DIRECTORY);
     } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -246,11 +270,12 @@ std::error_code MoveInPlace(const std::wstring& temporary, const std::wstring& d
 
 class Win32WritableFile final : public WritableFile {
  public:
-  Win32WritableFile(Parent parent, Handle file, std::string temporary, bool readOnly)
+  Win32WritableFile(Parent parent, Handle file, std::string temporary, bool readOnly, bool exclusive = false)
       : m_parent(std::move(parent)),
         m_file(std::move(file)),
         m_temporary(std::move(temporary)),
         m_readOnly(readOnly),
+        m_exclusive(exclusive),
         m_slot(interrupts::Register(m_file.get())) {}
   ~Win32WritableFile() override {
     interrupts::Unregister(m_slot);
@@ -280,7 +305,13 @@ class Win32WritableFile final : public WritableFile {
     if (!CloseHandle(m_file.release()) && !error) error = win32::LastError();
     const std::wstring temporary = win32::ApiPath(m_temporary);
     if (!error && m_readOnly) SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_READONLY);
-    if (!error) error = MoveInPlace(temporary, win32::ApiPath(m_parent.Join(m_parent.leaf)));
+    const std::wstring destination = win32::ApiPath(m_parent.Join(m_parent.leaf));
+    // Without the replace flag the move fails when anything at all has the name meanwhile.
+    if (!error && m_exclusive && !MoveFileExW(temporary.c_str(), destination.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      error = win32::LastError();
+    } else if (!error && !m_exclusive) {
+      error = MoveInPlace(temporary, destination);
+    }
     if (error) {
       SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileW(temporary.c_str());
@@ -293,7 +324,35 @@ class Win32WritableFile final : public WritableFile {
   Handle m_file;
   std::string m_temporary;
   bool m_readOnly;
-  int m_slot;  // on the list of temporaries removed when the program is interrupted
+  bool m_exclusive;  // the name is taken only while free
+  int m_slot;        // on the list of temporaries removed when the program is interrupted
+};
+
+// A device or a pipe written straight through: no temporary file, nothing to put in place.
+class Win32ThroughFile final : public WritableFile {
+ public:
+  explicit Win32ThroughFile(Handle file) : m_file(std::move(file)) {}
+  std::error_code Append(const char* data, std::size_t size) override {
+    if (!m_file.valid()) return win32::Win32Error(ERROR_INVALID_HANDLE);
+    while (size > 0) {
+      DWORD wrote = 0;
+      const DWORD ask = static_cast<DWORD>(size < kMaxCall ? size : kMaxCall);
+      if (!WriteFile(m_file.get(), data, ask, &wrote, nullptr)) return win32::LastError();
+      if (wrote == 0) return win32::Win32Error(ERROR_WRITE_FAULT);
+      data += wrote;
+      size -= wrote;
+    }
+    return {};
+  }
+  std::error_code Close() override {
+    if (!m_file.valid()) return win32::Win32Error(ERROR_INVALID_HANDLE);
+    if (!CloseHandle(m_file.release())) return win32::LastError();
+    return {};
+  }
+  bool WritesThrough() const override { return true; }
+
+ private:
+  Handle m_file;
 };
 
 class Win32RunLock final : public RunLock {
@@ -442,6 +501,53 @@ class Win32FileSystem final : public FileSystem {
       if (handle == INVALID_HANDLE_VALUE) return win32::LastError();
       const bool readOnly = (permissions & 0200) == 0;
       *file = std::make_unique<Win32WritableFile>(std::move(parent), Handle(handle), std::move(temporary), readOnly);
+      return {};
+    }
+    return win32::Win32Error(ERROR_FILE_EXISTS);
+  }
+
+  std::error_code OpenOutput(const std::string& path, const OutputOptions& options,
+                             std::unique_ptr<WritableFile>* file) override {
+    file->reset();
+    Parent parent;
+    if (std::error_code error = WalkToParent(m_root, path, &parent, Walk::kUsersPath)) return error;
+    const std::string full = parent.Join(parent.leaf);
+    Handle existing = OpenEntry(full, false);
+    const bool replacing = existing.valid();
+    if (existing.valid()) {
+      if (options.exclusive) return win32::Win32Error(ERROR_FILE_EXISTS);
+      const DWORD attributes = AttributesOf(existing.get());
+      // NUL, CON, COM1, a pipe: never replaced, written to only when that is what was asked.
+      if (GetFileType(existing.get()) != FILE_TYPE_DISK) {
+        existing.Reset();
+        if (!options.writeThrough) return make_error_code(FileError::kNotReplaced);
+        Handle device(CreateFileW(win32::ApiPath(full).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!device.valid()) return win32::LastError();
+        *file = std::make_unique<Win32ThroughFile>(std::move(device));
+        return {};
+      }
+      if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return make_error_code(FileError::kLinkNotReplaced);
+      if (attributes & FILE_ATTRIBUTE_DIRECTORY) return std::make_error_code(std::errc::is_a_directory);
+      if (attributes & FILE_ATTRIBUTE_READONLY) return win32::Win32Error(ERROR_ACCESS_DENIED);
+    } else if (options.exclusive) {
+      // A name that cannot even be looked at (in use, not ours to see) is taken all the same.
+      const DWORD error = GetLastError();
+      if (error != ERROR_FILE_NOT_FOUND) {
+        return error == ERROR_PATH_NOT_FOUND ? win32::Win32Error(error) : win32::Win32Error(ERROR_FILE_EXISTS);
+      }
+    }
+    existing.Reset();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string temporary = parent.Join(TemporaryName(parent.leaf));
+      HANDLE handle = CreateFileW(win32::ApiPath(temporary).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
+      if (handle == INVALID_HANDLE_VALUE) return win32::LastError();
+      // A file replaced was writable (a read-only one is refused above), and so is its successor.
+      const bool readOnly = (options.permissions & 0200) == 0 && !replacing;
+      *file = std::make_unique<Win32WritableFile>(std::move(parent), Handle(handle), std::move(temporary), readOnly,
+                                                  options.exclusive);
       return {};
     }
     return win32::Win32Error(ERROR_FILE_EXISTS);

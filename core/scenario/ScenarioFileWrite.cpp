@@ -96,14 +96,11 @@ std::string SaveScenarioFile(FileSystem& fileSystem, const std::string& path, co
   std::string text, error;
   if (!ScenarioText(stored, &text, &error)) return prefix + error;
   // A file saved again keeps the permissions its owner gave it (a private scenario stays private);
-  // a new one, or one that belongs to someone else, gets those of a new file.
-  std::uint32_t permissions = kNewFilePermissions;
-  EntryInfo existing;
-  if (!fileSystem.Examine(path, &existing) && existing.kind == EntryKind::kRegularFile && existing.ownedByUser) {
-    permissions = existing.permissions;
-  }
+  // a new one, or one that belongs to someone else, gets those of a new file. The folders above
+  // may be reached through the user's own links; a link, a device or a FIFO at the name itself is
+  // left as it is.
   std::unique_ptr<WritableFile> file;
-  if (std::error_code failed = fileSystem.OpenForWriting(path, permissions, &file)) return prefix + failed.message();
+  if (std::error_code failed = fileSystem.OpenOutput(path, OutputOptions{}, &file)) return prefix + failed.message();
   if (std::error_code failed = file->Append(text.data(), text.size())) return prefix + failed.message();
   if (std::error_code failed = file->Close()) return prefix + failed.message();
   return {};

@@ -245,7 +245,7 @@ std::optional<Failure> DrawingImportPage::Save(FileSystem& fileSystem, const std
     return Failure{"write", target, "it is the drawing itself: choose another name for the floor file"};
   }
   const char* step = nullptr;
-  if (std::error_code error = WriteWholeFile(fileSystem, target, m_result.floor, kNewFilePermissions, &step)) {
+  if (std::error_code error = WriteOutputFile(fileSystem, target, m_result.floor, OutputOptions{}, &step)) {
     return Failure{step, target, error.message()};
   }
   *written = target;

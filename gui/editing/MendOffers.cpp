@@ -75,27 +75,12 @@ std::vector<MendOffer> MendOffersFor(const FloorRead& read) {
   return read.ok ? MendOffers(DiagnoseFloor(read.vertices)) : std::vector<MendOffer>();
 }
 
-std::optional<Failure> CopyPath(FileSystem& fileSystem, const std::string& original, const std::string& suffix,
-                                std::string* copy) {
+std::string CopyName(const std::string& original, const std::string& suffix, int n) {
   const std::string name = paths::FileName(original);
   const std::string extension = paths::Extension(name);
   const std::string stem = name.substr(0, name.size() - extension.size());
-  const std::string folder = paths::Parent(original);
-  for (int n = 1; n <= kCopyNameTries; ++n) {
-    const std::string candidate =
-        paths::ResolveAgainst(folder, stem + suffix + (n == 1 ? "" : "-" + std::to_string(n)) + extension);
-    EntryInfo entry;
-    if (std::error_code error = fileSystem.Examine(candidate, &entry)) {
-      return Failure{"look for", candidate, error.message()};
-    }
-    if (entry.kind == EntryKind::kNone) {
-      *copy = candidate;
-      return std::nullopt;
-    }
-  }
-  return Failure{"name a copy of", original,
-                 "the names " + stem + suffix + extension + " to " + stem + suffix + "-" +
-                     std::to_string(kCopyNameTries) + extension + " are all taken"};
+  return paths::ResolveAgainst(paths::Parent(original),
+                               stem + suffix + (n == 1 ? "" : "-" + std::to_string(n)) + extension);
 }
 
 MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, const MendOffer& offer) {
@@ -122,17 +107,24 @@ MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, 
                                                                  : ": its outline must enclose its area")};
     return result;
   }
-  std::string copy;
-  if (std::optional<Failure> failed = CopyPath(fileSystem, original, offer.suffix, &copy)) {
-    result.failure = std::move(failed);
-    return result;
-  }
+  OutputOptions options;
+  options.exclusive = true;
   const char* step = nullptr;
-  if (std::error_code error = WriteWholeFile(fileSystem, copy, mended.scene, kNewFilePermissions, &step)) {
-    result.failure = Failure{step, copy, error.message()};
+  for (int n = 1; n <= kCopyNameTries; ++n) {
+    const std::string copy = CopyName(original, offer.suffix, n);
+    const std::error_code error = WriteOutputFile(fileSystem, copy, mended.scene, options, &step);
+    if (error == std::errc::file_exists) continue;  // taken, before the write or while it went on
+    if (error) {
+      result.failure = Failure{step, copy, error.message()};
+      return result;
+    }
+    result.path = copy;
     return result;
   }
-  result.path = copy;
+  const std::string first = paths::FileName(CopyName(original, offer.suffix, 1));
+  const std::string last = paths::FileName(CopyName(original, offer.suffix, kCopyNameTries));
+  result.failure = Failure{"name a copy of", original,
+                           "the names " + first + " to " + last + " are all taken: move some of them away"};
   return result;
 }
 

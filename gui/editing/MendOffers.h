@@ -9,15 +9,17 @@
 // A floor that stands upright is offered the turn, and all mends at once, but not a scale or a centring alone: its
 // size and middle are judged as it would lie, and a copy that still stands would show no more than the original.
 //
-// CopyPath() names the copy: the original's name with the offer's suffix before its extension, beside it
-// ("hall.xsi" laid flat: "hall-flat.xsi"; all three: "hall-flat-scaled-centred.xsi"), or with "-2", "-3", ...
-// after the suffix while that name is taken by anything.
+// CopyName() names the copy: the original's name with the offer's suffix before its extension, beside it
+// ("hall.xsi" laid flat: "hall-flat.xsi"; all three: "hall-flat-scaled-centred.xsi"), the n-th try with "-n"
+// after the suffix ("hall-flat-2.xsi").
 // WriteMendedCopy() reads the floor again through the seam (it may have changed since it was shown), mends it
-// and meshes it anew (cad/MendedFloor.h), and writes the copy under CopyPath()'s name in one step (the seam's
-// atomic replace), so a failure leaves nothing behind.
+// and meshes it anew (cad/MendedFloor.h), and writes the copy under the first of CopyName()'s names that is
+// free, in one step: the seam's exclusive output, which takes the name only while nothing is there. Any entry
+// counts as taken (a file, a folder, a link even one that leads nowhere, another user's), and so does a name
+// taken while the copy is written: the next name is tried. A failure leaves nothing behind.
 //
 // Contract: no exceptions; failures are values naming the step, the file and the reason. The original is never
-// written; a name found free is written even if another program takes it between the look and the write.
+// written, nor anything else that has a name already.
 #pragma once
 
 #include <optional>
@@ -49,10 +51,8 @@ std::vector<MendOffer> MendOffersFor(const FloorRead& read);
 // How many numbered names ("-2" to "-99") are tried after the first.
 constexpr int kCopyNameTries = 99;
 
-// The first free name for the copy of `original` with `suffix`; a failure when the folder cannot be looked
-// into, or every name tried is taken.
-std::optional<Failure> CopyPath(FileSystem& fileSystem, const std::string& original, const std::string& suffix,
-                                std::string* copy);
+// The `n`-th name (from 1) tried for the copy of `original` with `suffix`, beside it.
+std::string CopyName(const std::string& original, const std::string& suffix, int n);
 
 struct MendedCopy {
   std::optional<Failure> failure;  // nothing: written

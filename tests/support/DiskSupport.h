@@ -121,9 +121,13 @@ inline bool MakeUnwritable(const fs::path& path) {
   return SetImmutable(path, true);
 }
 
+// Only files and folders themselves: a link is never followed (a test's link to /dev/null must not
+// change /dev/null), and a device, FIFO or socket needs no write permission to go.
 inline void MakeWritable(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return;
   if (::geteuid() == 0) SetImmutable(path, false);
-  ::chmod(path.c_str(), fs::is_directory(path) ? 0755 : 0644);
+  ::chmod(path.c_str(), S_ISDIR(st.st_mode) ? 0755 : 0644);
 }
 
 inline std::string MissingFileReason() { return "No such file or directory"; }

@@ -71,6 +71,16 @@ class FaultyFileSystem : public ForwardingFileSystem {
     *file = std::make_unique<Writable>(*this, path, std::move(inner));
     return {};
   }
+  // Counted and logged as OpenForWriting is: either is the one opening of a file to write.
+  std::error_code OpenOutput(const std::string& path, const OutputOptions& options,
+                             std::unique_ptr<WritableFile>* file) override {
+    file->reset();
+    if (Fails("open-write", path)) return m_plan->error;
+    std::unique_ptr<WritableFile> inner;
+    if (std::error_code error = ForwardingFileSystem::OpenOutput(path, options, &inner)) return error;
+    *file = std::make_unique<Writable>(*this, path, std::move(inner));
+    return {};
+  }
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
                                  LinkPolicy links = LinkPolicy::kFollow) override {
     file->reset();

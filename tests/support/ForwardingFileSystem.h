@@ -44,6 +44,10 @@ class ForwardingFileSystem : public FileSystem {
                                  std::unique_ptr<WritableFile>* file) override {
     return m_inner->OpenForWriting(path, permissions, file);
   }
+  std::error_code OpenOutput(const std::string& path, const OutputOptions& options,
+                             std::unique_ptr<WritableFile>* file) override {
+    return m_inner->OpenOutput(path, options, file);
+  }
   std::error_code OpenForReading(const std::string& path, std::unique_ptr<ReadableFile>* file,
                                  LinkPolicy links = LinkPolicy::kFollow) override {
     return m_inner->OpenForReading(path, file, links);
@@ -100,6 +104,7 @@ class ForwardingWritableFile : public WritableFile {
   explicit ForwardingWritableFile(std::unique_ptr<WritableFile> inner) : m_inner(std::move(inner)) {}
   std::error_code Append(const char* data, std::size_t size) override { return m_inner->Append(data, size); }
   std::error_code Close() override { return m_inner->Close(); }
+  bool WritesThrough() const override { return m_inner->WritesThrough(); }
 
  protected:
   WritableFile& Inner() const { return *m_inner; }

@@ -45,6 +45,11 @@ class RefusingFileSystem : public ForwardingFileSystem {
     if (Refuses(path)) return std::make_error_code(std::errc::permission_denied);
     return ForwardingFileSystem::OpenForWriting(path, permissions, file);
   }
+  std::error_code OpenOutput(const std::string& path, const OutputOptions& options,
+                             std::unique_ptr<WritableFile>* file) override {
+    if (Refuses(path)) return std::make_error_code(std::errc::permission_denied);
+    return ForwardingFileSystem::OpenOutput(path, options, file);
+  }
 
   void Refuse(std::string part) { *m_refuse = std::move(part); }
 

@@ -1,15 +1,19 @@
 // The Win32 side of the platform layer on the real disk (under wine): UTF-8 names and paths
 // beyond MAX_PATH reach the disk, whether given whole or below a root folder that is itself
 // beyond it; bytes (CR LF included) arrive unchanged; failures carry the system's own message;
-// Strander converts and refuses to overwrite its input on such paths; and the simulator start
-// names a bad work directory.
+// Strander converts and refuses to overwrite its input on such paths; outputs the user names leave
+// devices, taken names and read-only files alone; copies of read-only templates stay writable; and
+// the simulator start names a bad work directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DiskSupport.h"
 #include "ForwardingFileSystem.h"
+#include "ProjectFixtures.h"
 #include "converter/FileConversion.h"
 #include "converter/StatementConverter.h"
 #include "platform/FileSystem.h"
@@ -141,6 +145,66 @@ TEST(StranderOnWin32, ConvertsInALongFolderAndRefusesItsOwnInput) {
   EXPECT_EQ(Describe(linked.failure), "cannot write z.txt: it is the input file z.pc");
   EXPECT_EQ(linked.ExitStatus(), strander::kExitBadInput);
   EXPECT_EQ(GetFile(*folder, "z.pc"), text);
+}
+
+// Files the user names (OpenOutput): the NUL device is never replaced by a file, written to
+// only when that was asked; an exclusive output takes only a free name, up to the moment it is
+// taken; a read-only file is left as it is.
+TEST(Win32FileSystem, UserOutputsLeaveDevicesAndTakenNamesAlone) {
+  TempDir dir;
+  const std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.str());
+  OutputOptions through;
+  through.writeThrough = true;
+  bool wentThrough = false;
+  EXPECT_FALSE(WriteOutputFile(*fileSystem, "NUL", "floor", through, nullptr, &wentThrough));
+  EXPECT_TRUE(wentThrough);
+  EXPECT_EQ(WriteOutputFile(*fileSystem, "NUL", "floor", OutputOptions{}), FileError::kNotReplaced);
+  EXPECT_TRUE(fs::is_empty(dir.path())) << "nothing was made in the folder";
+
+  OutputOptions exclusive;
+  exclusive.exclusive = true;
+  ASSERT_FALSE(WriteOutputFile(*fileSystem, "copy.xsi", "mine", exclusive));
+  EXPECT_EQ(WriteOutputFile(*fileSystem, "copy.xsi", "again", exclusive), std::errc::file_exists);
+  std::unique_ptr<WritableFile> late;
+  ASSERT_FALSE(fileSystem->OpenOutput("late.xsi", exclusive, &late));
+  ASSERT_FALSE(late->Append("copy", 4));
+  PutFile(*fileSystem, "late.xsi", "made meanwhile");
+  EXPECT_EQ(late->Close(), std::errc::file_exists);
+  EXPECT_EQ(GetFile(*fileSystem, "late.xsi"), "made meanwhile");
+  EXPECT_EQ(GetFile(*fileSystem, "copy.xsi"), "mine");
+
+  PutFile(*fileSystem, "locked.xsi", "kept");
+  ASSERT_TRUE(SetFileAttributesW(win32::ApiPath(dir.str() + "\\locked.xsi").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(WriteOutputFile(*fileSystem, "locked.xsi", "new", OutputOptions{}), std::errc::permission_denied);
+  SetFileAttributesW(win32::ApiPath(dir.str() + "\\locked.xsi").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(GetFile(*fileSystem, "locked.xsi"), "kept");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"copy.xsi", "late.xsi", "locked.xsi"})) << "no temporary file left";
+}
+
+// Templates and a default floor that are read-only give copies the next run can replace.
+TEST(Win32FileSystem, CopiesOfReadOnlyTemplatesStayWritable) {
+  TempDir dir;
+  testing_support::MakeTemplates(dir.path());
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path() / "unchanged")) {
+    if (entry.is_regular_file()) SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+  ScenarioParams params = testing_support::HallParams();
+  params.floor.permissions = 0444;  // as a read-only floor file reads
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const std::vector<Failure> failures = testing_support::Generate(dir.path(), params);
+    EXPECT_TRUE(failures.empty()) << testing_support::Listed(failures);
+  }
+  const DWORD attributes =
+      GetFileAttributesW((dir.path() / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi").c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path() / "unchanged")) {
+    if (entry.is_regular_file()) SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
 }
 
 TEST(SimulatorStart, MissingWorkDirectoryIsNamedWithTheSystemReason) {

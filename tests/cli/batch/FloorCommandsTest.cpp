@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+
 #include "DiskSupport.h"
 #include "FaultyFileSystem.h"
 #include "FloorMeasure.h"
@@ -202,6 +207,71 @@ TEST(FloorCommands, UnreadableInputIsBadInputAndAFailedWriteKeepsTheOldOutput) {
     }
   }
 }
+
+#ifndef _WIN32
+// Where `-o` names something that is not a regular file, it is never replaced: a device or a FIFO
+// that is read gets the floor straight (the report then goes to standard error, apart from the
+// floor's bytes), a FIFO nobody reads and a link are refused with the reason; folders above the
+// file may be reached through the user's own links, however the path names them.
+TEST(FloorCommands, TheOutputIsWrittenAsTheUserNamedIt) {
+  TempDir dir("floor-fix");
+  const fs::path in = dir.path() / "in.xsi";
+  WriteFile(in, WriteFloorScene(Rooms(), "test"));
+  fs::create_directory(dir.path() / "real");
+  fs::create_directory_symlink(dir.path() / "real", dir.path() / "link");
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  WriteFile(dir.path() / "target.xsi", "mine");
+  fs::create_symlink(dir.path() / "target.xsi", dir.path() / "mine.xsi");
+  std::string device = "/dev/null";
+  if (::geteuid() == 0) {  // root could replace /dev/null: a device of the test's own, the same kind
+    device = (dir.path() / "null").string();
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+  }
+  const struct {
+    const char* name;
+    std::string output;
+    int status;
+    std::string said;  // on stderr, or the report's first line on stdout when `lands` is given
+    fs::path lands;    // where the floor is, when it went to a file
+  } cases[] = {
+      {"below the user's link", "link/a.xsi", 0, "Floor written to link/a.xsi: ", "real/a.xsi"},
+      {"below the user's link, after a dot", "./link/b.xsi", 0, "Floor written to ./link/b.xsi: ", "real/b.xsi"},
+      {"below the user's link, absolute", (dir.path() / "link/c.xsi").string(), 0,
+       "Floor written to " + (dir.path() / "link/c.xsi").string() + ": ", "real/c.xsi"},
+      {"a device", device, 0, "Floor written to " + device + ": ", {}},
+      {"a FIFO nobody reads",
+       "fifo",
+       1,
+       "egressa-batch: cannot create fifo: " + make_error_code(FileError::kNoReader).message() + "\n",
+       {}},
+      {"a link of the user's",
+       "mine.xsi",
+       1,
+       "egressa-batch: cannot create mine.xsi: " + make_error_code(FileError::kLinkNotReplaced).message() + "\n",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = Floor({"fix", in.string(), "-o", c.output}, *RealFileSystemAt(dir.str()));
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (!c.lands.empty()) {
+      EXPECT_EQ(run.out.rfind(c.said, 0), 0u) << run.out;
+      EXPECT_TRUE(ReadFloor(ReadFile(dir.path() / c.lands)).ok);
+    } else if (c.status == 0) {
+      EXPECT_EQ(run.out, "") << "nothing mixes with a floor written through";
+      EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << run.err;
+    } else {
+      EXPECT_EQ(run.err, c.said);
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "mine.xsi"));
+  EXPECT_EQ(ReadFile(dir.path() / "target.xsi"), "mine");
+}
+#endif
 
 TEST(FloorCommands, ZUpOnAFlatFloorSaysItWouldStandUpright) {
   TempDir dir("floor-fix");

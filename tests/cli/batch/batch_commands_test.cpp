@@ -307,7 +307,8 @@ TEST_F(BatchCommandsTest, WriterFailuresAreListedWithTheirPathsAndExitOne) {
 TEST_F(BatchCommandsTest, ReadOnlyTemplatesServeEveryRun) {
   for (const auto& entry : fs::recursive_directory_iterator(work() / kTemplateFolder)) {
     if (entry.is_regular_file()) {
-      ASSERT_EQ(::chmod(entry.path().string().c_str(), 0444), 0) << entry.path();
+      fs::permissions(entry.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
     }
   }
   const std::string scenario = Scenario("s.json", R"({"pairs": 3})");
@@ -315,14 +316,14 @@ TEST_F(BatchCommandsTest, ReadOnlyTemplatesServeEveryRun) {
     SCOPED_TRACE("run " + std::to_string(run));
     const Outcome outcome = RunArgs({"generate", scenario, "--workdir", work().string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    struct stat st {};
-    ASSERT_EQ(::stat((work() / "bProj/Content/Actors/Floor/Floor.xsi").string().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0200, 0200u) << "the floor's copy is writable by its owner";
+    EXPECT_NE(fs::status(work() / "bProj/Content/Actors/Floor/Floor.xsi").permissions() & fs::perms::owner_write,
+              fs::perms::none)
+        << "the floor's copy is writable by its owner";
   }
 }
 
 // A run whose lock file is removed while it writes (paused between two files here) stops, says
-// why and exits 1.
+// why and exits 1. (On Windows the lock file cannot be removed while it is held.)
 TEST_F(BatchCommandsTest, ALockFileRemovedDuringTheRunExitsOne) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows refuses to remove or rename a lock file that a run holds";

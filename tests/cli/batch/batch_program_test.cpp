@@ -116,6 +116,27 @@ TEST(BatchProgram, InspectHelpVersionAndUsage) {
   EXPECT_NE(r.err.find("--help"), std::string::npos);
 }
 
+// `-o /dev/stdout` puts the floor on standard output, and only the floor: the report goes to
+// standard error. Standard output a file or a pipe, the floor is the same bytes a file gets.
+TEST(BatchProgram, TheFloorGoesToStandardOutputWhenAsked) {
+  TempDir temp;
+  const fs::path floor = SourceDir() / "unchanged" / "floor.xsi";
+  Result toFile = RunProgram(temp.path(), {"floor", "fix", floor.string(), "-o", "fixed.xsi", "--centre"});
+  ASSERT_EQ(toFile.status, 0) << toFile.err;
+  const std::string expected = ReadFile(temp.path() / "fixed.xsi");
+  ASSERT_FALSE(expected.empty());
+  const Result toStdout = RunProgram(temp.path(), {"floor", "fix", floor.string(), "-o", "/dev/stdout", "--centre"});
+  EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+  EXPECT_EQ(toStdout.out, expected);
+  EXPECT_EQ(toStdout.err.rfind("Floor written to /dev/stdout: ", 0), 0u) << toStdout.err;
+
+  const std::string piped = (temp.path() / "piped.xsi").string();
+  const std::string command = Quote(EGRESSA_BATCH_EXE) + " floor fix " + Quote(floor.string()) +
+                              " -o /dev/stdout --centre 2>/dev/null | cat >" + Quote(piped);
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(piped), expected);
+}
+
 TEST(BatchProgram, OutputThatCannotBeWrittenIsAFailure) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir temp;

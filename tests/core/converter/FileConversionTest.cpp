@@ -26,7 +26,8 @@ using egressa::EntryKind;
 // permission bits, identity, owner) or a directory. OpenForWriting writes to a temporary entry
 // beside the name (TemporaryName) that Close renames over it, and a file dropped unclosed takes
 // its temporary entry with it, as the real seam does; an existing file without write bits or a
-// directory at the name is refused. The `count`-th call of `failOn` ("open-read", "examine",
+// directory at the name is refused. OpenOutput does the same, a file of the user's that it
+// replaces passing on its kept permission bits. The `count`-th call of `failOn` ("open-read", "examine",
 // "open-write", "read", "append" or "close") fails with `error` instead. Reads hand out
 // `readSize` bytes at most, so an input spans several reads.
 class MemoryFileSystem : public egressa::FileSystem {
@@ -92,6 +93,18 @@ class MemoryFileSystem : public egressa::FileSystem {
   }
   std::error_code OpenForWriting(const std::string& path, std::uint32_t permissions,
                                  std::unique_ptr<egressa::WritableFile>* file) override {
+    return Start(path, permissions, file);
+  }
+  std::error_code OpenOutput(const std::string& path, const egressa::OutputOptions& options,
+                             std::unique_ptr<egressa::WritableFile>* file) override {
+    auto it = entries.find(path);
+    const bool replacesOwn = it != entries.end() && !it->second.directory && it->second.ownedByUser;
+    return Start(path, replacesOwn ? it->second.permissions & options.keptPermissions : options.permissions, file);
+  }
+
+ private:
+  std::error_code Start(const std::string& path, std::uint32_t permissions,
+                        std::unique_ptr<egressa::WritableFile>* file) {
     if (Fails("open-write")) return error;
     auto it = entries.find(path);
     if (it != entries.end() && it->second.directory) return std::make_error_code(std::errc::is_a_directory);
@@ -105,7 +118,6 @@ class MemoryFileSystem : public egressa::FileSystem {
     return {};
   }
 
- private:
   bool Fails(const std::string& operation) { return operation == failOn && --count == 0; }
 
   class Readable : public egressa::ReadableFile {

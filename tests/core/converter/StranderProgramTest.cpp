@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -306,6 +308,52 @@ TEST(Strander, RefusesAnOutputItMayNotReplace) {
   EXPECT_EQ(run.err, "strander: cannot create x.txt: Permission denied\nstrander: nothing was written to x.txt\n");
   EXPECT_EQ(ReadFile(dir / "x.txt"), "old");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"x.pc", "x.txt"}));
+}
+
+// An output name that holds no regular file (a FIFO, a device, a symbolic link) is never replaced
+// nor written to: the program names it, says why and ends with status 1.
+TEST(Strander, RefusesAnOutputThatIsNotARegularFile) {
+  const struct {
+    const char* name;
+    std::function<void(const TempDir& dir)> make;
+    std::string reason;
+  } cases[] = {
+      {"a FIFO", [](const TempDir& dir) { ASSERT_EQ(::mkfifo((dir / "x.txt").c_str(), 0600), 0); },
+       "not a regular file (a device, FIFO or socket), so it is not replaced by one"},
+      {"a device",
+       [](const TempDir& dir) {
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::mknod((dir / "x.txt").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+         } else {
+           fs::create_symlink("/dev/null", dir / "x.txt");  // a user cannot make one: a link to one
+         }
+       },
+       ::geteuid() == 0 ? "not a regular file" : "is a symbolic link, which is not replaced"},
+      {"a link to another file",
+       [](const TempDir& dir) {
+         WriteFile(dir / "notes", "the user's");
+         fs::create_symlink("notes", dir / "x.txt");
+       },
+       "is a symbolic link, which is not replaced by a file nor written through: name the file itself"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "x.pc", kTwoLines);
+    c.make(dir);
+    struct stat before {};
+    ASSERT_EQ(::lstat((dir / "x.txt").c_str(), &before), 0);
+    const ProgramRun run = RunStrander(dir.path(), "x.pc\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("strander: cannot create x.txt: " + c.reason, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("strander: nothing was written to x.txt\n"), std::string::npos) << run.err;
+    struct stat after {};
+    ASSERT_EQ(::lstat((dir / "x.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << "left as it was";
+    if (fs::exists(dir / "notes")) {
+      EXPECT_EQ(ReadFile(dir / "notes"), "the user's");
+    }
+  }
 }
 
 TEST(Strander, RefusesAnOutputOfAnotherUser) {

@@ -21,6 +21,7 @@
 #include "ForwardingFileSystem.h"
 #include "PausingFileSystem.h"
 #include "ProjectFixtures.h"
+#include "SecondUser.h"
 #include "TreeSupport.h"
 #include "platform/Paths.h"
 #include "project/ProjectWriter.h"
@@ -293,21 +294,8 @@ TEST(SafeWriting, PrivateTemplatesAndFloorStayPrivate) {
 
 // ---- as root, against a second user ----
 
-// Runs `command` through the shell; true when it exited 0.
-bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-// The uid of a local user made for these tests (created once with useradd).
-bool IntruderUid(uid_t* uid) {
-  const char* name = "egressa-intruder";
-  if (::getpwnam(name) == nullptr &&
-      !Shell(std::string("useradd --system --no-create-home ") + name + " 2>/dev/null")) {
-    return false;
-  }
-  const passwd* entry = ::getpwnam(name);
-  if (entry == nullptr) return false;
-  *uid = entry->pw_uid;
-  return true;
-}
+// The uid of a local user made for these tests.
+bool IntruderUid(uid_t* uid) { return SecondUserUid(uid); }
 
 // Run as root: another user who can write to the work directory plants links. A link to a
 // root-only file at a project file's path leaves that file as it was; bProj planted as that

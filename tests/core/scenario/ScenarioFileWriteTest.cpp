@@ -3,6 +3,10 @@
 // they can be and resolved against it when opened, and a failed save leaves the old file whole.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -272,8 +276,8 @@ TEST(ScenarioFileWrite, AFailedSaveLeavesTheEarlierFileWhole) {
   TempDir temp;
   const fs::path path = temp.path() / "s.json";
   Scenario s;
-  // Calls: examine, open for writing, append, close. Opening and appending fail in turn.
-  for (int failAt = 2; failAt <= 3; ++failAt) {
+  // Calls: open for writing, append, close. Opening and appending fail in turn.
+  for (int failAt = 1; failAt <= 2; ++failAt) {
     SCOPED_TRACE("failing call " + std::to_string(failAt));
     WriteFile(path, "earlier");
     FaultyFileSystem faulty(temp.str(), failAt);
@@ -282,10 +286,8 @@ TEST(ScenarioFileWrite, AFailedSaveLeavesTheEarlierFileWhole) {
     EXPECT_EQ(ReadFile(path), "earlier");
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
   }
-  // A file that cannot be examined is saved with the permissions of a new one; a failed close is told.
-  FaultyFileSystem noExamine(temp.str(), 1);
-  EXPECT_EQ(SaveScenarioFile(noExamine, path.string(), s), "");
-  FaultyFileSystem noClose(temp.str(), 4);
+  // A failed close is told.
+  FaultyFileSystem noClose(temp.str(), 3);
   EXPECT_EQ(SaveScenarioFile(noClose, path.string(), s).rfind("cannot write scenario file ", 0), 0u);
 
   const std::string nowhere = (temp.path() / "missing" / "s.json").string();
@@ -305,6 +307,15 @@ TEST(ScenarioFileWrite, SavingKeepsTheOwnersPermissionsAndRefusesAReadOnlyFile) 
   s.adults = 3;
   ASSERT_EQ(SaveScenarioFile(*RealFileSystemAt(temp.str()), path.string(), s), "");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  // Exactly: shared with the group, it stays so whatever the file-creation mask.
+  ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+  const mode_t mask = ::umask(022);
+  const std::string shared = SaveScenarioFile(*RealFileSystemAt(temp.str()), path.string(), s);
+  ::umask(mask);
+  ASSERT_EQ(shared, "");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
 
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string before = ReadFile(path);
@@ -312,6 +323,30 @@ TEST(ScenarioFileWrite, SavingKeepsTheOwnersPermissionsAndRefusesAReadOnlyFile) 
   const std::string error = SaveScenarioFile(*RealFileSystemAt(temp.str()), path.string(), s);
   EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
   EXPECT_EQ(ReadFile(path), before);
+}
+
+// A scenario opened through a folder that is the user's own link is saved there again, however the
+// path names it; a link at the file's own name is left as it is, and the message says what to do.
+TEST(ScenarioFileWrite, SavingFollowsTheUsersFolderLinksButLeavesALinkAtTheName) {
+  TempDir temp;
+  fs::create_directory(temp.path() / "real");
+  fs::create_directory_symlink(temp.path() / "real", temp.path() / "studies");
+  Scenario s;
+  s.adults = 5;
+  const std::unique_ptr<FileSystem> disk = RealFileSystemAt(temp.str());
+  ASSERT_EQ(SaveScenarioFile(*disk, (temp.path() / "studies" / "a.json").string(), s), "");
+  ASSERT_EQ(SaveScenarioFile(*disk, (temp.path() / "studies" / "." / "b.json").string(), s), "");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp.path() / "real" / "a.json")));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp.path() / "real" / "b.json")));
+
+  fs::create_symlink(temp.path() / "real" / "a.json", temp.path() / "linked.json");
+  const std::string before = ReadFile(temp.path() / "real" / "a.json");
+  s.adults = 6;
+  const std::string path = (temp.path() / "linked.json").string();
+  EXPECT_EQ(SaveScenarioFile(*disk, path, s),
+            "cannot write scenario file " + path + ": " + make_error_code(FileError::kLinkNotReplaced).message());
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(ReadFile(temp.path() / "real" / "a.json"), before);
 }
 #endif
 

@@ -1,18 +1,28 @@
-// The dialog's mend offers without a window: which offers a floor gets, the free name of the copy, and the copy
+// The dialog's mend offers without a window: which offers a floor gets, the names of the copy, and the copy
 // written beside the original (never over it) for a floor exported with Z up, one in millimetres, one off the
-// origin and one with all three; failures to read and to write come back as values.
+// origin and one with all three, under a name nothing else has, not even while it is written; failures to read
+// and to write come back as values.
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "DiskSupport.h"
 #include "FaultyFileSystem.h"
 #include "FloorMeasure.h"
 #include "NamedCases.h"
 #include "TestDoubles.h"
+#ifndef _WIN32
+#include "SecondUser.h"
+#endif
 #include "editing/MendOffers.h"
 #include "floorplan/FloorMend.h"
 #include "floorplan/FloorReader.h"
@@ -93,54 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
 struct NameCase {
   const char* name;
   const char* original;
-  std::vector<std::string> taken;  // files already beside it ("dir/" for a folder)
+  int n;  // the try
   const char* copy;
 };
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
-class CopyName : public testing::TestWithParam<NameCase> {};
+class CopyNames : public testing::TestWithParam<NameCase> {};
 
-TEST_P(CopyName, IsTheFirstFreeNameBesideTheOriginal) {
+TEST_P(CopyNames, AreBesideTheOriginalWithTheSuffixBeforeTheExtension) {
   const NameCase& c = GetParam();
-  TempDir dir("mend-name");
-  WriteFile(dir.path() / c.original, "floor");
-  for (const std::string& t : c.taken) {
-    if (t.back() == '/') {
-      fs::create_directory(dir.path() / t.substr(0, t.size() - 1));
-    } else {
-      WriteFile(dir.path() / t, "taken");
-    }
-  }
-  std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.path().string());
-  std::string copy;
-  const std::optional<Failure> failed = CopyPath(*fileSystem, (dir.path() / c.original).string(), "-flat", &copy);
-  ASSERT_FALSE(failed) << Describe(*failed);
-  EXPECT_EQ(copy, (dir.path() / c.copy).string());
+  const std::string folder = paths::Native("/plans/level 2");
+  EXPECT_EQ(CopyName(paths::ResolveAgainst(folder, c.original), "-flat", c.n), paths::ResolveAgainst(folder, c.copy));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, CopyName,
-    testing::Values(NameCase{"free", "hall.xsi", {}, "hall-flat.xsi"},
-                    NameCase{"taken_once", "hall.xsi", {"hall-flat.xsi"}, "hall-flat-2.xsi"},
-                    NameCase{"taken_by_a_folder", "hall.xsi", {"hall-flat.xsi/", "hall-flat-2.xsi"}, "hall-flat-3.xsi"},
-                    NameCase{"extension_kept", "HALL.XSI", {}, "HALL-flat.XSI"},
-                    NameCase{"no_extension", "hall", {}, "hall-flat"},
-                    NameCase{"dots_in_the_name", "hall.v2.xsi", {}, "hall.v2-flat.xsi"}),
-    testing_support::CaseName());
-
-TEST(CopyName, RefusesWhenEveryNameIsTaken) {
-  TempDir dir("mend-name");
-  WriteFile(dir.path() / "hall.xsi", "floor");
-  WriteFile(dir.path() / "hall-flat.xsi", "taken");
-  for (int n = 2; n <= kCopyNameTries; ++n)
-    WriteFile(dir.path() / ("hall-flat-" + std::to_string(n) + ".xsi"), "taken");
-  std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.path().string());
-  std::string copy;
-  const std::optional<Failure> failed = CopyPath(*fileSystem, (dir.path() / "hall.xsi").string(), "-flat", &copy);
-  ASSERT_TRUE(failed);
-  EXPECT_EQ(Describe(*failed), "cannot name a copy of " + (dir.path() / "hall.xsi").string() +
-                                   ": the names hall-flat.xsi to hall-flat-99.xsi are all taken");
-}
+INSTANTIATE_TEST_SUITE_P(Names, CopyNames,
+                         testing::Values(NameCase{"first", "hall.xsi", 1, "hall-flat.xsi"},
+                                         NameCase{"second", "hall.xsi", 2, "hall-flat-2.xsi"},
+                                         NameCase{"last", "hall.xsi", kCopyNameTries, "hall-flat-99.xsi"},
+                                         NameCase{"extension_kept", "HALL.XSI", 1, "HALL-flat.XSI"},
+                                         NameCase{"no_extension", "hall", 1, "hall-flat"},
+                                         NameCase{"dots_in_the_name", "hall.v2.xsi", 1, "hall.v2-flat.xsi"}),
+                         testing_support::CaseName());
 
 // ---- the copy ----
 
@@ -282,6 +265,124 @@ TEST(MendedCopy, FailuresNameTheStepTheFileAndTheReasonAndLeaveNothing) {
   std::set<std::string> after;
   for (const auto& entry : fs::directory_iterator(dir.path())) after.insert(entry.path().filename().string());
   EXPECT_EQ(after, before);
+}
+
+// ---- a name nothing else has ----
+
+// What may already have the copy's first name: each is left as it is, and the copy takes the next name.
+struct TakenCase {
+  const char* name;
+  std::function<void(const fs::path& at)> take;
+};
+void PrintTo(const TakenCase& c, std::ostream* os) { *os << c.name; }
+
+class TakenName : public testing::TestWithParam<TakenCase> {};
+
+TEST_P(TakenName, IsLeftAsItIsAndTheNextNameTaken) {
+  TempDir dir("mend-name");
+  const fs::path original = dir.path() / "hall.xsi";
+  WriteFile(original, Damaged({"mm", false, 100.0, false}));
+  const fs::path first = dir.path() / "hall-scaled.xsi";
+  GetParam().take(first);
+  const std::string before = fs::is_symlink(first) ? fs::read_symlink(first).string() : "";
+  std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.path().string());
+  const MendedCopy copy =
+      WriteMendedCopy(*fileSystem, original.string(), MendOffers(Diagnosis(false, 20000, false))[0]);
+  ASSERT_FALSE(copy.failure) << Describe(*copy.failure);
+  EXPECT_EQ(copy.path, (dir.path() / "hall-scaled-2.xsi").string());
+  EXPECT_TRUE(ReadFloor(ReadFile(copy.path)).ok);
+  EXPECT_TRUE(fs::exists(fs::symlink_status(first)));
+  if (!before.empty()) {
+    EXPECT_TRUE(fs::is_symlink(first)) << "the link stays a link";
+    EXPECT_EQ(fs::read_symlink(first).string(), before);
+  }
+}
+
+const TakenCase kTakenCases[] = {
+    {"a_file", [](const fs::path& at) { WriteFile(at, "mine"); }},
+    {"a_folder", [](const fs::path& at) { fs::create_directory(at); }},
+#ifndef _WIN32
+    {"a_link_to_a_file",
+     [](const fs::path& at) {
+       WriteFile(at.parent_path() / "elsewhere.xsi", "mine");
+       fs::create_symlink(at.parent_path() / "elsewhere.xsi", at);
+     }},
+    {"a_link_that_leads_nowhere", [](const fs::path& at) { fs::create_symlink(at.parent_path() / "gone.xsi", at); }},
+    // Run as root: another user's link that leads nowhere, in a sticky folder (where it cannot be
+    // replaced, and must not stop the mend). Elsewhere the user's own stands in for it.
+    {"another_users_link_in_a_sticky_folder",
+     [](const fs::path& at) {
+       uid_t intruder = 0;
+       fs::create_symlink(at.parent_path() / "gone.xsi", at);
+       ASSERT_EQ(::chmod(at.parent_path().c_str(), 01777), 0);
+       if (::geteuid() == 0 && testing_support::SecondUserUid(&intruder)) {
+         ASSERT_EQ(::lchown(at.c_str(), intruder, intruder), 0);
+       }
+     }},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, TakenName, testing::ValuesIn(kTakenCases), testing_support::CaseName());
+
+// A file made under the copy's name while the copy is written is kept; the copy takes the next name.
+class TakingFileSystem : public ForwardingFileSystem {
+ public:
+  TakingFileSystem(std::unique_ptr<FileSystem> inner, std::string taken)
+      : ForwardingFileSystem(std::move(inner)), m_taken(std::move(taken)) {}
+  std::error_code OpenOutput(const std::string& path, const OutputOptions& options,
+                             std::unique_ptr<WritableFile>* file) override {
+    std::error_code error = ForwardingFileSystem::OpenOutput(path, options, file);
+    if (!error && path == m_taken) WriteFile(path, "made meanwhile");
+    return error;
+  }
+
+ private:
+  std::string m_taken;
+};
+
+TEST(MendedCopy, ANameTakenWhileTheCopyIsWrittenIsKept) {
+  TempDir dir("mend-name");
+  const fs::path original = dir.path() / "hall.xsi";
+  WriteFile(original, Damaged({"mm", false, 100.0, false}));
+  TakingFileSystem taking(RealFileSystemAt(dir.path().string()), (dir.path() / "hall-scaled.xsi").string());
+  const MendedCopy copy = WriteMendedCopy(taking, original.string(), MendOffers(Diagnosis(false, 20000, false))[0]);
+  ASSERT_FALSE(copy.failure) << Describe(*copy.failure);
+  EXPECT_EQ(copy.path, (dir.path() / "hall-scaled-2.xsi").string());
+  EXPECT_EQ(ReadFile(dir.path() / "hall-scaled.xsi"), "made meanwhile");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"hall.xsi", "hall-scaled.xsi", "hall-scaled-2.xsi"})) << "no leftovers";
+}
+
+#ifndef _WIN32
+// A floor opened through a folder that is the user's own link is mended beside it, there.
+TEST(MendedCopy, AFloorOpenedThroughTheUsersFolderLinkIsMendedBesideIt) {
+  TempDir dir("mend-copy");
+  fs::create_directory(dir.path() / "plans");
+  fs::create_directory_symlink(dir.path() / "plans", dir.path() / "current");
+  const fs::path original = dir.path() / "current" / "hall.xsi";
+  WriteFile(original, Damaged({"mm", false, 100.0, false}));
+  std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt((dir.path() / "current").string());
+  const MendedCopy copy =
+      WriteMendedCopy(*fileSystem, original.string(), MendOffers(Diagnosis(false, 20000, false))[0]);
+  ASSERT_FALSE(copy.failure) << Describe(*copy.failure);
+  EXPECT_EQ(copy.path, (dir.path() / "current" / "hall-scaled.xsi").string());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "plans" / "hall-scaled.xsi")));
+}
+#endif
+
+TEST(MendedCopy, RefusesWhenEveryNameIsTaken) {
+  TempDir dir("mend-name");
+  const fs::path original = dir.path() / "hall.xsi";
+  WriteFile(original, Damaged({"mm", false, 100.0, false}));
+  const MendOffer scale = MendOffers(Diagnosis(false, 20000, false))[0];
+  for (int n = 1; n <= kCopyNameTries; ++n) WriteFile(CopyName(original.string(), scale.suffix, n), "taken");
+  std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.path().string());
+  const MendedCopy copy = WriteMendedCopy(*fileSystem, original.string(), scale);
+  ASSERT_TRUE(copy.failure);
+  EXPECT_EQ(Describe(*copy.failure), "cannot name a copy of " + original.string() +
+                                         ": the names hall-scaled.xsi to hall-scaled-99.xsi are all taken: move some "
+                                         "of them away");
 }
 
 }  // namespace

@@ -598,6 +598,25 @@ TEST_F(ScenarioDocumentTest, AReadOnlyFileIsLeftAsItIsAndTheErrorSaysSaveUnderAn
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }
 
+#ifndef _WIN32
+// Ctrl+S on a scenario opened through a folder that is the user's own link saves it there again,
+// keeping the permissions the owner gave the file.
+TEST_F(ScenarioDocumentTest, SavingAgainThroughAFolderLinkKeepsTheFilesPermissions) {
+  fs::create_directory(m_root / "studies");
+  fs::create_directory_symlink(m_root / "studies", m_root / "current");
+  const std::string file = (m_root / "current" / "s.json").string();
+  std::string error;
+  ASSERT_TRUE(Doc().Save(file, &error)) << error;
+  fs::permissions(m_root / "studies" / "s.json", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(Doc().Open(file, &error)) << error;
+  Doc().Place(PlacementKind::kGroup, {5, 5});
+  ASSERT_TRUE(Doc().Save(Doc().Path(), &error)) << error;
+  EXPECT_EQ(fs::status(m_root / "studies" / "s.json").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(Doc().Modified());
+}
+#endif
+
 // ---- what the simulator will get ----
 
 TEST_F(ScenarioDocumentTest, ThePictureSummaryAndWarningsFollowTheScenario) {
