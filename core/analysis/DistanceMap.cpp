@@ -12,16 +12,24 @@ constexpr int kRemoteBudget = 4000;  // walks evaluated while refining the most 
 
 }  // namespace
 
-double WalkOnFloor(const WalkingSpace& space, const ExitField& field, Point p, ExitField::Hint* hint) {
+double WalkOnFloor(const WalkingSpace& space, const ExitField& field, Point p, ExitField::Hint* hint, Point* start) {
   ExitField::Hint none;
   if (hint == nullptr) hint = &none;
-  if (space.Walkable().Inside(p)) return field.WalkFrom(p, hint);
-  Point start;
-  if (!space.StartOf(p, &start)) {
-    return space.Floor().Inside(p) ? kUnreachable : std::numeric_limits<double>::quiet_NaN();
+  if (space.Walkable().Inside(p)) {
+    if (start != nullptr) *start = p;
+    return field.WalkFrom(p, hint);
   }
-  const double walk = field.WalkFrom(start, hint);
-  return walk == kUnreachable ? kUnreachable : walk + Distance(p, start);
+  const std::vector<Point> starts = space.StartsOf(p);
+  if (starts.empty()) return space.Floor().Inside(p) ? kUnreachable : std::numeric_limits<double>::quiet_NaN();
+  double best = kUnreachable;
+  for (const Point& s : starts) {
+    const double walk = field.WalkFrom(s, hint);
+    if (walk != kUnreachable && walk + Distance(p, s) < best) {
+      best = walk + Distance(p, s);
+      if (start != nullptr) *start = s;
+    }
+  }
+  return best;
 }
 
 DistanceMap MapWalks(const WalkingSpace& space, const ExitField& nearest, int across) {

@@ -2,7 +2,8 @@
 // walkable point.
 //
 // - MapWalks: one value per cell, at the cell's centre: the walk to the nearest exit (ExitField.h) in world units
-//   from a walkable centre, or from where a walk from it starts (WalkingSpace::StartOf) plus the step to there;
+//   from a walkable centre, or the shortest of the step to where a walk from it starts (WalkingSpace::StartsOf)
+//   and the walk from there;
 //   kUnreachable on the floor where no walk reaches an exit (a closed room, a passage too narrow to walk); NaN off
 //   the floor. Cells are square, as many across the floor's longer side as asked (at most 1024).
 // - MostRemotePoint: the walkable point with the longest walk to the nearest exit: the largest of the map's cells
@@ -49,7 +50,9 @@ struct RemotePoint {
 RemotePoint MostRemotePoint(const WalkingSpace& space, const ExitField& nearest, const DistanceMap& map,
                             double tolerance);
 
-// The walk from any point as the map measures it (see MapWalks): NaN off the floor. A hint as ExitField::WalkFrom's.
-double WalkOnFloor(const WalkingSpace& space, const ExitField& field, Point p, ExitField::Hint* hint = nullptr);
+// The walk from any point as the map measures it (see MapWalks): NaN off the floor. A hint as ExitField::WalkFrom's;
+// `start` receives where the walk starts (p itself on walkable ground) when one is found.
+double WalkOnFloor(const WalkingSpace& space, const ExitField& field, Point p, ExitField::Hint* hint = nullptr,
+                   Point* start = nullptr);
 
 }  // namespace egressa::analysis

@@ -94,14 +94,11 @@ ScenarioAnalysis Analyser::Analyse(const Scenario& scenario, const std::vector<F
     person.at = p.at;
     person.group = p.group;
     person.exit = ScriptExitFor(p.at, exits);
-    Point start;
     double to[2] = {kUnreachable, kUnreachable};
-    if (space.StartOf(p.at, &start)) {
-      const double step = Distance(p.at, start);
-      for (int i = 0; i < 2; ++i) {
-        const double walk = st.fields[i]->WalkFrom(start);
-        if (walk != kUnreachable) to[i] = (walk + step) / perMetre;
-      }
+    for (int i = 0; i < 2; ++i) {
+      const double walk = WalkOnFloor(space, *st.fields[i], p.at);
+      person.onFloor = !std::isnan(walk);
+      if (walk != kUnreachable && !std::isnan(walk)) to[i] = walk / perMetre;
     }
     person.walk = to[person.exit];
     person.nearestExit = to[0] == kUnreachable && to[1] == kUnreachable ? -1 : to[0] <= to[1] ? 0 : 1;
@@ -176,7 +173,9 @@ std::vector<Point> Analyser::PathFrom(Point from, int which) const {
   const State& st = *m_state;
   const ExitField* field = Field(which);
   Point start;
-  if (st.space == nullptr || field == nullptr || !st.space->StartOf(from, &start)) return {};
+  if (st.space == nullptr || field == nullptr) return {};
+  const double walk = WalkOnFloor(*st.space, *field, from, nullptr, &start);
+  if (walk == kUnreachable || std::isnan(walk)) return {};
   std::vector<Point> path = field->PathFrom(start);
   if (!path.empty() && !(start == from)) path.insert(path.begin(), from);
   return path;

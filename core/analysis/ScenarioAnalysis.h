@@ -56,6 +56,7 @@ struct PersonWalk {
   int nearestExit = -1;        // the exit nearest by walking, -1 when none can be reached
   double nearestWalk = kUnreachable;
   bool reachable = false;  // some exit can be reached
+  bool onFloor = false;    // they stand on the floor (off it no walk starts)
 };
 
 struct ExitLoad {

@@ -76,6 +76,29 @@ void Sight::ForCells(Point a, Point b, double margin, const F& visit) const {
   }
 }
 
+std::vector<Point> Sight::BoundaryPointsNear(Point p, double radius) const {
+  std::vector<std::pair<double, std::uint32_t>> found;
+  const int firstRow = std::max(Row(p.z - radius), 0), lastRow = std::min(Row(p.z + radius), m_rows - 1);
+  const int firstColumn = std::max(Column(p.x - radius), 0);
+  const int lastColumn = std::min(Column(p.x + radius), m_columns - 1);
+  for (int r = firstRow; r <= lastRow; ++r) {
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+      const std::size_t cell = static_cast<std::size_t>(r) * m_columns + c;
+      for (std::uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
+        const Edge& e = m_edges[m_cellEdges[k]];
+        const double d = DistanceToSegment(p, e.p, e.q);
+        if (d <= radius) found.push_back({d, m_cellEdges[k]});
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::vector<Point> points;
+  points.reserve(found.size());
+  for (const auto& [d, edge] : found) points.push_back(NearestOnSegment(p, m_edges[edge].p, m_edges[edge].q));
+  return points;
+}
+
 bool Sight::NearestBoundary(Point p, double radius, Point* nearest) const {
   if (m_edges.empty()) return false;
   const int firstRow = std::max(Row(p.z - radius), 0), lastRow = std::min(Row(p.z + radius), m_rows - 1);

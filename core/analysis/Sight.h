@@ -35,6 +35,9 @@ class Sight {
 
   // The boundary point nearest to p if one lies within `radius`.
   bool NearestBoundary(Point p, double radius, Point* nearest) const;
+  // The point of each boundary edge nearest to p, for the edges within `radius`, nearest first (a point may come
+  // twice, from two edges that meet at it).
+  std::vector<Point> BoundaryPointsNear(Point p, double radius) const;
 
   double Tolerance() const { return m_tolerance; }
   bool Empty() const { return m_edges.empty(); }

@@ -75,18 +75,19 @@ bool WalkingSpace::Leaves(std::uint32_t corner, Point direction) const {
 
 bool WalkingSpace::Within(Point p) const { return m_walkable.Locate(p) == Sight::Place::kInside; }
 
-bool WalkingSpace::StartOf(Point p, Point* start) const {
-  if (m_walkable.Inside(p)) {
-    *start = p;
-    return true;
+std::vector<Point> WalkingSpace::StartsOf(Point p) const {
+  if (m_walkable.Inside(p)) return {p};
+  std::vector<Point> starts;
+  if (!m_floor.Inside(p)) return starts;
+  const double reach = 2.0 * Clearance() * (1.0 + 1e-6) + 4.0 * Tolerance();
+  for (const Point& near : m_walkable.BoundaryPointsNear(p, reach)) {
+    bool apart = true;
+    for (const Point& s : starts) apart = apart && Distance(s, near) >= Clearance();
+    if (!apart || !m_floor.Clear(p, near, false, false)) continue;
+    starts.push_back(near);
+    if (static_cast<int>(starts.size()) == kMaxStarts) break;
   }
-  if (!m_floor.Inside(p)) return false;
-  Point near;
-  const double reach = Clearance() * (1.0 + 1e-6) + 4.0 * Tolerance();
-  if (!m_walkable.NearestBoundary(p, reach, &near)) return false;
-  if (!m_floor.Clear(p, near, false, false)) return false;
-  *start = near;
-  return true;
+  return starts;
 }
 
 }  // namespace egressa::analysis

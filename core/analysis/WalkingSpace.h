@@ -7,9 +7,10 @@
 // - Links: two corners are linked when the straight walk between them stays in the walkable space and passes
 //   each of them on its outside (the line through them leaves both of each corner's neighbours on one side); no
 //   shortest walk takes any other. The links make the visibility graph over which ExitField.h finds walks.
-// - A walk from a point that is not walkable starts at the nearest walkable point when that lies within the
-//   clearance and a straight step over the floor reaches it (someone standing close to a wall steps away from it);
-//   from a point off the floor, or in a passage too narrow to walk, no walk starts.
+// - A walk from a point on the floor that is not walkable (someone standing closer to a wall than the clearance)
+//   starts with a straight step over the floor to a walkable point at most twice the clearance away (enough for a
+//   corner of 60 degrees or more): the nearest such point of each way out, up to kMaxStarts of them, at least the
+//   clearance apart (out of a slot too narrow to walk, both ways). From a point off the floor no walk starts.
 //
 // Contract: no exceptions (GEOS's failures in Error()); immutable once built, queries may run on several threads.
 // Building takes time of about n^2 in the corners (n^2 cheap tests, sight tests for the few pairs that pass them).
@@ -64,8 +65,9 @@ class WalkingSpace {
   // Whether a walk leaving the corner along `direction` goes into the walkable space (not into the wall wedge).
   bool Leaves(std::uint32_t corner, Point direction) const;
 
-  // Where a walk from p starts (see above); false when none does.
-  bool StartOf(Point p, Point* start) const;
+  // Where walks from p can start (see above), nearest first: p itself when it is walkable; none off the floor.
+  static constexpr int kMaxStarts = 3;
+  std::vector<Point> StartsOf(Point p) const;
   // Whether p is walkable and not on the walkable space's boundary (Sight::Locate).
   bool Within(Point p) const;
 
