@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -9,9 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "batch/AnalysisReport.h"
 #include "batch/FloorCommands.h"
+#include "cad/CadImport.h"
 #include "model/ScenarioFacts.h"
+#include "platform/MessageText.h"
 #include "platform/Paths.h"
+#include "scenario/FloorCheck.h"
 #include "scenario/ScenarioCommand.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/Summary.h"
@@ -33,6 +38,9 @@ const char kHelpTemplate[] = R"(egressa-batch: writes a simulator project from a
 
 Usage:
   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict]
+                         [--max-walk M] [--clearance M]
+  egressa-batch analyse SCENARIO.json [--json] [--max-walk M] [--clearance M] [--workdir DIR]
+                        [--strict]
   egressa-batch inspect FLOOR.xsi
   egressa-batch floor import PLAN.dxf -o FLOOR.xsi [options]
   egressa-batch floor fix FLOOR.xsi -o FIXED.xsi [--z-up] [--scale K] [--centre]
@@ -50,6 +58,21 @@ Commands:
              --start-simulator  start the simulator in DIR once the project is written
              --strict           refuse (exit 2, nothing written) when a check speaks;
                                 without it each check is a warning on stderr
+             --max-walk M       the longest walk in metres anyone should have to an
+                                exit (the scenario's "max_walk" otherwise): walks
+                                and a most remote point beyond it are checks
+             --clearance M      how far in metres a walker keeps from walls and holes
+                                (default {clearance}, 0 to {max_clearance}); passages
+                                narrower than twice it are closed
+  analyse    Reads the scenario and its floor as generate does, runs the same checks and
+             writes nothing: prints, for every person the script will make, the exit the
+             script sends them to and the walk there, the exit nearest on foot, and who
+             can reach no exit; per exit its people, farthest walk and a hand estimate
+             (the farthest walk at {speed} m/s or the queue at {flow} people a second per
+             metre of width, the longer); the longest, mean and 95th percentile walk and
+             the floor's most remote walkable point. --json prints one JSON object
+             instead (see the manual). --workdir, --strict, --max-walk and --clearance
+             as for generate.
   inspect    Reads exactly the given floor plan (no fallback to the default floor) and prints
              one JSON object: "path", "vertices" (the floor mesh's vertex count), "extent" (the
              largest absolute coordinate: exits and groups inside the floor lie within
@@ -72,6 +95,8 @@ Scenario file: a JSON object; every field is optional, an unknown field is an er
   seed       integer 0 to 4294967295: the random points of "floor" (default 0)
   floor      path of a dotXSI floor plan, relative to the scenario file's folder;
              default: {default_floor} in the template folder
+  max_walk   the longest walk in metres anyone should have to an exit (no limit
+             when absent)
   exits      0 to {max_exits} entries [x, z]: exit positions in world units
   groups     0 to {max_groups} entries [x, z]: centres of groups of ten people, in world units
 
@@ -87,7 +112,7 @@ Example:
 
 Exit status: 0 success; 1 failure while writing the project or starting the simulator;
 2 bad input (command line, scenario file, work directory, floor plan, templates, or a
-check with --strict), nothing written.
+check with --strict), nothing written. analyse exits as generate does.
 )";
 static_assert(kPeoplePerGroup == 10, "the help text names the people per group as \"ten\"");
 
@@ -108,6 +133,33 @@ std::error_code Open(const BatchEnvironment& environment, const std::string& fol
   return environment.open ? environment.open(folder, fileSystem) : OpenFileSystem(folder, fileSystem);
 }
 
+// The work directory of `line` (the current one without --workdir) and its work place. 0 when found, else the
+// exit status, with the message on `err`.
+int OpenWorkPlace(const CommandLine& line, std::ostream& err, const BatchEnvironment& environment, std::string* workDir,
+                  std::unique_ptr<FileSystem>* workFolder, WorkPlace* place) {
+  const std::string dirArgument = line.hasWorkDir ? line.workDir : std::string(".");
+  if (dirArgument.empty()) return BadInput(err, "work directory: the path is empty");
+  *workDir = paths::Absolute(dirArgument, environment.startFolder);
+  if (std::error_code error = Open(environment, *workDir, workFolder)) {
+    return BadInput(err, "work directory " + *workDir + ": " +
+                             (error == std::errc::not_a_directory ? std::string("not a directory") : error.message()));
+  }
+  if (std::error_code error = FindWorkPlace(**workFolder, environment.programFolder, place)) {
+    err << kProgram << ": " << Describe(Failure{"examine", place->templates, error.message()}) << "\n"
+        << kProgram << ": nothing was written to " << paths::ResolveAgainst(*workDir, kProjectFolder) << "\n";
+    return 1;
+  }
+  if (place->installedTemplates) {
+    EntryInfo installed;
+    if ((*workFolder)->Examine(place->templates, &installed) || installed.kind != EntryKind::kDirectory) {
+      return BadInput(err, "work directory " + *workDir + ": it holds no template directory " +
+                               paths::ResolveAgainst(*workDir, kTemplateFolder) +
+                               " and no templates are installed in " + place->templates + " (is --workdir right?)");
+    }
+  }
+  return 0;
+}
+
 int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, const BatchEnvironment& environment) {
   // 1. The scenario file, whole, with its floor plan (a relative floor path is relative to the
   //    scenario file's folder; the floor is read exactly as given, once: its bytes are written).
@@ -117,30 +169,15 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
   }
   OpenedScenario opened = OpenScenarioFile(*start, line.file, FloorBytes::kKeep);
   if (!opened.ok) return BadInput(err, opened.error);
-  const Scenario& scenario = opened.scenario;
+  Scenario& scenario = opened.scenario;
+  if (line.maxWalk > 0.0) scenario.maxWalk = line.maxWalk;
 
   // 2. The work directory: it must exist, or the project would land somewhere unintended.
-  const std::string dirArgument = line.hasWorkDir ? line.workDir : std::string(".");
-  if (dirArgument.empty()) return BadInput(err, "work directory: the path is empty");
-  const std::string workDir = paths::Absolute(dirArgument, environment.startFolder);
+  std::string workDir;
   std::unique_ptr<FileSystem> workFolder;
-  if (std::error_code error = Open(environment, workDir, &workFolder)) {
-    return BadInput(err, "work directory " + workDir + ": " +
-                             (error == std::errc::not_a_directory ? std::string("not a directory") : error.message()));
-  }
   WorkPlace place;
-  if (std::error_code error = FindWorkPlace(*workFolder, environment.programFolder, &place)) {
-    err << kProgram << ": " << Describe(Failure{"examine", place.templates, error.message()}) << "\n"
-        << kProgram << ": nothing was written to " << paths::ResolveAgainst(workDir, kProjectFolder) << "\n";
-    return 1;
-  }
-  if (place.installedTemplates) {
-    EntryInfo installed;
-    if (workFolder->Examine(place.templates, &installed) || installed.kind != EntryKind::kDirectory) {
-      return BadInput(err, "work directory " + workDir + ": it holds no template directory " +
-                               paths::ResolveAgainst(workDir, kTemplateFolder) + " and no templates are installed in " +
-                               place.templates + " (is --workdir right?)");
-    }
+  if (const int status = OpenWorkPlace(line, err, environment, &workDir, &workFolder, &place); status != 0) {
+    return status;
   }
 
   // 3. The command procedure the dialog's commands use: it takes the floor read above (or reads
@@ -149,6 +186,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
   CommandOptions options(line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop);
   if (line.strict) options.confirm = [](const std::vector<std::string>&) { return false; };
   options.floor = &opened.floor;
+  options.clearance = line.clearance;
   const CommandOutcome outcome =
       RunScenarioCommand(scenario, scenario.recording, place, *workFolder,
                          environment.launcher != nullptr ? *environment.launcher : SystemSimulatorLauncher(), options);
@@ -206,6 +244,56 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
   }
   return 0;
 }
+// Reads the scenario and its floor as generate does and checks them the same way, then prints the walks.
+int Analyse(const CommandLine& line, std::ostream& out, std::ostream& err, const BatchEnvironment& environment) {
+  std::unique_ptr<FileSystem> start;
+  if (std::error_code error = Open(environment, environment.startFolder, &start)) {
+    return BadInput(err, "cannot read scenario file " + line.file + ": " + error.message());
+  }
+  OpenedScenario opened = OpenScenarioFile(*start, line.file);
+  if (!opened.ok) return BadInput(err, opened.error);
+  Scenario& scenario = opened.scenario;
+  if (line.maxWalk > 0.0) scenario.maxWalk = line.maxWalk;
+
+  // The floor: the scenario's, or the default floor of the work place's templates.
+  std::string workDir;
+  std::unique_ptr<FileSystem> workFolder;
+  WorkPlace place;
+  std::string floorPath = scenario.floor;
+  if (!scenario.hasFloor) {
+    if (const int status = OpenWorkPlace(line, err, environment, &workDir, &workFolder, &place); status != 0) {
+      return status;
+    }
+    floorPath = DefaultFloorPath(place);
+  }
+  // The scenario's own floor was read as the file was opened; the default one is read here.
+  const std::string defaultNote = scenario.hasFloor ? "" : " (the default floor of the work directory)";
+  FloorFile floor =
+      scenario.hasFloor ? std::move(opened.floor) : LoadFloorFile(*workFolder, floorPath, FloorBytes::kDrop);
+  if (floor.failure) {
+    if (!scenario.hasFloor) return BadInput(err, "floor plan: " + Describe(*floor.failure) + defaultNote);
+    err << kProgram << ": " << Describe(*floor.failure) << "\n";
+    return 1;
+  }
+  if (!floor.read.ok) return BadInput(err, "floor plan: " + floor.read.error + defaultNote);
+
+  FloorCheckOptions options;
+  options.clearance = line.clearance;
+  options.mostRemote = true;
+  const FloorCheck check = CheckOnFloor(scenario, floor.read, options);
+  const std::vector<std::string> warnings = check.Warnings();
+  for (const std::string& warning : warnings) err << kProgram << ": warning: " << warning << "\n";
+  if (!check.walking.ok) {
+    return BadInput(err, "floor plan " + floorPath + defaultNote + ": " +
+                             (check.outline.empty() ? std::string("it has no outline, so nobody's walk can be measured")
+                                                    : check.walking.error));
+  }
+  out << (line.json ? AnalysisJson(check.walking) + "\n" : AnalysisText(check.walking, floorPath + defaultNote));
+  if (line.strict && !warnings.empty()) {
+    return BadInput(err, "--strict: the checks above refuse the scenario");
+  }
+  return 0;
+}
 
 int Floor(const CommandLine& line, std::ostream& out, std::ostream& err, const BatchEnvironment& environment) {
   std::unique_ptr<FileSystem> start;
@@ -251,11 +339,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.floorArgs.assign(args.begin() + 1, args.end());
     return line;
   }
-  if (command != "generate" && command != "inspect") {
-    line.error = "unknown command '" + command + "' (the commands are generate, inspect and floor)";
+  if (command != "generate" && command != "analyse" && command != "inspect") {
+    line.error = "unknown command '" + command + "' (the commands are generate, analyse, inspect and floor)";
     return line;
   }
-  line.command = command == "generate" ? BatchCommand::kGenerate : BatchCommand::kInspect;
+  line.command = command == "generate"  ? BatchCommand::kGenerate
+                 : command == "analyse" ? BatchCommand::kAnalyse
+                                        : BatchCommand::kInspect;
+  const bool scenarioCommand = line.command != BatchCommand::kInspect;
+  bool maxWalkGiven = false, clearanceGiven = false;
   std::vector<std::string> files;
   bool optionsEnded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -264,7 +356,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       files.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
-    } else if (line.command == BatchCommand::kGenerate && (arg == "--workdir" || arg.rfind("--workdir=", 0) == 0)) {
+    } else if (scenarioCommand && (arg == "--workdir" || arg.rfind("--workdir=", 0) == 0)) {
       if (line.hasWorkDir) {
         line.error = "--workdir given more than once";
         return line;
@@ -281,14 +373,55 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.hasWorkDir = true;
     } else if (line.command == BatchCommand::kGenerate && arg == "--start-simulator") {
       line.startSimulator = true;
-    } else if (line.command == BatchCommand::kGenerate && arg == "--strict") {
+    } else if (scenarioCommand && arg == "--strict") {
       line.strict = true;
+    } else if (line.command == BatchCommand::kAnalyse && arg == "--json") {
+      line.json = true;
+    } else if (scenarioCommand && (arg == "--max-walk" || arg.rfind("--max-walk=", 0) == 0 || arg == "--clearance" ||
+                                   arg.rfind("--clearance=", 0) == 0)) {
+      const bool limit = arg.rfind("--max-walk", 0) == 0;
+      const std::string name = limit ? "--max-walk" : "--clearance";
+      if (limit ? maxWalkGiven : clearanceGiven) {
+        line.error = name + " given more than once";
+        return line;
+      }
+      std::string value;
+      if (arg == name) {
+        if (i + 1 >= args.size()) {
+          line.error = name + (limit ? " needs a walking distance in metres" : " needs a distance in metres");
+          return line;
+        }
+        value = args[++i];
+      } else {
+        value = arg.substr(name.size() + 1);
+      }
+      if (limit) {
+        maxWalkGiven = true;
+        const std::optional<double> metres = cad::PositiveNumber(value);
+        if (!metres || *metres > kLongestWalkLimit) {
+          line.error = "--max-walk: \"" + text::Printable(value) +
+                       "\" is not a walking distance in metres above 0 and at most " +
+                       text::MessageNumber(kLongestWalkLimit) + " (such as 35)";
+          return line;
+        }
+        line.maxWalk = *metres;
+      } else {
+        clearanceGiven = true;
+        const std::optional<double> metres = value == "0" ? std::optional<double>(0.0) : cad::PositiveNumber(value);
+        if (!metres || *metres > analysis::kMaxClearance) {
+          line.error = "--clearance: \"" + text::Printable(value) + "\" is not a distance in metres from 0 to " +
+                       text::MessageNumber(analysis::kMaxClearance) + " (the default is " +
+                       text::MessageNumber(analysis::kDefaultClearance) + ")";
+          return line;
+        }
+        line.clearance = *metres;
+      }
     } else {
       line.error = "unknown option '" + arg + "' for " + command;
       return line;
     }
   }
-  const char* what = line.command == BatchCommand::kGenerate ? "one scenario file" : "one floor file";
+  const char* what = scenarioCommand ? "one scenario file" : "one floor file";
   if (files.size() != 1) {
     line.error = command + " takes " + what + ", got " + std::to_string(files.size());
     return line;
@@ -310,6 +443,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return 0;
     case BatchCommand::kGenerate:
       return Generate(line, out, err, environment);
+    case BatchCommand::kAnalyse:
+      return Analyse(line, out, err, environment);
     case BatchCommand::kInspect:
       return Inspect(line, out, err, environment);
     case BatchCommand::kFloor:
@@ -359,6 +494,10 @@ const std::string& HelpText() {
                                 {"{max_exits}", std::to_string(kMaxExits)},
                                 {"{max_groups}", std::to_string(kMaxGroups)},
                                 {"{templates}", kTemplateFolder},
+                                {"{clearance}", text::MessageNumber(analysis::kDefaultClearance)},
+                                {"{max_clearance}", text::MessageNumber(analysis::kMaxClearance)},
+                                {"{speed}", text::MessageNumber(analysis::kWalkingSpeed)},
+                                {"{flow}", text::MessageNumber(analysis::kSpecificFlow)},
                                 {"{default_floor}", kDefaultFloorName},
                                 {"{floor_commands}", FloorHelpText()},
                             });

@@ -1,6 +1,8 @@
 // The command line and the commands of egressa-batch, callable in-process.
 //
-//   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict]
+//   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict] [--max-walk M]
+//                 [--clearance M]
+//   egressa-batch analyse SCENARIO.json [--json] [--max-walk M] [--clearance M] [--workdir DIR] [--strict]
 //   egressa-batch inspect FLOOR.xsi
 //   egressa-batch floor import|fix ...   (FloorCommands.h)
 //   egressa-batch --help | --version
@@ -9,7 +11,9 @@
 // hands the scenario to the command procedure the dialog's commands use
 // (scenario/ScenarioCommand.h), which reads the floor plan exactly (no fallback to another floor),
 // checks the templates (the work directory's unchanged/, else the installed ones) and only then
-// writes DIR/bProj and, with --start-simulator, starts the simulator for a complete project.
+// writes DIR/bProj and, with --start-simulator, starts the simulator for a complete project. `analyse` reads the
+// scenario and its floor the same way and checks them the same way, writes nothing, and prints everyone's walks
+// (AnalysisReport.h); its exit status is generate's (with --strict a check that speaks gives 2).
 // RunBatch returns the exit status: 0 success, 1 failure while writing or starting the simulator
 // (every failed step is printed with its path and reason), 2 bad input (one message naming the
 // file or field and the reason; nothing written). Messages go to `err`, results to `out`; nothing
@@ -22,13 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ScenarioAnalysis.h"
 #include "floorplan/FloorReader.h"
 #include "platform/FileSystem.h"
 #include "scenario/SimulatorLauncher.h"
 
 namespace egressa {
 
-enum class BatchCommand { kHelp, kVersion, kGenerate, kInspect, kFloor };
+enum class BatchCommand { kHelp, kVersion, kGenerate, kAnalyse, kInspect, kFloor };
 
 struct CommandLine {
   BatchCommand command = BatchCommand::kHelp;
@@ -36,9 +41,12 @@ struct CommandLine {
   bool hasWorkDir = false;  // false: the current directory
   std::string workDir;
   bool startSimulator = false;
-  bool strict = false;                 // a check that speaks refuses the command
-  std::vector<std::string> floorArgs;  // floor: the arguments after "floor" (FloorCommands.h parses them)
-  std::string error;                   // a usage error; the rest is meaningless then
+  bool strict = false;                             // a check that speaks refuses the command
+  bool json = false;                               // analyse: one JSON object instead of the summary
+  double maxWalk = 0.0;                            // --max-walk: the walking limit in metres (0: the scenario's)
+  double clearance = analysis::kDefaultClearance;  // --clearance, metres
+  std::vector<std::string> floorArgs;              // floor: the arguments after "floor" (FloorCommands.h parses them)
+  std::string error;                               // a usage error; the rest is meaningless then
 };
 
 // Parses the arguments after the program name.

@@ -32,6 +32,7 @@ struct Scenario {
   std::string floor;                  // when hasFloor: the floor plan's path
   std::vector<WorldPosition> exits;   // in placing order, at most kMaxExits
   std::vector<WorldPosition> groups;  // in placing order, at most kMaxGroups
+  double maxWalk = 0.0;               // metres every walk should stay within (the checks say so); 0: no limit
 
   // How the people are shared out among the placed groups (SplitPeople).
   PeopleSplit People() const {
@@ -40,7 +41,7 @@ struct Scenario {
   }
 };
 
-// Same counts, recording, scatter and seed, floor (compared only when hasFloor) and placements, bit for bit.
+// Same counts, recording, scatter and seed, floor (compared only when hasFloor), placements bit for bit, and limit.
 inline bool operator==(const Scenario& a, const Scenario& b) {
   auto same = [](const std::vector<WorldPosition>& p, const std::vector<WorldPosition>& q) {
     if (p.size() != q.size()) return false;
@@ -51,7 +52,8 @@ inline bool operator==(const Scenario& a, const Scenario& b) {
   };
   return a.pairs == b.pairs && a.adults == b.adults && a.children == b.children && a.recording == b.recording &&
          a.scatter == b.scatter && a.seed == b.seed && a.hasFloor == b.hasFloor &&
-         (!a.hasFloor || a.floor == b.floor) && same(a.exits, b.exits) && same(a.groups, b.groups);
+         (!a.hasFloor || a.floor == b.floor) && same(a.exits, b.exits) && same(a.groups, b.groups) &&
+         a.maxWalk == b.maxWalk;
 }
 inline bool operator!=(const Scenario& a, const Scenario& b) { return !(a == b); }
 

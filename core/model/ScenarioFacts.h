@@ -39,6 +39,8 @@ constexpr float kGroupRadius = 15.0f;
 constexpr float kExitHalfWidth = 5.0f;
 // World units to a metre on a floor whose import says nothing else: an exit bar of 10 units is 1 m wide.
 constexpr double kWorldUnitsPerMetre = 10.0;
+// The longest walking limit a scenario may set, in metres (a limit is above 0).
+constexpr double kLongestWalkLimit = 10000.0;
 // People in no group get x and z each from kScatterMin up to (not including) kScatterMax.
 constexpr float kScatterMin = -60.0f;
 constexpr float kScatterMax = 60.0f;

@@ -46,7 +46,13 @@ std::vector<WorldPosition> Ring(const WorldPosition& centre) {
 }  // namespace
 
 std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
-  std::vector<std::string> warnings;
+  std::vector<std::string> texts;
+  for (CheckFinding& f : ScenarioFindings(in)) texts.push_back(std::move(f.text));
+  return texts;
+}
+
+std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
+  std::vector<CheckFinding> warnings;
   static const Scenario kNone;
   static const std::vector<FloorEdge> kNoOutline;
   const Scenario& s = in.scenario != nullptr ? *in.scenario : kNone;
@@ -58,23 +64,31 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
   // People of the rings outside the floor.
   if (haveOutline) {
     for (std::size_t i = 0; i < withPeople && i < s.groups.size(); ++i) {
-      int outside = 0;
-      for (const WorldPosition& p : Ring(s.groups[i])) outside += InsideOutline(outline, p.x, p.z) ? 0 : 1;
+      std::vector<WorldPosition> off;
+      for (const WorldPosition& p : Ring(s.groups[i])) {
+        if (!InsideOutline(outline, p.x, p.z)) off.push_back(p);
+      }
+      const int outside = static_cast<int>(off.size());
       if (outside == 0) continue;
-      warnings.push_back("Group " + std::to_string(i + 1) + " at " + Point(s.groups[i].x, s.groups[i].z) + ": " +
-                         (outside == kPeoplePerGroup ? "all " + std::to_string(kPeoplePerGroup) + " of its people stand"
-                                                     : std::to_string(outside) + " of its " +
-                                                           std::to_string(kPeoplePerGroup) + " people stand") +
-                         " outside the floor.");
+      warnings.push_back(
+          {"Group " + std::to_string(i + 1) + " at " + Point(s.groups[i].x, s.groups[i].z) + ": " +
+               (outside == kPeoplePerGroup
+                    ? "all " + std::to_string(kPeoplePerGroup) + " of its people stand"
+                    : std::to_string(outside) + " of its " + std::to_string(kPeoplePerGroup) + " people stand") +
+               " outside the floor.",
+           off});
     }
   }
   // Rings that overlap: their people stand on one another. One warning names the first pairs.
   std::vector<std::string> pairs;
+  std::vector<WorldPosition> overlapping;
   for (std::size_t i = 0; i < withPeople && i < s.groups.size(); ++i) {
     for (std::size_t j = i + 1; j < withPeople && j < s.groups.size(); ++j) {
       const double apart = std::hypot(static_cast<double>(s.groups[i].x) - s.groups[j].x,
                                       static_cast<double>(s.groups[i].z) - s.groups[j].z);
       if (apart < 2.0 * kGroupRadius) {
+        overlapping.push_back(s.groups[i]);
+        overlapping.push_back(s.groups[j]);
         pairs.push_back(std::to_string(i + 1) + " and " + std::to_string(j + 1) + " (" + Number(apart) + " apart)");
       }
     }
@@ -90,15 +104,18 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
       for (std::size_t k = 0; k < pairs.size() && k < kNamed; ++k) text += (k == 0 ? "" : ", ") + pairs[k];
       if (pairs.size() > kNamed) text += " and " + std::to_string(pairs.size() - kNamed) + " more";
     }
-    warnings.push_back(text + "; rings of radius " + Number(kGroupRadius) + " need their centres " +
-                       Number(2.0 * kGroupRadius) + " apart.");
+    warnings.push_back({text + "; rings of radius " + Number(kGroupRadius) + " need their centres " +
+                            Number(2.0 * kGroupRadius) + " apart.",
+                        overlapping});
   }
   // Groups nobody is left for.
   if (s.groups.size() > withPeople) {
     warnings.push_back(
-        GroupRange(withPeople, s.groups.size() - 1) + (s.groups.size() - withPeople == 1 ? " gets" : " get") +
-        " nobody: the " + Plural(people.total, "person", "people") + " of the counts fill " +
-        Plural(static_cast<int64_t>(withPeople), "group", "groups") + " of " + std::to_string(kPeoplePerGroup) + ".");
+        {GroupRange(withPeople, s.groups.size() - 1) + (s.groups.size() - withPeople == 1 ? " gets" : " get") +
+             " nobody: the " + Plural(people.total, "person", "people") + " of the counts fill " +
+             Plural(static_cast<int64_t>(withPeople), "group", "groups") + " of " + std::to_string(kPeoplePerGroup) +
+             ".",
+         std::vector<WorldPosition>(s.groups.begin() + static_cast<std::ptrdiff_t>(withPeople), s.groups.end())});
   }
   // Exits: on the floor's edge, where a door is.
   const ExitsUsed used = ExitsTheScriptUses(s.exits);
@@ -108,19 +125,26 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
     const WorldPosition& e = exits[i];
     const bool inside = !haveOutline || InsideOutline(outline, e.x, e.z);
     if (isDefault[i]) {
-      warnings.push_back("Fewer than 2 exits are placed: the simulator adds the default exit at " + Point(e.x, e.z) +
-                         (inside ? "." : ", which lies outside the floor."));
+      warnings.push_back({"Fewer than 2 exits are placed: the simulator adds the default exit at " + Point(e.x, e.z) +
+                              (inside ? "." : ", which lies outside the floor."),
+                          {e}});
       continue;
     }
     if (!inside) {
-      warnings.push_back("Exit " + std::to_string(i + 1) + " at " + Point(e.x, e.z) + " lies outside the floor.");
+      warnings.push_back(
+          {"Exit " + std::to_string(i + 1) + " at " + Point(e.x, e.z) + " lies outside the floor.", {e}});
       continue;
     }
     const double reach = haveOutline ? DistanceToOutline(outline, e.x, e.z) : 0.0;
     if (reach > kExitReach) {
-      warnings.push_back("Exit " + std::to_string(i + 1) + " at " + Point(e.x, e.z) + " is " + Number(reach) +
-                         " units from the floor's edge: an exit in the middle of the room?");
+      warnings.push_back({"Exit " + std::to_string(i + 1) + " at " + Point(e.x, e.z) + " is " + Number(reach) +
+                              " units from the floor's edge: an exit in the middle of the room?",
+                          {e}});
     }
+  }
+  // The walks.
+  if (in.walking != nullptr && in.walking->ok) {
+    for (CheckFinding& f : WalkFindings(s, *in.walking)) warnings.push_back(std::move(f));
   }
   // The people no group takes.
   if (people.nonClustered > 0 && s.scatter == Scatter::kSquare) {
@@ -132,24 +156,26 @@ std::vector<std::string> ScenarioWarnings(const CheckInput& in) {
     if (off > 0.0)
       text +=
           ", a square " + std::to_string(static_cast<int>(std::lround(off * 100))) + " % of which lies off the floor";
-    warnings.push_back(text + ".");
+    warnings.push_back({text + ".", {}});
   }
   if (in.scatteredUnplaced > 0) {
-    warnings.push_back(Plural(in.scatteredUnplaced, "person", "people") +
-                       " in no placed group found no room on the floor at least 1 unit from its edges and stand at "
-                       "the middle of its bounds.");
+    warnings.push_back({Plural(in.scatteredUnplaced, "person", "people") +
+                            " in no placed group found no room on the floor at least 1 unit from its edges and stand "
+                            "at the middle of its bounds.",
+                        {}});
   }
   // The floor itself.
   if (haveOutline) {
-    if (std::string scale = FloorScaleWarning(outline); !scale.empty()) warnings.push_back(std::move(scale));
+    if (std::string scale = FloorScaleWarning(outline); !scale.empty()) warnings.push_back({std::move(scale), {}});
   }
   if (in.floorWarnings != nullptr) {
-    for (const std::string& w : *in.floorWarnings) warnings.push_back("The floor: " + w);
+    for (const std::string& w : *in.floorWarnings) warnings.push_back({"The floor: " + w, {}});
   }
   if (in.userSelected && in.showingDefaultFloor) {
     warnings.push_back(
-        "\"User Selected\" is checked, but the floor shown is the default floor: the chosen floor could not "
-        "be read, and the project would get the default floor.");
+        {"\"User Selected\" is checked, but the floor shown is the default floor: the chosen floor could not "
+         "be read, and the project would get the default floor.",
+         {}});
   }
   return warnings;
 }

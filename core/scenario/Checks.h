@@ -9,19 +9,24 @@
 //  - the groups that get nobody (the people fill fewer groups than are placed);
 //  - each placed exit outside the floor, or farther than kExitReach from the floor's edge;
 //  - each default exit the simulator adds (fewer than 2 placed), and whether it is off the floor;
+//  - with the walking analysis (analysis/ScenarioAnalysis.h, WalkFindings below): people who can reach no exit,
+//    people the script sends to an exit more than kFartherExit times as far to walk as the other, walks beyond the
+//    scenario's walking limit, and the floor's most remote walkable point beyond it;
 //  - people scattered over the square: how much of the square lies off the floor; people
 //    scattered on the floor that found no room (see Scatter.h);
 //  - a floor whose size suggests millimetres or centimetres (ScaleWarning), and the floor reader's own
 //    warnings;
 //  - the default floor shown although "User Selected" is checked (the dialog only).
 // Positions are judged against the outline (OutlineGeometry.h); with no outline nothing is said
-// about them. No windows, no disk, no exceptions.
+// about them. Each finding carries the people and places it concerns, for the view to mark. No windows, no disk,
+// no exceptions.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "analysis/ScenarioAnalysis.h"
 #include "floorplan/FloorMend.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/OutlineGeometry.h"
@@ -32,6 +37,8 @@ namespace egressa {
 // How far from the floor's edge an exit may stand before it is taken for an exit in the middle of
 // a room, in world units.
 constexpr double kExitReach = 5.0;
+// A person sent to an exit this many times as far to walk as the other is sent the wrong way.
+constexpr double kFartherExit = 1.5;
 
 struct CheckInput {
   const std::vector<FloorEdge>* outline = nullptr;  // the floor's outline, or none
@@ -40,9 +47,21 @@ struct CheckInput {
   int64_t scatteredUnplaced = 0;                            // people scattered on the floor that found no room
   bool userSelected = false;                                // "User Selected" is checked
   bool showingDefaultFloor = false;                         // the floor shown (and written) is the default one
+  const analysis::ScenarioAnalysis* walking = nullptr;      // the walks over this floor, or none
 };
 
+// What one check says and where: the people (where the script stands them) or places it concerns, in world units.
+struct CheckFinding {
+  std::string text;
+  std::vector<WorldPosition> places;
+};
+
+std::vector<CheckFinding> ScenarioFindings(const CheckInput& input);
+// The findings' texts.
 std::vector<std::string> ScenarioWarnings(const CheckInput& input);
+
+// The walking checks of ScenarioFindings alone, over `walking`, the walks of `scenario` (its limit maxWalk).
+std::vector<CheckFinding> WalkFindings(const Scenario& scenario, const analysis::ScenarioAnalysis& walking);
 
 // The warning for a floor that looks drawn in a smaller unit than the world's (GuessSmallerUnit,
 // floorplan/FloorMend.h, the rule the floor mends use too): its width, the unit, the factor and the

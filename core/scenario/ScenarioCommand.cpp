@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "project/ProjectWriter.h"
 #include "scenario/Checks.h"
+#include "scenario/FloorCheck.h"
 #include "scenario/Scatter.h"
 
 namespace egressa {
@@ -51,26 +52,20 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
     return outcome;
   }
 
-  // 3. The checks, against the floor just read.
-  const std::vector<FloorEdge> outline = OutlineEdges(floor.read);
-  ScatterResult scattered;
-  if (scenario.scatter == Scatter::kFloor)
-    scattered = ScatterOnFloor(outline, scenario.People().nonClustered, scenario.seed);
-  // Without an outline there is no floor to scatter on: the script's square it is, as the checks say.
-  Scenario checked = scenario;
-  if (outline.empty()) checked.scatter = Scatter::kSquare;
-  CheckInput input;
-  input.outline = &outline;
-  input.scenario = &checked;
-  input.floorWarnings = &floor.read.warnings;
-  input.scatteredUnplaced = scattered.unplaced;
-  input.userSelected = options.userSelected;
-  input.showingDefaultFloor = !scenario.hasFloor;
-  outcome.warnings = ScenarioWarnings(input);
+  // 3. The checks, against the floor just read, with everyone's walks over it.
+  FloorCheckOptions checking;
+  checking.clearance = options.clearance;
+  checking.unitsPerMetre = options.unitsPerMetre;
+  checking.userSelected = options.userSelected;
+  checking.showingDefaultFloor = !scenario.hasFloor;
+  FloorCheck check = CheckOnFloor(scenario, floor.read, checking);
+  outcome.warnings = check.Warnings();
+  outcome.walking = std::move(check.walking);
   if (!outcome.warnings.empty() && options.confirm && !options.confirm(outcome.warnings)) {
     outcome.status = CommandStatus::kChecksRefused;
     return outcome;
   }
+  ScatterResult& scattered = check.scattered;
 
   // 4. The project.
   ScenarioParams params;

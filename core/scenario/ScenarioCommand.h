@@ -7,8 +7,9 @@
 //     action and hands it over: the floor is read from those very bytes, which are the bytes
 //     written; a floor that cannot be read, or holds no floor mesh, refuses the command;
 //  2. checks the templates (CheckTemplates): any missing refuses the command;
-//  3. runs the checks of what the simulator will get (Checks.h) against that floor and, when any
-//     speaks, asks `confirm` with the warnings: a "no" refuses the command;
+//  3. runs the checks of what the simulator will get (Checks.h) against that floor, with everyone's walks at the
+//     clearance asked for (FloorCheck.h), and, when any speaks, asks `confirm` with the warnings: a "no" refuses
+//     the command;
 //  4. scatters the people no group takes on the floor, when the scenario asks (Scatter.h; a floor
 //     without an outline scatters them over the script's square instead), and writes the project
 //     with the floor's bytes and their extent (WriteProject);
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ScenarioAnalysis.h"
 #include "floorplan/FloorReader.h"
 #include "model/Scenario.h"
 #include "platform/Failure.h"
@@ -52,6 +54,10 @@ struct CommandOptions {
   bool userSelected = false;
   // The scenario's floor plan, read for this action already (with its bytes); null: the command reads it.
   FloorFile* floor = nullptr;
+  // How far walkers keep from walls and holes, in metres, and the floor's world units to a metre (floor files
+  // carry no unit of their own: the world's).
+  double clearance = analysis::kDefaultClearance;
+  double unitsPerMetre = kWorldUnitsPerMetre;
 };
 
 enum class CommandStatus {
@@ -68,15 +74,16 @@ enum class CommandStatus {
 
 struct CommandOutcome {
   CommandStatus status = CommandStatus::kWriteFailed;
-  std::vector<Failure> failures;      // kFloorUnreadable, kWriteFailed: every failed step, in order
-  std::vector<std::string> warnings;  // the checks, once the floor was read
-  std::string floorPath;              // the floor plan the command read
-  bool defaultFloor = false;          // it is the work place's default floor
-  std::string floorError;             // kFloorInvalid: the floor reader's error
-  TemplateCheck templates;            // kTemplatesMissing, kCheckFailed: what the template check found
-  std::string projectFolder;          // the project's folder, absolute (where it was written, or would be)
-  bool startAttempted = false;        // the simulator start was asked for and tried
-  LaunchResult launch;                // when startAttempted
+  std::vector<Failure> failures;       // kFloorUnreadable, kWriteFailed: every failed step, in order
+  std::vector<std::string> warnings;   // the checks, once the floor was read
+  analysis::ScenarioAnalysis walking;  // everyone's walks, once the floor was read (not ok without an outline)
+  std::string floorPath;               // the floor plan the command read
+  bool defaultFloor = false;           // it is the work place's default floor
+  std::string floorError;              // kFloorInvalid: the floor reader's error
+  TemplateCheck templates;             // kTemplatesMissing, kCheckFailed: what the template check found
+  std::string projectFolder;           // the project's folder, absolute (where it was written, or would be)
+  bool startAttempted = false;         // the simulator start was asked for and tried
+  LaunchResult launch;                 // when startAttempted
 
   bool ProjectWritten() const { return status == CommandStatus::kWritten; }
 };

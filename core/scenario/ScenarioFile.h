@@ -3,7 +3,8 @@
 //
 // A scenario file is a JSON object with the optional fields pairs, adults, children (integers
 // 0..99), recording ("none", "xsi", "avi"), scatter ("square", the default, or "floor"), seed
-// (an integer 0..4294967295, default 0), floor (a path), exits (0..2 entries) and groups (0..40
+// (an integer 0..4294967295, default 0), floor (a path), max_walk (the walking limit in metres, above 0 and at
+// most kLongestWalkLimit; none when absent), exits (0..2 entries) and groups (0..40
 // entries), each entry a two-element array [x, z] of numbers in world units. Reading
 // either yields a Scenario whose every value lies inside those ranges, with coordinates rounded
 // to finite single-precision numbers, or one message that names the file, the field and the
@@ -60,9 +61,9 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
                                 FloorBytes floorBytes = FloorBytes::kDrop);
 
 // The text of a scenario file for `s`, fields in the order pairs, adults, children, recording,
-// scatter, seed, floor (only when hasFloor), exits, groups; coordinates in their shortest form that reads back
-// as the same float; CR LF line ends. False with a reason when a value cannot be written so
-// that it reads back (a floor path that is not UTF-8, a coordinate that is not finite).
+// scatter, seed, floor (only when hasFloor), max_walk (only when set), exits, groups; coordinates in their shortest
+// form that reads back as the same float; CR LF line ends. False with a reason when a value cannot be written so that
+// it reads back (a floor path that is not UTF-8, a coordinate that is not finite).
 bool ScenarioText(const Scenario& s, std::string* text, std::string* error);
 
 // Writes `s` to `path` through `fileSystem`, storing its floor path relative to the file's
@@ -88,6 +89,8 @@ bool ParseCoordinate(std::string_view text, float* value, std::string* reason);
 // The shortest text that reads back as the same float ("5", "10.75", "1e+06"); "null" when
 // not finite.
 std::string ShortestFloatText(float value);
+// The same for a double ("35", "0.25").
+std::string ShortestDoubleText(double value);
 
 // The 1-based line and column of byte `offset` of `text`; columns count UTF-8 characters (a
 // leading byte-order mark counts for nothing). An offset past the end gives the position just

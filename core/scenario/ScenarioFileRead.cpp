@@ -25,7 +25,7 @@ using json = nlohmann::json;
 
 // The fields of a scenario file, in the order the help text lists them.
 constexpr const char* kFieldNames[] = {"pairs", "adults", "children", "recording", "scatter",
-                                       "seed",  "floor",  "exits",    "groups"};
+                                       "seed",  "floor",  "max_walk", "exits",     "groups"};
 
 // First pass over the text: finds the top-level keys in file order (the DOM keeps only the
 // last of duplicate keys and sorts them) and, for broken text, the byte offset and reason. It
@@ -239,6 +239,18 @@ class Validator {
     return true;
   }
 
+  bool WalkLimit(const json& value, double* out) {
+    const std::string what = "field \"max_walk\"";
+    const std::string range =
+        "a walking distance in metres above 0 and at most " + ShortestDoubleText(kLongestWalkLimit);
+    if (!value.is_number()) return Fail(what, "expected " + range + ", got " + Kind(value));
+    const double d = value.get<double>();
+    if (!std::isfinite(d) || d <= 0.0 || d > kLongestWalkLimit)
+      return Fail(what, Shown(value) + " is not " + range + " (35 is the limit of many building codes)");
+    *out = d;
+    return true;
+  }
+
   bool Points(const json& value, const char* field, std::size_t most, const char* noun,
               std::vector<WorldPosition>* out) {
     const std::string what = "field " + Quoted(field);
@@ -364,6 +376,8 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
     } else if (key == "floor") {
       good = check.Floor(value, &s.floor);
       s.hasFloor = good;
+    } else if (key == "max_walk") {
+      good = check.WalkLimit(value, &s.maxWalk);
     } else if (key == "exits") {
       good = check.Points(value, "exits", kMaxExits, "exits", &s.exits);
     } else if (key == "groups") {

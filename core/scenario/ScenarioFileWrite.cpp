@@ -26,6 +26,13 @@ std::string FloorPathForFile(const std::string& floorPath, const std::string& sc
   return relative ? *relative : floor;
 }
 
+std::string ShortestDoubleText(double value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
 std::string ShortestFloatText(float value) {
   if (!std::isfinite(value)) return "null";
   char buffer[64];
@@ -80,6 +87,13 @@ bool ScenarioText(const Scenario& s, std::string* text, std::string* error) {
       return false;
     }
     out += "  \"floor\": " + floor + "," + kEol;
+  }
+  if (s.maxWalk != 0.0) {
+    if (!std::isfinite(s.maxWalk) || s.maxWalk < 0.0) {
+      *error = "the walking limit " + ShortestDoubleText(s.maxWalk) + " is not a distance a scenario file can hold";
+      return false;
+    }
+    out += "  \"max_walk\": " + ShortestDoubleText(s.maxWalk) + "," + kEol;
   }
   if (!PointsText(s.exits, "exits", &out, error)) return false;
   out += std::string(",") + kEol;

@@ -2,6 +2,9 @@
 #include "scenario/Summary.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/MessageText.h"
 
 namespace egressa {
 
@@ -20,6 +23,17 @@ std::string SummaryLine(const ScenarioSummary& s) {
                      std::to_string(s.exitsPlaced);
   if (s.defaultExits > 0) line += ", default exits " + std::to_string(s.defaultExits);
   line += ", groups " + std::to_string(s.groupsPlaced);
+  return line;
+}
+
+std::string OneDecimal(double value) { return text::MessageNumber(std::round(value * 10.0) / 10.0); }
+
+std::string WalkLine(const analysis::ScenarioAnalysis& w) {
+  if (!w.ok) return std::string();
+  std::string line = w.walking == 0
+                         ? std::string("nobody walks")
+                         : "farthest walk " + OneDecimal(w.maxWalk) + " m, estimate " + OneDecimal(w.estimate) + " s";
+  if (w.unreachable > 0) line += ", " + std::to_string(w.unreachable) + " cannot get out";
   return line;
 }
 

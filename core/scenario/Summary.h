@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/ScenarioAnalysis.h"
 #include "model/Scenario.h"
 
 namespace egressa {
@@ -25,5 +26,14 @@ ScenarioSummary Summarize(const Scenario& scenario);
 // "people 15, clusters 1, non-clustered 5, exits 2, groups 3"; when the script supplies
 // exits, ", default exits N" follows the placed exits: "exits 1, default exits 1, groups 2".
 std::string SummaryLine(const ScenarioSummary& summary);
+
+// What the walks come to, for the dialog's summary and egressa-batch analyse alike: "farthest walk 9.9 m, estimate
+// 92.3 s" (the longest walk to the exits the script sends people to, one decimal, and the hand estimate), then
+// ", 4 cannot get out" for people who can reach no exit; "nobody walks" without people whose walk is known; empty
+// when the walks are not known (no analysis, or one that failed).
+std::string WalkLine(const analysis::ScenarioAnalysis& walking);
+
+// A length in metres or a time in seconds as the walking figures show it: one decimal, no trailing zero.
+std::string OneDecimal(double value);
 
 }  // namespace egressa

@@ -1,6 +1,6 @@
 // Fuzzes the scenario-file reader of egressa-batch. Property: every input is either rejected with
 // a non-empty one-line message, or accepted with every value inside its range (counts 0..99, at
-// most 2 exits and 40 groups, finite coordinates, a non-empty floor path without NUL).
+// most 2 exits and 40 groups, finite coordinates, a non-empty floor path without NUL, a walking limit within range).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -45,5 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(s.recording == Recording::kNone || s.recording == Recording::kXSI || s.recording == Recording::kAVI,
           "a known recording mode");
   Require(!s.hasFloor || (!s.floor.empty() && s.floor.find('\0') == std::string::npos), "a usable floor path");
+  Require(s.maxWalk == 0.0 || (s.maxWalk > 0.0 && s.maxWalk <= kLongestWalkLimit), "no limit, or one within range");
   return 0;
 }

@@ -23,7 +23,7 @@ using testing_support::WriteFile;
 TEST(ScenarioFile, ReadsEveryField) {
   ScenarioRead read = ParseScenario(R"({
     "pairs": 5, "adults": 3, "children": 2, "recording": "xsi", "scatter": "floor", "seed": 4294967295,
-    "floor": "plans/level 2.xsi",
+    "floor": "plans/level 2.xsi", "max_walk": 35.5,
     "exits": [[12.3, -40.5], [-20, 33.25]],
     "groups": [[1.5, 2.5], [-10, 7], [30, -12.5]]
   })");
@@ -37,6 +37,7 @@ TEST(ScenarioFile, ReadsEveryField) {
   EXPECT_EQ(s.seed, 4294967295u);
   EXPECT_TRUE(s.hasFloor);
   EXPECT_EQ(s.floor, "plans/level 2.xsi");
+  EXPECT_EQ(s.maxWalk, 35.5);
   ASSERT_EQ(s.exits.size(), 2u);
   EXPECT_EQ(s.exits[0].x, 12.3f);  // rounded to single precision
   EXPECT_EQ(s.exits[0].z, -40.5f);
@@ -57,6 +58,7 @@ TEST(ScenarioFile, EmptyObjectGivesTheDefaults) {
   EXPECT_EQ(read.scenario.scatter, Scatter::kSquare);  // as every file written before seeds existed
   EXPECT_EQ(read.scenario.seed, 0u);
   EXPECT_FALSE(read.scenario.hasFloor);
+  EXPECT_EQ(read.scenario.maxWalk, 0.0);  // no walking limit
   EXPECT_TRUE(read.scenario.exits.empty());
   EXPECT_TRUE(read.scenario.groups.empty());
 }
@@ -148,6 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"SeedTooLarge", R"({"seed": 4294967296})", {"\"seed\"", "out of range"}},
         BadScenario{"SeedFraction", R"({"seed": 1.5})", {"\"seed\"", "not an integer"}},
         BadScenario{"SeedAsString", R"({"seed": "7"})", {"\"seed\"", "a string \"7\""}},
+        BadScenario{"WalkLimitZero",
+                    R"({"max_walk": 0})",
+                    {"\"max_walk\"", "0 is not a walking distance in metres above 0 and at most 10000", "35"}},
+        BadScenario{"WalkLimitNegative", R"({"max_walk": -35})", {"\"max_walk\"", "-35 is not"}},
+        BadScenario{"WalkLimitTooLong", R"({"max_walk": 10000.5})", {"\"max_walk\"", "at most 10000"}},
+        BadScenario{"WalkLimitAsString", R"({"max_walk": "35 m"})", {"\"max_walk\"", "a string \"35 m\""}},
         BadScenario{"FloorNotString", R"({"floor": 3})", {"\"floor\"", "path"}},
         BadScenario{"FloorEmpty", R"({"floor": ""})", {"\"floor\"", "empty"}},
         BadScenario{"FloorWithNul", R"({"floor": "a\u0000b"})", {"\"floor\"", "NUL"}},

@@ -92,6 +92,25 @@ TEST(ScenarioFileWrite, LayoutIsFixedWithCrLfLineEnds) {
             "  \"groups\": [\r\n    [1.5, 2.5],\r\n    [-10, 7],\r\n    [30, -12.5]\r\n  ]\r\n}\r\n");
 }
 
+// The walking limit goes after the floor, only when set, so files without one keep their bytes.
+TEST(ScenarioFileWrite, TheWalkingLimitOnlyWhenSet) {
+  Scenario s;
+  s.exits = {{12.3f, -40.5f}};
+  const std::string without = Text(s);
+  EXPECT_EQ(without.find("max_walk"), std::string::npos);
+  s.maxWalk = 35.5;
+  EXPECT_EQ(Text(s),
+            "{\r\n  \"pairs\": 0,\r\n  \"adults\": 0,\r\n  \"children\": 0,\r\n  \"recording\": \"none\",\r\n"
+            "  \"scatter\": \"square\",\r\n  \"seed\": 0,\r\n  \"max_walk\": 35.5,\r\n"
+            "  \"exits\": [[12.3, -40.5]],\r\n  \"groups\": []\r\n}\r\n");
+  ScenarioRead back = ParseScenario(Text(s));
+  ASSERT_TRUE(back.ok) << back.error;
+  EXPECT_EQ(back.scenario, s);
+  s.maxWalk = 0.1 + 0.2;  // every bit kept
+  back = ParseScenario(Text(s));
+  EXPECT_EQ(back.scenario.maxWalk, s.maxWalk);
+}
+
 TEST(ScenarioFileWrite, ValuesThatCannotReadBackAreRefused) {
   Scenario s;
   s.groups = {{1, 2}, {NAN, 0}};

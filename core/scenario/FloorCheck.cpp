@@ -1,0 +1,44 @@
+// A scenario checked against its floor: scattered, walked, judged.
+#include "scenario/FloorCheck.h"
+
+namespace egressa {
+
+std::vector<std::string> FloorCheck::Warnings() const {
+  std::vector<std::string> texts;
+  texts.reserve(findings.size());
+  for (const CheckFinding& f : findings) texts.push_back(f.text);
+  return texts;
+}
+
+FloorCheck CheckOnFloor(const Scenario& scenario, const FloorRead& floor, const FloorCheckOptions& options,
+                        analysis::Analyser* analyser) {
+  FloorCheck check;
+  check.outline = OutlineEdges(floor);
+  check.checked = scenario;
+  // Without an outline there is no floor to scatter on: the script's square it is, as the checks say.
+  if (check.outline.empty()) check.checked.scatter = Scatter::kSquare;
+  if (check.checked.scatter == Scatter::kFloor) {
+    check.scattered = ScatterOnFloor(check.outline, check.checked.People().nonClustered, check.checked.seed);
+  }
+  analysis::AnalysisSettings settings;
+  settings.clearance = options.clearance;
+  settings.unitsPerMetre = options.unitsPerMetre;
+  settings.mostRemote = options.mostRemote || scenario.maxWalk > 0.0;
+  if (!check.outline.empty()) {
+    analysis::Analyser own;
+    check.walking =
+        (analyser != nullptr ? *analyser : own).Analyse(check.checked, check.outline, check.scattered.people, settings);
+  }
+  CheckInput input;
+  input.outline = &check.outline;
+  input.scenario = &check.checked;
+  input.floorWarnings = &floor.warnings;
+  input.scatteredUnplaced = check.scattered.unplaced;
+  input.userSelected = options.userSelected;
+  input.showingDefaultFloor = options.showingDefaultFloor;
+  input.walking = &check.walking;
+  check.findings = ScenarioFindings(input);
+  return check;
+}
+
+}  // namespace egressa
