@@ -553,13 +553,13 @@ TEST_F(DialogTest, TheChecksAskedAboutAreThoseOfTheFloorWritten) {
   m_goOn = false;
   Press(kRunBehavior);
   ASSERT_EQ(m_confirmations.size(), 1u);
-  EXPECT_EQ(m_confirmations[0].find("- Group 1 at ("), std::string::npos) << m_confirmations[0];
+  EXPECT_EQ(m_confirmations[0].find("people stand outside the floor"), std::string::npos) << m_confirmations[0];
   // Saved again from a modelling tool, smaller: the group now stands outside it.
   const std::string small = testing_support::FloorText({"30,0,30,", "40,0,30,", "40,0,40,", "30,0,40,"});
   testing_support::WriteFile(hall, small);
   Press(kRunBehavior);
   ASSERT_EQ(m_confirmations.size(), 2u);
-  EXPECT_NE(m_confirmations[1].find("- Group 1 at ("), std::string::npos) << m_confirmations[1];
+  EXPECT_NE(m_confirmations[1].find("people stand outside the floor"), std::string::npos) << m_confirmations[1];
   EXPECT_FALSE(fs::exists(m_work / "bProj"));
   m_goOn = true;
   Press(kRunBehavior);
