@@ -81,9 +81,10 @@ function(egressa_add_test name)
     return()
   endif()
   # NO_PRETTY_VALUES: a parameterised case is listed under its own name (Table/Suite.Test/<name>);
-  # without it CMake appends the printed parameter to every case that is not numbered.
+  # without it CMake appends the printed parameter to every case that is not numbered. A case that
+  # hangs is ended after 15 minutes (the slowest take seconds, the sanitizers' build included).
   gtest_discover_tests(${name} NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "EGRESSA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "EGRESSA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 900
     DISCOVERY_TIMEOUT 60)
 endfunction()
