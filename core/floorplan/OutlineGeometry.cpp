@@ -7,9 +7,7 @@
 
 namespace egressa {
 
-namespace {
-
-double DistanceToSegment(double x, double z, const FloorEdge& e) {
+double EdgeDistance(const FloorEdge& e, double x, double z) {
   const double ax = e.a.x, az = e.a.z, bx = e.b.x, bz = e.b.z;
   const double dx = bx - ax, dz = bz - az;
   const double length2 = dx * dx + dz * dz;
@@ -18,23 +16,25 @@ double DistanceToSegment(double x, double z, const FloorEdge& e) {
   return std::hypot(x - (ax + t * dx), z - (az + t * dz));
 }
 
-}  // namespace
+double EdgeCrossX(const FloorEdge& e, double z) {
+  const double az = e.a.z, bz = e.b.z;
+  // The difference of the x coordinates is taken in single precision, as it always was: the
+  // points of scattered people depend on every rounding here.
+  return e.a.x + (z - az) / (bz - az) * (e.b.x - e.a.x);
+}
 
 bool InsideOutline(const std::vector<FloorEdge>& outline, double x, double z) {
   bool inside = false;
   for (const FloorEdge& e : outline) {
-    if (DistanceToSegment(x, z, e) <= kOnEdge) return true;
-    const double az = e.a.z, bz = e.b.z;
-    if ((az > z) == (bz > z)) continue;
-    const double crossX = e.a.x + (z - az) / (bz - az) * (e.b.x - e.a.x);
-    if (crossX > x) inside = !inside;
+    if (EdgeDistance(e, x, z) <= kOnEdge) return true;
+    if (EdgeStraddles(e, z) && EdgeCrossX(e, z) > x) inside = !inside;
   }
   return inside;
 }
 
 double DistanceToOutline(const std::vector<FloorEdge>& outline, double x, double z) {
   double nearest = std::numeric_limits<double>::infinity();
-  for (const FloorEdge& e : outline) nearest = std::min(nearest, DistanceToSegment(x, z, e));
+  for (const FloorEdge& e : outline) nearest = std::min(nearest, EdgeDistance(e, x, z));
   return nearest;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace egressa {
 
@@ -56,8 +57,11 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
   static const Scenario kNone;
   static const std::vector<FloorEdge> kNoOutline;
   const Scenario& s = in.scenario != nullptr ? *in.scenario : kNone;
-  const std::vector<FloorEdge>& outline = in.outline != nullptr ? *in.outline : kNoOutline;
-  const bool haveOutline = !outline.empty();
+  // Every position is judged through the outline's index: the one given, else one made here.
+  std::optional<OutlineIndex> made;
+  if (in.index == nullptr) made.emplace(in.outline != nullptr ? *in.outline : kNoOutline);
+  const OutlineIndex& index = in.index != nullptr ? *in.index : *made;
+  const bool haveOutline = !index.Empty();
   const PeopleSplit people = s.People();
   const std::size_t withPeople = static_cast<std::size_t>(std::max<int64_t>(people.clusters, 0));
 
@@ -66,7 +70,7 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
     for (std::size_t i = 0; i < withPeople && i < s.groups.size(); ++i) {
       std::vector<WorldPosition> off;
       for (const WorldPosition& p : Ring(s.groups[i])) {
-        if (!InsideOutline(outline, p.x, p.z)) off.push_back(p);
+        if (!index.Inside(p.x, p.z)) off.push_back(p);
       }
       const int outside = static_cast<int>(off.size());
       if (outside == 0) continue;
@@ -123,7 +127,7 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
   const bool isDefault[2] = {used.firstIsDefault, used.secondIsDefault};
   for (int i = 0; i < 2; ++i) {
     const WorldPosition& e = exits[i];
-    const bool inside = !haveOutline || InsideOutline(outline, e.x, e.z);
+    const bool inside = !haveOutline || index.Inside(e.x, e.z);
     if (isDefault[i]) {
       warnings.push_back({"Fewer than 2 exits are placed: the simulator adds the default exit at " + Point(e.x, e.z) +
                               (inside ? "." : ", which lies outside the floor."),
@@ -135,7 +139,7 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
           {"Exit " + std::to_string(i + 1) + " at " + Point(e.x, e.z) + " lies outside the floor.", {e}});
       continue;
     }
-    const double reach = haveOutline ? DistanceToOutline(outline, e.x, e.z) : 0.0;
+    const double reach = haveOutline ? index.Distance(e.x, e.z) : 0.0;
     if (reach > kExitReach) {
       warnings.push_back({"Exit " + std::to_string(i + 1) + " at " + Point(e.x, e.z) + " is " + Number(reach) +
                               " units from the floor's edge: an exit in the middle of the room?",
@@ -149,7 +153,7 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
   // The people no group takes.
   if (people.nonClustered > 0 && s.scatter == Scatter::kSquare) {
     const WorldRect square{kScatterMin, kScatterMax, kScatterMin, kScatterMax};
-    const double off = haveOutline ? 1.0 - ShareOnFloor(outline, square) : 0.0;
+    const double off = haveOutline ? 1.0 - index.ShareOnFloor(square) : 0.0;
     std::string text = Plural(people.nonClustered, "person is", "people are") +
                        " in no placed group and will be scattered at random between " + Number(kScatterMin) + " and " +
                        Number(kScatterMax) + " on x and z";
@@ -166,7 +170,9 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
   }
   // The floor itself.
   if (haveOutline) {
-    if (std::string scale = FloorScaleWarning(outline); !scale.empty()) warnings.push_back({std::move(scale), {}});
+    const WorldRect b = index.Bounds();
+    if (std::string scale = FloorScaleWarning(std::max(b.right - b.left, b.bottom - b.top)); !scale.empty())
+      warnings.push_back({std::move(scale), {}});
   }
   if (in.floorWarnings != nullptr) {
     for (const std::string& w : *in.floorWarnings) warnings.push_back({"The floor: " + w, {}});

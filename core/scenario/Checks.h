@@ -17,9 +17,10 @@
 //  - a floor whose size suggests millimetres or centimetres (ScaleWarning), and the floor reader's own
 //    warnings;
 //  - the default floor shown although "User Selected" is checked (the dialog only).
-// Positions are judged against the outline (OutlineGeometry.h); with no outline nothing is said
-// about them. Each finding carries the people and places it concerns, for the view to mark. No windows, no disk,
-// no exceptions.
+// Positions are judged against the outline (OutlineGeometry.h, through its index OutlineIndex.h,
+// so a floor of a million edges is checked in milliseconds); with no outline nothing is said about
+// them. Each finding carries the people and places it concerns, for the view to mark. No windows, no
+// disk, no exceptions.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "floorplan/FloorMend.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/OutlineGeometry.h"
+#include "floorplan/OutlineIndex.h"
 #include "model/Scenario.h"
 
 namespace egressa {
@@ -42,6 +44,7 @@ constexpr double kFartherExit = 1.5;
 
 struct CheckInput {
   const std::vector<FloorEdge>* outline = nullptr;  // the floor's outline, or none
+  const OutlineIndex* index = nullptr;              // the outline's index (outline is then not read), or none
   const Scenario* scenario = nullptr;
   const std::vector<std::string>* floorWarnings = nullptr;  // the floor reader's, or none
   int64_t scatteredUnplaced = 0;                            // people scattered on the floor that found no room

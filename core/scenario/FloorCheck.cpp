@@ -1,6 +1,8 @@
 // A scenario checked against its floor: scattered, walked, judged.
 #include "scenario/FloorCheck.h"
 
+#include <optional>
+
 namespace egressa {
 
 std::vector<std::string> FloorCheck::Warnings() const {
@@ -11,14 +13,16 @@ std::vector<std::string> FloorCheck::Warnings() const {
 }
 
 FloorCheck CheckOnFloor(const Scenario& scenario, const FloorRead& floor, const FloorCheckOptions& options,
-                        analysis::Analyser* analyser) {
+                        analysis::Analyser* analyser, const OutlineIndex* index) {
   FloorCheck check;
   check.outline = OutlineEdges(floor);
+  std::optional<OutlineIndex> made;
+  if (index == nullptr) index = &made.emplace(check.outline);
   check.checked = scenario;
   // Without an outline there is no floor to scatter on: the script's square it is, as the checks say.
   if (check.outline.empty()) check.checked.scatter = Scatter::kSquare;
   if (check.checked.scatter == Scatter::kFloor) {
-    check.scattered = ScatterOnFloor(check.outline, check.checked.People().nonClustered, check.checked.seed);
+    check.scattered = ScatterOnFloor(*index, check.checked.People().nonClustered, check.checked.seed);
   }
   analysis::AnalysisSettings settings;
   settings.clearance = options.clearance;
@@ -30,7 +34,7 @@ FloorCheck CheckOnFloor(const Scenario& scenario, const FloorRead& floor, const 
         (analyser != nullptr ? *analyser : own).Analyse(check.checked, check.outline, check.scattered.people, settings);
   }
   CheckInput input;
-  input.outline = &check.outline;
+  input.index = index;
   input.scenario = &check.checked;
   input.floorWarnings = &floor.warnings;
   input.scatteredUnplaced = check.scattered.unplaced;

@@ -13,6 +13,7 @@
 
 #include "analysis/ScenarioAnalysis.h"
 #include "floorplan/FloorReader.h"
+#include "floorplan/OutlineIndex.h"
 #include "model/Scenario.h"
 #include "scenario/Checks.h"
 #include "scenario/Scatter.h"
@@ -37,7 +38,8 @@ struct FloorCheck {
   std::vector<std::string> Warnings() const;
 };
 
+// `index`: the outline's index (OutlineIndex.h) when the caller keeps one for this floor; else one is made.
 FloorCheck CheckOnFloor(const Scenario& scenario, const FloorRead& floor, const FloorCheckOptions& options,
-                        analysis::Analyser* analyser = nullptr);
+                        analysis::Analyser* analyser = nullptr, const OutlineIndex* index = nullptr);
 
 }  // namespace egressa

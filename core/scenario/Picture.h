@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "floorplan/FloorReader.h"
+#include "floorplan/OutlineIndex.h"
 #include "floorplan/ScenePicture.h"
 #include "model/Scenario.h"
 
 namespace egressa {
 
+ScenePicture PictureOf(const Scenario& scenario, const OutlineIndex& outline);
 ScenePicture PictureOf(const Scenario& scenario, const std::vector<FloorEdge>& outline);
 // The same without a floor: people scattered on the floor are not drawn.
 ScenePicture PictureOf(const Scenario& scenario);

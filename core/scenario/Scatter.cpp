@@ -1,8 +1,6 @@
 // Scattering people on the floor: SplitMix64 draws, rejection inside the outline.
 #include "scenario/Scatter.h"
 
-#include "floorplan/OutlineGeometry.h"
-
 namespace egressa {
 
 namespace {
@@ -26,9 +24,14 @@ class SplitMix64 {
 }  // namespace
 
 ScatterResult ScatterOnFloor(const std::vector<FloorEdge>& outline, int64_t count, uint32_t seed) {
+  if (outline.empty() || count <= 0) return ScatterResult{};
+  return ScatterOnFloor(OutlineIndex(outline), count, seed);
+}
+
+ScatterResult ScatterOnFloor(const OutlineIndex& outline, int64_t count, uint32_t seed) {
   ScatterResult result;
-  if (outline.empty() || count <= 0) return result;
-  const WorldRect bounds = OutlineBounds(outline);
+  if (outline.Empty() || count <= 0) return result;
+  const WorldRect bounds = outline.Bounds();
   SplitMix64 random(seed);
   int64_t draws = 0;
   for (int64_t person = 0; person < count; ++person) {
@@ -39,7 +42,7 @@ ScatterResult ScatterOnFloor(const std::vector<FloorEdge>& outline, int64_t coun
       const double v = random.Unit();
       const WorldPosition at{static_cast<float>(bounds.left + u * (bounds.right - bounds.left)),
                              static_cast<float>(bounds.top + v * (bounds.bottom - bounds.top))};
-      if (InsideOutline(outline, at.x, at.z) && DistanceToOutline(outline, at.x, at.z) >= kScatterMargin) {
+      if (outline.Clear(at.x, at.z, kScatterMargin)) {
         result.people.push_back(at);
         placed = true;
       }

@@ -11,19 +11,22 @@
 //    z = top + v * (bottom - top) over the outline's bounds (OutlineBounds), each formed in
 //    double precision and rounded to single precision once.
 //  - A candidate is accepted when it lies on the floor (InsideOutline) at least kScatterMargin
-//    world units from every edge (DistanceToOutline), both measured at the rounded point.
+//    world units from every edge (DistanceToOutline), both measured at the rounded point. (The
+//    outline's index answers both, with the same results: OutlineIndex.h.)
 //  - People are placed one after another, each at the first accepted candidate. Uniform over
 //    the floor's area (minus the margin), since rejecting candidates keeps the rest uniform.
 //  - At most kScatterDraws candidates are tried for all people together; whoever is left then
 //    stands at the centre of the bounds and is counted in `unplaced` (a floor too small, or too
 //    thin, for the margin). An empty outline places nobody.
-// Pure; no allocation beyond the result.
+// Pure. Given the outline's index, a candidate costs about log(edges); given the edges, the index is
+// built first (n log n), and nothing else is allocated beyond the result.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "floorplan/FloorReader.h"
+#include "floorplan/OutlineIndex.h"
 #include "model/ScenarioFacts.h"
 
 namespace egressa {
@@ -38,6 +41,7 @@ struct ScatterResult {
   int64_t unplaced = 0;               // people at the bounds' centre for want of room
 };
 
+ScatterResult ScatterOnFloor(const OutlineIndex& outline, int64_t count, uint32_t seed);
 ScatterResult ScatterOnFloor(const std::vector<FloorEdge>& outline, int64_t count, uint32_t seed);
 
 }  // namespace egressa

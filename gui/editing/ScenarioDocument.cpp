@@ -261,6 +261,7 @@ void ScenarioDocument::LoadFloor(FloorFile* given) {
     if (!read(shown.path, nullptr, &shown.read, &ignored, &reason)) shown.reason += "; " + reason;
   }
   shown.outline = OutlineEdges(shown.read);
+  shown.index = std::make_shared<const OutlineIndex>(shown.outline);
   m_floor = std::move(shown);
   m_loadedUser = user;
   m_loadedFile = m_scenario.Value().floor;
@@ -741,7 +742,7 @@ void ScenarioDocument::Remember(const std::string& path) {
 
 // ---- what the simulator will get ----
 
-ScenePicture ScenarioDocument::Picture() const { return PictureOf(m_scenario.Value(), m_floor.outline); }
+ScenePicture ScenarioDocument::Picture() const { return PictureOf(m_scenario.Value(), *m_floor.index); }
 
 ScenarioSummary ScenarioDocument::Summary() const { return Summarize(m_scenario.Value()); }
 

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "editing/EditableScenario.h"
 #include "editing/MendOffers.h"
 #include "floorplan/FloorReader.h"
+#include "floorplan/OutlineIndex.h"
 #include "floorplan/ScenePicture.h"
 #include "model/Scenario.h"
 #include "platform/FileSystem.h"
@@ -122,6 +124,9 @@ class ScenarioDocument {
     bool isDefault = true;  // the work place's default floor is shown
     FloorRead read;         // what the reader found in it
     std::vector<FloorEdge> outline;
+    // The outline's index, made once per floor read: the picture's scattered people and the
+    // checks ask it on every change.
+    std::shared_ptr<const OutlineIndex> index = std::make_shared<const OutlineIndex>();
     std::string requestedPath;                   // the floor the last load asked for
     bool fellBack = false;                       // the chosen floor could not be shown: the default floor is
     FloorProblem problem = FloorProblem::kNone;  // what kept the requested floor from being shown
