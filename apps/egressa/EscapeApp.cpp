@@ -1,6 +1,9 @@
 // The application object and the program's entry point.
 #include "EscapeApp.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -27,6 +30,11 @@ namespace egressa {
 
 namespace {
 int g_status = 1;
+// An import page's import still ran when the program was about to end: it ends without its static objects'
+// destructors, which the import may still be using.
+bool g_importsLeftRunning = false;
+// How long the end of the program waits for cancelled imports to stop (they stop within 100 ms).
+constexpr std::chrono::seconds kImportsStopWithin{2};
 
 constexpr char kUsage[] = "usage: egressa [SCENARIO.json]\n       egressa --help | --version\n";
 
@@ -124,8 +132,9 @@ bool CEscapeApp::OnInit() {
     dialog.ShowModal();
     SetTopWindow(nullptr);
   }
-  // An import page closed during a long import leaves its thread to end by itself; the program waits for it.
-  cad::ImportRunner::WaitForAll();
+  // An import page closed during a long import cancels it and leaves its thread to end by itself; the program
+  // waits for it, a while.
+  g_importsLeftRunning = !cad::ImportRunner::WaitForAll(kImportsStopWithin);
   g_status = 0;
   return false;
 }
@@ -146,6 +155,8 @@ bool CEscapeApp::OnExceptionInMainLoop() {
 
 int CEscapeApp::ExitStatus() { return g_status; }
 
+bool CEscapeApp::ImportsLeftRunning() { return g_importsLeftRunning; }
+
 }  // namespace egressa
 
 wxIMPLEMENT_APP_NO_MAIN(egressa::CEscapeApp);
@@ -165,5 +176,11 @@ int main(int argc, char** argv) {
     }
   }
   wxEntry(argc, argv);
+  if (egressa::CEscapeApp::ImportsLeftRunning()) {
+    // The windows are closed and everything is saved that was asked to be: the process ends now, with the
+    // import that would not stop, and without running the destructors that import may still depend on.
+    std::fflush(nullptr);
+    std::_Exit(egressa::CEscapeApp::ExitStatus());
+  }
   return egressa::CEscapeApp::ExitStatus();
 }

@@ -1,8 +1,9 @@
 // The application object and the program's command line: `egressa [SCENARIO.json]` runs the main
 // dialog modally (with the scenario file opened in it) and ends the program when the dialog
-// closes; `egressa --help` and `egressa --version` print and exit 0 before the toolkit starts, so
-// they need no display. The program keeps one thing between runs: the list of recent scenario
-// files, in the user's configuration folder (egressa/recent-files).
+// closes (an import still under way on an import page is cancelled; one that would not stop is left to the
+// end of the process, which comes all the same); `egressa --help` and `egressa --version` print and exit 0 before the
+// toolkit starts, so they need no display. The program keeps one thing between runs: the list of recent scenario files,
+// in the user's configuration folder (egressa/recent-files).
 #pragma once
 
 #include <string>
@@ -25,6 +26,9 @@ class CEscapeApp : public wxApp {
   // The program's exit status: 0 once the dialog was shown and closed, 1 when the toolkit could
   // not start, 2 for a command line it does not understand.
   static int ExitStatus();
+  // An import cancelled when the dialog closed had not stopped two seconds later: the program ends at once,
+  // without the static destructors (see main).
+  static bool ImportsLeftRunning();
 };
 
 // The text `egressa --help` prints.

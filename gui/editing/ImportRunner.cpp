@@ -1,3 +1,4 @@
+// The import runner: one thread per page, the newest request imported, the one under way cancelled.
 #include "editing/ImportRunner.h"
 
 #include <condition_variable>
@@ -33,7 +34,16 @@ struct ImportRunner::Shared {
   std::optional<std::pair<std::uint64_t, ImportOptions>> pending;
   bool running = false;
   bool stop = false;
+  // Raised to stop the import under way; lowered (under the lock) before each import starts.
+  std::atomic<bool> cancel{false};
 };
+
+ImportResult ImportRunner::Import(std::string_view bytes, const ImportOptions& options,
+                                  const std::atomic<bool>& cancel) {
+  ImportOptions cancellable = options;
+  cancellable.cancel = &cancel;
+  return ImportDrawing(bytes, cancellable);
+}
 
 ImportRunner::ImportRunner(std::shared_ptr<const std::string> bytes, Done done, Importer import)
     : m_shared(std::make_shared<Shared>()) {
@@ -52,6 +62,7 @@ ImportRunner::~ImportRunner() {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
     m_shared->stop = true;
     m_shared->pending.reset();
+    m_shared->cancel = true;
   }
   m_shared->wake.notify_all();
 }
@@ -60,6 +71,7 @@ void ImportRunner::Request(std::uint64_t generation, ImportOptions options) {
   {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
     m_shared->pending.emplace(generation, std::move(options));
+    if (m_shared->running) m_shared->cancel = true;  // its result would be for options no longer shown
   }
   m_shared->wake.notify_all();
 }
@@ -73,6 +85,12 @@ void ImportRunner::WaitForAll() {
   Threads& threads = LiveThreads();
   std::unique_lock<std::mutex> lock(threads.mutex);
   threads.ended.wait(lock, [&] { return threads.running == 0; });
+}
+
+bool ImportRunner::WaitForAll(std::chrono::milliseconds limit) {
+  Threads& threads = LiveThreads();
+  std::unique_lock<std::mutex> lock(threads.mutex);
+  return threads.ended.wait_for(lock, limit, [&] { return threads.running == 0; });
 }
 
 void ImportRunner::Run(std::shared_ptr<Shared> owned) {
@@ -95,12 +113,14 @@ void ImportRunner::Run(std::shared_ptr<Shared> owned) {
       job = std::move(*shared->pending);
       shared->pending.reset();
       shared->running = true;
+      shared->cancel = false;
     }
-    ImportResult result = shared->import(*shared->bytes, job.second);
+    ImportResult result = shared->import(*shared->bytes, job.second, shared->cancel);
     // Called under the lock, so that once the destructor has taken it nobody is called back.
     std::lock_guard<std::mutex> lock(shared->mutex);
     shared->running = false;
     if (shared->stop) return;
+    if (shared->cancel) continue;  // overtaken by a newer request, which is pending
     shared->done(job.first, std::move(result));
   }
 }

@@ -3,6 +3,7 @@
 // typed numbers refused with the reason), results of older options dropped, the preview and its text, the
 // messages in the page's own words, and saving beside the drawing through the seam.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -326,7 +327,7 @@ TEST(ImportRunner, GoingNeverWaitsForTheImportUnderWayNorCallsBackAfterIt) {
   std::mutex mutex;
   std::condition_variable changed;
   bool started = false, released = false;
-  ImportRunner::Importer held = [&](std::string_view, const ImportOptions&) {
+  ImportRunner::Importer held = [&](std::string_view, const ImportOptions&, const std::atomic<bool>&) {
     std::unique_lock<std::mutex> lock(mutex);
     started = true;
     changed.notify_all();
@@ -349,6 +350,99 @@ TEST(ImportRunner, GoingNeverWaitsForTheImportUnderWayNorCallsBackAfterIt) {
   ImportRunner::WaitForAll();  // the thread has ended
   std::lock_guard<std::mutex> lock(delivered.mutex);
   EXPECT_TRUE(delivered.results.empty()) << "nobody is called back once the runner is gone";
+}
+
+// A stand-in import that runs until it is cancelled (as a drawing taking minutes would, looking at its flag
+// between steps), or returns at once for the options of a quick one.
+struct Endless {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int started = 0, cancelled = 0;
+
+  ImportRunner::Importer Importer() {
+    return [this](std::string_view, const ImportOptions& options, const std::atomic<bool>& cancel) {
+      ImportResult result;
+      result.ok = true;
+      result.report.scale = options.unitsPerMetre;
+      if (options.unitsPerMetre != 1) return result;  // the quick one
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++started;
+      }
+      changed.notify_all();
+      for (int step = 0; step < 60000 && !cancel; ++step) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::lock_guard<std::mutex> lock(mutex);
+      cancelled += cancel ? 1 : 0;
+      changed.notify_all();
+      return result;
+    };
+  }
+  bool Wait(const std::function<bool()>& until) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(60), until);
+  }
+};
+
+TEST(ImportRunner, ANewerRequestCancelsTheImportUnderWayAndOnlyTheNewestIsDelivered) {
+  Endless endless;
+  Delivered delivered;
+  ImportRunner runner(std::make_shared<const std::string>("drawing"), delivered.Sink(), endless.Importer());
+  ImportOptions slow, quick;
+  slow.unitsPerMetre = 1;
+  quick.unitsPerMetre = 2;
+  runner.Request(1, slow);
+  ASSERT_TRUE(endless.Wait([&] { return endless.started == 1; }));
+  runner.Request(2, quick);
+  ASSERT_TRUE(delivered.WaitFor(2));
+  ASSERT_TRUE(endless.Wait([&] { return endless.cancelled == 1; })) << "the first import was told to stop";
+  std::lock_guard<std::mutex> lock(delivered.mutex);
+  ASSERT_EQ(delivered.results.size(), 1u) << "the cancelled import calls nobody back";
+  EXPECT_EQ(delivered.results[0].first, 2u);
+  EXPECT_DOUBLE_EQ(delivered.results[0].second.report.scale, 2.0);
+}
+
+TEST(ImportRunner, GoingCancelsTheImportUnderWaySoItsThreadEnds) {
+  Endless endless;
+  Delivered delivered;
+  {
+    ImportRunner runner(std::make_shared<const std::string>("drawing"), delivered.Sink(), endless.Importer());
+    ImportOptions slow;
+    slow.unitsPerMetre = 1;
+    runner.Request(1, slow);
+    ASSERT_TRUE(endless.Wait([&] { return endless.started == 1; }));
+  }  // the page closed mid-import
+  EXPECT_TRUE(ImportRunner::WaitForAll(std::chrono::seconds(60))) << "the thread ended with its cancelled import";
+  std::lock_guard<std::mutex> lock(endless.mutex);
+  EXPECT_EQ(endless.cancelled, 1);
+  std::lock_guard<std::mutex> results(delivered.mutex);
+  EXPECT_TRUE(delivered.results.empty());
+}
+
+TEST(ImportRunner, ABoundedWaitSaysWhenAnImportThatIgnoresItsFlagStillRuns) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false, released = false;
+  ImportRunner::Importer deaf = [&](std::string_view, const ImportOptions&, const std::atomic<bool>&) {
+    std::unique_lock<std::mutex> lock(mutex);
+    started = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+    return ImportResult();
+  };
+  Delivered delivered;
+  {
+    ImportRunner runner(std::make_shared<const std::string>("drawing"), delivered.Sink(), deaf);
+    runner.Request(1, ImportOptions());
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return started; }));
+  }
+  EXPECT_FALSE(ImportRunner::WaitForAll(std::chrono::milliseconds(20))) << "the import still runs";
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  EXPECT_TRUE(ImportRunner::WaitForAll(std::chrono::seconds(60)));
 }
 
 }  // namespace
