@@ -37,14 +37,27 @@ CPlacementsList::CPlacementsList(wxWindow* parent, wxWindowID id, ScenarioDocume
 
   Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CPlacementsList::OnSelection, this);
   Bind(wxEVT_DATAVIEW_ITEM_VALUE_CHANGED, &CPlacementsList::OnValue, this);
-  Bind(wxEVT_DATAVIEW_ITEM_EDITING_STARTED, [this](wxDataViewEvent& event) {
-    m_editing = true;
-    event.Skip();
-  });
-  Bind(wxEVT_DATAVIEW_ITEM_EDITING_DONE, [this](wxDataViewEvent& event) {
-    m_editing = false;
-    event.Skip();
-  });
+  Bind(wxEVT_DATAVIEW_ITEM_EDITING_STARTED, &CPlacementsList::OnEditingStarted, this);
+  Bind(wxEVT_DATAVIEW_ITEM_EDITING_DONE, &CPlacementsList::OnEditingDone, this);
+}
+
+// The toolkit's list ends an edit still open when it is destroyed, after this class's part of it is
+// gone: its events must no longer reach this class's handlers (nor, through them, the document).
+CPlacementsList::~CPlacementsList() {
+  Unbind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CPlacementsList::OnSelection, this);
+  Unbind(wxEVT_DATAVIEW_ITEM_VALUE_CHANGED, &CPlacementsList::OnValue, this);
+  Unbind(wxEVT_DATAVIEW_ITEM_EDITING_STARTED, &CPlacementsList::OnEditingStarted, this);
+  Unbind(wxEVT_DATAVIEW_ITEM_EDITING_DONE, &CPlacementsList::OnEditingDone, this);
+}
+
+void CPlacementsList::OnEditingStarted(wxDataViewEvent& event) {
+  m_editing = true;
+  event.Skip();
+}
+
+void CPlacementsList::OnEditingDone(wxDataViewEvent& event) {
+  m_editing = false;
+  event.Skip();
 }
 
 void CPlacementsList::ShowRows() {

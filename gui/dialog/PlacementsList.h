@@ -22,6 +22,7 @@ class ScenarioDocument;
 class CPlacementsList : public wxDataViewListCtrl {
  public:
   CPlacementsList(wxWindow* parent, wxWindowID id, ScenarioDocument& document);
+  ~CPlacementsList() override;
 
   std::function<void()> selected;  // the user chose a row (or none)
   std::function<void()> edited;    // a cell's edit ended: the placements may have moved
@@ -35,6 +36,8 @@ class CPlacementsList : public wxDataViewListCtrl {
  private:
   void OnSelection(wxDataViewEvent& event);
   void OnValue(wxDataViewEvent& event);
+  void OnEditingStarted(wxDataViewEvent& event);
+  void OnEditingDone(wxDataViewEvent& event);
 
   ScenarioDocument& m_document;
   bool m_filling = false;  // the rows are being set from the document: not the user's doing
