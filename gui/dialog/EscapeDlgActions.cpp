@@ -8,6 +8,7 @@
 
 #include "dialog/EscapeDlg.h"
 #include "dialog/ShownText.h"
+#include "platform/MessageText.h"
 #include "platform/Paths.h"
 #include "resources/DialogTemplate.h"
 
@@ -304,9 +305,10 @@ void CEscapeDlg::ShowScenarioMenu() {
   auto* recent = new wxMenu;
   const std::vector<std::string>& files = m_document->RecentFiles();
   for (std::size_t i = 0; i < files.size(); ++i) {
+    // A name may hold any byte: control characters are shown escaped, so an item is one line.
     recent->Append(kMenuRecentFirst + static_cast<int>(i),
                    wxString::Format("&%d ", static_cast<int>(i + 1)) +
-                       ShownText(paths::FileName(files[i]) + "  (" + paths::Parent(files[i]) + ")"));
+                       ShownText(text::Printable(paths::FileName(files[i]) + "  (" + paths::Parent(files[i]) + ")")));
   }
   if (files.empty()) {
     recent->Append(kMenuRecentFirst, "No recent files");

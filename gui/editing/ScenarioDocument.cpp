@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "editing/Counts.h"
+#include "editing/RecentFiles.h"
 #include "platform/Paths.h"
 #include "scenario/Checks.h"
 #include "scenario/Picture.h"
@@ -20,9 +21,6 @@
 namespace egressa {
 
 namespace {
-
-constexpr char kRecentFilesName[] = "recent-files";
-constexpr std::size_t kMaxRecentBytes = 64 * 1024;
 
 std::string Shown(WorldPosition p) {
   char text[96];
@@ -704,22 +702,7 @@ bool ScenarioDocument::Save(const std::string& given, std::string* error, bool* 
 
 void ScenarioDocument::UseSettingsFolder(const std::string& folder) {
   m_settingsFolder = folder;
-  m_recent.clear();
-  std::unique_ptr<FileSystem> settings;
-  if (folder.empty() || m_open(folder, &settings)) return;
-  FileContent content;
-  if (ReadWholeFile(*settings, kRecentFilesName, kMaxRecentBytes, &content)) return;
-  std::size_t start = 0;
-  while (start < content.bytes.size() && m_recent.size() < kMaxRecentFiles) {
-    std::size_t end = content.bytes.find('\n', start);
-    if (end == std::string::npos) end = content.bytes.size();
-    std::string line = content.bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (paths::IsAbsolute(line) && std::find(m_recent.begin(), m_recent.end(), line) == m_recent.end()) {
-      m_recent.push_back(line);
-    }
-    start = end + 1;
-  }
+  m_recent = ReadRecentFiles(m_open, folder, kMaxRecentFiles);
 }
 
 void ScenarioDocument::Remember(const std::string& path) {
@@ -728,16 +711,10 @@ void ScenarioDocument::Remember(const std::string& path) {
   m_recent.insert(m_recent.begin(), absolute);
   if (m_recent.size() > kMaxRecentFiles) m_recent.resize(kMaxRecentFiles);
   if (m_settingsFolder.empty()) return;
-  // The folder is made on first use, below a parent that exists.
-  std::unique_ptr<FileSystem> parent;
-  if (!m_open(paths::Parent(m_settingsFolder), &parent)) parent->CreateDirectory(paths::FileName(m_settingsFolder));
-  std::unique_ptr<FileSystem> settings;
-  if (m_open(m_settingsFolder, &settings)) return;
-  std::string text;
-  for (const std::string& file : m_recent) text += file + "\n";
-  std::unique_ptr<WritableFile> out;
-  if (settings->OpenForWriting(kRecentFilesName, 0600, &out)) return;
-  if (!out->Append(text.data(), text.size())) out->Close();
+  // The list is kept for this run all the same; the status line says why the next will not have it.
+  if (std::optional<Failure> failed = KeepRecentFiles(m_open, m_settingsFolder, m_recent)) {
+    m_status += " (the list of recent files could not be kept: " + Describe(*failed) + ")";
+  }
 }
 
 // ---- what the simulator will get ----

@@ -253,9 +253,11 @@ class ScenarioDocument {
   // read-only (no write permission; on Windows the read-only attribute) is left as it is: false,
   // with `readOnly` set and an error that says to save under another name.
   bool Save(const std::string& path, std::string* error, bool* readOnly = nullptr);
-  // The recent files, newest first. With a settings folder (absolute; made when missing) the list
-  // is read from and written to its file "recent-files", one path a line; without one it lasts
-  // as long as the document. A list that cannot be read or written is no error.
+  // The recent files, newest first. With a settings folder (absolute; made when missing, with the
+  // folders above it) the list is read from and kept in its file "recent-files" (RecentFiles.h:
+  // no name can split there); without one it lasts as long as the document. A list that cannot be
+  // read is none; one that cannot be kept lasts for this run, and the status line after the Open
+  // or Save says why.
   void UseSettingsFolder(const std::string& folder);
   const std::vector<std::string>& RecentFiles() const { return m_recent; }
 

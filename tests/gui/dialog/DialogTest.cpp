@@ -1606,6 +1606,14 @@ TEST_F(DialogTest, TheScenarioMenuOffersNewAndTheRecentFiles) {
   EXPECT_EQ(Edited().groups.size(), 1u);
   Ctrl('N');
   EXPECT_EQ(m_dlg->ScenarioPath(), "");
+
+  // A name with a line break is one item, its control characters shown escaped.
+  m_nextScenario = (m_root / "line\nbreak.json").string();
+  Ctrl('S', /*shift=*/true);
+  m_menuChoice = "New scenario";
+  Press(kScenarioMenu);
+  ASSERT_GE(m_menu.size(), 3u);
+  EXPECT_EQ(m_menu[2], "Open recent > 1 line\\nbreak.json  (" + m_root.string() + ")");
 }
 
 TEST_F(DialogTest, AFloorChoiceIsUndoneLikeAnyChange) {

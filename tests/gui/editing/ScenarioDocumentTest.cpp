@@ -844,14 +844,32 @@ TEST_F(ScenarioDocumentTest, RecentFilesAreKeptNewestFirstInTheSettingsFolder) {
                                              saved[6], saved[5], saved[4], saved[2]};
   EXPECT_EQ(Doc().RecentFiles(), expected) << "each once, at most 8";
 
-  // Another document (the next run) finds the same list; without a settings folder none is kept.
+  // Another document (the next run) finds the same list.
   ScenarioDocument next(m_place, OpenFileSystem, m_launcher);
   next.UseSettingsFolder(settings);
   EXPECT_EQ(next.RecentFiles(), expected);
+
+  // A fresh account: the configuration folder and the one above it are made.
+  const std::string fresh = (m_root / "home" / ".config" / "egressa").string();
+  ScenarioDocument first(m_place, OpenFileSystem, m_launcher);
+  first.UseSettingsFolder(fresh);
+  ASSERT_TRUE(first.Save(saved[0], &error)) << error;
+  EXPECT_EQ(first.Status(), "Saved to " + saved[0]);
+  ScenarioDocument again(m_place, OpenFileSystem, m_launcher);
+  again.UseSettingsFolder(fresh);
+  EXPECT_EQ(again.RecentFiles(), (std::vector<std::string>{saved[0]}));
+
+  // A list that cannot be kept lasts for this run, and the status line says why.
+  testing_support::WriteFile(m_root / "blocked", "a file where the folder belongs");
+  const std::string blocked = (m_root / "blocked" / "egressa").string();
   ScenarioDocument forgetful(m_place, OpenFileSystem, m_launcher);
-  forgetful.UseSettingsFolder((m_root / "nowhere" / "egressa").string());
+  forgetful.UseSettingsFolder(blocked);
   ASSERT_TRUE(forgetful.Save(saved[0], &error)) << error;
   EXPECT_EQ(forgetful.RecentFiles(), (std::vector<std::string>{saved[0]})) << "kept for this run all the same";
+  EXPECT_EQ(
+      forgetful.Status().rfind("Saved to " + saved[0] + " (the list of recent files could not be kept: cannot ", 0), 0u)
+      << forgetful.Status();
+  EXPECT_NE(forgetful.Status().find((m_root / "blocked").string()), std::string::npos) << forgetful.Status();
 }
 
 TEST_F(ScenarioDocumentTest, TheListShowsEachPlacementWithThePeopleItGets) {
