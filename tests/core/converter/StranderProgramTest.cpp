@@ -276,6 +276,7 @@ TEST(Strander, OutputPermissionsFollowTheInputAndTheOutputReplaced) {
       {"setuid and setgid are dropped", 06755, std::nullopt, 022, 0755},
       {"executable input", 0755, std::nullopt, 077, 0700},
       {"a private output stays private", 0644, 0600, 022, 0600},
+      {"an output shared with the group stays so, whatever the mask", 0664, 0664, 022, 0664},
       {"a private input narrows a wide output", 0600, 0666, 022, 0600},
   };
   for (const auto& c : cases) {
