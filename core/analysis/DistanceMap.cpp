@@ -61,6 +61,40 @@ DistanceMap MapWalks(const WalkingSpace& space, const ExitField& nearest, int ac
   return map;
 }
 
+std::vector<Point> ContourSegments(const DistanceMap& map, double level) {
+  std::vector<Point> segments;
+  for (int r = 0; r + 1 < map.rows; ++r) {
+    for (int c = 0; c + 1 < map.columns; ++c) {
+      // The square's corners counter-clockwise from its first, with their walks.
+      const Point p[4] = {map.Centre(c, r), map.Centre(c + 1, r), map.Centre(c + 1, r + 1), map.Centre(c, r + 1)};
+      const double w[4] = {map.At(c, r), map.At(c + 1, r), map.At(c + 1, r + 1), map.At(c, r + 1)};
+      bool known = true;
+      for (double v : w) known = known && std::isfinite(v);
+      if (!known) continue;
+      // The points where the level crosses the square's edges, in edge order.
+      Point crossings[4];
+      int count = 0;
+      for (int e = 0; e < 4; ++e) {
+        const double a = w[e], b = w[(e + 1) % 4];
+        if ((a < level) == (b < level)) continue;
+        const double t = (level - a) / (b - a);
+        crossings[count++] = p[e] + (p[(e + 1) % 4] - p[e]) * t;
+      }
+      if (count == 2) {
+        segments.push_back(crossings[0]);
+        segments.push_back(crossings[1]);
+      } else if (count == 4) {
+        // A saddle: the middle decides which corners the line keeps together.
+        const double middle = (w[0] + w[1] + w[2] + w[3]) / 4;
+        const bool joinFirst = (middle < level) == (w[0] < level);
+        segments.insert(segments.end(),
+                        {crossings[0], crossings[joinFirst ? 1 : 3], crossings[2], crossings[joinFirst ? 3 : 1]});
+      }
+    }
+  }
+  return segments;
+}
+
 RemotePoint MostRemotePoint(const WalkingSpace& space, const ExitField& nearest, const DistanceMap& map,
                             double tolerance) {
   RemotePoint best;

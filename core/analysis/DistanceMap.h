@@ -50,6 +50,11 @@ struct RemotePoint {
 RemotePoint MostRemotePoint(const WalkingSpace& space, const ExitField& nearest, const DistanceMap& map,
                             double tolerance);
 
+// The line where the map's walks reach `level` (world units), as segments, two points each: marching squares over
+// the cells' centres, each crossing placed along its edge in proportion to the walks at its ends. Squares with a
+// corner off the floor or unreachable are left out, so the line stops short of walls by half a cell.
+std::vector<Point> ContourSegments(const DistanceMap& map, double level);
+
 // The walk from any point as the map measures it (see MapWalks): NaN off the floor. A hint as ExitField::WalkFrom's;
 // `start` receives where the walk starts (p itself on walkable ground) when one is found.
 double WalkOnFloor(const WalkingSpace& space, const ExitField& field, Point p, ExitField::Hint* hint = nullptr,

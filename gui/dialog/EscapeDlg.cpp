@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -18,6 +19,7 @@
 #include "dialog/AccessKeys.h"
 #include "dialog/CountFields.h"
 #include "dialog/FloorMendBar.h"
+#include "dialog/Legend.h"
 #include "dialog/PlacementsList.h"
 #include "dialog/ShownText.h"
 #include "dialog/WrappingText.h"
@@ -36,6 +38,10 @@ using namespace dialog_template;  // the control identifiers
 // Colours of the notes: what keeps something from happening, and what only warns.
 const wxColour kProblemColour(176, 0, 0);
 const wxColour kWarningColour(150, 84, 0);
+const wxColour kRefusedBackground(255, 214, 214);
+
+// The key that lists the checks, as the checks' line names it.
+const char kChecksKey[] = "Ctrl+K";
 
 }  // namespace
 
@@ -96,6 +102,26 @@ void CEscapeDlg::OnInitDialog() {
       event.Skip();
     });
   }
+  FindWindow(kShowWalks)->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ShowWalks(); });
+  // The walking limit as it is typed: one undo step until the field is left; text that is no limit is marked
+  // and said on the status line, and changes nothing.
+  wxTextCtrl* limit = Edit(kWalkLimitEdit);
+  const wxColour plain = limit->GetBackgroundColour();
+  limit->Bind(wxEVT_TEXT, [this, limit, plain](wxCommandEvent&) {
+    std::string reason;
+    const bool taken = m_document->SetWalkLimit(std::string(limit->GetValue().utf8_str()), &reason, true);
+    limit->SetBackgroundColour(reason.empty() ? plain : kRefusedBackground);
+    limit->Refresh();
+    if (!reason.empty()) m_document->SetStatus(reason);
+    if (taken || !reason.empty()) ShowScenario();
+  });
+  limit->Bind(wxEVT_KILL_FOCUS, [this, limit, plain](wxFocusEvent& event) {
+    m_document->EndEdit();
+    limit->ChangeValue(ShownText(m_document->WalkLimitText()));
+    limit->SetBackgroundColour(plain);
+    limit->Refresh();
+    event.Skip();
+  });
   FindWindow(kBasic)->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
     m_document->ChooseBasic();
     ShowFloor();
@@ -175,8 +201,45 @@ void CEscapeDlg::ShowScenario() {
   ShowSelection();
   m_list->ShowRows();
   m_summaryLine->SetText(ShownText(SummaryLine(m_document->Summary()) + m_counts->SummaryNotes()));
+  // The limit as the scenario holds it, unless it is being typed.
+  if (FindFocus() != Edit(kWalkLimitEdit)) Edit(kWalkLimitEdit)->ChangeValue(ShownText(m_document->WalkLimitText()));
   ShowTitle();
   ShowStatus();
+}
+
+bool CEscapeDlg::ShowingWalks() const { return static_cast<wxCheckBox*>(FindWindow(kShowWalks))->GetValue(); }
+
+void CEscapeDlg::ShowWalks() {
+  ScenarioWalks& walks = m_document->Walks();
+  m_walkLine->SetText(ShownText(walks.SummaryText()));
+  m_checksLine->SetText(ShownText(walks.ChecksText(kChecksKey)));
+  const double perMetre = walks.Walking().unitsPerMetre;
+  const bool map = ShowingWalks() && walks.Walking().ok;
+  const double top = map ? walks.MapTop() : 0.0;
+  m_floorView->SetWalkMap(map ? walks.Map() : analysis::DistanceMap{}, top * perMetre);
+  std::vector<WorldPosition> path;
+  const std::optional<PlacementRef> selected = m_document->Selected();
+  if (selected && selected->kind == PlacementKind::kGroup) path = walks.GroupPath(selected->index);
+  std::vector<WorldPosition> marked;
+  for (const CheckFinding& finding : walks.Findings()) {
+    marked.insert(marked.end(), finding.places.begin(), finding.places.end());
+  }
+  m_floorView->SetWalkLines(map ? walks.LimitContour() : std::vector<WorldPosition>{}, std::move(path),
+                            std::move(marked));
+  m_legend->SetWalkScale(map && top > 0.0, top, m_document->Edited().Value().maxWalk);
+  ShowCursor(m_cursor);
+}
+
+void CEscapeDlg::ShowChecks() {
+  const std::vector<CheckFinding>& findings = m_document->Walks().Findings();
+  std::string text;
+  if (findings.empty()) {
+    text = "No check speaks: every person can reach an exit, and nothing else the checks look for is amiss.";
+  } else {
+    text = "What the checks say now (the people and places they concern are marked in pink in the view):\n";
+    for (const CheckFinding& f : findings) text += "\n- " + f.text;
+  }
+  m_services.showMessage(this, MessageKind::kInformation, text, std::string());
 }
 
 void CEscapeDlg::ShowTitle() {
@@ -193,13 +256,21 @@ void CEscapeDlg::ShowStatus() {
 }
 
 void CEscapeDlg::ShowCursor(const std::optional<WorldPosition>& at) {
-  m_cursorLine->SetLabel(at ? wxString::Format("x %.1f, z %.1f", at->x, at->z) : wxString());
+  m_cursor = at;
+  if (!at) {
+    m_cursorLine->SetLabel(wxString());
+    return;
+  }
+  const std::string walk = m_document->Walks().WalkText(*at);
+  m_cursorLine->SetLabel(wxString::Format("x %.1f, z %.1f", at->x, at->z) +
+                         (walk.empty() ? wxString() : ", " + ShownText(walk)));
 }
 
 void CEscapeDlg::ShowSelection() {
   const std::optional<PlacementRef> selected = m_document->Selected();
   m_floorView->SetSelection(selected && selected->kind == PlacementKind::kExit, selected ? selected->index : -1);
   if (m_list != nullptr) m_list->ShowSelection();
+  ShowWalks();
 }
 
 // ---- the floor and the work folder ----

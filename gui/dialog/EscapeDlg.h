@@ -31,6 +31,11 @@
 //    dialog ends with OK.
 //  - Without templates in the work folder the commands are disabled and a note says why, until
 //    "Choose..." finds a work folder that has them.
+//  - The walks (editing/ScenarioWalks.h) follow every change, a dragged exit too: the line under the summary gives
+//    the farthest walk and the estimate, the line under it the checks as they arise, with the people and places
+//    they concern marked in the view; the cursor line gives the walk from the point under the cursor; a selected
+//    group's walk to its exit is drawn. "Show walking distances" (Ctrl+M) lays the map of walks under the
+//    placements, with the walking limit's contour and its own row of the legend in metres.
 // Text that could be long (the notes, the status and summary lines) wraps instead of being cut.
 // The dialog can be resized; the view takes the new room.
 #pragma once
@@ -54,6 +59,7 @@ namespace egressa {
 
 class CCountFields;
 class CFloorMendBar;
+class CLegend;
 class CPlacementsList;
 class CWrappingText;
 
@@ -73,6 +79,8 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
     kMenuSaveAs,
     kMenuNew,
     kMenuFit,
+    kMenuShowWalks,
+    kMenuChecks,
     kMenuRecentFirst = 1150,  // one per recent file, in order
   };
 
@@ -134,6 +142,9 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
   void ShowStatus();
   void ShowCursor(const std::optional<WorldPosition>& at);
   void ShowSelection();
+  void ShowWalks();           // the map, the limit's contour, the selected group's walk, the checks and their marks
+  bool ShowingWalks() const;  // "Show walking distances" is checked
+  void ShowChecks();          // every check that speaks now, in a message
 
   // ---- the floor and the work folder ----
   bool BrowseFloor();  // false when the user cancels
@@ -179,7 +190,11 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
   CWrappingText* m_workNote = nullptr;
   CWrappingText* m_statusLine = nullptr;
   CWrappingText* m_summaryLine = nullptr;
+  CWrappingText* m_walkLine = nullptr;
+  CWrappingText* m_checksLine = nullptr;
+  CLegend* m_legend = nullptr;
   wxStaticText* m_cursorLine = nullptr;
+  std::optional<WorldPosition> m_cursor;  // the world point under the cursor or the crosshair, for its walk
 };
 
 }  // namespace egressa

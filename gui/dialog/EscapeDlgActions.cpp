@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/checkbox.h>
 #include <wx/control.h>
 #include <wx/menu.h>
 
@@ -88,6 +89,30 @@ ActionTable CEscapeDlg::MakeActions() {
     fit.help = "fit the floor";
     fit.run = [this] { m_floorView->FitFloor(); };
     rows.push_back(std::move(fit));
+  }
+  {
+    Action walks;
+    walks.id = kMenuShowWalks;
+    walks.label = [this] { return ShowingWalks() ? std::string("Hide walking distances") : "Show walking distances"; };
+    walks.keys = {{kCtrl, 'M'}};
+    walks.section = HelpSection::kView;
+    walks.help = "show or hide the map of walking distances";
+    walks.run = [this] {
+      auto* box = static_cast<wxCheckBox*>(FindWindow(kShowWalks));
+      box->SetValue(!box->GetValue());
+      ShowWalks();
+    };
+    rows.push_back(std::move(walks));
+  }
+  {
+    Action checks;
+    checks.id = kMenuChecks;
+    checks.menuText = "Checks...";
+    checks.keys = {{kCtrl, 'K'}};
+    checks.section = HelpSection::kView;
+    checks.help = "list what the checks say now";
+    checks.run = [this] { ShowChecks(); };
+    rows.push_back(std::move(checks));
   }
   rows.push_back(Keys(HelpSection::kView, "Menu or Shift+F10", "the view's menu"));
   rows.push_back(Keys(HelpSection::kView, "Escape", "give up the selection"));
@@ -245,6 +270,13 @@ ActionTable CEscapeDlg::MakeActions() {
                      "The seed of the random points on the floor, 0 to 4294967295: the same seed gives the same "
                      "points"));
   rows.push_back(Tip(kNewSeed, "Draws a new seed: another set of random points on the floor"));
+  rows.push_back(Tip(kShowWalks,
+                     "Lays the map of walking distances to the nearest exit under the placements: near to far in "
+                     "dim green, olive and red, hatched where no exit can be reached, the walk limit's contour in "
+                     "magenta (also Ctrl+M)"));
+  rows.push_back(Tip(kWalkLimitEdit,
+                     "The longest walk in metres anyone should have to an exit, 35 in many building codes: longer "
+                     "walks, and a most remote point beyond it, are checks; empty for none"));
   rows.push_back(Tip(kBasic, "The default floor, floor.xsi of the templates"));
   rows.push_back(Tip(kUserSelected, "The floor plan file chosen with \"...\""));
   rows.push_back(Tip(kPlacePeople,
@@ -277,7 +309,16 @@ std::string CEscapeDlg::HelpText() const {
       "each group of ten people as the simulator makes it (green; grey when no people are left for it), "
       "the exits (the first blue, the second cyan; the default exits the simulator takes when fewer than "
       "2 are placed, yellow and dashed) and, dashed in grey, the square where people no group takes are "
-      "scattered. The selected placement and the keyboard's crosshair are orange.\n";
+      "scattered. The selected placement and the keyboard's crosshair are orange.\n"
+      "\n"
+      "The walks: the line under the summary gives the farthest walk anyone has to the exit the simulator's "
+      "script sends them to and a first estimate of the evacuation time; the line under it what the checks say, "
+      "as soon as they say it, and the people and places they concern are marked with pink squares. The cursor "
+      "line gives the walk from the point under the cursor to the nearest exit, around walls and holes at 0.25 m "
+      "from them; the selected group's walk from its centre to its exit is drawn in white. Show walking distances "
+      "(Ctrl+M) lays the map of walks under the placements: dim green near the exits, olive, then red far away, "
+      "hatched in grey where no exit can be reached, and the walk limit's contour in magenta; its legend gives "
+      "the metres.\n";
   // The commands, in the words of their tooltips.
   for (int id : {kRunBehavior, kCreateXSI, kCreateAVI}) {
     const Action* action = m_actions.Find(id);
@@ -294,8 +335,8 @@ std::string CEscapeDlg::HelpText() const {
 void CEscapeDlg::ShowViewMenu(wxPoint pixel) {
   wxMenu menu;
   m_actions.AppendTo(menu, {kMenuRemove, kMenuEditPosition, ActionTable::kSeparator, kMenuClearGroups, kMenuClearExits,
-                            ActionTable::kSeparator, kMenuUndo, kMenuRedo, kMenuFit, ActionTable::kSeparator, kMenuOpen,
-                            kMenuSave, kMenuSaveAs});
+                            ActionTable::kSeparator, kMenuUndo, kMenuRedo, kMenuFit, kMenuShowWalks, kMenuChecks,
+                            ActionTable::kSeparator, kMenuOpen, kMenuSave, kMenuSaveAs});
   RunChosen(m_floorView, menu, pixel);
 }
 

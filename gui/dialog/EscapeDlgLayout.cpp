@@ -81,6 +81,12 @@ void CEscapeDlg::CreateControls() {
         edit->SetMinSize(wxSize(GetTextExtent("00000000000").x + FromDIP(16), -1));
         break;
       }
+      case Kind::kDecimalEdit: {
+        auto* edit = new wxTextCtrl(this, id, wxEmptyString);
+        edit->SetMaxLength(12);
+        edit->SetMinSize(wxSize(GetTextExtent("00000.0").x + FromDIP(16), -1));
+        break;
+      }
       case Kind::kCheck:
         new wxCheckBox(this, id, caption);
         break;
@@ -98,7 +104,7 @@ void CEscapeDlg::CreateControls() {
         if (c.id == kCursorLine) {
           m_cursorLine = new wxStaticText(this, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                           wxST_NO_AUTORESIZE | wxALIGN_LEFT);
-          m_cursorLine->SetMinSize(wxSize(GetTextExtent("x -00000.0, z -00000.0").x, -1));
+          m_cursorLine->SetMinSize(wxSize(GetTextExtent("x -00000.0, z -00000.0, walk 0000.0 m").x, -1));
         } else {
           new CWrappingText(this, id, c.id == kStatusLine ? 2 : 1, /*hideWhenEmpty=*/false);
         }
@@ -119,6 +125,10 @@ void CEscapeDlg::CreateControls() {
   m_workNote = static_cast<CWrappingText*>(FindWindow(kWorkNote));
   m_statusLine = static_cast<CWrappingText*>(FindWindow(kStatusLine));
   m_summaryLine = static_cast<CWrappingText*>(FindWindow(kSummaryLine));
+  m_walkLine = static_cast<CWrappingText*>(FindWindow(kWalkLine));
+  m_checksLine = static_cast<CWrappingText*>(FindWindow(kChecksLine));
+  m_checksLine->SetForegroundColour(wxColour(150, 84, 0));
+  m_legend = static_cast<CLegend*>(FindWindow(kLegend));
   m_mendBar = new CFloorMendBar(this, m_services.openFileSystem);
   m_mendBar->MoveAfterInTabOrder(FindWindow(kBrowse));
 }
@@ -181,6 +191,12 @@ void CEscapeDlg::LayOut() {
   right->Add(top, 0, wxEXPAND | wxBOTTOM, gap / 2);
   right->Add(at(kPlacePeople), 0, wxLEFT | wxBOTTOM, indent / 2);
   right->Add(at(kPlaceExits), 0, wxLEFT | wxBOTTOM, indent / 2);
+  auto* walksRow = new wxBoxSizer(wxHORIZONTAL);
+  walksRow->Add(at(kShowWalks), 0, wxALIGN_CENTER_VERTICAL);
+  walksRow->AddStretchSpacer(1);
+  walksRow->Add(at(kWalkLimitLabel), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+  walksRow->Add(at(kWalkLimitEdit), 0, wxALIGN_CENTER_VERTICAL);
+  right->Add(walksRow, 0, wxEXPAND | wxLEFT | wxBOTTOM, indent / 2);
   auto* middle = new wxBoxSizer(wxHORIZONTAL);
   middle->Add(m_floorView, 1, wxEXPAND);
   auto* listColumn = new wxBoxSizer(wxVERTICAL);
@@ -193,6 +209,8 @@ void CEscapeDlg::LayOut() {
   lines->Add(m_statusLine, 1, wxEXPAND);
   right->Add(lines, 0, wxEXPAND | wxTOP, gap / 2);
   right->Add(m_summaryLine, 0, wxEXPAND | wxTOP, gap / 2);
+  right->Add(m_walkLine, 0, wxEXPAND);
+  right->Add(m_checksLine, 0, wxEXPAND);
   right->Add(at(kLegend), 0, wxEXPAND | wxTOP, gap / 2);
 
   auto* columns = new wxBoxSizer(wxHORIZONTAL);

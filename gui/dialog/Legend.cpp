@@ -2,6 +2,10 @@
 #include "dialog/Legend.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "floorview/FloorScene.h"
+#include "platform/MessageText.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
@@ -31,6 +35,8 @@ const CLegend::Entry CLegend::kEntries[] = {
     {Sample::kDefaultExit, "default exit"},
     {Sample::kScatter, "scattered people"},
     {Sample::kSelection, "selected, crosshair"},
+    {Sample::kPath, "group's walk"},
+    {Sample::kMarked, "checks"},
 };
 
 CLegend::CLegend(wxWindow* parent, wxWindowID id) {
@@ -65,13 +71,38 @@ std::vector<std::vector<std::size_t>> CLegend::Rows(int width) const {
   return rows;
 }
 
+int CLegend::RowCount(int width) const { return static_cast<int>(Rows(width).size()) + (m_scale ? 1 : 0); }
+
+void CLegend::SetWalkScale(bool shown, double topMetres, double limitMetres) {
+  if (shown == m_scale && topMetres == m_top && limitMetres == m_limit) return;
+  m_scale = shown;
+  m_top = topMetres;
+  m_limit = limitMetres;
+  const int rows = RowCount(GetClientSize().x);
+  if (rows != m_rows) {
+    m_rows = rows;
+    InvalidateBestSize();
+    SetMinSize(wxSize(FromDIP(100), DoGetBestSize().y));
+    CallAfter([this] { RelayOutTopLevel(this); });
+  }
+  Refresh();
+}
+
+std::vector<std::string> CLegend::ScaleLabels() const {
+  if (!m_scale) return {};
+  std::vector<std::string> labels = {"walk 0 m", text::MessageNumber(m_top) + " m"};
+  if (m_limit > 0.0) labels.push_back("limit " + text::MessageNumber(m_limit) + " m");
+  labels.emplace_back("no way out");
+  return labels;
+}
+
 wxSize CLegend::DoGetBestSize() const {
   const int rowHeight = GetCharHeight() + FromDIP(4);
   return wxSize(FromDIP(100), m_rows * rowHeight);
 }
 
 void CLegend::OnSize(wxSizeEvent& event) {
-  const int rows = static_cast<int>(Rows(GetClientSize().x).size());
+  const int rows = RowCount(GetClientSize().x);
   if (rows != m_rows) {
     m_rows = rows;
     InvalidateBestSize();
@@ -137,12 +168,62 @@ void CLegend::OnPaint(wxPaintEvent&) {
           dc.SetPen(wxPen(Wx(c.selection), 2));
           dc.DrawCircle(cx, cy, r);
           break;
+        case Sample::kPath:
+          dc.SetPen(wxPen(Wx(c.path), 2));
+          dc.DrawLine(sample.x + 3, sample.GetBottom() - 2, cx, sample.y + 3);
+          dc.DrawLine(cx, sample.y + 3, sample.GetRight() - 2, cy);
+          break;
+        case Sample::kMarked:
+          dc.SetPen(wxPen(Wx(c.marked), 2));
+          dc.DrawRectangle(cx - r, cy - r, 2 * r, 2 * r);
+          break;
       }
       dc.DrawText(kEntries[i].label, sample.GetRight() + FromDIP(kGap), y + 2);
       x += EntryWidth(i);
     }
     y += rowHeight;
   }
+  if (m_scale) PaintScale(dc, y, rowHeight);
+}
+
+// The map's scale: "walk 0 m", a band of the map's colours with the limit marked on it, the top in metres, the
+// limit's line, then the hatching of floor that reaches no exit.
+void CLegend::PaintScale(wxDC& dc, int y, int rowHeight) const {
+  const std::vector<std::string> labels = ScaleLabels();
+  int x = 0;
+  dc.DrawText(labels[0], x, y + 2);
+  x += GetTextExtent(labels[0]).x + FromDIP(kGap);
+  const int band = std::max(FromDIP(80), GetClientSize().x / 4);
+  const wxRect area(x, y + 1, band, rowHeight - 2);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  for (int i = 0; i < band; ++i) {
+    dc.SetBrush(wxBrush(Wx(WalkColour((i + 0.5) / band))));
+    dc.DrawRectangle(area.x + i, area.y, 1, area.height);
+  }
+  if (m_limit > 0.0 && m_top > 0.0) {
+    const int at = area.x + static_cast<int>(std::lround(std::min(m_limit / m_top, 1.0) * (band - 1)));
+    dc.SetPen(wxPen(Wx(kSceneColours.limit), 2));
+    dc.DrawLine(at, area.y, at, area.GetBottom() + 1);
+  }
+  x = area.GetRight() + FromDIP(kGap);
+  dc.DrawText(labels[1], x, y + 2);
+  x += GetTextExtent(labels[1]).x + FromDIP(2 * kGap);
+  std::size_t next = 2;
+  if (m_limit > 0.0) {
+    dc.SetPen(wxPen(Wx(kSceneColours.limit), 2));
+    dc.DrawLine(x, y + rowHeight / 2, x + FromDIP(kSampleWidth) - 4, y + rowHeight / 2);
+    x += FromDIP(kSampleWidth + kGap);
+    dc.DrawText(labels[next], x, y + 2);
+    x += GetTextExtent(labels[next]).x + FromDIP(2 * kGap);
+    ++next;
+  }
+  const wxRect hatch(x, y + 1, FromDIP(kSampleWidth), rowHeight - 2);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(*wxBLACK_BRUSH);
+  dc.DrawRectangle(hatch);
+  dc.SetBrush(wxBrush(Wx(kSceneColours.noWayOut), wxBRUSHSTYLE_BDIAGONAL_HATCH));
+  dc.DrawRectangle(hatch);
+  dc.DrawText(labels[next], hatch.GetRight() + FromDIP(kGap), y + 2);
 }
 
 }  // namespace egressa

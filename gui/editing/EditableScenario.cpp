@@ -22,6 +22,7 @@ bool SameEdits(const Scenario& a, const Scenario& b) {
 // Merge keys: one per count field, one per placement slot.
 int CountKey(CountField field) { return 1 + static_cast<int>(field); }
 constexpr int kSeedKey = 10;
+constexpr int kMaxWalkKey = 11;
 int MoveKey(PlacementRef ref) { return (ref.kind == PlacementKind::kExit ? 1000 : 2000) + ref.index; }
 
 const std::string kNoName;
@@ -165,6 +166,13 @@ bool EditableScenario::SetSeed(uint32_t seed, const std::string& name, bool merg
   if (m_state.value.seed == seed) return false;
   Record(name, merge, kSeedKey);
   m_state.value.seed = seed;
+  return true;
+}
+
+bool EditableScenario::SetMaxWalk(double metres, const std::string& name, bool merge) {
+  if (m_state.value.maxWalk == metres) return false;
+  Record(name, merge, kMaxWalkKey);
+  m_state.value.maxWalk = metres;
   return true;
 }
 

@@ -70,6 +70,8 @@ class EditableScenario {
   // merges like typing a count).
   bool SetScatter(Scatter scatter, const std::string& name);
   bool SetSeed(uint32_t seed, const std::string& name, bool merge = false);
+  // The walking limit in metres (0: none); typing one merges like typing a count.
+  bool SetMaxWalk(double metres, const std::string& name, bool merge = false);
   // The default floor (userSelected false) or the file `file` ("" keeps the file chosen last).
   bool ChooseFloor(bool userSelected, const std::string& file, const std::string& name);
   // Ends the run of merged changes, so the next change is a step of its own.

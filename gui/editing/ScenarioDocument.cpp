@@ -10,8 +10,10 @@
 #include <random>
 #include <utility>
 
+#include "cad/CadImport.h"
 #include "editing/Counts.h"
 #include "editing/RecentFiles.h"
+#include "platform/MessageText.h"
 #include "platform/Paths.h"
 #include "scenario/Checks.h"
 #include "scenario/Picture.h"
@@ -609,6 +611,45 @@ bool ScenarioDocument::NewSeed() {
   if (!SetSeed(seed)) return false;
   m_status = "New seed " + std::to_string(seed);
   return true;
+}
+
+// ---- the walks ----
+
+std::string ScenarioDocument::WalkLimitText() const {
+  const double limit = m_scenario.Value().maxWalk;
+  return limit > 0.0 ? text::MessageNumber(limit) : std::string();
+}
+
+bool ScenarioDocument::SetWalkLimit(const std::string& typed, std::string* reason, bool typing) {
+  const std::size_t first = typed.find_first_not_of(" \t");
+  const std::string text =
+      first == std::string::npos ? std::string() : typed.substr(first, typed.find_last_not_of(" \t") + 1 - first);
+  double metres = 0.0;
+  if (!text.empty()) {
+    const std::optional<double> number = cad::PositiveNumber(text);
+    if (!number || *number > kLongestWalkLimit) {
+      *reason = "walking limit: \"" + text::Printable(text) +
+                "\" is not a walking distance in metres above 0 and at most " + text::MessageNumber(kLongestWalkLimit) +
+                " (such as 35); leave the field empty for no limit";
+      return false;
+    }
+    metres = *number;
+  }
+  const std::string name = metres > 0.0 ? "set the walking limit to " + text::MessageNumber(metres) + " m"
+                                        : std::string("clear the walking limit");
+  if (!m_scenario.SetMaxWalk(metres, name, typing)) return false;
+  m_status = metres > 0.0 ? "Walks longer than " + text::MessageNumber(metres) + " m are checked"
+                          : std::string("No walking limit");
+  Changed();
+  return true;
+}
+
+ScenarioWalks& ScenarioDocument::Walks() {
+  FloorCheckOptions options;
+  options.userSelected = Choice() == FloorChoice::kUserSelected;
+  options.showingDefaultFloor = m_floor.isDefault;
+  m_walks.Update(Current(), m_floor.read, options);
+  return m_walks;
 }
 
 // ---- undo ----

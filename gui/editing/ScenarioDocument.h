@@ -36,6 +36,7 @@
 #include "editing/CommandMessage.h"
 #include "editing/EditableScenario.h"
 #include "editing/MendOffers.h"
+#include "editing/ScenarioWalks.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/OutlineIndex.h"
 #include "floorplan/ScenePicture.h"
@@ -230,6 +231,17 @@ class ScenarioDocument {
   // Where fresh seeds come from (the system's random device unless a test gives its own).
   void UseSeedSource(std::function<uint32_t()> source) { m_seeds = std::move(source); }
 
+  // ---- the walks ----
+  // The walking limit as the field shows it: its metres ("35", "22.5"), empty for none.
+  std::string WalkLimitText() const;
+  // A limit typed into the field: metres above 0 and at most kLongestWalkLimit, or empty for none; an undoable
+  // step (typing merges until EndEdit). False with the reason when the text is no such number; nothing changes
+  // then.
+  bool SetWalkLimit(const std::string& text, std::string* reason, bool typing = false);
+  // The walks of the scenario as it stands on the floor shown (ScenarioWalks.h), brought up to date: the checks as
+  // they arise, the map, the cursor's walk, a group's path.
+  ScenarioWalks& Walks();
+
   // ---- undo ----
   bool Undo();
   bool Redo();
@@ -301,6 +313,7 @@ class ScenarioDocument {
   std::string m_settingsFolder;
   std::vector<std::string> m_recent;
   std::function<uint32_t()> m_seeds;
+  ScenarioWalks m_walks;
 };
 
 }  // namespace egressa

@@ -133,6 +133,66 @@ void DrawPicture(const ScenePicture& picture) {
   glPointSize(1.0f);
 }
 
+// Diagonal lines, one in eight pixels: the hatching of cells where no exit is reached.
+const GLubyte* Hatching() {
+  static GLubyte pattern[128];
+  static bool made = false;
+  if (!made) {
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        if ((x + y) % 8 == 0) pattern[y * 4 + x / 8] |= static_cast<GLubyte>(0x80u >> (x % 8));
+      }
+    }
+    made = true;
+  }
+  return pattern;
+}
+
+// The walking limit's contour, the selected group's walk and the marks of the checks.
+void DrawWalkLines(const FloorScene& scene) {
+  const SceneWalks& walks = *scene.walks;
+  const SceneColours& c = kSceneColours;
+  if (!walks.contour.empty()) {
+    Colour(c.limit);
+    glLineWidth(2.0f);
+    glBegin(GL_LINES);
+    for (const WorldPosition& p : walks.contour) Vertex(p.x, p.z);
+    glEnd();
+  }
+  glLineWidth(1.0f);
+}
+
+void DrawWalkMarks(const FloorScene& scene) {
+  const SceneWalks& walks = *scene.walks;
+  const SceneColours& c = kSceneColours;
+  if (walks.path.size() >= 2) {
+    Colour(c.path);
+    glLineWidth(2.0f);
+    glBegin(GL_LINE_STRIP);
+    for (const WorldPosition& p : walks.path) Vertex(p.x, p.z);
+    glEnd();
+    glPointSize(5.0f);
+    glBegin(GL_POINTS);
+    for (std::size_t i = 1; i < walks.path.size(); ++i) Vertex(walks.path[i].x, walks.path[i].z);
+    glEnd();
+  }
+  if (!walks.marked.empty()) {
+    const double half = 5.0 / scene.view.PixelsPerUnit();
+    Colour(c.marked);
+    glLineWidth(2.0f);
+    for (const WorldPosition& p : walks.marked) {
+      glBegin(GL_LINE_LOOP);
+      Vertex(p.x - half, p.z - half);
+      Vertex(p.x + half, p.z - half);
+      Vertex(p.x + half, p.z + half);
+      Vertex(p.x - half, p.z + half);
+      glEnd();
+    }
+  }
+  glLineWidth(1.0f);
+  glPointSize(1.0f);
+}
+
 void DrawPreview(const ScenePreview& preview, const ScenePicture* picture) {
   if (preview.kind == ScenePreview::Kind::kNone) return;
   const double radius = picture != nullptr ? picture->ringRadius : kGroupRadius;
@@ -276,6 +336,56 @@ void InitFloorGL() {
 
 void SetFloorViewport(int width, int height) { glViewport(0, 0, width, height == 0 ? 1 : height); }
 
+SceneColour WalkColour(double share) {
+  const SceneColours& c = kSceneColours;
+  share = std::isnan(share) ? 1.0 : std::clamp(share, 0.0, 1.0);
+  const SceneColour& from = share < 0.5 ? c.walkNear : c.walkMiddle;
+  const SceneColour& to = share < 0.5 ? c.walkMiddle : c.walkFar;
+  const float t = static_cast<float>(share < 0.5 ? share * 2.0 : share * 2.0 - 1.0);
+  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t};
+}
+
+FloorListName CompileWalkMap(const analysis::DistanceMap& map, double top, FloorListName previous) {
+  if (previous != 0 && glIsList(previous)) glDeleteLists(previous, 1);
+  if (map.walk.empty() || !(top > 0.0)) return 0;
+  const FloorListName list = glGenLists(1);
+  if (list == 0) return 0;
+  glNewList(list, GL_COMPILE);
+  glBegin(GL_QUADS);
+  for (int r = 0; r < map.rows; ++r) {
+    for (int col = 0; col < map.columns; ++col) {
+      const double walk = map.At(col, r);
+      if (!std::isfinite(walk)) continue;
+      Colour(WalkColour(walk / top));
+      const double x = map.origin.x + col * map.cell, z = map.origin.z + r * map.cell;
+      Vertex(x, z);
+      Vertex(x + map.cell, z);
+      Vertex(x + map.cell, z + map.cell);
+      Vertex(x, z + map.cell);
+    }
+  }
+  glEnd();
+  // Where the floor reaches no exit: hatched.
+  glPolygonStipple(Hatching());
+  glEnable(GL_POLYGON_STIPPLE);
+  Colour(kSceneColours.noWayOut);
+  glBegin(GL_QUADS);
+  for (int r = 0; r < map.rows; ++r) {
+    for (int col = 0; col < map.columns; ++col) {
+      if (map.At(col, r) != analysis::kUnreachable) continue;
+      const double x = map.origin.x + col * map.cell, z = map.origin.z + r * map.cell;
+      Vertex(x, z);
+      Vertex(x + map.cell, z);
+      Vertex(x + map.cell, z + map.cell);
+      Vertex(x, z + map.cell);
+    }
+  }
+  glEnd();
+  glDisable(GL_POLYGON_STIPPLE);
+  glEndList();
+  return list;
+}
+
 FloorListName CompileFloorOutline(const std::vector<FloorEdge>& outline, FloorListName previous) {
   if (previous != 0 && glIsList(previous)) glDeleteLists(previous, 1);
   if (outline.empty()) return 0;
@@ -307,6 +417,12 @@ void DrawFloorScene(const FloorScene& scene) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 
+  // The walks under everything else.
+  if (scene.walks != nullptr) {
+    if (scene.walks->mapList != 0) glCallList(scene.walks->mapList);
+    DrawWalkLines(scene);
+  }
+
   // Floor outline: the file's x-z plane becomes the plane of the view, z downward.
   glPushMatrix();
   glColor3f(1.0f, 0.0f, 0.0f);
@@ -317,6 +433,7 @@ void DrawFloorScene(const FloorScene& scene) {
   glLineWidth(1.0f);
 
   if (scene.picture != nullptr) DrawPicture(*scene.picture);
+  if (scene.walks != nullptr) DrawWalkMarks(scene);
   DrawSelection(scene);
   DrawPreview(scene.preview, scene.picture);
 

@@ -6,17 +6,21 @@
 //
 // Drawing space: world units at equal scale on both axes, through the scene's ViewTransform (world x to the
 // right, world z downward). The outline's file point (X, Y, Z) lands at world (X, Z). Order, later covering
-// earlier (no depth test): red outline; the grey dashed square of scattered people; each group's ring (a dark
+// earlier (no depth test): the map of walks when there is one (each cell of the map in the dim colour of its walk,
+// from near to far, WalkColour; cells on the floor that reach no exit hatched in grey) and the walking limit's
+// contour (magenta); red outline; the grey dashed square of scattered people; each group's ring (a dark
 // green circle with ten green people for a group that gets people, a grey circle alone for an empty group);
 // the people scattered on the floor, green, each where it stands; the exits as bars of their width (first blue,
-// second cyan; a default exit yellow and dashed); the selected placement ringed or boxed in orange; the preview of
-// a placement at the cursor in white; then, in pixels, the keyboard crosshair (orange), the scale bar in its corner
-// with its length in world units above it, and the focus frame along the edges while the view has the keyboard
-// focus. The colours are kSceneColours', which the dialog's legend shows too.
+// second cyan; a default exit yellow and dashed); the selected group's walk to its exit (white, its turns marked);
+// the people and places the checks concern, each in a pink square; the selected placement ringed or boxed in orange;
+// the preview of a placement at the cursor in white; then, in pixels, the keyboard crosshair (orange), the scale bar in
+// its corner with its length in world units above it, and the focus frame along the edges while the view has the
+// keyboard focus. The colours are kSceneColours', which the dialog's legend shows too.
 #pragma once
 
 #include <vector>
 
+#include "analysis/DistanceMap.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/ScenePicture.h"
 #include "floorplan/ViewTransform.h"
@@ -43,6 +47,14 @@ struct SceneColours {
   SceneColour selection{1.0f, 0.55f, 0.0f};
   SceneColour preview{1.0f, 1.0f, 1.0f};
   SceneColour focus{0.35f, 0.6f, 1.0f};
+  // The map of walks: dim, so that what is drawn over it stays plain; from the exits' own walk to the farthest.
+  SceneColour walkNear{0.05f, 0.28f, 0.18f};
+  SceneColour walkMiddle{0.32f, 0.30f, 0.04f};
+  SceneColour walkFar{0.45f, 0.08f, 0.12f};
+  SceneColour noWayOut{0.5f, 0.5f, 0.5f};
+  SceneColour limit{1.0f, 0.2f, 1.0f};
+  SceneColour path{1.0f, 1.0f, 1.0f};
+  SceneColour marked{1.0f, 0.25f, 0.6f};
 };
 inline constexpr SceneColours kSceneColours{};
 
@@ -51,6 +63,17 @@ struct ScenePreview {
   enum class Kind { kNone, kGroup, kExit } kind = Kind::kNone;
   WorldPosition at;  // the world point under the cursor
 };
+
+// What the view draws of the walks, in world units.
+struct SceneWalks {
+  FloorListName mapList = 0;           // the map compiled by CompileWalkMap, or 0 for none
+  std::vector<WorldPosition> contour;  // the walking limit's contour: pairs of points
+  std::vector<WorldPosition> path;     // the selected group's walk, from its centre on
+  std::vector<WorldPosition> marked;   // the people and places the checks concern
+};
+
+// The map's colour of a walk `share` of the way from none to the map's top (0 to 1; held there beyond).
+SceneColour WalkColour(double share);
 
 // The corner of the view the scale bar stands in.
 enum class SceneCorner { kBottomLeft, kBottomRight, kTopLeft, kTopRight };
@@ -66,7 +89,8 @@ struct FloorScene {
   bool hasCrosshair = false;  // the keyboard's crosshair at `crosshair`
   WorldPosition crosshair;
   SceneCorner scaleBarCorner = SceneCorner::kBottomLeft;
-  bool focused = false;  // the view has the keyboard focus: draw the focus frame
+  bool focused = false;               // the view has the keyboard focus: draw the focus frame
+  const SceneWalks* walks = nullptr;  // the walks to draw, or none
 };
 
 // The pixel rectangle (left, top, width, height) the scale bar and its label take in `corner` of the view.
@@ -89,6 +113,11 @@ void SetFloorViewport(int width, int height);
 // Deletes `previous` when it names a display list, then compiles the outline (one GL_LINES primitive, one line per
 // edge, in the floor's units) into a new list and returns its name; returns 0 (no list) for an empty outline.
 FloorListName CompileFloorOutline(const std::vector<FloorEdge>& outline, FloorListName previous);
+
+// Deletes `previous` when it names a display list, then compiles `map` (walks in world units; its colours end at
+// `top`, a walk in world units above 0) into a new list: a square per cell on the floor, in WalkColour of its walk,
+// or hatched where it reaches no exit. Returns 0 for an empty map.
+FloorListName CompileWalkMap(const analysis::DistanceMap& map, double top, FloorListName previous);
 
 // Clears the colour and depth buffers and draws one frame of the scene. The caller shows it (swaps buffers).
 void DrawFloorScene(const FloorScene& scene);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include <wx/dcclient.h>
@@ -81,6 +82,27 @@ void CFloorView::SetPreviewKind(ScenePreview::Kind kind) {
   Refresh(false);
 }
 
+void CFloorView::SetWalkMap(analysis::DistanceMap map, double top) {
+  // Bit for bit: cells off the floor hold NaN, which compares unequal to itself.
+  const bool same =
+      map.columns == m_walkMap.columns && map.rows == m_walkMap.rows && map.cell == m_walkMap.cell &&
+      map.origin == m_walkMap.origin && top == m_walkTop && map.walk.size() == m_walkMap.walk.size() &&
+      (map.walk.empty() || std::memcmp(map.walk.data(), m_walkMap.walk.data(), map.walk.size() * sizeof(float)) == 0);
+  if (same) return;
+  m_walkMap = std::move(map);
+  m_walkTop = top;
+  m_walkMapDirty = true;
+  Refresh(false);
+}
+
+void CFloorView::SetWalkLines(std::vector<WorldPosition> contour, std::vector<WorldPosition> path,
+                              std::vector<WorldPosition> marked) {
+  m_walks.contour = std::move(contour);
+  m_walks.path = std::move(path);
+  m_walks.marked = std::move(marked);
+  Refresh(false);
+}
+
 bool CFloorView::InitGL() {
   if (!m_glContext.IsCreated()) {
     if (!m_glContext.Create(this)) return false;
@@ -104,6 +126,10 @@ void CFloorView::RenderScene() {
     m_floorList = CompileFloorOutline(m_outline, m_floorList);
     m_outlineDirty = false;
   }
+  if (m_walkMapDirty) {
+    m_walks.mapList = CompileWalkMap(m_walkMap, m_walkTop, m_walks.mapList);
+    m_walkMapDirty = false;
+  }
   FloorScene scene = m_scene;
   scene.outlineList = m_floorList;
   scene.view = m_transform;
@@ -112,6 +138,7 @@ void CFloorView::RenderScene() {
   scene.hasCrosshair = scene.focused;
   scene.crosshair = m_crosshair;
   scene.scaleBarCorner = ClearCorner(m_transform, m_outline);
+  scene.walks = &m_walks;
   DrawFloorScene(scene);
 }
 

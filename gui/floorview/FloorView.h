@@ -100,6 +100,14 @@ class CFloorView : public wxGLCanvas {
   // The selected placement: a placed exit (isExit) or a group, by index; -1 for none.
   void SetSelection(bool isExit, int index);
   void SetPreviewKind(ScenePreview::Kind kind);  // what a click would place; kNone draws no preview
+  // The map of walks to draw under everything (empty: none; its colours end at `top` world units), compiled anew
+  // only when it changed; and the walking limit's contour, the selected group's walk and the places the checks
+  // concern (world units). Each repaints.
+  void SetWalkMap(analysis::DistanceMap map, double top);
+  void SetWalkLines(std::vector<WorldPosition> contour, std::vector<WorldPosition> path,
+                    std::vector<WorldPosition> marked);
+  const SceneWalks& Walks() const { return m_walks; }
+  const analysis::DistanceMap& WalkMap() const { return m_walkMap; }
 
   float Extent() const { return m_extent; }
   const std::vector<FloorEdge>& Outline() const { return m_outline; }
@@ -163,6 +171,10 @@ class CFloorView : public wxGLCanvas {
   float m_extent = 0.0f;
   CGLContext m_glContext;
   FloorListName m_floorList = 0;
+  analysis::DistanceMap m_walkMap;
+  double m_walkTop = 0.0;
+  bool m_walkMapDirty = false;
+  SceneWalks m_walks;  // its map list is the compiled m_walkMap
   ViewTransform m_transform;
   std::optional<WorldRect> m_fitFrame;
   ScenePicture m_picture;

@@ -1,9 +1,9 @@
 // The main dialog's controls: their identifiers, kinds, captions with access keys, declared once,
 // in creation order, which is also the tab order: down the left column (counts, floor, work
 // folder, commands), then down the right one (the scenario and help buttons, the placing mode,
-// the floor view, the placements list). The order also decides the two radio groups. Where each
-// control stands is the dialog's layout (sizers), which follows the platform's fonts; the
-// dialog and its tests use these names.
+// the walking map and limit, the floor view, the placements list). The order also decides the two radio groups. Where
+// each control stands is the dialog's layout (sizers), which follows the platform's fonts; the dialog and its tests use
+// these names.
 #pragma once
 
 namespace egressa {
@@ -52,6 +52,11 @@ enum ControlId : int {
   kSeedLabel = 1041,
   kSeedEdit = 1042,
   kNewSeed = 1043,
+  kShowWalks = 1044,  // the map of walks under the placements, with its legend and the limit's contour
+  kWalkLimitLabel = 1045,
+  kWalkLimitEdit = 1046,  // the walking limit in metres, empty for none
+  kWalkLine = 1047,       // under the summary: the farthest walk and the estimate
+  kChecksLine = 1048,     // under the walks: what the checks say as they arise
 };
 
 enum class Kind {
@@ -65,6 +70,7 @@ enum class Kind {
   kPathEdit,       // bordered, read-only edit with horizontal scrolling
   kCountEdit,      // bordered edit, tab stop, digits only, horizontal scrolling
   kNumberEdit,     // bordered edit, tab stop, digits only
+  kDecimalEdit,    // bordered edit, tab stop, a decimal number
   kCheck,          // check box
   kUpDown,         // up/down arrows without buddy or range: they only report presses
   kNote,           // red text that wraps, hidden while empty
@@ -121,12 +127,17 @@ constexpr Control kControls[] = {
   {kHelp,                 Kind::kSmallButton,   "&Help",                                      kUnreferenced},
   {kPlacePeople,          Kind::kRadioFirst,    "Place &People (10 people in each click)",    kUnreferenced},
   {kPlaceExits,           Kind::kRadio,         "Place &Exits (2 maximum)",                   kUnreferenced},
+  {kShowWalks,            Kind::kCheck,         "Show wal&king distances",                    kUnreferenced},
+  {kWalkLimitLabel,       Kind::kLabel,         "Re&quire walks within (m)",                  kWalkLimitEdit},
+  {kWalkLimitEdit,        Kind::kDecimalEdit,   "",                                           kUnreferenced},
   {kViewPlaceholder,      Kind::kView,          "",                                           kUnreferenced},
   {kPlacementsHeading,    Kind::kHeading,       "Placemen&ts",                                kPlacementsList},
   {kPlacementsList,       Kind::kList,          "",                                           kUnreferenced},
   {kCursorLine,           Kind::kLine,          "",                                           kUnreferenced},
   {kStatusLine,           Kind::kLine,          "",                                           kUnreferenced},
   {kSummaryLine,          Kind::kLine,          "",                                           kUnreferenced},
+  {kWalkLine,             Kind::kLine,          "",                                           kUnreferenced},
+  {kChecksLine,           Kind::kLine,          "",                                           kUnreferenced},
   {kLegend,               Kind::kLegend,        "",                                           kUnreferenced},
 };
 // clang-format on

@@ -295,4 +295,19 @@ TEST(DistanceMap, CellsOffTheFloorAndWalledInAreMarked) {
   EXPECT_TRUE(std::isfinite(map.At(2, 12)));
 }
 
+// The limit's contour across a corridor with its exit at one end is a line straight across at the limit's walk.
+TEST(DistanceMap, TheContourOfALevelCrossesTheCorridorWhereTheWalksReachIt) {
+  const WalkingSpace space = WalkingSpace::Build(Corridor(), 2.5);
+  const ExitField field(space, {BarAt(0, 200)});
+  const DistanceMap map = MapWalks(space, field, 50);
+  const std::vector<Point> line = ContourSegments(map, 100.0);
+  ASSERT_FALSE(line.empty());
+  ASSERT_EQ(line.size() % 2, 0u);
+  for (const Point& p : line) {
+    EXPECT_NEAR(p.z, 97.5, 1.0) << p.x;  // 200 - 2.5 - 100 in front of the bar, a little farther beside it
+    EXPECT_LE(std::fabs(p.x), 10.0);
+  }
+  EXPECT_TRUE(ContourSegments(map, 1000.0).empty());
+}
+
 }  // namespace

@@ -353,10 +353,10 @@ TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
     if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocusFromKeyboard()) order.push_back(child->GetId());
   }
   const std::vector<int> expected = {
-      kPairsEdit,   kAdultsEdit,   kChildrenEdit,    kScatterOnFloor, kSeedEdit,       kNewSeed,
-      kBasic,       kUserSelected, kFloorPathEdit,   kBrowse,         kWorkFolderEdit, kChooseWorkFolder,
-      kRunBehavior, kCreateXSI,    wxID_CANCEL,      kCreateAVI,      kScenarioMenu,   kHelp,
-      kPlacePeople, kPlaceExits,   kViewPlaceholder, kPlacementsList};
+      kPairsEdit,   kAdultsEdit,   kChildrenEdit,  kScatterOnFloor, kSeedEdit,        kNewSeed,
+      kBasic,       kUserSelected, kFloorPathEdit, kBrowse,         kWorkFolderEdit,  kChooseWorkFolder,
+      kRunBehavior, kCreateXSI,    wxID_CANCEL,    kCreateAVI,      kScenarioMenu,    kHelp,
+      kPlacePeople, kPlaceExits,   kShowWalks,     kWalkLimitEdit,  kViewPlaceholder, kPlacementsList};
   EXPECT_EQ(order, expected);
   // Left column above right column's start, each column top to bottom.
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -368,10 +368,10 @@ TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
   struct Access {
     char letter;
     int focus;  // the control that has the focus afterwards
-  } keys[] = {{'M', kPairsEdit},    {'A', kAdultsEdit},    {'L', kChildrenEdit},   {'F', kBrowse},
-              {'U', kUserSelected}, {'B', kBasic},         {'W', kWorkFolderEdit}, {'I', kViewPlaceholder},
-              {'E', kPlaceExits},   {'P', kPlacePeople},   {'T', kPlacementsList}, {'D', kSeedEdit},
-              {'N', kNewSeed},      {'G', kScatterOnFloor}};
+  } keys[] = {{'M', kPairsEdit},    {'A', kAdultsEdit},     {'L', kChildrenEdit},   {'F', kBrowse},
+              {'U', kUserSelected}, {'B', kBasic},          {'W', kWorkFolderEdit}, {'I', kViewPlaceholder},
+              {'E', kPlaceExits},   {'P', kPlacePeople},    {'T', kPlacementsList}, {'D', kSeedEdit},
+              {'N', kNewSeed},      {'G', kScatterOnFloor}, {'K', kShowWalks},      {'Q', kWalkLimitEdit}};
   for (const Access& a : keys) {
     SCOPED_TRACE(std::string("Alt+") + a.letter);
     Key(a.letter, /*control=*/false, /*shift=*/false, /*alt=*/true);
@@ -393,10 +393,11 @@ TEST_F(DialogTest, TheTabOrderFollowsTheScreenAndEveryControlHasAnAccessKey) {
   Key(WXK_F1);
   EXPECT_EQ(m_messages.size(), 2u);
   // Every focusable control is reached by one of the keys or is a key's own control.
-  const std::set<int> reached = {
-      kPairsEdit,       kAdultsEdit,   kChildrenEdit, kBrowse,           kUserSelected,   kBasic,     kWorkFolderEdit,
-      kViewPlaceholder, kPlaceExits,   kPlacePeople,  kPlacementsList,   kRunBehavior,    kCreateXSI, wxID_CANCEL,
-      kCreateAVI,       kScenarioMenu, kHelp,         kChooseWorkFolder, kScatterOnFloor, kSeedEdit,  kNewSeed};
+  const std::set<int> reached = {kPairsEdit,      kAdultsEdit,     kChildrenEdit,     kBrowse,         kUserSelected,
+                                 kBasic,          kWorkFolderEdit, kViewPlaceholder,  kPlaceExits,     kPlacePeople,
+                                 kPlacementsList, kRunBehavior,    kCreateXSI,        wxID_CANCEL,     kCreateAVI,
+                                 kScenarioMenu,   kHelp,           kChooseWorkFolder, kScatterOnFloor, kSeedEdit,
+                                 kNewSeed,        kShowWalks,      kWalkLimitEdit};
   for (int id : expected) {
     if (id == kFloorPathEdit) continue;  // read-only, beside "..." which Alt+F reaches
     EXPECT_EQ(reached.count(id), 1u) << id;
@@ -1052,7 +1053,8 @@ TEST_F(DialogTest, TheViewMenuActsOnThePlacementRightClickedAndUndoRedoTakeItBac
   RightClick(wxPoint(2, 2), "Remove");
   EXPECT_EQ(m_menu, (std::vector<std::string>{"Remove (disabled)", "Edit position... (disabled)", "Clear groups",
                                               "Clear exits", "Undo place Group 2", "Redo (disabled)", "Fit the floor",
-                                              "Open scenario...", "Save scenario", "Save scenario as..."}));
+                                              "Show walking distances", "Checks...", "Open scenario...",
+                                              "Save scenario", "Save scenario as..."}));
   EXPECT_TRUE(Edited() == placed);
 
   // A few pixels off the second group's centre: that one goes.
@@ -1325,7 +1327,10 @@ TEST_F(DialogTest, TheViewWorksFromTheKeyboard) {
   Key(WXK_DOWN, false, /*shift=*/true);
   EXPECT_FLOAT_EQ(view->Crosshair().x, static_cast<float>(start.x + step));
   EXPECT_FLOAT_EQ(view->Crosshair().z, static_cast<float>(start.z + 10 * step));
-  EXPECT_EQ(Label(kCursorLine), wxString::Format("x %.1f, z %.1f", view->Crosshair().x, view->Crosshair().z));
+  // The crosshair's place, and the walk from there to the nearest exit.
+  const std::string place =
+      std::string(wxString::Format("x %.1f, z %.1f, walk ", view->Crosshair().x, view->Crosshair().z).utf8_str());
+  EXPECT_EQ(Label(kCursorLine).rfind(place, 0), 0u) << Label(kCursorLine);
   Key(' ');
   ASSERT_EQ(Edited().groups.size(), 1u);
   EXPECT_EQ(Edited().groups[0].x, view->Crosshair().x);
@@ -1636,10 +1641,34 @@ TEST_F(DialogTest, TheLegendNamesEveryColourOfTheView) {
   Open();
   auto* legend = dynamic_cast<CLegend*>(Win(kLegend));
   ASSERT_NE(legend, nullptr);
-  EXPECT_EQ(legend->Labels(), (std::vector<std::string>{"floor", "group of ten", "empty group", "exit 1", "exit 2",
-                                                        "default exit", "scattered people", "selected, crosshair"}));
+  EXPECT_EQ(legend->Labels(),
+            (std::vector<std::string>{"floor", "group of ten", "empty group", "exit 1", "exit 2", "default exit",
+                                      "scattered people", "selected, crosshair", "group's walk", "checks"}));
   EXPECT_TRUE(legend->IsShown());
   EXPECT_GT(legend->GetSize().y, 0);
+}
+
+// The walks follow every change: the line of the farthest walk and the estimate, the checks as they arise with
+// their places marked, the map shown and hidden with Ctrl+M, the limit typed with its contour and its check.
+TEST_F(DialogTest, TheWalksFollowEveryChangeAndTheMapComesWithItsKey) {
+  Open();
+  EXPECT_NE(Label(kWalkLine).find("farthest walk "), std::string::npos) << Label(kWalkLine);
+  EXPECT_TRUE(m_dlg->FloorView()->WalkMap().walk.empty());
+  Ctrl('M');
+  EXPECT_TRUE(static_cast<wxCheckBox*>(Win(kShowWalks))->GetValue());
+  EXPECT_FALSE(m_dlg->FloorView()->WalkMap().walk.empty());
+  ClickView(0.02, 0.5);  // a group on the floor's edge: people outside it, said at once and marked
+  EXPECT_NE(Label(kChecksLine).find("checks: "), std::string::npos) << Label(kChecksLine);
+  EXPECT_FALSE(m_dlg->FloorView()->Walks().marked.empty());
+  Type(kWalkLimitEdit, "2");
+  EXPECT_EQ(Edited().maxWalk, 2.0);
+  EXPECT_FALSE(m_dlg->FloorView()->Walks().contour.empty());
+  Ctrl('K');
+  ASSERT_FALSE(m_messages.empty());
+  EXPECT_NE(m_messages.back().text.find("beyond the limit of 2 m"), std::string::npos) << m_messages.back().text;
+  Ctrl('M');
+  EXPECT_TRUE(m_dlg->FloorView()->WalkMap().walk.empty());
+  EXPECT_TRUE(m_dlg->FloorView()->Walks().contour.empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The floor scene drawn into an offscreen Mesa context and checked from the pixels read back: the outline, the
-// groups' rings of people, exits of their width, defaults, the scatter square and the preview.
+// groups' rings of people, exits of their width, defaults, the scatter square, the preview and the map of walks.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -266,3 +266,65 @@ TEST_F(PicturePixels, ThePreviewShowsTheKindOfPlacementAtItsPoint) {
 }
 
 }  // namespace
+
+// The map of walks under everything: each cell in the colour of its walk, near dim green to far dim red, cells that
+// reach no exit hatched in grey on black, off the floor nothing; the limit's contour, the group's walk and the
+// checks' marks over it.
+class WalkPixels : public PicturePixels {
+ protected:
+  static Rgb Byte(const SceneColour& c) {
+    auto byte = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return {byte(c.r), byte(c.g), byte(c.b)};
+  }
+  // Two columns of four cells 10 units a side over x -20..20, z -20..20: walks 0 and 20 units on the left, on
+  // the right a cell that reaches no exit, one off the floor.
+  static analysis::DistanceMap Map() {
+    analysis::DistanceMap map;
+    map.origin = {-20, -20};
+    map.cell = 10;
+    map.columns = 4;
+    map.rows = 4;
+    map.walk.assign(16, 0.0f);
+    for (int r = 0; r < 4; ++r) {
+      map.walk[r * 4 + 1] = 20.0f;
+      map.walk[r * 4 + 2] = static_cast<float>(analysis::kUnreachable);
+      map.walk[r * 4 + 3] = NAN;
+    }
+    return map;
+  }
+};
+
+TEST_F(WalkPixels, CellsTakeTheColourOfTheirWalkAndCellsWithoutAWayOutAreHatched) {
+  SceneWalks walks;
+  walks.mapList = CompileWalkMap(Map(), 20.0, 0);
+  ASSERT_NE(walks.mapList, 0u);
+  FloorScene scene;
+  scene.view = View(29.0f);
+  scene.walks = &walks;
+  DrawFloorScene(scene);
+  glFinish();
+  EXPECT_TRUE(Near(-15, 0, Byte(WalkColour(0.0)), 0)) << "the exit's own cell";
+  EXPECT_TRUE(Near(-5, 0, Byte(WalkColour(1.0)), 0)) << "the farthest cell";
+  EXPECT_TRUE(Byte(WalkColour(0.0)) == Byte(kSceneColours.walkNear));
+  // Hatched: grey lines with black between them.
+  EXPECT_TRUE(Near(5, 0, Byte(kSceneColours.noWayOut), 4));
+  EXPECT_TRUE(Near(5, 0, kBlack, 2));
+  EXPECT_TRUE(Near(15, 0, kBlack, 0));
+  EXPECT_FALSE(Near(15, 0, Byte(kSceneColours.noWayOut), 4)) << "off the floor nothing is drawn";
+}
+
+TEST_F(WalkPixels, TheLimitTheGroupsWalkAndTheChecksMarksAreDrawnOverTheMap) {
+  SceneWalks walks;
+  walks.mapList = CompileWalkMap(Map(), 20.0, 0);
+  walks.contour = {{-10, -20}, {-10, 20}};
+  walks.path = {{-15, 15}, {-15, -15}};
+  walks.marked = {{5, -15}};
+  FloorScene scene;
+  scene.view = View(29.0f);
+  scene.walks = &walks;
+  DrawFloorScene(scene);
+  glFinish();
+  EXPECT_TRUE(Near(-10, 0, Byte(kSceneColours.limit)));
+  EXPECT_TRUE(Near(-15, 5, kWhite));
+  EXPECT_TRUE(Near(5, -15, Byte(kSceneColours.marked), 8));
+}
