@@ -12,6 +12,7 @@
 
 #include "batch/AnalysisReport.h"
 #include "batch/FloorCommands.h"
+#include "batch/PrintableOutput.h"
 #include "cad/CadImport.h"
 #include "model/ScenarioFacts.h"
 #include "platform/MessageText.h"
@@ -430,8 +431,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int RunBatch(const std::vector<std::string>& args, std::ostream& target, std::ostream& errors,
              const BatchEnvironment& environment) {
+  // Everything printed reaches the terminal through PrintableLines (see PrintableOutput.h).
+  PrintableOutput printableOut(target), printableErr(errors);
+  std::ostream& out = printableOut.Stream();
+  std::ostream& err = printableErr.Stream();
   CommandLine line = ParseCommandLine(args);
   if (!line.error.empty()) return UsageError(err, line.error);
   switch (line.command) {

@@ -60,7 +60,8 @@ struct BatchEnvironment {
   FileSystemOpener open;                  // how folders are opened (empty: OpenFileSystem); tests pass fakes
 };
 
-// Runs one command line (arguments after the program name) and returns the exit status.
+// Runs one command line (arguments after the program name) and returns the exit status. Every line it prints
+// passes through text::PrintableLines (PrintableOutput.h): a terminal never gets a control character but line feeds.
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const BatchEnvironment& environment);
 

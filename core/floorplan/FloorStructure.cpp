@@ -17,6 +17,7 @@
 #include "floorplan/StructureOutline.h"
 #include "floorplan/StructureTemplates.h"
 #include "floorplan/StructureTokens.h"
+#include "platform/MessageText.h"
 
 namespace egressa {
 
@@ -100,13 +101,9 @@ bool IsIdentity(const std::array<float, 9>& srt) {
          srt[7] == 0 && srt[8] == 0;
 }
 
-std::string Number(float v) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, result.ptr);
-}
+std::string Number(float v) { return text::MessageNumber(v); }
 
-std::string ModelName(std::string_view name) { return name.empty() ? std::string("a model") : std::string(name); }
+std::string ModelName(std::string_view name) { return name.empty() ? std::string("a model") : text::Printable(name); }
 
 std::string DescribeTransform(std::string_view name, const std::array<float, 9>& t) {
   return ModelName(name) + " (scale " + Number(t[0]) + " " + Number(t[1]) + " " + Number(t[2]) + ", rotation " +

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "platform/MessageText.h"
+
 namespace egressa {
 
 namespace {
@@ -92,8 +94,11 @@ FloatToken ReadFloatTokenSlowly(std::string_view token, float& value) {
 
 std::string QuotedToken(std::string_view token) {
   constexpr std::size_t kShown = 64;
-  if (token.size() <= kShown) return "\"" + std::string(token) + "\"";
-  return "\"" + std::string(token.substr(0, kShown)) + "...\"";
+  if (token.size() <= kShown) return "\"" + text::Printable(token) + "\"";
+  // Cut where a character starts, so the shown part holds no broken UTF-8 sequence.
+  std::size_t end = kShown;
+  while (end > 0 && (static_cast<unsigned char>(token[end]) & 0xC0) == 0x80) --end;
+  return "\"" + text::Printable(token.substr(0, end)) + "...\"";
 }
 
 std::string OutOfRangeReason(std::string_view token) {

@@ -40,7 +40,8 @@ inline FloatToken ReadFloatToken(std::string_view token, float& value) {
   return ReadFloatTokenSlowly(token, value);
 }
 
-// The token in double quotes, as messages name it; one longer than 64 characters shows its first 64 and "...".
+// The token in double quotes, as messages name it (text::Printable: a control character of the file escaped); one
+// longer than 64 bytes shows its first 64 (less, to end at a character) and "...".
 std::string QuotedToken(std::string_view token);
 
 // Why an out-of-range token is refused: "\"1e50\" is outside the single-precision range".

@@ -7,10 +7,11 @@
 
 #include "floorplan/HugePages.h"
 #include "floorplan/NumberToken.h"
+#include "platform/MessageText.h"
 
 namespace egressa::structure {
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quoted(std::string_view name) { return "\"" + text::Printable(name) + "\""; }
 
 std::string_view WordAt(std::string_view bytes, std::size_t at) {
   if (at == kNowhere || at >= bytes.size()) return {};

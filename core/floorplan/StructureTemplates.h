@@ -96,7 +96,7 @@ struct Records {
   Mesh kept;
 };
 
-// `name` in double quotes, as messages show names.
+// `name` in double quotes, as messages show names (text::Printable: a control character of the file escaped).
 std::string Quoted(std::string_view name);
 
 // The parts of a mesh ReadMesh reads.

@@ -72,7 +72,18 @@ std::string MessageNumber(double value) {
   return TidyExponent(std::string(text, result.ptr));
 }
 
-std::string Printable(std::string_view bytes) {
+std::string MessageNumber(float value) {
+  const double size = std::fabs(static_cast<double>(value));
+  if (!std::isfinite(value) || size == 0 || (size >= 0.001 && size < 1e12))
+    return MessageNumber(static_cast<double>(value));
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  return TidyExponent(std::string(text, result.ptr));
+}
+
+namespace {
+
+std::string Escaped(std::string_view bytes, bool keepLineFeeds) {
   const std::string valid = ValidUtf8(bytes);
   std::string out;
   out.reserve(valid.size());
@@ -82,6 +93,8 @@ std::string Printable(std::string_view bytes) {
     const std::uint32_t c = Decode(valid, i, &length);
     if (c == '\t') {
       out += "\\t";
+    } else if (c == '\n' && keepLineFeeds) {
+      out += '\n';
     } else if (c == '\n') {
       out += "\\n";
     } else if (c == '\r') {
@@ -99,5 +112,11 @@ std::string Printable(std::string_view bytes) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string Printable(std::string_view bytes) { return Escaped(bytes, false); }
+
+std::string PrintableLines(std::string_view bytes) { return Escaped(bytes, true); }
 
 }  // namespace egressa::text

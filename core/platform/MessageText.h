@@ -17,6 +17,10 @@ namespace egressa::text {
 // that read back as the same double, with a decimal exponent ("1e300", "2.5e-7", "-1.7e308").
 // Never more than 24 characters; "inf", "-inf" and "nan" for what is not finite.
 std::string MessageNumber(double value);
+// A single-precision `value` (a coordinate as a floor or a scenario holds it) in the same form; beyond that range
+// the shortest digits that read back as the same float ("1e-5", where the double it widens to would show
+// "9.99999974737875e-6").
+std::string MessageNumber(float value);
 
 // `bytes` made safe to show: sequences that are not valid UTF-8 become U+FFFD; tab, line feed
 // and carriage return are written "\t", "\n", "\r", every other control character (C0, DEL and
@@ -24,5 +28,11 @@ std::string MessageNumber(double value);
 // (U+2028, U+2029, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as "\u{HHHH}". Everything
 // else, backslashes included, is kept as it is.
 std::string Printable(std::string_view bytes);
+
+// A whole message made safe to show, as Printable makes it, but for its own line feeds, which are kept: for the
+// last step before a terminal or a window, which catches whatever text from a file did not pass through
+// Printable where the message was made. (A line feed inside a value from a file is for Printable to escape, so
+// that it cannot start a line of its own.)
+std::string PrintableLines(std::string_view bytes);
 
 }  // namespace egressa::text

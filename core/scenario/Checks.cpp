@@ -3,24 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
+
+#include "platform/MessageText.h"
 
 namespace egressa {
 
 namespace {
 
-std::string Point(double x, double z) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(%.1f, %.1f)", x, z);
-  return text;
-}
+// A place as the scenario holds it: each coordinate in the one form of numbers in messages.
+std::string Point(float x, float z) { return "(" + text::MessageNumber(x) + ", " + text::MessageNumber(z) + ")"; }
 
-std::string Number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
-}
+// A length worked out here (a distance, a radius), to a tenth of a unit.
+std::string Number(double value) { return text::MessageNumber(std::round(value * 10.0) / 10.0); }
 
 std::string Plural(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -190,13 +185,9 @@ std::string FloorScaleWarning(double across) {
   const std::optional<UnitGuess> guess = GuessSmallerUnit(across);
   if (!guess) return std::string();
   // A world unit is a tenth of a metre: 100 millimetres, or 10 centimetres.
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "The floor is %.0f units across: it looks drawn in %.*s; scaled by %g it would be %.0f units "
-                "(world units are a tenth of a metre).",
-                across, static_cast<int>(guess->unit.size()), guess->unit.data(), guess->factor,
-                across * guess->factor);
-  return text;
+  return "The floor is " + text::MessageNumber(std::round(across)) + " units across: it looks drawn in " +
+         std::string(guess->unit) + "; scaled by " + text::MessageNumber(guess->factor) + " it would be " +
+         text::MessageNumber(std::round(across * guess->factor)) + " units (world units are a tenth of a metre).";
 }
 
 std::string FloorScaleWarning(const std::vector<FloorEdge>& outline) {

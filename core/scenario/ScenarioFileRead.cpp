@@ -14,6 +14,7 @@
 
 #include "floorplan/FloorReader.h"
 #include "floorplan/NumberToken.h"
+#include "platform/MessageText.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -123,21 +124,36 @@ class KeyCollector final : public nlohmann::json_sax<json> {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// A short rendering of a JSON value for messages: its text when short, else its kind.
-std::string Shown(const json& value) {
-  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-  constexpr std::size_t kLongest = 40;
-  if (text.size() <= kLongest) return text;
-  if (value.is_array()) return "an array of " + std::to_string(value.size()) + " elements";
-  if (value.is_object()) return "an object";
-  return text.substr(0, kLongest) + "...";
+// The first `most` bytes of `text`, cut at a character's start so no UTF-8 sequence is broken.
+std::string Start(const std::string& text, std::size_t most) {
+  std::size_t end = std::min(most, text.size());
+  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
 }
 
-// "a string \"5\"", "true", "an object", ...
+std::string Elements(std::size_t n) { return std::to_string(n) + (n == 1 ? " element" : " elements"); }
+
+// A short rendering of a JSON value for messages: its text when short, else its kind. A number with a fraction or
+// an exponent in the one form of numbers in messages (an integer as it is), and every character a terminal or a
+// window would act on escaped (the JSON text escapes control characters; Printable the rest).
+std::string Shown(const json& value) {
+  if (value.is_number_float()) return text::MessageNumber(value.get<double>());
+  const std::string text = text::Printable(value.dump(-1, ' ', false, json::error_handler_t::replace));
+  constexpr std::size_t kLongest = 40;
+  if (text.size() <= kLongest) return text;
+  if (value.is_array()) return "an array of " + Elements(value.size());
+  if (value.is_object()) return "an object";
+  return Start(text, kLongest) + "...";
+}
+
+// "a string \"5\"", "true", "an object", "an array [1]", "an array of 3 elements", ...
 std::string Kind(const json& value) {
   if (value.is_string()) return "a string " + Shown(value);
   if (value.is_object()) return "an object";
-  if (value.is_array()) return "an array " + Shown(value);
+  if (value.is_array()) {
+    const std::string shown = Shown(value);
+    return shown.rfind("an array", 0) == 0 ? shown : "an array " + shown;
+  }
   return Shown(value);
 }
 
@@ -216,6 +232,11 @@ class Validator {
       *out = static_cast<uint32_t>(value.get<uint64_t>());
       return true;
     }
+    // "-0" is read as a signed integer: zero all the same.
+    if (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() <= INT64_C(4294967295)) {
+      *out = static_cast<uint32_t>(value.get<int64_t>());
+      return true;
+    }
     if (value.is_number_float()) {
       const double d = value.get<double>();
       if (std::isfinite(d) && d == std::trunc(d) && d >= 0 && d <= UINT32_MAX) {
@@ -235,6 +256,9 @@ class Validator {
     const std::string& path = value.get_ref<const std::string&>();
     if (path.empty()) return Fail(what, "the path is empty");
     if (path.find('\0') != std::string::npos) return Fail(what, "the path contains a NUL character");
+    // No floor file's name holds one, and in a message it could move the cursor or start a line of its own.
+    if (std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+      return Fail(what, "the path " + Shown(value) + " holds a control character; name the floor file without it");
     *out = path;
     return true;
   }
@@ -433,9 +457,20 @@ ScenarioRead ParseScenario(std::string_view text, std::string_view name) {
     // A NUL byte is no JSON text: a reader that stopped there would take the rest for nothing.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
       const TextPosition at = PositionOfOffset(text, nul);
-      return Failed(std::string(name) + ": a NUL byte at offset " + std::to_string(nul) + " (line " +
-                    std::to_string(at.line) + ", column " + std::to_string(at.column) +
-                    "): not a text file, or a damaged one");
+      const std::string where = " (line " + std::to_string(at.line) + ", column " + std::to_string(at.column) +
+                                "): not a text file, or a damaged one";
+      if (encoding == text::Encoding::kUtf8) {
+        return Failed(std::string(name) + ": a NUL byte at offset " + std::to_string(nul) + where);
+      }
+      // Named by its place in the file: after the byte-order mark, two bytes for each UTF-16 code unit before
+      // it (two units for a character beyond U+FFFF, four bytes of UTF-8).
+      std::size_t units = 0;
+      for (std::size_t i = 0; i < nul; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+      }
+      return Failed(std::string(name) + ": a NUL character (two zero bytes) at byte " + std::to_string(2 + 2 * units) +
+                    " of the " + text::EncodingName(encoding) + " text" + where);
     }
     return Validate(text, name);
   } catch (const std::exception& e) {  // out of memory, or a library fault: still a message

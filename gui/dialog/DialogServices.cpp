@@ -22,7 +22,7 @@ namespace {
 
 std::optional<std::string> ShowFileDialog(wxWindow* parent, const FloorFileRequest& request) {
   wxFileDialog dialog(
-      parent, "Open", ShownText(request.directory), ShownText(request.fileName),
+      parent, "Open", ToolkitPath(request.directory), ToolkitPath(request.fileName),
       "Floor plans and DXF drawings (*.xsi, *.dxf)|*.xsi;*.XSI;*.dxf;*.DXF|XSI World Files (*.xsi)|*.xsi|"
       "DXF drawings (*.dxf)|*.dxf;*.DXF",
       wxFD_OPEN);
@@ -43,8 +43,8 @@ bool AskGoOn(wxWindow* parent, const std::string& text) {
 }
 
 std::optional<std::string> ShowScenarioFileDialog(wxWindow* parent, bool save, const std::string& suggested) {
-  wxFileDialog dialog(parent, save ? "Save scenario" : "Open scenario", ShownText(paths::Parent(suggested)),
-                      ShownText(paths::FileName(suggested)), "Scenario files (*.json)|*.json|All files (*)|*",
+  wxFileDialog dialog(parent, save ? "Save scenario" : "Open scenario", ToolkitPath(paths::Parent(suggested)),
+                      ToolkitPath(paths::FileName(suggested)), "Scenario files (*.json)|*.json|All files (*)|*",
                       save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   std::string chosen(dialog.GetPath().utf8_str());
@@ -76,7 +76,7 @@ std::optional<WorldPosition> AskPosition(wxWindow* parent, const std::string& wh
 int PopUp(wxWindow* window, wxMenu& menu, wxPoint pixel) { return window->GetPopupMenuSelectionFromUser(menu, pixel); }
 
 std::optional<std::string> ChooseFolder(wxWindow* parent, const std::string& start) {
-  wxDirDialog dialog(parent, "Choose the work folder (it holds unchanged/, and receives bProj/)", ShownText(start),
+  wxDirDialog dialog(parent, "Choose the work folder (it holds unchanged/, and receives bProj/)", ToolkitPath(start),
                      wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return std::string(dialog.GetPath().utf8_str());

@@ -41,8 +41,8 @@ constexpr char kNoOwnUnit[] = "None given by the drawing: choose one";
 }  // namespace
 
 std::optional<std::string> ChooseFloorFileToSave(wxWindow* parent, const std::string& suggested) {
-  wxFileDialog dialog(parent, "Save the floor file", ShownText(paths::Parent(suggested)),
-                      ShownText(paths::FileName(suggested)), "XSI World Files (*.xsi)|*.xsi",
+  wxFileDialog dialog(parent, "Save the floor file", ToolkitPath(paths::Parent(suggested)),
+                      ToolkitPath(paths::FileName(suggested)), "XSI World Files (*.xsi)|*.xsi",
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return std::string(dialog.GetPath().utf8_str());

@@ -24,11 +24,8 @@ namespace egressa {
 
 namespace {
 
-std::string Shown(WorldPosition p) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.z));
-  return text;
-}
+// A place in the status line, each coordinate in the one form of numbers in messages.
+std::string Shown(WorldPosition p) { return "(" + text::MessageNumber(p.x) + ", " + text::MessageNumber(p.z) + ")"; }
 
 const char* CountName(CountField field) {
   return field == CountField::kPairs ? "pairs" : field == CountField::kAdults ? "adults" : "children";

@@ -2,6 +2,7 @@
 // write equals the writer's own output for the same record, bad input writes nothing and exits 2,
 // writer failures reach stderr with their paths and exit 1.
 #include "batch/BatchCommands.h"
+#include "batch/PrintableOutput.h"
 
 #include <cfloat>
 #include <charconv>
@@ -394,8 +395,8 @@ TEST_F(BatchCommandsTest, ChecksAreWarningsAndStrictMakesThemErrors) {
   const std::string scenario = Scenario("s.json", R"({"pairs": 5, "groups": [[80, 0]], "exits": [[200, 0]]})");
   Outcome run = RunArgs({"generate", scenario, "--workdir", work().string()});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("egressa-batch: warning: Group 1 at (80.0, 0.0): "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (200.0, 0.0) lies outside the floor."), std::string::npos)
+  EXPECT_NE(run.err.find("egressa-batch: warning: Group 1 at (80, 0): "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (200, 0) lies outside the floor."), std::string::npos)
       << run.err;
   EXPECT_TRUE(OnlyWarnings(run.err)) << run.err;
   EXPECT_TRUE(fs::exists(work() / "bProj" / "Piccolo" / "startup.pc"));
@@ -403,7 +404,7 @@ TEST_F(BatchCommandsTest, ChecksAreWarningsAndStrictMakesThemErrors) {
   fs::remove_all(work() / "bProj");
   run = RunArgs({"generate", scenario, "--workdir", work().string(), "--strict"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (200.0, 0.0)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (200, 0)"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("--strict: the checks above refuse the scenario; nothing was written"), std::string::npos)
       << run.err;
   EXPECT_FALSE(fs::exists(work() / "bProj"));
@@ -481,6 +482,24 @@ SI_Model MDL-Level {
   EXPECT_EQ(j["mesh"], "MSH-Floor");
   EXPECT_EQ(j["outline"], nlohmann::json::parse(R"({"kind": "loop", "edges": 4})"));
   EXPECT_EQ(j["warnings"], nlohmann::json::array());
+}
+
+// A name that would set the terminal's title and ring its bell reaches the terminal escaped, and so does anything
+// a message carries unescaped: every line egressa-batch prints passes PrintableLines on its way out.
+TEST_F(BatchCommandsTest, NothingItPrintsActsOnTheTerminal) {
+  const std::string named = (temp() / "a\x1B]0;owned\x07.xsi").string();
+  const Outcome run = RunArgs({"inspect", named});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("a\\x1B]0;owned\\x07.xsi"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find_first_of("\x1B\x07\r"), std::string::npos) << run.err;
+
+  std::ostringstream target;
+  {
+    PrintableOutput printable(target);
+    printable.Stream() << "layer \x1B[2JA\r\nFloor written to x\n"
+                       << "no line end";
+  }
+  EXPECT_EQ(target.str(), "layer \\x1B[2JA\\r\nFloor written to x\nno line end");
 }
 
 TEST(FormatFloat, ReadsBackAsTheSameFloat) {

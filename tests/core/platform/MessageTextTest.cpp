@@ -44,6 +44,19 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"not_a_number", std::nan(""), "nan"}),
     testing_support::CaseName());
 
+// A float shows its own digits: the same form as a double in the middle range, its shortest digits beyond it.
+TEST(MessageNumber, AFloatShowsItsOwnDigits) {
+  EXPECT_EQ(MessageNumber(12.3f), "12.3");
+  EXPECT_EQ(MessageNumber(-40.5f), "-40.5");
+  EXPECT_EQ(MessageNumber(0.1f), "0.1");
+  EXPECT_EQ(MessageNumber(1e-5f), "1e-5");
+  EXPECT_EQ(MessageNumber(1e30f), "1e30");
+  EXPECT_EQ(MessageNumber(-3.4028235e38f), "-3.4028235e38");
+  EXPECT_EQ(MessageNumber(-0.0f), "0");
+  EXPECT_EQ(MessageNumber(std::numeric_limits<float>::infinity()), "inf");
+  EXPECT_EQ(std::stof(MessageNumber(1.17549435e-38f)), 1.17549435e-38f);
+}
+
 TEST(MessageNumber, EveryExponentReadsBackAsTheSameNumber) {
   for (double value : {1e-300, 3.14159e-9, 7.25e15, 1e308, -2.2250738585072014e-308}) {
     const std::string shown = MessageNumber(value);
@@ -87,5 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                              "B"},
                     TextCase{"backslash_kept", "C:\\Plans\\a.dxf", "C:\\Plans\\a.dxf"}),
     testing_support::CaseName());
+
+// A whole message keeps its own lines; everything else a terminal would act on is escaped as Printable does it.
+TEST(PrintableLines, KeepsTheMessagesLinesAndEscapesTheRest) {
+  EXPECT_EQ(PrintableLines("Before the project is written:\n\n- Exit 1\n"),
+            "Before the project is written:\n\n- Exit 1\n");
+  EXPECT_EQ(PrintableLines("layer \x1B[2JA\r\n\xE2\x80\xAE"), "layer \\x1B[2JA\\r\n\\u{202E}");
+  EXPECT_EQ(PrintableLines(Printable("a\nb")), "a\\nb") << "a value's line feed, escaped where it went in, stays so";
+}
 
 }  // namespace

@@ -87,34 +87,34 @@ INSTANTIATE_TEST_SUITE_P(
         // The centre on the floor, but the ring reaches over the outer wall at x = 100.
         WarningCase{"RingOverTheWall",
                     ScenarioWith(5, 0, 0, {{90, 60}}, kWallExits),
-                    {"Group 1 at (90.0, 60.0): 3 of its 10 people stand outside the floor."}},
+                    {"Group 1 at (90, 60): 3 of its 10 people stand outside the floor."}},
         WarningCase{"RingInTheHole",
                     ScenarioWith(5, 0, 0, {{0, 0}}, kWallExits),
-                    {"Group 1 at (0.0, 0.0): all 10 of its people stand outside the floor."}},
+                    {"Group 1 at (0, 0): all 10 of its people stand outside the floor."}},
         WarningCase{"RingsOverlap",
                     ScenarioWith(10, 0, 0, {{60, 60}, {60, 80}}, kWallExits),
-                    {"The rings of groups 1 and 2 (20.0 apart) overlap"}},
+                    {"The rings of groups 1 and 2 (20 apart) overlap"}},
         WarningCase{"ManyOverlapsInOneWarning",
                     ScenarioWith(15, 0, 0, {{50, 50}, {55, 50}, {60, 50}}, kWallExits),
-                    {"The rings of 3 pairs of groups overlap: 1 and 2 (5.0 apart), 1 and 3 (10.0 apart), 2 and 3"}},
+                    {"The rings of 3 pairs of groups overlap: 1 and 2 (5 apart), 1 and 3 (10 apart), 2 and 3"}},
         WarningCase{"GroupsGetNobody",
                     ScenarioWith(5, 0, 0, {{60, 60}, {-60, -60}, {60, -60}}, kWallExits),
                     {"Groups 2 and 3 get nobody: the 10 people of the counts fill 1 group of 10."}},
         WarningCase{"ExitOffTheFloor",
                     ScenarioWith(0, 0, 0, std::vector<WorldPosition>{}, {{130, 0}, {100, 0}}),
-                    {"Exit 1 at (130.0, 0.0) lies outside the floor."}},
+                    {"Exit 1 at (130, 0) lies outside the floor."}},
         WarningCase{"ExitInTheMiddleOfTheRoom",
                     ScenarioWith(0, 0, 0, std::vector<WorldPosition>{}, {{60, 60}, {100, 0}}),
-                    {"Exit 1 at (60.0, 60.0) is 40.0 units from the floor's edge"}},
-        WarningCase{"DefaultExits",
-                    ScenarioWith(0, 0, 0, 0, 0),
-                    {"the simulator adds the default exit at (0.0, 65.0).",
-                     "the simulator adds the default exit at (0.0, -65.0)."}},
+                    {"Exit 1 at (60, 60) is 40 units from the floor's edge"}},
+        WarningCase{
+            "DefaultExits",
+            ScenarioWith(0, 0, 0, 0, 0),
+            {"the simulator adds the default exit at (0, 65).", "the simulator adds the default exit at (0, -65)."}},
         // 20 people scattered over the square -60 .. 60: the hole takes (40 x 40) / (120 x 120) of it, less the
         // strip within reach of its walls.
         WarningCase{"ScatteredOverTheSquare",
                     ScenarioWith(10, 0, 0, std::vector<WorldPosition>{}, kWallExits),
-                    {"20 people are in no placed group and will be scattered at random between -60.0 and 60.0 on x "
+                    {"20 people are in no placed group and will be scattered at random between -60 and 60 on x "
                      "and z, a square 10 % of which lies off the floor."}}),
     testing_support::CaseName());
 

@@ -79,6 +79,15 @@ TEST(ScenarioFile, AcceptsTheEdgesOfEveryRange) {
   EXPECT_EQ(read.scenario.groups.size(), 40u);
 }
 
+// Zero written as "-0" is zero: a count and a seed of 0.
+TEST(ScenarioFile, MinusZeroIsZero) {
+  const ScenarioRead read = ParseScenario(R"({"seed": -0, "pairs": -0, "adults": -0.0})");
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.scenario.seed, 0u);
+  EXPECT_EQ(read.scenario.pairs, 0);
+  EXPECT_EQ(read.scenario.adults, 0);
+}
+
 struct BadScenario {
   const char* name;
   std::string text;
@@ -99,7 +108,12 @@ TEST_P(BadScenarioTest, IsRejectedWithOneMessageNamingFieldAndReason) {
   ScenarioRead read = ParseScenario(c.text, "study.json");
   ASSERT_FALSE(read.ok);
   EXPECT_EQ(read.error.rfind("study.json: ", 0), 0u) << read.error;
-  EXPECT_EQ(read.error.find('\n'), std::string::npos) << read.error;
+  // One line, and nothing a terminal or a window would act on, whatever the file holds.
+  for (std::size_t i = 0; i < read.error.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(read.error[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < read.error.size() && static_cast<unsigned char>(read.error[i + 1]) < 0xA0;
+    EXPECT_FALSE(byte < 0x20 || byte == 0x7F || c1) << "a control character at " << i << ": " << read.error;
+  }
   for (const std::string& part : c.mentions) EXPECT_NE(read.error.find(part), std::string::npos) << read.error;
 }
 
@@ -117,6 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("{\"pairs\": 3}\0{\"adults\": 120}", 28),
                     {"a NUL byte at offset 12 (line 1, column 13)"}},
         BadScenario{"Utf16CutInACodeUnit", std::string("\xFF\xFE{\0}", 5), {"UTF-16 (little-endian) text", "byte 4"}},
+        // Named by its place in the file: the mark, "{", a character of two code units, then the NUL's two bytes.
+        BadScenario{
+            "Utf16NulAtItsOwnByte",
+            std::string("\xFF\xFE{\0\x3D\xD8\x00\xDE\0\0}\0", 12),
+            {"a NUL character (two zero bytes) at byte 8 of the UTF-16 (little-endian) text", "(line 1, column 3)"}},
+        BadScenario{"Utf16BigEndianNul",
+                    std::string("\xFE\xFF\0{\0\0\0}", 8),
+                    {"a NUL character (two zero bytes) at byte 4 of the UTF-16 (big-endian) text"}},
         BadScenario{"CoordinateOverflowingDouble",
                     R"({"exits": [[1, 2], [0, -1e400]]})",
                     {"field \"exits\"[1][1]", "-1e400 is not a finite number"}},
@@ -159,6 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"FloorNotString", R"({"floor": 3})", {"\"floor\"", "path"}},
         BadScenario{"FloorEmpty", R"({"floor": ""})", {"\"floor\"", "empty"}},
         BadScenario{"FloorWithNul", R"({"floor": "a\u0000b"})", {"\"floor\"", "NUL"}},
+        BadScenario{"FloorWithALineFeed",
+                    R"({"floor": "a\nProject written to b.xsi"})",
+                    {"\"floor\"", R"("a\nProject written to b.xsi" holds a control character)"}},
+        // The file's own escapes stay escapes, and what JSON would write as it is (C1, reordering) is escaped.
+        BadScenario{"ValueWithTerminalCodes",
+                    R"({"recording": "\u001b]0;x\u0007\u009b\u202e"})",
+                    {R"(unknown recording mode "\u001b]0;x\u0007\x9B\u{202E}")"}},
+        BadScenario{"FortyDeepExits",
+                    "{\"exits\": " + std::string(40, '[') + std::string(40, ']') + "}",
+                    {"field \"exits\"[0]: expected two numbers [x, z], got an array of 1 element"}},
+        BadScenario{"FloatOutOfRangeInTheMessagesForm", R"({"seed": 5e20})", {"5e20 is out of range 0 to 4294967295"}},
         // Refused before any value is described (describing walks a value recursively).
         BadScenario{"NestedSixtyThousandLevels",
                     "{\"exits\": " + std::string(60000, '[') + std::string(60000, ']') + "}",

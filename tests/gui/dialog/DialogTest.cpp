@@ -760,6 +760,21 @@ TEST_F(DialogTest, BrowseBasicAndUserSelectedSwitchTheFloorShown) {
   EXPECT_EQ(m_dlg->FloorView()->Extent(), 8.0f);
 }
 
+// A file named with a terminal's codes is shown with them escaped, in the note and in the field alike.
+TEST_F(DialogTest, ControlCharactersOfANameAreShownEscaped) {
+  Open();
+  m_nextChoice = (m_root / "a\x1B]0;owned\x07.xsi").string();
+  Press(kBrowse);
+  auto* note = dynamic_cast<CWrappingText*>(Win(kFloorNote));
+  ASSERT_NE(note, nullptr);
+  ASSERT_TRUE(note->IsShown());
+  for (const wxString& shown : {note->Text(), Edit(kFloorPathEdit)->GetValue()}) {
+    EXPECT_NE(shown.Find("a\\x1B]0;owned\\x07.xsi"), wxNOT_FOUND) << shown;
+    EXPECT_EQ(shown.Find(wxUniChar(0x1B)), wxNOT_FOUND) << shown;
+    EXPECT_EQ(shown.Find(wxUniChar(0x07)), wxNOT_FOUND) << shown;
+  }
+}
+
 TEST_F(DialogTest, AFloorThatCannotBeShownOrDoesNotLieFlatIsNotedUnderTheFloorChoice) {
   Open();
   const fs::path missing = m_root / "missing.xsi";
