@@ -45,7 +45,7 @@ long ResidentKiB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-ScenarioParams Params(const std::vector<WorldPosition>& exits, const std::vector<WorldPosition>& groups) {
+ScenarioParams Params(const std::vector<ExitDoor>& exits, const std::vector<WorldPosition>& groups) {
   ScenarioParams p;
   p.scenario.pairs = 12;
   p.scenario.adults = 30;
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "soak_project_writer: cannot open %s: %s\n", work.c_str(), error.message().c_str());
     return 1;
   }
-  const std::vector<WorldPosition> exits = {kDefaultFirstExit, kDefaultSecondExit};
+  const std::vector<ExitDoor> exits = {kDefaultFirstExit, kDefaultSecondExit};
   std::vector<WorldPosition> groups;
   for (int i = 0; i < kMaxGroups; ++i) groups.push_back({i * 1.5f - 30.0f, 20.0f - i});
 

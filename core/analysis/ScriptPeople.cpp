@@ -18,7 +18,7 @@ double AsWritten(float value) {
 
 std::array<ScriptExit, 2> ExitsAsWritten(const Scenario& scenario) {
   const ExitsUsed used = ExitsTheScriptUses(scenario.exits);
-  const WorldPosition places[2] = {used.first, used.second};
+  const ExitDoor places[2] = {used.first, used.second};
   const bool defaults[2] = {used.firstIsDefault, used.secondIsDefault};
   std::array<ScriptExit, 2> exits;
   for (int i = 0; i < 2; ++i) {

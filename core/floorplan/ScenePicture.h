@@ -3,7 +3,7 @@
 // Filled by the scenario layer (scenario/Picture.h) from the placements and the head counts; the floor scene
 // only draws it. Groups are in placing order; the first groupsWithPeople of them get a ring of peoplePerGroup
 // people at ringRadius around their centre, the others are drawn empty. The two exits are the ones the
-// startup script uses (placed or default), each a pair of points exitHalfWidth either side of x. The people
+// startup script uses (placed or default), each a door between its two ends (ExitEndsOf). The people
 // no group takes are either `scattered`, each where it will stand, or (hasScatter) put at random in the square
 // `scatter`. A picture of a floor alone (an import's preview) draws no exits. Plain data, no behaviour.
 #pragma once
@@ -21,7 +21,7 @@ struct WorldRect {
 };
 
 struct SceneExit {
-  WorldPosition at;
+  ExitDoor at;  // its centre, width and direction
   bool isDefault = true;
 };
 
@@ -32,7 +32,6 @@ struct ScenePicture {
   double ringRadius = kGroupRadius;
   std::array<SceneExit, 2> exits{};
   bool showExits = true;  // false: no exit is drawn (a floor shown on its own, before any scenario)
-  double exitHalfWidth = kExitHalfWidth;
   std::vector<WorldPosition> scattered;
   bool hasScatter = false;
   WorldRect scatter;

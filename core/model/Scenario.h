@@ -1,6 +1,6 @@
 // The scenario: the one value that goes from a scenario file or the dialog, through the command
 // procedure, to the project writer. Placements are in world units, exactly as they will be
-// written; nothing converts them on the way.
+// written; nothing converts them on the way. Exits are doors (ExitDoor: centre, width, direction).
 //
 // A scenario holds at most kMaxExits exits and kMaxGroups groups and counts within
 // kMinCount..kMaxCount when it comes from the scenario file reader or the editable scenario;
@@ -30,7 +30,7 @@ struct Scenario {
   uint32_t seed = 0;                  // the random points of kFloor
   bool hasFloor = false;              // false: the default floor of the template folder
   std::string floor;                  // when hasFloor: the floor plan's path
-  std::vector<WorldPosition> exits;   // in placing order, at most kMaxExits
+  std::vector<ExitDoor> exits;        // in placing order, at most kMaxExits
   std::vector<WorldPosition> groups;  // in placing order, at most kMaxGroups
   double maxWalk = 0.0;               // metres every walk should stay within (the checks say so); 0: no limit
 
@@ -41,7 +41,8 @@ struct Scenario {
   }
 };
 
-// Same counts, recording, scatter and seed, floor (compared only when hasFloor), placements bit for bit, and limit.
+// Same counts, recording, scatter and seed, floor (compared only when hasFloor), placements bit for bit (an exit's
+// width and direction too), and limit.
 inline bool operator==(const Scenario& a, const Scenario& b) {
   auto same = [](const std::vector<WorldPosition>& p, const std::vector<WorldPosition>& q) {
     if (p.size() != q.size()) return false;
@@ -50,9 +51,16 @@ inline bool operator==(const Scenario& a, const Scenario& b) {
     }
     return true;
   };
+  auto sameExits = [](const std::vector<ExitDoor>& p, const std::vector<ExitDoor>& q) {
+    if (p.size() != q.size()) return false;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (!SameExit(p[i], q[i])) return false;
+    }
+    return true;
+  };
   return a.pairs == b.pairs && a.adults == b.adults && a.children == b.children && a.recording == b.recording &&
          a.scatter == b.scatter && a.seed == b.seed && a.hasFloor == b.hasFloor &&
-         (!a.hasFloor || a.floor == b.floor) && same(a.exits, b.exits) && same(a.groups, b.groups) &&
+         (!a.hasFloor || a.floor == b.floor) && sameExits(a.exits, b.exits) && same(a.groups, b.groups) &&
          a.maxWalk == b.maxWalk;
 }
 inline bool operator!=(const Scenario& a, const Scenario& b) { return !(a == b); }

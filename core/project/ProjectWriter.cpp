@@ -45,9 +45,10 @@ std::string Fill(std::string_view text, std::initializer_list<std::pair<const ch
 // replace it whatever mode the source had (a read-only share, a disc, a checkout).
 std::uint32_t OwnerWritable(std::uint32_t source) { return source | 0200; }
 
-std::vector<WorldPosition> FirstOf(const std::vector<WorldPosition>& points, std::size_t capacity) {
-  return std::vector<WorldPosition>(points.begin(),
-                                    points.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), capacity)));
+template <class Point>
+std::vector<Point> FirstOf(const std::vector<Point>& points, std::size_t capacity) {
+  return std::vector<Point>(points.begin(),
+                            points.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), capacity)));
 }
 
 // One run of the writer: the lock, then the layout's entries in order, each failure recorded.
@@ -89,7 +90,7 @@ class ProjectRun {
   int32_t m_adults = 0;
   int32_t m_children = 0;
   int32_t m_extent = 0;
-  std::vector<WorldPosition> m_exits;   // at most kMaxExits
+  std::vector<ExitDoor> m_exits;        // at most kMaxExits
   std::vector<WorldPosition> m_groups;  // at most kMaxGroups
   std::vector<WorldPosition> m_scattered;
   std::string m_templateFolder;

@@ -4,7 +4,9 @@
 // A scenario file is a JSON object with the optional fields pairs, adults, children (integers
 // 0..99), recording ("none", "xsi", "avi"), scatter ("square", the default, or "floor"), seed
 // (an integer 0..4294967295, default 0), floor (a path), max_walk (the walking limit in metres, above 0 and at
-// most kLongestWalkLimit; none when absent), exits (0..2 entries) and groups (0..40
+// most kLongestWalkLimit; none when absent), exits (0..2 entries, each [x, z] or a door
+// {"at": [x, z], "width": w, "direction": d}: width above 0 and at most kMaxExitWidth, default
+// kExitWidth; direction in degrees within +-kMaxExitDirection, default 0) and groups (0..40
 // entries), each entry a two-element array [x, z] of numbers in world units. Reading
 // either yields a Scenario whose every value lies inside those ranges, with coordinates rounded
 // to finite single-precision numbers, or one message that names the file, the field and the
@@ -62,8 +64,9 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
 
 // The text of a scenario file for `s`, fields in the order pairs, adults, children, recording,
 // scatter, seed, floor (only when hasFloor), max_walk (only when set), exits, groups; coordinates in their shortest
-// form that reads back as the same float; CR LF line ends. False with a reason when a value cannot be written so that
-// it reads back (a floor path that is not UTF-8, a coordinate that is not finite).
+// form that reads back as the same float; an exit that is a plain bar as [x, z] (so files of such exits keep their
+// bytes), any other as {"at": [x, z], "width": w, "direction": d}; CR LF line ends. False with a reason when a value
+// cannot be written so that it reads back (a floor path that is not UTF-8, a coordinate that is not finite).
 bool ScenarioText(const Scenario& s, std::string* text, std::string* error);
 
 // Writes `s` to `path` through `fileSystem`, storing its floor path relative to the file's

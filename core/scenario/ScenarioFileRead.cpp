@@ -289,14 +289,81 @@ class Validator {
       if (!entry.is_array() || entry.size() != 2 || !entry[0].is_number() || !entry[1].is_number())
         return Fail(where, "expected two numbers [x, z], got " + Kind(entry));
       WorldPosition point;
-      if (!Coordinate(entry[0], where + "[0]", &point.x)) return false;
-      if (!Coordinate(entry[1], where + "[1]", &point.z)) return false;
+      if (!Pair(entry, where, &point)) return false;
       out->push_back(point);
     }
     return true;
   }
 
+  // Exits: each [x, z] (a plain bar, kExitWidth along x) or {"at": [x, z], "width": w, "direction": d}, width and
+  // direction optional.
+  bool Exits(const json& value, std::vector<ExitDoor>* out) {
+    const std::string what = "field \"exits\"";
+    const char* shapes = "[x, z] or {\"at\": [x, z], \"width\": w, \"direction\": d}";
+    if (!value.is_array())
+      return Fail(what, std::string("expected an array of ") + shapes + " entries, got " + Kind(value));
+    if (value.size() > static_cast<std::size_t>(kMaxExits))
+      return Fail(
+          what, std::to_string(value.size()) + " entries; at most " + std::to_string(kMaxExits) + " exits are allowed");
+    out->clear();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      const json& entry = value[i];
+      const std::string where = what + "[" + std::to_string(i) + "]";
+      ExitDoor exit;
+      if (entry.is_array()) {
+        if (!Pair(entry, where, &exit)) return false;
+        out->push_back(exit);
+        continue;
+      }
+      if (!entry.is_object()) return Fail(where, std::string("expected ") + shapes + ", got " + Kind(entry));
+      bool haveCentre = false;
+      for (const auto& [key, field] : entry.items()) {
+        const std::string at = where + "." + Quoted(key);
+        if (key == "at") {
+          if (!Pair(field, at, &exit)) return false;
+          haveCentre = true;
+        } else if (key == "width") {
+          if (!Bounded(field, at, 0.0, kMaxExitWidth, false, "a door's width in world units above 0", &exit.width))
+            return false;
+        } else if (key == "direction") {
+          if (!Bounded(field, at, -kMaxExitDirection, kMaxExitDirection, true,
+                       "a direction in degrees from +x toward +z", &exit.direction))
+            return false;
+        } else {
+          return Fail(where, "unknown field " + Shown(json(key)) + "; an exit has \"at\", \"width\" and \"direction\"");
+        }
+      }
+      if (!haveCentre) return Fail(where, "the exit has no \"at\": give its centre as \"at\": [x, z]");
+      out->push_back(exit);
+    }
+    return true;
+  }
+
  private:
+  // [x, z]: two numbers, each rounded to single precision.
+  bool Pair(const json& entry, const std::string& where, WorldPosition* point) {
+    if (!entry.is_array() || entry.size() != 2 || !entry[0].is_number() || !entry[1].is_number())
+      return Fail(where, "expected two numbers [x, z], got " + Kind(entry));
+    if (!Coordinate(entry[0], where + "[0]", &point->x)) return false;
+    return Coordinate(entry[1], where + "[1]", &point->z);
+  }
+
+  // A number within `low`..`high` (`low` itself allowed when `withLow`), rounded to single precision.
+  bool Bounded(const json& value, const std::string& where, double low, double high, bool withLow, const char* what,
+               float* out) {
+    const std::string range = std::string(what) +
+                              (withLow ? ", from " + text::MessageNumber(low) + " to " : " and at most ") +
+                              text::MessageNumber(high);
+    if (!value.is_number()) return Fail(where, "expected " + range + ", got " + Kind(value));
+    const double d = value.get<double>();
+    if (!std::isfinite(d) || d > high || d < low || (!withLow && d == low))
+      return Fail(where, Shown(value) + " is not " + range);
+    const float rounded = static_cast<float>(d);
+    if (!withLow && rounded <= 0.0f) return Fail(where, Shown(value) + " is not " + range);
+    *out = rounded;
+    return true;
+  }
+
   // A JSON number rounded to single precision, refused when that rounding overflows.
   bool Coordinate(const json& value, const std::string& where, float* out) {
     double d = value.get<double>();
@@ -403,7 +470,7 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
     } else if (key == "max_walk") {
       good = check.WalkLimit(value, &s.maxWalk);
     } else if (key == "exits") {
-      good = check.Points(value, "exits", kMaxExits, "exits", &s.exits);
+      good = check.Exits(value, &s.exits);
     } else if (key == "groups") {
       good = check.Points(value, "groups", kMaxGroups, "groups", &s.groups);
     } else {

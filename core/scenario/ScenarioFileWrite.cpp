@@ -51,17 +51,33 @@ std::string CoordinateText(float value) {
   return ShortestFloatText(value);
 }
 
-bool PointsText(const std::vector<WorldPosition>& points, const char* field, std::string* text, std::string* error) {
+std::string PairText(const WorldPosition& p) { return "[" + CoordinateText(p.x) + ", " + CoordinateText(p.z) + "]"; }
+
+// An exit as the file holds it: a plain bar as [x, z], as files always held exits; a door of another width or
+// direction as {"at": [x, z], "width": w, "direction": d}.
+std::string EntryText(const ExitDoor& exit) {
+  if (exit.IsPlainBar()) return PairText(exit);
+  return "{\"at\": " + PairText(exit) + ", \"width\": " + ShortestFloatText(exit.width) +
+         ", \"direction\": " + (exit.direction == 0.0f ? std::string("0") : ShortestFloatText(exit.direction)) + "}";
+}
+std::string EntryText(const WorldPosition& point) { return PairText(point); }
+
+bool Finite(const WorldPosition& p) { return std::isfinite(p.x) && std::isfinite(p.z); }
+bool Finite(const ExitDoor& e) {
+  return std::isfinite(e.x) && std::isfinite(e.z) && std::isfinite(e.width) && std::isfinite(e.direction);
+}
+
+template <class Entry>
+bool PointsText(const std::vector<Entry>& points, const char* field, std::string* text, std::string* error) {
   std::string list;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].z)) {
+    if (!Finite(points[i])) {
       *error = std::string("field \"") + field + "\"[" + std::to_string(i) + "] is not a finite number";
       return false;
     }
     // Groups fill many lines; one entry per line keeps them readable and diffable.
     list += std::string(i == 0 ? "" : ",") +
-            (points.size() > 2 ? std::string(kEol) + "    " : std::string(i ? " " : "")) + "[" +
-            CoordinateText(points[i].x) + ", " + CoordinateText(points[i].z) + "]";
+            (points.size() > 2 ? std::string(kEol) + "    " : std::string(i ? " " : "")) + EntryText(points[i]);
   }
   if (points.size() > 2) list += std::string(kEol) + "  ";
   *text += std::string("  \"") + field + "\": [" + list + "]";

@@ -1,6 +1,7 @@
 // Fuzzes the scenario-file reader of egressa-batch. Property: every input is either rejected with
 // a non-empty one-line message, or accepted with every value inside its range (counts 0..99, at
-// most 2 exits and 40 groups, finite coordinates, a non-empty floor path without NUL, a walking limit within range).
+// most 2 exits and 40 groups, finite coordinates, door widths and directions within range, a non-empty floor path
+// without NUL, a walking limit within range).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,9 +22,18 @@ void Require(bool condition, const char* what) {
 
 bool CountInRange(int32_t n) { return n >= kMinCount && n <= kMaxCount; }
 
-bool PointsFinite(const std::vector<WorldPosition>& points) {
+template <class Point>
+bool PointsFinite(const std::vector<Point>& points) {
   for (const WorldPosition& p : points)
     if (!std::isfinite(p.x) || !std::isfinite(p.z)) return false;
+  return true;
+}
+
+bool DoorsInRange(const std::vector<ExitDoor>& exits) {
+  for (const ExitDoor& e : exits) {
+    if (!(e.width > 0.0f && e.width <= kMaxExitWidth)) return false;
+    if (!(e.direction >= -kMaxExitDirection && e.direction <= kMaxExitDirection)) return false;
+  }
   return true;
 }
 
@@ -42,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(s.exits.size() <= static_cast<std::size_t>(kMaxExits), "at most 2 exits");
   Require(s.groups.size() <= static_cast<std::size_t>(kMaxGroups), "at most 40 groups");
   Require(PointsFinite(s.exits) && PointsFinite(s.groups), "coordinates finite");
+  Require(DoorsInRange(s.exits), "exit widths and directions within range");
   Require(s.recording == Recording::kNone || s.recording == Recording::kXSI || s.recording == Recording::kAVI,
           "a known recording mode");
   Require(!s.hasFloor || (!s.floor.empty() && s.floor.find('\0') == std::string::npos), "a usable floor path");

@@ -229,7 +229,7 @@ ActionTable CEscapeDlg::MakeActions() {
     };
     clear.enabled = [this, groups] {
       const Scenario& value = m_document->Edited().Value();
-      return !(groups ? value.groups : value.exits).empty();
+      return groups ? !value.groups.empty() : !value.exits.empty();
     };
     rows.push_back(std::move(clear));
   }

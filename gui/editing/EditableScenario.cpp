@@ -56,8 +56,8 @@ void EditableScenario::Reset(Scenario value) {
   m_saved = m_state.value;
 }
 
-std::vector<WorldPosition>& EditableScenario::Points(PlacementKind kind) {
-  return kind == PlacementKind::kExit ? m_state.value.exits : m_state.value.groups;
+std::size_t EditableScenario::SizeOf(PlacementKind kind) const {
+  return kind == PlacementKind::kExit ? m_state.value.exits.size() : m_state.value.groups.size();
 }
 
 std::vector<uint64_t>& EditableScenario::Ages(PlacementKind kind) {
@@ -65,8 +65,7 @@ std::vector<uint64_t>& EditableScenario::Ages(PlacementKind kind) {
 }
 
 bool EditableScenario::Valid(PlacementRef ref) const {
-  const auto& points = ref.kind == PlacementKind::kExit ? m_state.value.exits : m_state.value.groups;
-  return ref.index >= 0 && static_cast<std::size_t>(ref.index) < points.size();
+  return ref.index >= 0 && static_cast<std::size_t>(ref.index) < SizeOf(ref.kind);
 }
 
 void EditableScenario::Record(const std::string& name, bool merge, int mergeKey) {
@@ -83,13 +82,12 @@ void EditableScenario::Record(const std::string& name, bool merge, int mergeKey)
 }
 
 EditableScenario::Placed EditableScenario::SlotFor(PlacementKind kind) const {
-  const auto& points = kind == PlacementKind::kExit ? m_state.value.exits : m_state.value.groups;
   const auto& ages = kind == PlacementKind::kExit ? m_state.exitAges : m_state.groupAges;
   const std::size_t capacity = kind == PlacementKind::kExit ? kMaxExits : kMaxGroups;
   Placed slot;
   slot.at.kind = kind;
-  if (points.size() < capacity) {
-    slot.at.index = static_cast<int>(points.size());
+  if (SizeOf(kind) < capacity) {
+    slot.at.index = static_cast<int>(SizeOf(kind));
   } else {
     slot.at.index = static_cast<int>(std::min_element(ages.begin(), ages.end()) - ages.begin());
     slot.replacedOldest = true;
@@ -97,42 +95,97 @@ EditableScenario::Placed EditableScenario::SlotFor(PlacementKind kind) const {
   return slot;
 }
 
-EditableScenario::Placed EditableScenario::Place(PlacementKind kind, WorldPosition position, const std::string& name) {
+template <class Store>
+EditableScenario::Placed EditableScenario::Put(PlacementKind kind, const std::string& name, Store store) {
   const Placed placed = SlotFor(kind);
   Record(name, false, 0);
-  auto& points = Points(kind);
   auto& ages = Ages(kind);
+  const std::size_t slot = static_cast<std::size_t>(placed.at.index);
+  store(slot, !placed.replacedOldest);
   if (placed.replacedOldest) {
-    points[placed.at.index] = position;
-    ages[placed.at.index] = m_nextAge++;
+    ages[slot] = m_nextAge++;
   } else {
-    points.push_back(position);
     ages.push_back(m_nextAge++);
   }
   return placed;
 }
 
+EditableScenario::Placed EditableScenario::Place(PlacementKind kind, WorldPosition position, const std::string& name) {
+  if (kind == PlacementKind::kExit) return PlaceExit(ExitDoor(position), name);
+  return Put(kind, name, [&](std::size_t slot, bool fresh) {
+    if (fresh) {
+      m_state.value.groups.push_back(position);
+    } else {
+      m_state.value.groups[slot] = position;
+    }
+  });
+}
+
+EditableScenario::Placed EditableScenario::PlaceExit(const ExitDoor& door, const std::string& name) {
+  return Put(PlacementKind::kExit, name, [&](std::size_t slot, bool fresh) {
+    if (fresh) {
+      m_state.value.exits.push_back(door);
+    } else {
+      m_state.value.exits[slot] = door;
+    }
+  });
+}
+
 bool EditableScenario::Remove(PlacementRef ref, const std::string& name) {
   if (!Valid(ref)) return false;
   Record(name, false, 0);
-  Points(ref.kind).erase(Points(ref.kind).begin() + ref.index);
+  if (ref.kind == PlacementKind::kExit) {
+    m_state.value.exits.erase(m_state.value.exits.begin() + ref.index);
+  } else {
+    m_state.value.groups.erase(m_state.value.groups.begin() + ref.index);
+  }
   Ages(ref.kind).erase(Ages(ref.kind).begin() + ref.index);
   return true;
 }
 
 bool EditableScenario::Move(PlacementRef ref, WorldPosition position, const std::string& name, bool merge) {
   if (!Valid(ref)) return false;
-  const WorldPosition& now = Points(ref.kind)[ref.index];
+  if (ref.kind == PlacementKind::kExit) {
+    ExitDoor door = m_state.value.exits[static_cast<std::size_t>(ref.index)];
+    static_cast<WorldPosition&>(door) = position;
+    return SetExit(ref.index, door, name, merge);
+  }
+  WorldPosition& now = m_state.value.groups[static_cast<std::size_t>(ref.index)];
   if (now.x == position.x && now.z == position.z) return false;
   Record(name, merge, MoveKey(ref));
-  Points(ref.kind)[ref.index] = position;
+  m_state.value.groups[static_cast<std::size_t>(ref.index)] = position;
+  return true;
+}
+
+bool EditableScenario::SetExit(int index, const ExitDoor& door, const std::string& name, bool merge) {
+  const PlacementRef ref{PlacementKind::kExit, index};
+  if (!Valid(ref) || SameExit(m_state.value.exits[static_cast<std::size_t>(index)], door)) return false;
+  Record(name, merge, MoveKey(ref));
+  m_state.value.exits[static_cast<std::size_t>(index)] = door;
+  return true;
+}
+
+bool EditableScenario::SetExits(const std::vector<ExitDoor>& doors, const std::string& name) {
+  if (doors.size() > static_cast<std::size_t>(kMaxExits)) return false;
+  const std::vector<ExitDoor>& now = m_state.value.exits;
+  bool same = now.size() == doors.size();
+  for (std::size_t i = 0; same && i < doors.size(); ++i) same = SameExit(now[i], doors[i]);
+  if (same) return false;
+  Record(name, false, 0);
+  m_state.value.exits = doors;
+  m_state.exitAges.clear();
+  for (std::size_t i = 0; i < doors.size(); ++i) m_state.exitAges.push_back(m_nextAge++);
   return true;
 }
 
 bool EditableScenario::Clear(PlacementKind kind, const std::string& name) {
-  if (Points(kind).empty()) return false;
+  if (SizeOf(kind) == 0) return false;
   Record(name, false, 0);
-  Points(kind).clear();
+  if (kind == PlacementKind::kExit) {
+    m_state.value.exits.clear();
+  } else {
+    m_state.value.groups.clear();
+  }
   Ages(kind).clear();
   return true;
 }

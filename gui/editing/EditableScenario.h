@@ -57,12 +57,19 @@ class EditableScenario {
     PlacementRef at;
     bool replacedOldest = false;  // the set was full
   };
+  // An exit placed here is a plain bar (kExitWidth along x); PlaceExit places a door of any shape.
   Placed Place(PlacementKind kind, WorldPosition position, const std::string& name);
+  Placed PlaceExit(const ExitDoor& door, const std::string& name);
   // The slot the next Place of `kind` fills, and whether it replaces the oldest.
   Placed SlotFor(PlacementKind kind) const;
   // Each of these is false, and records nothing, when it would change nothing.
   bool Remove(PlacementRef ref, const std::string& name);
+  // Moves a placement's centre; an exit keeps its width and direction.
   bool Move(PlacementRef ref, WorldPosition position, const std::string& name, bool merge = false);
+  // Exit `index` becomes `door` (moved, turned, widened); it merges with the moves of the same exit.
+  bool SetExit(int index, const ExitDoor& door, const std::string& name, bool merge = false);
+  // The exits become `doors` (at most kMaxExits), as placed in this order: one step.
+  bool SetExits(const std::vector<ExitDoor>& doors, const std::string& name);
   bool Clear(PlacementKind kind, const std::string& name);
   // Held within kMinCount..kMaxCount.
   bool SetCount(CountField field, int32_t value, const std::string& name, bool merge = false);
@@ -111,7 +118,10 @@ class EditableScenario {
   void Record(const std::string& name, bool merge, int mergeKey);
   // Takes the newest step of `from` back and keeps the current state, under the same name, on `to`.
   bool Travel(std::vector<Step>& from, std::vector<Step>& to);
-  std::vector<WorldPosition>& Points(PlacementKind kind);
+  std::size_t SizeOf(PlacementKind kind) const;
+  // Fills the slot the next placement of `kind` takes through `store(slot, fresh)` as the step `name`.
+  template <class Store>
+  Placed Put(PlacementKind kind, const std::string& name, Store store);
   std::vector<uint64_t>& Ages(PlacementKind kind);
   bool Valid(PlacementRef ref) const;
 

@@ -31,20 +31,37 @@ const char* CountName(CountField field) {
   return field == CountField::kPairs ? "pairs" : field == CountField::kAdults ? "adults" : "children";
 }
 
-const std::vector<WorldPosition>& PointsOf(const Scenario& s, PlacementKind kind) {
-  return kind == PlacementKind::kExit ? s.exits : s.groups;
+std::size_t CountOf(const Scenario& s, PlacementKind kind) {
+  return kind == PlacementKind::kExit ? s.exits.size() : s.groups.size();
+}
+bool Names(const Scenario& s, PlacementRef ref) {
+  return ref.index >= 0 && static_cast<std::size_t>(ref.index) < CountOf(s, ref.kind);
+}
+// The centre of a placement `ref` names (Names).
+WorldPosition CentreOf(const Scenario& s, PlacementRef ref) {
+  const std::size_t i = static_cast<std::size_t>(ref.index);
+  return ref.kind == PlacementKind::kExit ? static_cast<WorldPosition>(s.exits[i]) : s.groups[i];
 }
 
-// The distance from `at` to what is drawn of a placement: a group's ring (or its centre), an
-// exit's bar.
-double DistanceToShape(PlacementKind kind, WorldPosition centre, WorldPosition at) {
-  const double dx = static_cast<double>(at.x) - centre.x, dz = static_cast<double>(at.z) - centre.z;
-  if (kind == PlacementKind::kGroup) {
-    const double d = std::hypot(dx, dz);
-    return std::min(d, std::abs(d - kGroupRadius));
-  }
-  const double along = std::max(0.0, std::abs(dx) - kExitHalfWidth);
-  return std::hypot(along, dz);
+// The distance from `at` to the segment from a to b.
+double ToSegment(WorldPosition a, WorldPosition b, WorldPosition at) {
+  const double ux = static_cast<double>(b.x) - a.x, uz = static_cast<double>(b.z) - a.z;
+  const double px = static_cast<double>(at.x) - a.x, pz = static_cast<double>(at.z) - a.z;
+  const double length2 = ux * ux + uz * uz;
+  const double t = length2 > 0.0 ? std::clamp((px * ux + pz * uz) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - t * ux, pz - t * uz);
+}
+
+// The distance from `at` to what is drawn of a group: its ring, or its centre.
+double DistanceToRing(WorldPosition centre, WorldPosition at) {
+  const double d = std::hypot(static_cast<double>(at.x) - centre.x, static_cast<double>(at.z) - centre.z);
+  return std::min(d, std::abs(d - kGroupRadius));
+}
+
+// The distance from `at` to an exit's door, between its two ends.
+double DistanceToDoor(const ExitDoor& exit, WorldPosition at) {
+  const ExitEnds ends = ExitEndsOf(exit);
+  return ToSegment(ends.a, ends.b, at);
 }
 
 void Grow(WorldRect& r, bool& any, double left, double right, double top, double bottom) {
@@ -70,18 +87,18 @@ std::optional<PlacementRef> NearestPlacement(const Scenario& scenario, WorldPosi
                                              std::optional<PlacementKind> kind) {
   std::optional<PlacementRef> nearest;
   double best = tolerance;
-  auto consider = [&](PlacementKind k, const std::vector<WorldPosition>& points) {
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const double distance =
-          std::hypot(static_cast<double>(points[i].x) - at.x, static_cast<double>(points[i].z) - at.z);
+  auto consider = [&](PlacementKind k) {
+    for (std::size_t i = 0; i < CountOf(scenario, k); ++i) {
+      const WorldPosition p = CentreOf(scenario, PlacementRef{k, static_cast<int>(i)});
+      const double distance = std::hypot(static_cast<double>(p.x) - at.x, static_cast<double>(p.z) - at.z);
       if (distance <= best && (!nearest || distance < best)) {
         best = distance;
         nearest = PlacementRef{k, static_cast<int>(i)};
       }
     }
   };
-  if (!kind || *kind == PlacementKind::kExit) consider(PlacementKind::kExit, scenario.exits);
-  if (!kind || *kind == PlacementKind::kGroup) consider(PlacementKind::kGroup, scenario.groups);
+  if (!kind || *kind == PlacementKind::kExit) consider(PlacementKind::kExit);
+  if (!kind || *kind == PlacementKind::kGroup) consider(PlacementKind::kGroup);
   return nearest;
 }
 
@@ -92,9 +109,9 @@ std::optional<PlacementRef> PlacementHit(const Scenario& scenario, WorldPosition
   for (PlacementKind kind : order) {
     std::optional<PlacementRef> nearest;
     double best = tolerance;
-    const std::vector<WorldPosition>& points = PointsOf(scenario, kind);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const double distance = DistanceToShape(kind, points[i], at);
+    for (std::size_t i = 0; i < CountOf(scenario, kind); ++i) {
+      const double distance =
+          kind == PlacementKind::kExit ? DistanceToDoor(scenario.exits[i], at) : DistanceToRing(scenario.groups[i], at);
       if (distance <= best && (!nearest || distance < best)) {
         best = distance;
         nearest = PlacementRef{kind, static_cast<int>(i)};
@@ -110,7 +127,9 @@ WorldRect FrameOf(const std::vector<FloorVertex>& floor, const ScenePicture& pic
   bool any = false;
   for (const FloorVertex& v : floor) Grow(r, any, v.x, v.x, v.z, v.z);
   for (const SceneExit& exit : picture.exits) {
-    Grow(r, any, exit.at.x - picture.exitHalfWidth, exit.at.x + picture.exitHalfWidth, exit.at.z, exit.at.z);
+    const ExitEnds ends = ExitEndsOf(exit.at);
+    Grow(r, any, std::min(ends.a.x, ends.b.x), std::max(ends.a.x, ends.b.x), std::min(ends.a.z, ends.b.z),
+         std::max(ends.a.z, ends.b.z));
   }
   for (const WorldPosition& g : picture.groups) {
     Grow(r, any, g.x - picture.ringRadius, g.x + picture.ringRadius, g.z - picture.ringRadius,
@@ -372,24 +391,17 @@ void ScenarioDocument::New() {
 }
 
 void ScenarioDocument::Changed() {
-  if (m_selected) {
-    const auto& points = PointsOf(m_scenario.Value(), m_selected->kind);
-    if (m_selected->index < 0 || static_cast<std::size_t>(m_selected->index) >= points.size()) m_selected.reset();
-  }
+  if (m_selected && !Names(m_scenario.Value(), *m_selected)) m_selected.reset();
   if (m_loadedUser != m_scenario.Value().hasFloor || m_loadedFile != m_scenario.Value().floor) LoadFloor();
 }
 
 // ---- placing and selecting ----
 
 void ScenarioDocument::Select(std::optional<PlacementRef> ref) {
-  if (ref) {
-    const auto& points = PointsOf(m_scenario.Value(), ref->kind);
-    if (ref->index < 0 || static_cast<std::size_t>(ref->index) >= points.size()) ref.reset();
-  }
+  if (ref && !Names(m_scenario.Value(), *ref)) ref.reset();
   m_selected = ref;
   if (m_selected) {
-    m_status = PlacementName(*m_selected) + " at " +
-               Shown(PointsOf(m_scenario.Value(), m_selected->kind)[m_selected->index]) + " selected";
+    m_status = PlacementName(*m_selected) + " at " + Shown(CentreOf(m_scenario.Value(), *m_selected)) + " selected";
   }
 }
 
@@ -436,9 +448,8 @@ bool ScenarioDocument::BeginDragAt(PlacementKind mode, WorldPosition at, double 
 }
 
 std::optional<WorldPosition> ScenarioDocument::PositionOf(PlacementRef ref) const {
-  const auto& points = PointsOf(m_scenario.Value(), ref.kind);
-  if (ref.index < 0 || static_cast<std::size_t>(ref.index) >= points.size()) return std::nullopt;
-  return points[ref.index];
+  if (!Names(m_scenario.Value(), ref)) return std::nullopt;
+  return CentreOf(m_scenario.Value(), ref);
 }
 
 PlacementRef ScenarioDocument::Place(PlacementKind kind, WorldPosition at) {
@@ -496,8 +507,7 @@ bool ScenarioDocument::Move(PlacementRef ref, WorldPosition to) {
 }
 
 bool ScenarioDocument::SetCoordinate(PlacementRef ref, bool isX, const std::string& text, std::string* reason) {
-  const auto& points = PointsOf(m_scenario.Value(), ref.kind);
-  if (ref.index < 0 || static_cast<std::size_t>(ref.index) >= points.size()) {
+  if (!Names(m_scenario.Value(), ref)) {
     *reason = "there is no " + PlacementName(ref);
     return false;
   }
@@ -506,16 +516,15 @@ bool ScenarioDocument::SetCoordinate(PlacementRef ref, bool isX, const std::stri
     *reason = std::string(isX ? "x: " : "z: ") + *reason;
     return false;
   }
-  WorldPosition to = points[ref.index];
+  WorldPosition to = CentreOf(m_scenario.Value(), ref);
   (isX ? to.x : to.z) = value;
   reason->clear();
   return Move(ref, to);
 }
 
 bool ScenarioDocument::BeginDrag(PlacementRef ref, WorldPosition grab) {
-  const auto& points = PointsOf(m_scenario.Value(), ref.kind);
-  if (ref.index < 0 || static_cast<std::size_t>(ref.index) >= points.size()) return false;
-  const WorldPosition start = points[ref.index];
+  if (!Names(m_scenario.Value(), ref)) return false;
+  const WorldPosition start = CentreOf(m_scenario.Value(), ref);
   m_drag = Drag{ref, start, WorldPosition{start.x - grab.x, start.z - grab.z}, false};
   m_scenario.EndMerge();
   m_selected = ref;
@@ -541,8 +550,7 @@ void ScenarioDocument::EndDrag(bool cancel) {
     m_scenario.DropLastStep();
     m_status = PlacementName(drag.ref) + " left at " + Shown(drag.start);
   } else {
-    m_status =
-        PlacementName(drag.ref) + " moved to " + Shown(PointsOf(m_scenario.Value(), drag.ref.kind)[drag.ref.index]);
+    m_status = PlacementName(drag.ref) + " moved to " + Shown(CentreOf(m_scenario.Value(), drag.ref));
   }
   Changed();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include <GL/gl.h>
 
@@ -12,6 +13,8 @@ namespace egressa {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// How far a door's jambs reach to either side of it, in pixels.
+constexpr double kJambPixels = 4.0;
 
 // World point (x, z) in drawing space: z runs downward on the screen, GL's y upward.
 void Vertex(double x, double z) { glVertex3d(x, -z, 0.0); }
@@ -69,14 +72,28 @@ void People(WorldPosition centre, double radius, int count) {
   glEnd();
 }
 
-void ExitBar(WorldPosition at, double halfWidth) {
+// An exit as the door it is: the opening between its two ends (a thick line with its ends marked) and, at each
+// end, a short jamb across it, `jamb` world units to either side.
+void ExitDoorShape(const ExitDoor& exit, double jamb) {
+  const ExitEnds ends = ExitEndsOf(exit);
+  const double ux = static_cast<double>(ends.a.x) - ends.b.x, uz = static_cast<double>(ends.a.z) - ends.b.z;
+  const double length = std::hypot(ux, uz);
   glBegin(GL_LINES);
-  Vertex(at.x - halfWidth, at.z);
-  Vertex(at.x + halfWidth, at.z);
+  Vertex(ends.b.x, ends.b.z);
+  Vertex(ends.a.x, ends.a.z);
   glEnd();
   glBegin(GL_POINTS);
-  Vertex(at.x - halfWidth, at.z);
-  Vertex(at.x + halfWidth, at.z);
+  Vertex(ends.b.x, ends.b.z);
+  Vertex(ends.a.x, ends.a.z);
+  glEnd();
+  if (length <= 0.0 || jamb <= 0.0) return;
+  const double nx = -uz / length * jamb, nz = ux / length * jamb;
+  glLineWidth(2.0f);
+  glBegin(GL_LINES);
+  for (const WorldPosition& end : {ends.a, ends.b}) {
+    Vertex(end.x - nx, end.z - nz);
+    Vertex(end.x + nx, end.z + nz);
+  }
   glEnd();
 }
 
@@ -89,7 +106,7 @@ void Dashed(bool on) {
   }
 }
 
-void DrawPicture(const ScenePicture& picture) {
+void DrawPicture(const ScenePicture& picture, double pixelsPerUnit) {
   const SceneColours& c = kSceneColours;
   if (picture.hasScatter) {
     Colour(c.scatter);
@@ -120,13 +137,13 @@ void DrawPicture(const ScenePicture& picture) {
   for (const WorldPosition& person : picture.scattered) Vertex(person.x, person.z);
   glEnd();
 
-  glLineWidth(4.0f);
   glPointSize(8.0f);
   for (std::size_t i = 0; picture.showExits && i < picture.exits.size(); ++i) {
     const SceneExit& exit = picture.exits[i];
     Colour(exit.isDefault ? c.defaultExit : i == 0 ? c.firstExit : c.secondExit);
     Dashed(exit.isDefault);
-    ExitBar(exit.at, picture.exitHalfWidth);
+    glLineWidth(4.0f);
+    ExitDoorShape(exit.at, kJambPixels / pixelsPerUnit);
     Dashed(false);
   }
   glLineWidth(1.0f);
@@ -193,10 +210,9 @@ void DrawWalkMarks(const FloorScene& scene) {
   glPointSize(1.0f);
 }
 
-void DrawPreview(const ScenePreview& preview, const ScenePicture* picture) {
+void DrawPreview(const ScenePreview& preview, const ScenePicture* picture, double pixelsPerUnit) {
   if (preview.kind == ScenePreview::Kind::kNone) return;
   const double radius = picture != nullptr ? picture->ringRadius : kGroupRadius;
-  const double halfWidth = picture != nullptr ? picture->exitHalfWidth : kExitHalfWidth;
   Colour(kSceneColours.preview);
   glLineWidth(1.0f);
   if (preview.kind == ScenePreview::Kind::kGroup) {
@@ -206,7 +222,7 @@ void DrawPreview(const ScenePreview& preview, const ScenePicture* picture) {
   } else {
     glLineWidth(2.0f);
     glPointSize(5.0f);
-    ExitBar(preview.at, halfWidth);
+    ExitDoorShape(ExitDoor(preview.at, preview.exitWidth, preview.exitDirection), kJambPixels / pixelsPerUnit);
   }
   glLineWidth(1.0f);
   glPointSize(1.0f);
@@ -253,12 +269,23 @@ void DrawSelection(const FloorScene& scene) {
   }
   if (scene.selectedExit >= 0 && scene.selectedExit < static_cast<int>(picture.exits.size()) &&
       !picture.exits[scene.selectedExit].isDefault) {
-    const WorldPosition& e = picture.exits[scene.selectedExit].at;
+    // A box a few pixels around the door, turned with it.
+    const ExitEnds ends = ExitEndsOf(picture.exits[scene.selectedExit].at);
+    double ux = static_cast<double>(ends.a.x) - ends.b.x, uz = static_cast<double>(ends.a.z) - ends.b.z;
+    const double length = std::hypot(ux, uz);
+    if (length > 0.0) {
+      ux /= length;
+      uz /= length;
+    } else {
+      ux = 1.0;
+      uz = 0.0;
+    }
+    const double across = pad + kJambPixels / scene.view.PixelsPerUnit();
     glBegin(GL_LINE_LOOP);
-    Vertex(e.x - picture.exitHalfWidth - pad, e.z - pad);
-    Vertex(e.x + picture.exitHalfWidth + pad, e.z - pad);
-    Vertex(e.x + picture.exitHalfWidth + pad, e.z + pad);
-    Vertex(e.x - picture.exitHalfWidth - pad, e.z + pad);
+    for (const auto& [end, along, side] : {std::tuple{ends.b, -1.0, -1.0}, std::tuple{ends.a, 1.0, -1.0},
+                                           std::tuple{ends.a, 1.0, 1.0}, std::tuple{ends.b, -1.0, 1.0}}) {
+      Vertex(end.x + along * pad * ux - side * across * uz, end.z + along * pad * uz + side * across * ux);
+    }
     glEnd();
   }
   glLineWidth(1.0f);
@@ -432,10 +459,10 @@ void DrawFloorScene(const FloorScene& scene) {
   glPopMatrix();
   glLineWidth(1.0f);
 
-  if (scene.picture != nullptr) DrawPicture(*scene.picture);
+  if (scene.picture != nullptr) DrawPicture(*scene.picture, scene.view.PixelsPerUnit());
   if (scene.walks != nullptr) DrawWalkMarks(scene);
   DrawSelection(scene);
-  DrawPreview(scene.preview, scene.picture);
+  DrawPreview(scene.preview, scene.picture, scene.view.PixelsPerUnit());
 
   PixelSpace(scene.view);
   if (scene.hasCrosshair) DrawCrosshair(scene.view, scene.crosshair);

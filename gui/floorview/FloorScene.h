@@ -10,12 +10,13 @@
 // from near to far, WalkColour; cells on the floor that reach no exit hatched in grey) and the walking limit's
 // contour (magenta); red outline; the grey dashed square of scattered people; each group's ring (a dark
 // green circle with ten green people for a group that gets people, a grey circle alone for an empty group);
-// the people scattered on the floor, green, each where it stands; the exits as bars of their width (first blue,
-// second cyan; a default exit yellow and dashed); the selected group's walk to its exit (white, its turns marked);
-// the people and places the checks concern, each in a pink square; the selected placement ringed or boxed in orange;
-// the preview of a placement at the cursor in white; then, in pixels, the keyboard crosshair (orange), the scale bar in
-// its corner with its length in world units above it, and the focus frame along the edges while the view has the
-// keyboard focus. The colours are kSceneColours', which the dialog's legend shows too.
+// the people scattered on the floor, green, each where it stands; the exits as the doors they are, the opening
+// between their two ends with a jamb across each end (first blue, second cyan; a default exit yellow and dashed);
+// the selected group's walk to its exit (white, its turns marked); the people and places the checks concern, each in a
+// pink square; the selected placement ringed or boxed in orange; the preview of a placement at the cursor in white;
+// then, in pixels, the keyboard crosshair (orange), the scale bar in its corner with its length in world units above
+// it, and the focus frame along the edges while the view has the keyboard focus. The colours are kSceneColours',
+// which the dialog's legend shows too.
 #pragma once
 
 #include <vector>
@@ -62,6 +63,9 @@ inline constexpr SceneColours kSceneColours{};
 struct ScenePreview {
   enum class Kind { kNone, kGroup, kExit } kind = Kind::kNone;
   WorldPosition at;  // the world point under the cursor
+  // The door an exit placed there would be.
+  float exitWidth = kExitWidth;
+  float exitDirection = 0.0f;
 };
 
 // What the view draws of the walks, in world units.

@@ -53,9 +53,22 @@ TEST(ScriptPeople, ExitsAreTheEndsTheScriptIsGiven) {
   EXPECT_EQ(exits[1].a.z, -65);
 }
 
+// A door turned along z reaches the analysis as the two ends the script gets, and its width as its own.
+TEST(ScriptPeople, ADoorsEndsRunAlongItsDirection) {
+  Scenario s = ScenarioWith(0, 0, 0, {}, {ExitDoor(12.3f, -40.5f, 25.0f, 90.0f)});
+  const auto exits = ExitsAsWritten(s);
+  EXPECT_EQ(exits[0].a.x, 12.3);
+  EXPECT_EQ(exits[0].a.z, -28);
+  EXPECT_EQ(exits[0].b.z, -53);
+  EXPECT_EQ(exits[0].centre.z, -40.5);
+  // Nearer the door's end (12.3, -28) than any end of the default second exit's.
+  EXPECT_EQ(ScriptExitFor({12.3, -20}, exits), 0);
+  EXPECT_EQ(ScriptExitFor({0, -60}, exits), 1);
+}
+
 struct RuleCase {
   const char* name;
-  std::vector<WorldPosition> exits;
+  std::vector<ExitDoor> exits;
   double x, z;
   int exit;
 };
@@ -84,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitRuleTest,
                              RuleCase{"two_defaults_tie", {}, 17, 0, 0}, RuleCase{"two_defaults", {}, 17, -0.5, 1},
                              // Nearer by the end, not by the middle: the second's end (55, 0) is 5 away, the first's
                              // ends 6.4 and its middle 4.
-                             RuleCase{"by_the_nearer_end", {{50, 4}, {60, 0}}, 50, 0, 1}),
+                             RuleCase{"by_the_nearer_end", {{50, 4}, {60, 0}}, 50, 0, 1},
+                             // A door 40 wide at (75, 0) ends at (55, 0), 5 away, nearer than the first's 6.4; as a
+                             // bar it would end at (70, 0).
+                             RuleCase{"by_a_wide_doors_end", {{50, 4}, {75, 0, 40, 0}}, 50, 0, 1}),
                          testing_support::CaseName());
 
 }  // namespace

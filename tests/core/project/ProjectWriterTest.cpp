@@ -11,6 +11,7 @@
 #include <set>
 
 #include "Fixtures.h"
+#include "NamedCases.h"
 #include "ProjectFixtures.h"
 #include "TreeSupport.h"
 #include "platform/Paths.h"
@@ -196,7 +197,7 @@ TEST(StartupScript, CreateXsiExampleMatchesGolden) {
 struct StartupCase {
   const char* name;
   int32_t pairs, adults, children;
-  std::vector<WorldPosition> exits;
+  std::vector<ExitDoor> exits;
   std::vector<WorldPosition> groups;
   int32_t extent;
   // expected
@@ -310,6 +311,52 @@ TEST(StartupScript, ClusterExitAndCameraRules) {
     EXPECT_EQ(lines[65 + 2 * clusters + 44], "\tT.position.y = " + c.camera[1] + ";");
     EXPECT_EQ(lines[65 + 2 * clusters + 45], "\tT.position.z = " + c.camera[2] + ";");
   }
+}
+
+// A door exit reaches the script as its two ends: half its width either way along its direction. The expected
+// text was worked out apart from the writer (single-precision centres, the offsets in double precision, %.6g).
+struct DoorCase {
+  const char* name;
+  ExitDoor door;
+  const char* va;
+  const char* vb;
+};
+void PrintTo(const DoorCase& c, std::ostream* out) { *out << c.name; }
+
+class DoorExits : public testing::TestWithParam<DoorCase> {};
+
+TEST_P(DoorExits, WriteTheEndsOfTheDoor) {
+  const DoorCase& c = GetParam();
+  ScenarioParams params = HallParams();
+  params.scenario.exits = {c.door};
+  const auto lines = StartupLines(params);
+  ASSERT_EQ(lines.size(), 223u);
+  EXPECT_EQ(lines[14], std::string("\tglobal var va = new DrvVector(") + c.va + ");");
+  EXPECT_EQ(lines[15], std::string("\tglobal var vb = new DrvVector(") + c.vb + ");");
+  EXPECT_EQ(lines[17], "\tglobal var va2 = new DrvVector(5,0,-65);");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, DoorExits,
+    testing::Values(DoorCase{"bar", {12.3f, -40.5f, 10.0f, 0.0f}, "17.3,0,-40.5", "7.3,0,-40.5"},
+                    DoorCase{"along_z", {12.3f, -40.5f, 10.0f, 90.0f}, "12.3,0,-35.5", "12.3,0,-45.5"},
+                    DoorCase{"diagonal", {0.0f, 0.0f, 10.0f, 45.0f}, "3.53553,0,3.53553", "-3.53553,0,-3.53553"},
+                    DoorCase{"turned_round", {1.0f, 2.0f, 10.0f, 180.0f}, "-4,0,2", "6,0,2"},
+                    DoorCase{"wide_bar", {-20.0f, 33.25f, 25.0f, 0.0f}, "-7.5,0,33.25", "-32.5,0,33.25"},
+                    DoorCase{"wide_along_z", {-20.0f, 33.25f, 25.0f, 90.0f}, "-20,0,45.75", "-20,0,20.75"},
+                    DoorCase{"wide_diagonal", {10.0f, 10.0f, 25.0f, 45.0f}, "18.8388,0,18.8388", "1.16117,0,1.16117"},
+                    DoorCase{"wide_turned_round", {12.3f, -40.5f, 25.0f, 180.0f}, "-0.2,0,-40.5", "24.8,0,-40.5"},
+                    DoorCase{"minus_ninety", {3.0f, 4.0f, 25.0f, -90.0f}, "3,0,-8.5", "3,0,16.5"},
+                    DoorCase{"along_z_keeps_minus_zero_x", {-0.0f, 7.0f, 10.0f, 90.0f}, "-0,0,12", "-0,0,2"}),
+    testing_support::CaseName());
+
+// A plain bar given its width and direction is the exit of old: the example's bytes exactly.
+TEST(StartupScript, PlainBarsGivenTheirShapeWriteTheGoldenScript) {
+  ScenarioParams params = CreateXsiExample();
+  params.scenario.exits = {ExitDoor(12.3f, -40.5f, 10.0f, 0.0f), ExitDoor(-20.0f, 33.25f, 10.0f, -0.0f)};
+  WorkFolder dir;
+  ASSERT_TRUE(Generate(dir.path(), params).empty());
+  EXPECT_EQ(ReadFile(dir.path() / "bProj/Piccolo/startup.pc"), ReadFile(Golden("startup_create_xsi.pc")));
 }
 
 // The actors get their kinds in the order they are loaded: the first 2 x pairs are children and

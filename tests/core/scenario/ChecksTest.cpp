@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InsideOutlineTest,
                          testing_support::CaseName());
 
 // Both exits placed on the outer wall: no exit check speaks.
-const std::vector<WorldPosition> kWallExits = {{100.0f, 50.0f}, {-100.0f, -50.0f}};
+const std::vector<ExitDoor> kWallExits = {{100.0f, 50.0f}, {-100.0f, -50.0f}};
 
 struct WarningCase {
   const char* name;

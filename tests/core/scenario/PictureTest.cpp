@@ -23,7 +23,7 @@ TEST(Picture, ShowsTheGroupsTheCountsFillAndTheDefaultExits) {
   EXPECT_EQ(picture.exits[0].at.x, 31.5);
   EXPECT_TRUE(picture.exits[1].isDefault);
   EXPECT_EQ(picture.exits[1].at.z, -65.0);
-  EXPECT_EQ(picture.exitHalfWidth, 5.0);
+  EXPECT_EQ(picture.exits[0].at.width, kExitWidth);
   EXPECT_TRUE(picture.hasScatter);
   EXPECT_EQ(picture.scatter.left, -60.0);
   EXPECT_EQ(picture.scatter.bottom, 60.0);

@@ -48,6 +48,22 @@ TEST(ScenarioFile, ReadsEveryField) {
   EXPECT_EQ(s.groups[2].z, -12.5f);
 }
 
+TEST(ScenarioFile, ReadsExitsAsDoorsOrAsPlainBars) {
+  ScenarioRead read = ParseScenario(R"({"exits": [{"at": [12.5, -40], "width": 25, "direction": 90},
+                                                  {"direction": -45.5, "at": [3, 4]}]})");
+  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_EQ(read.scenario.exits.size(), 2u);
+  EXPECT_TRUE(SameExit(read.scenario.exits[0], ExitDoor(12.5f, -40.0f, 25.0f, 90.0f)));
+  EXPECT_TRUE(SameExit(read.scenario.exits[1], ExitDoor(3.0f, 4.0f, kExitWidth, -45.5f)));  // the width is the bar's
+
+  // A door as wide as the bar and along x is the bar: the same scenario as [x, z].
+  ScenarioRead door = ParseScenario(R"({"exits": [{"at": [1, 2], "width": 10, "direction": 0}]})");
+  ScenarioRead bar = ParseScenario(R"({"exits": [[1, 2]]})");
+  ASSERT_TRUE(door.ok && bar.ok);
+  EXPECT_TRUE(door.scenario == bar.scenario);
+  EXPECT_TRUE(bar.scenario.exits[0].IsPlainBar());
+}
+
 TEST(ScenarioFile, EmptyObjectGivesTheDefaults) {
   ScenarioRead read = ParseScenario("{}");
   ASSERT_TRUE(read.ok) << read.error;
@@ -156,6 +172,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"FortyOneGroups", R"({"groups": )" + Entries(41) + "}", {"\"groups\"", "at most 40 groups"}},
         BadScenario{"ExitsNotArray", R"({"exits": {"x": 1}})", {"\"exits\"", "array", "an object"}},
         BadScenario{"EntryOneNumber", R"({"exits": [[1, 2], [3]]})", {"\"exits\"[1]", "two numbers"}},
+        BadScenario{"ExitAsString", R"({"exits": ["door"]})", {"\"exits\"[0]", "[x, z] or {\"at\""}},
+        BadScenario{"DoorWithoutCentre", R"({"exits": [{"width": 20}]})", {"\"exits\"[0]", "no \"at\""}},
+        BadScenario{"DoorCentreOneNumber", R"({"exits": [{"at": [1]}]})", {"\"exits\"[0].\"at\"", "two numbers"}},
+        BadScenario{"DoorUnknownField",
+                    R"({"exits": [{"at": [1, 2], "wdth": 20}]})",
+                    {"\"exits\"[0]", "unknown field \"wdth\"", "\"width\""}},
+        BadScenario{"DoorWidthZero",
+                    R"({"exits": [{"at": [1, 2], "width": 0}]})",
+                    {"\"exits\"[0].\"width\"", "0 is not a door's width in world units above 0"}},
+        BadScenario{"DoorWidthNegative", R"({"exits": [{"at": [1, 2], "width": -10}]})", {"\"width\"", "-10 is not"}},
+        BadScenario{"DoorWidthBelowSinglePrecision",
+                    R"({"exits": [{"at": [1, 2], "width": 1e-50}]})",
+                    {"\"width\"", "1e-50 is not"}},
+        BadScenario{"DoorTooWide", R"({"exits": [{"at": [1, 2], "width": 2e6}]})", {"\"width\"", "at most 1000000"}},
+        BadScenario{"DoorWidthAsString", R"({"exits": [{"at": [1, 2], "width": "2 m"}]})", {"a string \"2 m\""}},
+        BadScenario{"DoorDirectionBeyondATurn",
+                    R"({"exits": [[0, 0], {"at": [1, 2], "direction": 361}]})",
+                    {"\"exits\"[1].\"direction\"", "361 is not a direction in degrees", "from -360 to 360"}},
         BadScenario{"EntryThreeNumbers", R"({"groups": [[1, 2, 3]]})", {"\"groups\"[0]", "two numbers"}},
         BadScenario{"EntryWithString", R"({"groups": [[1, 2], [3, "4"]]})", {"\"groups\"[1]", "two numbers"}},
         BadScenario{"EntryNotArray", R"({"groups": [5]})", {"\"groups\"[0]", "two numbers"}},

@@ -92,6 +92,28 @@ TEST(ScenarioFileWrite, LayoutIsFixedWithCrLfLineEnds) {
             "  \"groups\": [\r\n    [1.5, 2.5],\r\n    [-10, 7],\r\n    [30, -12.5]\r\n  ]\r\n}\r\n");
 }
 
+// A plain bar is written [x, z] as every exit was; a door of its own width or direction as an object that reads
+// back bit for bit.
+TEST(ScenarioFileWrite, DoorsAsObjectsAndPlainBarsAsBefore) {
+  Scenario s;
+  s.exits = {ExitDoor(12.3f, -40.5f), ExitDoor(-0.0f, 7.0f, 0.1f + 24.9f, -0.0f)};
+  EXPECT_NE(Text(s).find("\"exits\": [[12.3, -40.5], {\"at\": [-0.0, 7], \"width\": 25, \"direction\": 0}]"),
+            std::string::npos)
+      << Text(s);
+  s.exits = {ExitDoor(1.0f, 2.0f, 25.0f, 90.0f), ExitDoor(3.0f, 4.0f, 1.0f / 3.0f, -0.0f)};
+  s.exits[1].direction = -45.25f;
+  EXPECT_NE(Text(s).find("[{\"at\": [1, 2], \"width\": 25, \"direction\": 90}, {\"at\": [3, 4], \"width\": "
+                         "0.33333334, \"direction\": -45.25}]"),
+            std::string::npos)
+      << Text(s);
+  const Scenario back = Parsed(Text(s));
+  EXPECT_TRUE(back == s);
+  s.exits[0].width = NAN;
+  std::string text, error;
+  EXPECT_FALSE(ScenarioText(s, &text, &error));
+  EXPECT_NE(error.find("\"exits\"[0]"), std::string::npos) << error;
+}
+
 // The walking limit goes after the floor, only when set, so files without one keep their bytes.
 TEST(ScenarioFileWrite, TheWalkingLimitOnlyWhenSet) {
   Scenario s;

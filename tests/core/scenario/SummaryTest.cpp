@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 TEST(ExitsTheScriptUses, DefaultsFillWhatIsNotPlaced) {
-  const std::vector<WorldPosition> placed = {{1.5f, -2.5f}, {3.0f, 4.0f}, {5.0f, 6.0f}};
-  auto first = [&placed](std::size_t n) { return std::vector<WorldPosition>(placed.begin(), placed.begin() + n); };
+  const std::vector<ExitDoor> placed = {{1.5f, -2.5f}, {3.0f, 4.0f}, {5.0f, 6.0f}};
+  auto first = [&placed](std::size_t n) { return std::vector<ExitDoor>(placed.begin(), placed.begin() + n); };
   const ExitsUsed none = ExitsTheScriptUses(first(0));
   EXPECT_TRUE(none.firstIsDefault && none.secondIsDefault);
   EXPECT_EQ(none.first.z, 65.0f);

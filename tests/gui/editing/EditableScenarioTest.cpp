@@ -15,7 +15,8 @@ namespace {
 
 WorldPosition At(float x) { return {x, -x}; }
 
-std::vector<float> Xs(const std::vector<WorldPosition>& points) {
+template <class Point>
+std::vector<float> Xs(const std::vector<Point>& points) {
   std::vector<float> xs;
   for (const WorldPosition& p : points) xs.push_back(p.x);
   return xs;
