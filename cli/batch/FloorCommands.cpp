@@ -12,6 +12,7 @@
 #include "floorplan/FloorMend.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorWriter.h"
+#include "floorplan/PlanFile.h"
 #include "platform/MessageText.h"
 
 namespace egressa {
@@ -176,6 +177,19 @@ int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSyst
   std::ostream* report = &out;
   if (!WriteOutput(fileSystem, line.output, result.floor, out, err, &report)) return 1;
   *report << "Floor written to " << line.output << "\n" << cad::ReportText(result.report);
+  // What the floor knows beyond its mesh goes beside it (not beside a device or pipe the floor went through);
+  // without it the floor still works.
+  if (report != &out) return 0;
+  PlanFacts facts;
+  facts.unitsPerMetre = options.unitsPerMetre;
+  const char* step = nullptr;
+  if (NamesSameFile(fileSystem, line.input, PlanFilePath(line.output))) {
+    err << kProgram << ": warning: " << PlanFilePath(line.output)
+        << " is the drawing itself, so the plan file is not written beside the floor\n";
+  } else if (std::error_code error = WritePlanFileBeside(fileSystem, line.output, facts, &step)) {
+    err << kProgram << ": warning: " << Describe(Failure{step, PlanFilePath(line.output), error.message()})
+        << " (the floor is written; its units per metre are not kept beside it)\n";
+  }
   return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "batch/FloorCommands.h"
 #include "cad/CadImport.h"
 #include "floorplan/FloorReader.h"
+#include "floorplan/PlanFile.h"
 
 namespace egressa {
 namespace {
@@ -132,6 +133,11 @@ TEST_P(FloorFromDrawing, AreaAndOutlineAreTheDrawings) {
   }
   EXPECT_NEAR(length, RingsLength(rings), RingsLength(rings) * 0.005);
   EXPECT_NE(run.out.find("Floor written to"), std::string::npos);
+
+  // Beside the floor, its plan file with the import's scale.
+  const PlanFileRead plan = ParsePlanFile(ReadFile(dir.path() / (name + ".plan.json")), name);
+  EXPECT_EQ(plan.state, PlanFileState::kRead);
+  EXPECT_EQ(plan.facts.unitsPerMetre, 10.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, FloorFromDrawing,
