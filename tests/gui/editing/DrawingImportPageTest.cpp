@@ -301,24 +301,48 @@ struct Delivered {
 
 TEST(ImportRunner, ImportsTheNewestRequestAndDropsThoseItOvertook) {
   DrawingImportPage page = PageOn("columns");
+  // The first import is held until the other requests are in, as a slow drawing would hold it: how fast the
+  // requests come then plays no part.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false, released = false;
+  ImportRunner::Importer held = [&](std::string_view bytes, const ImportOptions& options) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (!started) {
+        started = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+      }
+    }
+    return ImportDrawing(bytes, options);
+  };
   Delivered delivered;
-  ImportRunner runner(page.Bytes(), delivered.Sink());
+  ImportRunner runner(page.Bytes(), delivered.Sink(), held);
   // Five changes in quick succession, each with its own world units per metre.
   for (int i = 1; i <= 5; ++i) {
     ImportOptions options;
     options.unitsPerMetre = i;
     runner.Request(static_cast<std::uint64_t>(i), options);
+    if (i == 1) {
+      std::unique_lock<std::mutex> lock(mutex);
+      ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return started; }));
+    }
   }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
   ASSERT_TRUE(delivered.WaitFor(5));
   std::lock_guard<std::mutex> lock(delivered.mutex);
-  std::uint64_t last = 0;
+  std::vector<std::uint64_t> generations;
   for (const auto& [generation, result] : delivered.results) {
-    EXPECT_GT(generation, last) << "in the order requested, each once";
-    last = generation;
+    generations.push_back(generation);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_DOUBLE_EQ(result.report.scale, static_cast<double>(generation)) << "made with that request's options";
   }
-  EXPECT_LE(delivered.results.size(), 2u) << "the first, perhaps, and the newest; none in between";
+  EXPECT_EQ(generations, (std::vector<std::uint64_t>{1, 5})) << "the one under way and the newest; none between";
   EXPECT_FALSE(runner.Busy());
 }
 
