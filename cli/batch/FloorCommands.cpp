@@ -103,16 +103,25 @@ FloorLine Parse(const std::string& command, const std::vector<std::string>& args
       if (!needValue("a file name")) return line;
       line.output = value;
       outputGiven = true;
-    } else if (import && (arg == "--floor-layers" || arg == "--obstacle-layers")) {
+    } else if (import && (arg == "--floor-layers" || arg == "--obstacle-layers" || arg == "--wall-layers" ||
+                          arg == "--door-layers")) {
       if (!needValue("a list of layers")) return line;
-      SplitNames(value, arg == "--floor-layers" ? line.import.floorLayers : line.import.obstacleLayers);
+      SplitNames(value, arg == "--floor-layers"      ? line.import.floorLayers
+                        : arg == "--obstacle-layers" ? line.import.obstacleLayers
+                        : arg == "--wall-layers"     ? line.import.wallLayers
+                                                     : line.import.doorLayers);
     } else if (import && arg == "--unit") {
       if (!needValue("a unit")) return line;
-      if (!cad::UnitNamed(value)) {
-        line.error = "--unit: unknown unit \"" + value + "\" (the units are " + cad::UnitNames() + ")";
+      if (!cad::UnitGiven(value)) {
+        line.error = "--unit: unknown unit \"" + value + "\" (the units are " + cad::UnitNames() +
+                     ", or a length such as 10m or 2.54cm)";
         return line;
       }
       line.import.unit = value;
+    } else if (import && arg == "--wall-thickness") {
+      if (!needValue("a length in millimetres") || !positive(&line.import.wallThicknessMillimetres)) return line;
+    } else if (import && arg == "--door-width") {
+      if (!needValue("a length in millimetres") || !positive(&line.import.doorWidthMillimetres)) return line;
     } else if (import && arg == "--units-per-metre") {
       if (!needValue("a number") || !positive(&line.import.unitsPerMetre)) return line;
     } else if (import && arg == "--chord-tolerance") {
@@ -174,6 +183,7 @@ int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSyst
   options.note = cad::ImportNote(line.input);
   const cad::ImportResult result = cad::ImportDrawing(bytes, options);
   if (!result.ok) return BadInput(err, line.input + ": " + result.error);
+  for (const std::string& warning : result.warnings) err << kProgram << ": warning: " << warning << "\n";
   std::ostream* report = &out;
   if (!WriteOutput(fileSystem, line.output, result.floor, out, err, &report)) return 1;
   *report << "Floor written to " << line.output << "\n" << cad::ReportText(result.report);
@@ -251,16 +261,28 @@ const std::string& FloorHelpText() {
   static const std::string text = [] {
     return FillPlaceholders(R"(Floor commands:
   floor import PLAN.dxf -o FLOOR.xsi [options]
-             Makes a floor from a DXF drawing (ASCII or binary, R12 to 2018): the closed
-             outlines of the chosen layers nest even-odd (a courtyard inside a hall is a
-             hole, a kiosk inside the courtyard is floor again), obstacle outlines are cut
-             out, and the area is written as a triangle mesh in the layout of the default
-             floor. Prints what was read, skipped and made.
-             --floor-layers A,B     layers of the walkable area (default: every layer
-                                    that is not an obstacle layer)
+             Makes a floor from a DXF drawing (ASCII or binary, R12 to 2018). Each layer
+             is floor, walls, obstacles, doors or ignored: as given, else as its name
+             suggests (Walls, A-WALL, MUR: walls; Doors, Tueren: doors; furniture,
+             columns, stairs, lifts, voids: obstacles). The floor's outlines and lines
+             make faces (rooms closed by door lines too); without floor layers the floor
+             is what the walls enclose. Walls and obstacles are cut out, and the area is
+             written as a triangle mesh in the layout of the default floor. Prints what
+             was read, skipped and made, and warns of what may make it not the floor
+             meant.
+             --floor-layers A,B     layers of the walkable area
+             --wall-layers W,X      layers of the walls (outlines, face lines, single
+                                    lines, wide polylines, hatches)
+             --door-layers D,E      door lines and blocks: they close the openings they
+                                    sit in, and are never walls
              --obstacle-layers C,D  layers whose closed outlines are holes (columns, shafts)
-             --unit U               the drawing's unit ({units}); default: the
-                                    drawing's $INSUNITS (a unitless drawing needs it)
+             --wall-thickness MM    walls drawn as one line without a width (default
+                                    {wall})
+             --door-width MM        the widest opening bridged when the building's outline
+                                    is made from its walls (default {door})
+             --unit U               the drawing's unit ({units}), or a length
+                                    such as 10m; default: the drawing's $INSUNITS (a
+                                    unitless drawing needs it), checked against its sizes
              --units-per-metre N    world units per metre (default {per_metre}: an exit bar of
                                     10 units is 1 m wide)
              --no-centre            keep the drawing's origin (default: centre the floor
@@ -282,6 +304,8 @@ const std::string& FloorHelpText() {
                                 {"{per_metre}", text::MessageNumber(cad::kDefaultUnitsPerMetre)},
                                 {"{chord}", text::MessageNumber(cad::kDefaultChordMillimetres)},
                                 {"{join}", text::MessageNumber(cad::kDefaultJoinMillimetres)},
+                                {"{wall}", text::MessageNumber(cad::kDefaultWallThicknessMillimetres)},
+                                {"{door}", text::MessageNumber(cad::kDefaultDoorWidthMillimetres)},
                             });
   }();
   return text;

@@ -1,6 +1,7 @@
 // The floor commands of egressa-batch, callable in-process:
 //
-//   egressa-batch floor import PLAN.dxf -o FLOOR.xsi [--floor-layers A,B] [--obstacle-layers C,D] [--unit U]
+//   egressa-batch floor import PLAN.dxf -o FLOOR.xsi [--floor-layers A,B] [--wall-layers W] [--door-layers D]
+//                 [--obstacle-layers C,D] [--wall-thickness MM] [--door-width MM] [--unit U]
 //                 [--units-per-metre N] [--no-centre] [--chord-tolerance MM] [--join-tolerance MM]
 //   egressa-batch floor fix FLOOR.xsi -o FIXED.xsi [--z-up] [--scale K] [--centre]
 //
@@ -10,7 +11,7 @@
 // cad::kMaxDrawingBytes), the output replaces its name only once it is complete, and the output is never the input.
 // RunFloorCommand returns the exit status: 0 written, 1 failure while writing (nothing replaced), 2 bad input
 // (the command line, an unreadable or invalid input; one message naming the file and what to mend). Messages go
-// to `err`, the report to `out`; nothing is thrown.
+// to `err` (warnings too, each with "warning:"), the report to `out`; nothing is thrown.
 #pragma once
 
 #include <initializer_list>

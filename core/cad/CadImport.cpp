@@ -11,9 +11,11 @@
 #include <unordered_map>
 
 #include "cad/DxfReader.h"
+#include "cad/LayerRoles.h"
 #include "cad/PlanPaths.h"
-#include "cad/detail/Cancel.h"
-#include "cad/detail/Geos.h"
+#include "cad/RoleArea.h"
+#include "cad/UnitCheck.h"
+#include "cad/UnitSamples.h"
 #include "platform/MessageText.h"
 
 namespace egressa::cad {
@@ -36,28 +38,12 @@ std::string Join(const std::vector<std::string>& names) {
 
 std::string Place(double x, double y) { return "(" + text::MessageNumber(x) + ", " + text::MessageNumber(y) + ")"; }
 
-// How far apart an open chain's ends are, with the unit.
-std::string Gap(const PlanPath& path, std::string_view unit) {
-  const PlanPoint& a = path.points.front();
-  const PlanPoint& b = path.points.back();
-  return text::MessageNumber(std::hypot(a.x - b.x, a.y - b.y)) + " " + std::string(unit) + " apart at " +
-         Place(a.x, a.y);
-}
-
-double GapOf(const PlanPath& path) {
-  return std::hypot(path.points.front().x - path.points.back().x, path.points.front().y - path.points.back().y);
-}
-
 // A join tolerance in millimetres, rounded up to a round figure above `gap` drawing units.
 std::string ToleranceAbove(double gapMillimetres) {
   double step = std::pow(10.0, std::floor(std::log10(std::max(gapMillimetres, 1e-3))));
   double value = std::ceil(gapMillimetres / step * 1.0001) * step;
   if (value <= gapMillimetres) value += step;
   return text::MessageNumber(value);
-}
-
-bool Listed(const std::set<std::string>& upperNames, const std::string& layer) {
-  return upperNames.count(UpperName(layer)) != 0;
 }
 
 }  // namespace
@@ -67,6 +53,29 @@ std::optional<DrawingUnit> UnitNamed(std::string_view name) {
     if (u.name == name) return u;
   }
   return std::nullopt;
+}
+
+std::optional<GivenUnit> UnitGiven(std::string_view text) {
+  std::string compact;
+  for (char c : text) {
+    if (c != ' ' && c != '\t') compact += c;
+  }
+  if (const std::optional<DrawingUnit> named = UnitNamed(compact)) {
+    return GivenUnit{compact, std::string(named->words), named->metres};
+  }
+  // A number, then a unit's name.
+  std::size_t split = 0;
+  while (split < compact.size() &&
+         ((compact[split] >= '0' && compact[split] <= '9') || compact[split] == '.' || compact[split] == 'e' ||
+          compact[split] == 'E' || compact[split] == '+' || compact[split] == '-')) {
+    ++split;
+  }
+  // "1e1m" reads its exponent; a name that starts with "e" follows no number.
+  const std::optional<double> count = PositiveNumber(std::string_view(compact).substr(0, split));
+  const std::optional<DrawingUnit> per = UnitNamed(std::string_view(compact).substr(split));
+  if (!count || !per || !std::isfinite(*count * per->metres) || !(*count * per->metres > 0)) return std::nullopt;
+  return GivenUnit{compact, "units of " + text::MessageNumber(*count) + " " + std::string(per->name),
+                   *count * per->metres};
 }
 
 std::optional<DrawingUnit> UnitOfCode(int code) {
@@ -107,9 +116,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   ImportResult result;
   ImportReport& report = result.report;
 
-  const std::atomic<bool>* cancel = options.cancel;
-  const DxfDrawing drawing = ReadDxf(bytes, cancel);
-  CheckCancel(cancel);
+  const DxfDrawing drawing = ReadDxf(bytes);
   if (!drawing.ok) {
     result.error = "not a readable DXF drawing: " + drawing.error;
     return result;
@@ -129,38 +136,69 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     for (const DxfEntity& e : block.entities) addLayer(e.layer);
   }
 
-  std::set<std::string> floorLayers, obstacleLayers;
-  for (const auto& [names, set] :
-       {std::pair{&options.floorLayers, &floorLayers}, std::pair{&options.obstacleLayers, &obstacleLayers}}) {
+  // The layers given for each role.
+  const std::pair<const std::vector<std::string>*, LayerRole> given[] = {
+      {&options.floorLayers, LayerRole::kFloor},
+      {&options.wallLayers, LayerRole::kWalls},
+      {&options.obstacleLayers, LayerRole::kObstacles},
+      {&options.doorLayers, LayerRole::kDoors},
+  };
+  std::map<std::string, LayerRole> chosen;  // by folded name
+  bool anyGiven = false;
+  for (const auto& [names, role] : given) {
     for (const std::string& name : *names) {
+      anyGiven = true;
       if (seen.count(UpperName(name)) == 0) {
         result.error = "layer " + name + " is not in the drawing (layers found: " + Join(result.layers) + ")";
         return result;
       }
-      set->insert(UpperName(name));
-    }
-  }
-  for (const std::string& name : floorLayers) {
-    if (obstacleLayers.count(name) != 0) {
-      result.error = "layer " + name + " is chosen both as floor and as obstacles: choose it once";
-      return result;
+      const auto [at, fresh] = chosen.emplace(UpperName(name), role);
+      if (!fresh && at->second != role) {
+        result.error = "layer " + name + " is chosen both as " + std::string(RoleName(at->second)) + " and as " +
+                       std::string(RoleName(role)) + ": choose it once";
+        return result;
+      }
     }
   }
 
-  // The unit.
-  std::optional<DrawingUnit> unit;
+  // The unit: as given, else the header's, weighed against the drawing's sizes.
+  std::optional<GivenUnit> unit;
   if (!options.unit.empty()) {
-    unit = UnitNamed(options.unit);
+    unit = UnitGiven(options.unit);
     if (!unit) {
-      result.error = "unknown unit \"" + options.unit + "\" (the units are " + UnitNames() + ")";
+      result.error = "unknown unit \"" + options.unit + "\" (the units are " + UnitNames() +
+                     ", or a length such as 10m or 2.54cm)";
       return result;
     }
-  } else {
-    unit = UnitOfCode(drawing.insunits);
+  } else if (const std::optional<DrawingUnit> own = UnitOfCode(drawing.insunits)) {
+    unit = GivenUnit{std::string(own->name), std::string(own->words), own->metres};
     report.unitFromHeader = true;
+  }
+  if (!(options.unitsPerMetre > 0) || !std::isfinite(options.unitsPerMetre)) {
+    result.error = "the world units per metre must be a number above 0";
+    return result;
+  }
+  if (!(options.chordMillimetres > 0) || !(options.joinMillimetres >= 0)) {
+    result.error = "the chord tolerance must be above 0 and the join tolerance at least 0";
+    return result;
+  }
+  if (!(options.wallThicknessMillimetres > 0) || !(options.doorWidthMillimetres > 0)) {
+    result.error = "the wall thickness and the door width must be above 0";
+    return result;
+  }
+  auto flatten = [&](double metresPerUnit) {
+    return Flatten(drawing, options.chordMillimetres * 0.001 / metresPerUnit, options.limits);
+  };
+  FlattenResult flat = flatten(unit ? unit->metres : 1.0);
+  if (flat.ok) {
+    const UnitVerdict verdict =
+        CheckUnit(GatherUnitSamples(drawing, flat.paths, [](const std::string& layer) { return SuggestRole(layer); }),
+                  unit ? std::optional<double>(unit->metres) : std::nullopt);
+    const std::string likely = verdict.likely ? verdict.likely->words + " (--unit " + verdict.likely->name + ")" : "";
     if (!unit) {
-      const std::string advice =
+      std::string advice =
           options.unitAdvice.empty() ? "give its unit with --unit (" + UnitNames() + ")" : options.unitAdvice;
+      if (verdict.likely) advice += "; " + verdict.evidence + ": probably " + likely;
       if (drawing.insunits < 0) {
         result.error = "the drawing does not say its unit (its header has no $INSUNITS): " + advice;
       } else if (drawing.insunits == 0) {
@@ -171,23 +209,24 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
       }
       return result;
     }
+    const std::string says =
+        std::string(report.unitFromHeader ? "the drawing says " : "the unit given is ") + unit->name;
+    if (verdict.fit == UnitFit::kContradicted && verdict.likely && report.unitFromHeader) {
+      result.warnings.push_back(says + ", but " + verdict.evidence + ": it is read in " + verdict.likely->words +
+                                "; if that is wrong, give its unit with --unit");
+      unit = GivenUnit{verdict.likely->name, verdict.likely->words, verdict.likely->metres};
+      report.unitFromHeader = false;
+      report.unitFromSizes = true;
+      flat = flatten(unit->metres);
+    } else if ((verdict.fit == UnitFit::kContradicted || verdict.fit == UnitFit::kDoubtful) && verdict.likely) {
+      result.warnings.push_back(says + ", but " + verdict.evidence + ": probably " + likely);
+    }
   }
-  report.unit = std::string(unit->name);
-  const double metres = unit->metres;
-  if (!(options.unitsPerMetre > 0) || !std::isfinite(options.unitsPerMetre)) {
-    result.error = "the world units per metre must be a number above 0";
-    return result;
-  }
-  if (!(options.chordMillimetres > 0) || !(options.joinMillimetres >= 0)) {
-    result.error = "the chord tolerance must be above 0 and the join tolerance at least 0";
-    return result;
-  }
+  const double metres = unit ? unit->metres : 1.0;
+  report.unit = unit ? unit->name : std::string("m");
   report.scale = metres * options.unitsPerMetre;
   const double toDrawing = 0.001 / metres;  // millimetres to drawing units
 
-  // The outlines, placed and flattened, then sorted into floor and obstacles and joined.
-  FlattenResult flat = Flatten(drawing, options.chordMillimetres * toDrawing, options.limits, cancel);
-  CheckCancel(cancel);
   for (const auto& [key, count] : flat.counts) report.read.push_back({key, count});
   std::map<std::string, std::size_t> skipped(drawing.skipped.begin(), drawing.skipped.end());
   for (const auto& [kind, count] : flat.skipped) skipped[kind] += count;
@@ -196,65 +235,138 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     result.error = flat.error;
     return result;
   }
-  std::vector<PlanPath> floorPaths, obstaclePaths;
-  for (PlanPath& path : flat.paths) {
-    if (Listed(obstacleLayers, path.layer)) {
-      obstaclePaths.push_back(std::move(path));
-    } else if (floorLayers.empty() || Listed(floorLayers, path.layer)) {
-      floorPaths.push_back(std::move(path));
+
+  // Each layer's role: as given, or as its name suggests.
+  std::set<std::string> withContent;
+  for (const PlanPath& path : flat.paths) withContent.insert(UpperName(path.layer));
+  std::map<std::string, LayerRole> roles;
+  bool floorNamed = false, wallsNamed = false;
+  if (!anyGiven) {
+    for (const std::string& layer : result.layers) {
+      const std::optional<RoleSuggestion> s = SuggestRole(layer);
+      if (!s || withContent.count(UpperName(layer)) == 0) continue;
+      floorNamed = floorNamed || s->role == LayerRole::kFloor;
+      wallsNamed = wallsNamed || s->role == LayerRole::kWalls;
     }
   }
-  const double join = options.joinMillimetres * toDrawing;
-  JoinResult floorJoined = JoinPaths(std::move(floorPaths), join, cancel);
-  JoinResult obstacleJoined = JoinPaths(std::move(obstaclePaths), join, cancel);
-  CheckCancel(cancel);
+  for (const std::string& layer : result.layers) {
+    const std::string key = UpperName(layer);
+    LayerRole role = LayerRole::kIgnored;
+    if (anyGiven) {
+      const auto found = chosen.find(key);
+      if (found != chosen.end()) {
+        role = found->second;
+      } else if (options.floorLayers.empty() && options.wallLayers.empty()) {
+        role = LayerRole::kFloor;
+      }
+    } else if (const std::optional<RoleSuggestion> s = SuggestRole(layer)) {
+      role = s->role;
+    } else if (!floorNamed && !wallsNamed) {
+      role = LayerRole::kFloor;
+    }
+    roles[key] = role;
+    if (withContent.count(key) != 0) report.roles.emplace_back(layer, std::string(RoleName(role)));
+  }
+  report.rolesSuggested = !anyGiven;
 
-  // Open outlines: an error on chosen layers, passed over otherwise.
-  auto openError = [&](const PlanPath& path) {
-    const double gapMm = GapOf(path) / toDrawing;
+  RolePaths byRole;
+  for (PlanPath& path : flat.paths) {
+    RolePath rolePath;
+    rolePath.path = std::move(path);
+    rolePath.hatch = rolePath.path.source.rfind("HATCH", 0) == 0;
+    switch (roles[UpperName(rolePath.path.layer)]) {
+      case LayerRole::kFloor:
+        byRole.floor.push_back(std::move(rolePath));
+        break;
+      case LayerRole::kWalls:
+        byRole.walls.push_back(std::move(rolePath));
+        break;
+      case LayerRole::kObstacles:
+        byRole.obstacles.push_back(std::move(rolePath));
+        break;
+      case LayerRole::kDoors:
+        byRole.doors.push_back(std::move(rolePath));
+        break;
+      case LayerRole::kIgnored:
+        break;
+    }
+  }
+  RoleAreaOptions geometry;
+  geometry.join = options.joinMillimetres * toDrawing;
+  geometry.wallThickness = options.wallThicknessMillimetres * toDrawing;
+  geometry.doorWidth = options.doorWidthMillimetres * toDrawing;
+  geometry.leastPassage = kLeastPassageMillimetres * toDrawing;
+  const bool floorGiven = !byRole.floor.empty(), wallsGiven = !byRole.walls.empty();
+  RoleAreaResult area = BuildRoleArea(byRole, geometry);
+  report.closedOutlines = area.closedFloor;
+  report.openOutlines = area.openFloor.count;
+  report.obstacleOutlines = area.closedObstacles;
+  report.openObstacleOutlines = area.openObstacles.count;
+  report.duplicates = area.duplicates;
+  report.degenerate = area.degenerate;
+  report.floorFromWalls = area.fromWalls;
+
+  // Ends far apart: how far, and the tolerance that would join them, when joining them would close an outline.
+  auto openAdvice = [&](const OpenPieces& open) -> std::string {
+    if (open.nearestGap < 0 || open.nearestGap / toDrawing > 1000) return {};
     std::string advice = options.joinAdvice.empty()
                              ? std::string("join ends that far apart with --join-tolerance {mm} (millimetres)")
                              : options.joinAdvice;
     if (const std::size_t at = advice.find("{mm}"); at != std::string::npos) {
-      advice.replace(at, 4, ToleranceAbove(gapMm));
+      advice.replace(at, 4, ToleranceAbove(open.nearestGap / toDrawing));
     }
-    return "the outline on layer " + path.layer + " is open (" + path.source + "): its ends are " +
-           Gap(path, unit->name) + "; close it in the drawing, or " + advice;
+    return "the outline on layer " + open.gapLayer + " is open (" + open.gapSource + "): its ends are " +
+           text::MessageNumber(open.nearestGap) + " " + report.unit + " apart at " + Place(open.gapX, open.gapY) +
+           "; close it in the drawing, or " + advice;
   };
-  if (!floorLayers.empty() && !floorJoined.open.empty()) {
-    result.error = openError(floorJoined.open.front());
-    return result;
-  }
-  report.closedOutlines = floorJoined.closed.size();
-  report.openOutlines = floorJoined.open.size();
-  report.obstacleOutlines = obstacleJoined.closed.size();
-  report.openObstacleOutlines = obstacleJoined.open.size();
-  if (floorJoined.closed.empty()) {
-    std::vector<std::string> chosen;
-    for (const std::string& l : options.floorLayers) chosen.push_back(l);
-    result.error = std::string("no closed outline on the chosen layers") +
-                   (chosen.empty() ? "" : " (" + Join(chosen) + ")") + " (layers found: " + Join(result.layers) + ")";
-    if (!floorJoined.open.empty()) {
-      const auto nearest = std::min_element(floorJoined.open.begin(), floorJoined.open.end(),
-                                            [](const PlanPath& a, const PlanPath& b) { return GapOf(a) < GapOf(b); });
-      result.error += "; " + openError(*nearest);
-    }
-    return result;
-  }
-
-  AreaResult area = BuildArea(floorJoined.closed, obstacleJoined.closed, cancel);
-  CheckCancel(cancel);
-  report.duplicates = area.duplicates;
-  report.degenerate = area.degenerate;
   if (!area.ok) {
-    result.error = area.error;
+    std::vector<std::string> roleLayers;
+    for (const auto& [layer, role] : report.roles) roleLayers.push_back(layer);
+    if (!floorGiven && !wallsGiven) {
+      result.error =
+          "no layer gives the floor" + std::string(report.rolesSuggested ? " (none is named as floor or walls)" : "") +
+          ": choose the layers of the floor (--floor-layers) or of the walls (--wall-layers) among " + Join(roleLayers);
+    } else if (area.noRegion) {
+      std::vector<std::string> chosenFloor(options.floorLayers.begin(), options.floorLayers.end());
+      result.error = std::string("no closed outline on the chosen layers") +
+                     (chosenFloor.empty() ? "" : " (" + Join(chosenFloor) + ")") +
+                     " (layers found: " + Join(result.layers) + ")";
+      const std::string advice = openAdvice(area.openFloor);
+      if (!advice.empty()) result.error += "; " + advice;
+    } else {
+      result.error = area.error;
+    }
     return result;
   }
   report.areaSquareMetres = area.area * metres * metres;
 
+  // What may make the floor not the one meant.
+  if (!area.faults.empty()) {
+    std::size_t repaired = 0;
+    for (const OutlineFault& f : area.faults) repaired += f.repaired ? 1 : 0;
+    std::string w = std::to_string(area.faults.size()) + (area.faults.size() == 1 ? " outline" : " outlines") +
+                    " could not be used as drawn (" + std::to_string(repaired) + " mended, " +
+                    std::to_string(area.faults.size() - repaired) + " left out): ";
+    const std::size_t shown = std::min<std::size_t>(area.faults.size(), 3);
+    for (std::size_t i = 0; i < shown; ++i) {
+      const OutlineFault& f = area.faults[i];
+      w += (i == 0 ? "" : "; ") + std::string("the outline on layer ") + text::Printable(f.layer) + " (" +
+           text::Printable(f.source) + ") " + f.what + " at " + Place(f.x, f.y) + " " + report.unit + ": " +
+           (f.repaired ? "mended" : "left out");
+    }
+    if (area.faults.size() > shown) w += "; and " + std::to_string(area.faults.size() - shown) + " more";
+    result.warnings.push_back(w + "; redraw them as loops that do not cross themselves to use them as drawn");
+  }
+  if (area.enclosed > 0 && area.area < 0.35 * area.enclosed) {
+    result.warnings.push_back("the floor is " + text::MessageNumber(100 * area.area / area.enclosed) +
+                              " % of the area its outlines enclose (" +
+                              text::MessageNumber(area.enclosed * metres * metres) +
+                              " m2): check the layers' roles (a wall layer chosen as floor gives the wall material)");
+  }
+
   // World units: x = X * scale, z = -Y * scale, then centred.
   bool first = true;
-  for (const AreaPolygon& p : area.polygons) {
+  for (const AreaPolygon& p : area.floor) {
     ++report.pieces;
     report.holes += p.holes.size();
     for (const PlanPoint& q : p.outer) {
@@ -288,7 +400,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
                    " world units): check the unit and the world units per metre";
     return result;
   }
-  for (const AreaPolygon& p : area.polygons) {
+  for (const AreaPolygon& p : area.floor) {
     AreaPolygon w;
     w.outer.reserve(p.outer.size());
     for (const PlanPoint& q : p.outer) w.outer.push_back(toWorld(q));
@@ -300,12 +412,41 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     }
     result.polygons.push_back(std::move(w));
   }
+  auto toWorldPolygons = [&](const std::vector<AreaPolygon>& from, std::vector<AreaPolygon>& to) {
+    for (const AreaPolygon& p : from) {
+      AreaPolygon w;
+      for (const PlanPoint& q : p.outer) w.outer.push_back(toWorld(q));
+      for (const auto& hole : p.holes) {
+        std::vector<PlanPoint> h;
+        for (const PlanPoint& q : hole) h.push_back(toWorld(q));
+        w.holes.push_back(std::move(h));
+      }
+      to.push_back(std::move(w));
+    }
+  };
+  toWorldPolygons(area.walls, result.walls);
+  toWorldPolygons(area.obstacles, result.obstacles);
+  if (result.polygons.size() > 1) {
+    double largest = 0;
+    for (const AreaPolygon& p : area.floor) {
+      double twice = 0;
+      for (std::size_t k = 0; k < p.outer.size(); ++k) {
+        const PlanPoint& a = p.outer[k];
+        const PlanPoint& b = p.outer[(k + 1) % p.outer.size()];
+        twice += a.x * b.y - b.x * a.y;
+      }
+      largest = std::max(largest, std::fabs(twice) / 2);
+    }
+    result.warnings.push_back("the floor falls into " + std::to_string(result.polygons.size()) +
+                              " pieces that no opening joins (the largest " +
+                              text::MessageNumber(largest * metres * metres) +
+                              " m2): people in one cannot reach another; if the rooms should connect, check that "
+                              "the doors' layers are chosen and the walls have their openings");
+  }
 
   AreaMesh mesh;
   std::string error;
-  const bool triangulated = TriangulateArea(result.polygons, SnapGrid(extent), &mesh, &error, cancel);
-  CheckCancel(cancel);
-  if (!triangulated) {
+  if (!TriangulateArea(result.polygons, SnapGrid(extent), &mesh, &error)) {
     result.error = error;
     return result;
   }
@@ -322,25 +463,16 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   }
   report.vertices = floor.vertices.size();
   report.triangles = floor.triangles.size() / 3;
-  CheckCancel(cancel);
   result.floor = WriteFloorScene(floor, options.note);
-  CheckCancel(cancel);
   result.ok = true;
   return result;
 }
 
 }  // namespace
 
-namespace {
-
-ImportResult Guarded(std::string_view bytes, const ImportOptions& options) {
+ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options) {
   try {
     return Import(bytes, options);
-  } catch (const Cancelled&) {
-    ImportResult stopped;
-    stopped.cancelled = true;
-    stopped.error = std::string(kImportCancelled);
-    return stopped;
   } catch (const std::bad_alloc&) {
     ImportResult failed;
     failed.error = "there is not enough memory to import this drawing";
@@ -352,22 +484,14 @@ ImportResult Guarded(std::string_view bytes, const ImportOptions& options) {
   }
 }
 
-}  // namespace
-
-ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options) {
-  const std::uint64_t stray = StrayGeosInterrupts();
-  ImportResult result = Guarded(bytes, options);
-  // A GEOS step interrupted for another import's cancellation (see detail/Geos.h): the import is run again.
-  if (!result.ok && !result.cancelled && StrayGeosInterrupts() != stray) result = Guarded(bytes, options);
-  return result;
-}
-
 std::string ReportText(const ImportReport& r) {
   std::string t;
   t += std::string("drawing: ") + (r.binary ? "binary" : "ASCII") + " DXF" +
        (r.version.empty() ? "" : " " + r.version) + ", unit " + r.unit +
-       (r.unitFromHeader ? " (from $INSUNITS)" : " (given)") + ", " + text::MessageNumber(r.scale) +
-       " world units per drawing unit\n";
+       (r.unitFromHeader  ? " (from $INSUNITS)"
+        : r.unitFromSizes ? " (from its sizes)"
+                          : " (given)") +
+       ", " + text::MessageNumber(r.scale) + " world units per drawing unit\n";
   t += "read:\n";
   std::string layer;
   for (const auto& [key, count] : r.read) {
@@ -387,6 +511,23 @@ std::string ReportText(const ImportReport& r) {
     t += (i == 0 ? " " : ", ") + r.skipped[i].first + " " + std::to_string(r.skipped[i].second);
   }
   t += "\n";
+  if (!r.roles.empty()) {
+    // "roles: floor FLOOR; obstacles COLUMNS (from the layers' names)"
+    t += "roles:";
+    bool firstRole = true;
+    for (const LayerRole role :
+         {LayerRole::kFloor, LayerRole::kWalls, LayerRole::kDoors, LayerRole::kObstacles, LayerRole::kIgnored}) {
+      std::string names;
+      for (const auto& [roleLayer, roleName] : r.roles) {
+        if (roleName == RoleName(role)) names += (names.empty() ? " " : ", ") + text::Printable(roleLayer);
+      }
+      if (names.empty()) continue;
+      t += (firstRole ? " " : "; ") + std::string(RoleName(role)) + names;
+      firstRole = false;
+    }
+    t += std::string(r.rolesSuggested ? " (from the layers' names)" : " (as chosen)") +
+         (r.floorFromWalls ? "; the floor is the area the walls enclose" : "") + "\n";
+  }
   t += "outlines: " + std::to_string(r.closedOutlines) + " closed floor outlines, " +
        std::to_string(r.obstacleOutlines) + " obstacles, " + std::to_string(r.openOutlines + r.openObstacleOutlines) +
        " open (not used), " + std::to_string(r.duplicates) + " drawn twice, " + std::to_string(r.degenerate) +

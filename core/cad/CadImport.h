@@ -46,6 +46,14 @@ struct DrawingUnit {
 
 // The unit of `name` ("mm", "cm", "dm", "m", "km", "in", "ft", "yd", "mi", "us-ft"), or none.
 std::optional<DrawingUnit> UnitNamed(std::string_view name);
+// A unit as --unit gives it: a name UnitNamed() knows, or a length made of a number above 0 and such a name ("10m",
+// "2.54cm", "0.5 ft"), or none.
+struct GivenUnit {
+  std::string name;   // as given, without blanks: "10m"
+  std::string words;  // "millimetres", "units of 10 m"
+  double metres = 0;  // one unit in metres
+};
+std::optional<GivenUnit> UnitGiven(std::string_view text);
 // The unit of a $INSUNITS code, or none (0, unitless, and codes of no length unit).
 std::optional<DrawingUnit> UnitOfCode(int code);
 // The names UnitNamed() knows, for messages and help: "mm, cm, dm, m, km, in, ft, yd, mi, us-ft".
@@ -60,11 +68,22 @@ std::optional<double> PositiveNumber(std::string_view text);
 constexpr double kDefaultUnitsPerMetre = kWorldUnitsPerMetre;
 constexpr double kDefaultChordMillimetres = 10.0;
 constexpr double kDefaultJoinMillimetres = 5.0;
+constexpr double kDefaultWallThicknessMillimetres = 100.0;
+constexpr double kDefaultDoorWidthMillimetres = 2500.0;
+// Faces narrower than this are wall, not floor: nobody walks through a gap of less.
+constexpr double kLeastPassageMillimetres = 600.0;
 
+// With no layers given for any role, each layer takes the role its name suggests (LayerRoles.h); a layer of no
+// suggested role is floor when no layer is named as floor or walls, else ignored. With layers given for some role,
+// the layers not given are floor while neither floor nor wall layers are given, else ignored.
 struct ImportOptions {
-  std::vector<std::string> floorLayers;     // empty: every layer that is not an obstacle layer
+  std::vector<std::string> floorLayers;     // their outlines and lines enclose the floor
   std::vector<std::string> obstacleLayers;  // their closed outlines are cut out of the floor
-  std::string unit;                         // a UnitNamed() name; empty: the drawing's $INSUNITS
+  std::vector<std::string> wallLayers;      // wall material, however drawn
+  std::vector<std::string> doorLayers;      // close the openings they sit in; never wall material
+  double wallThicknessMillimetres = kDefaultWallThicknessMillimetres;  // single-line walls without a width
+  double doorWidthMillimetres = kDefaultDoorWidthMillimetres;  // the widest opening bridged in the walls' outline
+  std::string unit;                                            // a UnitGiven() text; empty: the drawing's $INSUNITS
   double unitsPerMetre = kDefaultUnitsPerMetre;
   bool centre = true;
   double chordMillimetres = kDefaultChordMillimetres;  // curves: largest distance of a chord from the curve
@@ -86,7 +105,12 @@ struct ImportReport {
   std::string version;  // $ACADVER
   std::string unit;     // "mm"
   bool unitFromHeader = false;
-  double scale = 0;                                                               // world units per drawing unit
+  bool unitFromSizes = false;  // the header's unit was contradicted by the drawing's sizes: read in `unit`
+  // Each layer with something read, and its role ("walls"); in the drawing's order.
+  std::vector<std::pair<std::string, std::string>> roles;
+  bool rolesSuggested = false;  // from the layers' names (no layers given for any role)
+  bool floorFromWalls = false;  // the floor is the area the walls enclose
+  double scale = 0;             // world units per drawing unit
   std::vector<std::pair<std::pair<std::string, std::string>, std::size_t>> read;  // (layer, kind) -> count
   std::vector<std::pair<std::string, std::size_t>> skipped;                       // kind -> count
   std::size_t closedOutlines = 0, openOutlines = 0, obstacleOutlines = 0, openObstacleOutlines = 0;
@@ -107,10 +131,13 @@ struct ImportResult {
   bool ok = false;
   bool cancelled = false;             // stopped by ImportOptions::cancel (then error is kImportCancelled)
   std::string error;                  // when !ok: what, where, how to mend
+  std::vector<std::string> warnings;  // what may make the floor not the one meant, each with its mend
   std::vector<std::string> layers;    // the drawing's layers (its table, then any used but not listed)
   std::string drawingUnit;            // the unit its $INSUNITS gives ("mm"); empty when it gives none we know
   std::vector<AreaPolygon> polygons;  // the area in world units: x, and z in the points' y
-  std::string floor;                  // the floor scene's bytes
+  std::vector<AreaPolygon> walls;     // wall material and obstacles, in world units, for a preview
+  std::vector<AreaPolygon> obstacles;
+  std::string floor;  // the floor scene's bytes
   ImportReport report;
 };
 

@@ -262,7 +262,7 @@ std::vector<Geometry> Work::Repaired(const RolePath& role, std::vector<OutlineFa
     faults.push_back(OutlineFault{path.layer, path.source, x, y, std::move(what), repaired});
   };
   Geometry polygon = RingPolygon(path.points);
-  if (polygon == nullptr || Area(polygon.get()) <= 0) {
+  if (polygon == nullptr) {
     ++*degenerate;
     if (!path.points.empty()) fault(path.points[0].x, path.points[0].y, "has no area", false);
     return out;
@@ -279,7 +279,12 @@ std::vector<Geometry> Work::Repaired(const RolePath& role, std::vector<OutlineFa
   }
   if (reason != nullptr) GEOSFree_r(*m_geos, reason);
   if (valid == 1) {
-    out.push_back(std::move(polygon));
+    if (Area(polygon.get()) > 0) {
+      out.push_back(std::move(polygon));
+    } else {
+      ++*degenerate;
+      fault(x, y, "has no area", false);
+    }
     return out;
   }
   Geometry made = Own(GEOSMakeValid_r(*m_geos, polygon.get()));
@@ -831,6 +836,11 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
 
   Geometry region = floorGiven ? FloorRegion(paths.floor, paths.doors, result) : Empty();
   if (!result.error.empty()) return result;
+  if (floorGiven && !(Area(region.get()) > 0)) {
+    result.noRegion = true;
+    result.error = "no closed outline";
+    return result;
+  }
   Geometry wallShape = walls ? Walls(paths.walls, result) : Empty();
   Geometry blocked = Obstacles(paths.obstacles, result);
   Geometry floor;

@@ -81,6 +81,7 @@ struct RoleAreaResult {
   double area = 0;                     // of the floor, square drawing units
   double enclosed = 0;                 // the area within the outermost outlines of floor, walls and obstacles
   bool fromWalls = false;              // the floor is the area the walls enclose
+  bool noRegion = false;               // the floor paths enclose nothing (error says so)
   bool arrangement = false;            // the floor's outlines were formed as an arrangement
   std::vector<OutlineFault> faults;    // in the paths' order: floor, walls, obstacles
   OpenPieces openFloor, openObstacles;

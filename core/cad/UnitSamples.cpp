@@ -1,0 +1,109 @@
+#include "cad/UnitSamples.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace egressa::cad {
+
+namespace {
+
+constexpr std::size_t kMostCurves = 100000;
+
+struct Curves {
+  std::vector<double> doorArcs, otherArcs, circles;
+  std::size_t looked = 0;
+};
+
+bool Is(const std::optional<RoleSuggestion>& s, LayerRole role) { return s && s->role == role; }
+
+void Walk(const DxfDrawing& drawing, const std::vector<DxfEntity>& entities, const std::string& inherited, double scale,
+          int depth, const SuggestionOf& suggestion, Curves& out) {
+  for (const DxfEntity& e : entities) {
+    if (out.looked >= kMostCurves) return;
+    const std::string& layer = !inherited.empty() && e.layer == "0" ? inherited : e.layer;
+    if (e.kind == DxfKind::kInsert) {
+      if (depth >= kMaxBlockDepth) continue;
+      const auto block = drawing.blocks.find(UpperName(e.block));
+      if (block == drawing.blocks.end()) continue;
+      const double s = scale * std::sqrt(std::fabs(e.xscale * e.yscale));
+      Walk(drawing, block->second.entities, layer, s, depth + 1, suggestion, out);
+      continue;
+    }
+    if (e.kind != DxfKind::kArc && e.kind != DxfKind::kCircle) continue;
+    ++out.looked;
+    const std::optional<RoleSuggestion> role = suggestion(layer);
+    const double radius = e.radius * scale;
+    if (e.kind == DxfKind::kCircle) {
+      if (!Is(role, LayerRole::kDoors) && !Is(role, LayerRole::kIgnored)) out.circles.push_back(radius);
+      continue;
+    }
+    double sweep = std::fmod(e.end - e.start, 360.0);
+    if (sweep <= 0) sweep += 360;
+    if (sweep < 70 || sweep > 110) continue;
+    if (Is(role, LayerRole::kDoors)) {
+      out.doorArcs.push_back(radius);
+    } else if (!role || Is(role, LayerRole::kWalls)) {
+      out.otherArcs.push_back(radius);
+    }
+  }
+}
+
+double Percentile(std::vector<double>& values, double q) {
+  const std::size_t at = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1));
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+  return values[at];
+}
+
+}  // namespace
+
+UnitEvidence GatherUnitSamples(const DxfDrawing& drawing, const std::vector<PlanPath>& paths,
+                               const SuggestionOf& suggestion) {
+  UnitEvidence evidence;
+  Curves curves;
+  Walk(drawing, drawing.entities, "", 1.0, 0, suggestion, curves);
+  evidence.doorSwings = !curves.doorArcs.empty() ? curves.doorArcs : curves.otherArcs;
+
+  std::vector<double> xs, ys;
+  for (const PlanPath& path : paths) {
+    if (Is(suggestion(path.layer), LayerRole::kIgnored)) continue;
+    for (const PlanPoint& p : path.points) {
+      xs.push_back(p.x);
+      ys.push_back(p.y);
+    }
+  }
+  if (!xs.empty()) {
+    evidence.extent =
+        std::max(Percentile(xs, 0.98) - Percentile(xs, 0.02), Percentile(ys, 0.98) - Percentile(ys, 0.02));
+  }
+  for (double r : curves.circles) {
+    if (r >= evidence.extent / 5000) evidence.circles.push_back(r);
+  }
+  for (const PlanPath& path : paths) {
+    if (!path.closed || path.points.size() < 3) continue;
+    double minX = path.points[0].x, maxX = minX, minY = path.points[0].y, maxY = minY, twice = 0;
+    for (std::size_t i = 0; i < path.points.size(); ++i) {
+      const PlanPoint& a = path.points[i];
+      const PlanPoint& b = path.points[(i + 1) % path.points.size()];
+      minX = std::min(minX, a.x);
+      maxX = std::max(maxX, a.x);
+      minY = std::min(minY, a.y);
+      maxY = std::max(maxY, a.y);
+      twice += a.x * b.y - b.x * a.y;
+    }
+    const double side = std::max(maxX - minX, maxY - minY);
+    const std::optional<RoleSuggestion> role = suggestion(path.layer);
+    if (!role) {
+      if (side >= evidence.extent / 100) evidence.rooms.push_back(std::fabs(twice) / 2);
+    } else if (role->role == LayerRole::kObstacles) {
+      const std::string_view why = role->why;
+      if (why == "lifts") {
+        evidence.lifts.push_back(side);
+      } else if (why == "furniture" || why == "columns" || why == "fixtures" || why == "equipment") {
+        evidence.furniture.push_back(side);
+      }
+    }
+  }
+  return evidence;
+}
+
+}  // namespace egressa::cad
