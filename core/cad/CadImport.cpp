@@ -194,7 +194,14 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     const UnitVerdict verdict =
         CheckUnit(GatherUnitSamples(drawing, flat.paths, [](const std::string& layer) { return SuggestRole(layer); }),
                   unit ? std::optional<double>(unit->metres) : std::nullopt);
-    const std::string likely = verdict.likely ? verdict.likely->words + " (--unit " + verdict.likely->name + ")" : "";
+    std::string likely;
+    if (verdict.likely) {
+      likely = options.likelyUnitAdvice;
+      for (const auto& [name, value] : {std::pair<std::string, std::string>{"{words}", verdict.likely->words},
+                                        std::pair<std::string, std::string>{"{unit}", verdict.likely->name}}) {
+        if (const std::size_t at = likely.find(name); at != std::string::npos) likely.replace(at, name.size(), value);
+      }
+    }
     if (!unit) {
       std::string advice =
           options.unitAdvice.empty() ? "give its unit with --unit (" + UnitNames() + ")" : options.unitAdvice;
@@ -212,8 +219,9 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     const std::string says =
         std::string(report.unitFromHeader ? "the drawing says " : "the unit given is ") + unit->name;
     if (verdict.fit == UnitFit::kContradicted && verdict.likely && report.unitFromHeader) {
-      result.warnings.push_back(says + ", but " + verdict.evidence + ": it is read in " + verdict.likely->words +
-                                "; if that is wrong, give its unit with --unit");
+      result.warnings.push_back(
+          says + ", but " + verdict.evidence + ": it is read in " + verdict.likely->words + "; if that is wrong, " +
+          (options.unitAdvice.empty() ? std::string("give its unit with --unit") : options.unitAdvice));
       unit = GivenUnit{verdict.likely->name, verdict.likely->words, verdict.likely->metres};
       report.unitFromHeader = false;
       report.unitFromSizes = true;
@@ -322,17 +330,22 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   if (!area.ok) {
     std::vector<std::string> roleLayers;
     for (const auto& [layer, role] : report.roles) roleLayers.push_back(layer);
+    const std::vector<std::string> chosenFloor(options.floorLayers.begin(), options.floorLayers.end());
+    const std::string noOutline = std::string("no closed outline on the chosen layers") +
+                                  (chosenFloor.empty() ? "" : " (" + Join(chosenFloor) + ")") +
+                                  " (layers found: " + Join(result.layers) + ")";
     if (!floorGiven && !wallsGiven) {
-      result.error =
-          "no layer gives the floor" + std::string(report.rolesSuggested ? " (none is named as floor or walls)" : "") +
-          ": choose the layers of the floor (--floor-layers) or of the walls (--wall-layers) among " + Join(roleLayers);
+      result.error = !chosenFloor.empty()
+                         ? noOutline
+                         : "no layer gives the floor" +
+                               std::string(report.rolesSuggested ? " (none is named as floor or walls)" : "") +
+                               ": choose the layers of the floor (--floor-layers) or of the walls (--wall-layers) "
+                               "among " +
+                               Join(roleLayers);
     } else if (area.noRegion) {
-      std::vector<std::string> chosenFloor(options.floorLayers.begin(), options.floorLayers.end());
-      result.error = std::string("no closed outline on the chosen layers") +
-                     (chosenFloor.empty() ? "" : " (" + Join(chosenFloor) + ")") +
-                     " (layers found: " + Join(result.layers) + ")";
+      // An outline that joining would close is the mend to name; on layers chosen, it is the whole message.
       const std::string advice = openAdvice(area.openFloor);
-      if (!advice.empty()) result.error += "; " + advice;
+      result.error = advice.empty() ? noOutline : chosenFloor.empty() ? noOutline + "; " + advice : advice;
     } else {
       result.error = area.error;
     }

@@ -98,6 +98,8 @@ struct ImportOptions {
   std::string joinAdvice;
   // Set by another thread to stop the import; must outlive the call. None: the import runs to its end.
   const std::atomic<bool>* cancel = nullptr;
+  // The likely unit as a message names it, with {words} and {unit} for its words and its name.
+  std::string likelyUnitAdvice = "{words} (--unit {unit})";
 };
 
 struct ImportReport {

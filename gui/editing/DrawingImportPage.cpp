@@ -49,6 +49,7 @@ DrawingImportPage::DrawingImportPage(std::string path, std::string bytes)
   m_options.note = ImportNote(m_path);
   m_options.unitAdvice = "choose its unit under Unit";
   m_options.joinAdvice = "join ends up to {mm} mm apart (Join ends within)";
+  m_options.likelyUnitAdvice = "{words}";
 }
 
 std::optional<Failure> DrawingImportPage::Open(FileSystem& fileSystem, const std::string& path,

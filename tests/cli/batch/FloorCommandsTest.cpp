@@ -155,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"bad_scale", {"fix", "a", "-o", "b", "--scale", "0"}, "--scale: \"0\" is not a number above 0"},
         LineCase{"bad_unit",
                  {"import", "a", "-o", "b", "--unit", "furlong"},
-                 "--unit: unknown unit \"furlong\" (the units are mm, cm, dm, m, km, in, ft, yd, mi, us-ft)"},
+                 "--unit: unknown unit \"furlong\" (the units are mm, cm, dm, m, km, in, ft, yd, mi, us-ft, or a "
+                 "length such as "
+                 "10m or 2.54cm)"},
         LineCase{
             "fix_option_on_import", {"import", "a", "-o", "b", "--z-up"}, "unknown option '--z-up' for floor import"},
         LineCase{"value_on_flag", {"fix", "a", "-o", "b", "--centre=yes"}, "--centre takes no value"},

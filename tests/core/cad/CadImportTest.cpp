@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Drawings, FloorFromDrawing,
                                          DrawingCase{"courtyard_binary"}, DrawingCase{"columns"},
                                          DrawingCase{"gapped_lines"}, DrawingCase{"millimetres"}, DrawingCase{"blocks"},
                                          DrawingCase{"hatched"}, DrawingCase{"ellipse"}, DrawingCase{"r12_metres"},
-                                         DrawingCase{"tiled_courtyard"}),
+                                         DrawingCase{"tiled_courtyard"}, DrawingCase{"open_outline_default"}),
                          testing_support::CaseName());
 
 class DrawingErrors : public testing::TestWithParam<DrawingCase> {};
@@ -161,12 +161,24 @@ TEST_P(DrawingErrors, NameWhatToMend) {
 
 INSTANTIATE_TEST_SUITE_P(Drawings, DrawingErrors,
                          testing::Values(DrawingCase{"r12_unitless"}, DrawingCase{"open_outline"},
-                                         DrawingCase{"open_outline_default"}, DrawingCase{"crossing"},
-                                         DrawingCase{"self_crossing"}, DrawingCase{"block_cycle"}),
+                                         DrawingCase{"crossing"}, DrawingCase{"block_cycle"}),
                          testing_support::CaseName());
 
 cad::ImportResult ImportBytes(const std::string& name, const cad::ImportOptions& options = {}) {
   return cad::ImportDrawing(ReadFile(FixtureDir() / (name + ".dxf")), options);
+}
+
+TEST(CadImport, MendsAnOutlineThatCrossesItselfAndSaysSo) {
+  TempDir dir("cad-import");
+  const Outcome run = Import("self_crossing", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("warning: 1 outline could not be used as drawn (1 mended, 0 left out): "
+                         "the outline on layer BOW (LWPOLYLINE"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("crosses or touches itself (Self-intersection) at (5, 5) m: mended"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("area: 50 m2 in 2 pieces"), std::string::npos) << run.out;
 }
 
 TEST(CadImport, BinaryAndAsciiGiveTheSameFloor) {

@@ -217,7 +217,9 @@ doc = new(unit="mm")
 doc.modelspace().add_lwpolyline([(12040, 3310), (0, 3310), (0, 0), (12040, 0), (12040, 3262)],
                                 dxfattribs={"layer": "WALLS"})
 expect_error("open_outline", doc, "the outline on layer WALLS is open", ["--floor-layers", "WALLS"])
-expect_error("open_outline_default", doc, "no closed outline on the chosen layers (layers found: 0, Defpoints, WALLS)")
+# The same drawing with no options: WALLS is named as walls, so the polyline is a single-line wall 100 mm thick and
+# the floor is what it encloses (the 48 mm gap is far narrower than a door).
+expect("open_outline_default", doc, Polygon(rect(50, 50, 11990, 3260)), 0.001)
 
 doc = new()
 msp = doc.modelspace()
@@ -226,9 +228,11 @@ msp.add_lwpolyline(rect(10, 5, 20, 15), close=True)
 msp.add_lwpolyline(rect(15, 8, 50, 12), close=True)
 expect_error("crossing", doc, "outlines cross at (20, 12)")
 
+# An outline that crosses itself: mended into its two triangles, with a warning naming it.
 doc = new()
 doc.modelspace().add_lwpolyline([(0, 0), (10, 10), (10, 0), (0, 10)], close=True, dxfattribs={"layer": "BOW"})
-expect_error("self_crossing", doc, "the outline on layer BOW (LWPOLYLINE")
+doc.saveas(os.path.join(OUT, "self_crossing.dxf"))
+EXPECTED["self_crossing"] = {"options": [], "warning": "the outline on layer BOW (LWPOLYLINE", "area": 50.0}
 
 doc = new()
 a = doc.blocks.new("A")

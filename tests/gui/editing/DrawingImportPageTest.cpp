@@ -179,7 +179,7 @@ TEST(ImportPage, AFailedImportClearsThePreviewAndNamesWhatToMendInThePagesWords)
   EXPECT_EQ(unitless.State(), PageState::kNoFloor);
   EXPECT_EQ(unitless.Text(),
             "No floor with these options. The drawing does not say its unit (its header has no "
-            "$INSUNITS): choose its unit under Unit.");
+            "$INSUNITS): choose its unit under Unit; it is 12 units across: probably metres.");
   EXPECT_TRUE(unitless.PreviewOutline().empty());
   unitless.SetUnit("m");
   Settle(unitless);
