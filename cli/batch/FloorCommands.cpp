@@ -182,8 +182,9 @@ int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSyst
   cad::ImportOptions options = line.import;
   options.note = cad::ImportNote(line.input);
   const cad::ImportResult result = cad::ImportDrawing(bytes, options);
-  if (!result.ok) return BadInput(err, line.input + ": " + result.error);
+  // Warnings first: they may tell why there is no floor (a unit read from the drawing's sizes, say).
   for (const std::string& warning : result.warnings) err << kProgram << ": warning: " << warning << "\n";
+  if (!result.ok) return BadInput(err, line.input + ": " + result.error);
   std::ostream* report = &out;
   if (!WriteOutput(fileSystem, line.output, result.floor, out, err, &report)) return 1;
   *report << "Floor written to " << line.output << "\n" << cad::ReportText(result.report);

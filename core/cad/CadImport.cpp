@@ -191,9 +191,9 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   };
   FlattenResult flat = flatten(unit ? unit->metres : 1.0);
   if (flat.ok) {
-    const UnitVerdict verdict =
-        CheckUnit(GatherUnitSamples(drawing, flat.paths, [](const std::string& layer) { return SuggestRole(layer); }),
-                  unit ? std::optional<double>(unit->metres) : std::nullopt);
+    const UnitEvidence samples =
+        GatherUnitSamples(drawing, flat.paths, [](const std::string& layer) { return SuggestRole(layer); });
+    const UnitVerdict verdict = CheckUnit(samples, unit ? std::optional<double>(unit->metres) : std::nullopt);
     std::string likely;
     if (verdict.likely) {
       likely = options.likelyUnitAdvice;
@@ -305,6 +305,30 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   geometry.doorWidth = options.doorWidthMillimetres * toDrawing;
   geometry.leastPassage = kLeastPassageMillimetres * toDrawing;
   const bool floorGiven = !byRole.floor.empty(), wallsGiven = !byRole.walls.empty();
+  {
+    // The floor file's grid (SnapGrid) at the extent the floor will have, in drawing units.
+    double low[2] = {0, 0}, high[2] = {0, 0};
+    bool any = false;
+    for (const auto* role : {&byRole.floor, &byRole.walls}) {
+      for (const RolePath& p : *role) {
+        for (const PlanPoint& q : p.path.points) {
+          if (!any) {
+            low[0] = high[0] = q.x;
+            low[1] = high[1] = q.y;
+            any = true;
+          }
+          low[0] = std::min(low[0], q.x);
+          low[1] = std::min(low[1], q.y);
+          high[0] = std::max(high[0], q.x);
+          high[1] = std::max(high[1], q.y);
+        }
+      }
+    }
+    const double reach = options.centre
+                             ? std::max(high[0] - low[0], high[1] - low[1]) / 2
+                             : std::max({std::fabs(low[0]), std::fabs(low[1]), std::fabs(high[0]), std::fabs(high[1])});
+    geometry.precision = SnapGrid(reach * report.scale) / report.scale;
+  }
   RoleAreaResult area = BuildRoleArea(byRole, geometry);
   report.closedOutlines = area.closedFloor;
   report.openOutlines = area.openFloor.count;
@@ -441,14 +465,19 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   toWorldPolygons(area.obstacles, result.obstacles);
   if (result.polygons.size() > 1) {
     double largest = 0;
-    for (const AreaPolygon& p : area.floor) {
+    auto enclosedBy = [](const std::vector<PlanPoint>& ring) {
       double twice = 0;
-      for (std::size_t k = 0; k < p.outer.size(); ++k) {
-        const PlanPoint& a = p.outer[k];
-        const PlanPoint& b = p.outer[(k + 1) % p.outer.size()];
+      for (std::size_t k = 0; k < ring.size(); ++k) {
+        const PlanPoint& a = ring[k];
+        const PlanPoint& b = ring[(k + 1) % ring.size()];
         twice += a.x * b.y - b.x * a.y;
       }
-      largest = std::max(largest, std::fabs(twice) / 2);
+      return std::fabs(twice) / 2;
+    };
+    for (const AreaPolygon& p : area.floor) {
+      double piece = enclosedBy(p.outer);
+      for (const auto& hole : p.holes) piece -= enclosedBy(hole);
+      largest = std::max(largest, piece);
     }
     result.warnings.push_back("the floor falls into " + std::to_string(result.polygons.size()) +
                               " pieces that no opening joins (the largest " +

@@ -692,10 +692,17 @@ Geometry Work::Obstacles(const std::vector<RolePath>& obstacles, RoleAreaResult&
   }
   JoinResult joined = JoinPaths(std::move(pieces), m_options.join);
   result.openObstacles.count += joined.open.size();
+  // Chains joined from open pieces that enclose nothing were never drawn as outlines: no fault of the drawing.
+  std::vector<OutlineFault> chainFaults;
+  std::size_t chainsWithoutArea = 0;
   for (const PlanPath& chain : joined.closed) {
+    std::vector<Geometry> made = Repaired(RolePath{chain, 0, false}, chainFaults, &chainsWithoutArea);
+    if (made.empty()) {
+      ++result.openObstacles.count;
+      continue;
+    }
     ++result.closedObstacles;
-    for (Geometry& g : Repaired(RolePath{chain, 0, false}, result.faults, &result.degenerate))
-      parts.push_back(std::move(g));
+    for (Geometry& g : made) parts.push_back(std::move(g));
   }
   return Union(parts);
 }
@@ -855,6 +862,18 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
     return result;
   }
   floor = Must(GEOSDifference_r(*m_geos, floor.get(), blocked.get()), "cutting out the obstacles");
+  if (m_options.precision > 0) {
+    // Holes that touch the outline or one another in a point are parted by a few grid steps (shrunk and grown
+    // back with sharp corners), then every point goes onto the grid: the triangles are then cut from rings that
+    // meet nowhere.
+    const double apart = 2 * m_options.precision;
+    floor = Must(GEOSBufferWithStyle_r(*m_geos, floor.get(), -apart, 1, GEOSBUF_CAP_FLAT, GEOSBUF_JOIN_MITRE, 10),
+                 "parting touching holes");
+    floor = Must(GEOSBufferWithStyle_r(*m_geos, floor.get(), apart, 1, GEOSBUF_CAP_FLAT, GEOSBUF_JOIN_MITRE, 10),
+                 "parting touching holes");
+    floor =
+        Must(GEOSGeom_setPrecision_r(*m_geos, floor.get(), m_options.precision, 0), "snapping the floor to its grid");
+  }
   // Overlays give valid results; slivers thinner than the grid are dropped by the triangulation's rounding.
   Collect(floor.get(), result.floor);
   result.area = Area(floor.get());

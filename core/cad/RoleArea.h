@@ -55,6 +55,9 @@ struct RoleAreaOptions {
   double wallThickness = 0;  // single-line walls without a width of their own
   double doorWidth = 0;      // the widest opening closed when the outline is made from the walls
   double leastPassage = 0;   // faces narrower than this are wall, not floor
+  // The grid the floor is snapped to once made (0: none): the floor file's grid in drawing units, so that slivers
+  // thinner than the file can hold are gone before the floor is cut into triangles.
+  double precision = 0;
 };
 
 struct OutlineFault {

@@ -88,7 +88,8 @@ UnitVerdict CheckUnit(const UnitEvidence& e, std::optional<double> givenMetres) 
     }
   }
   verdict.likelyMisfit = bestMisfit;
-  if (bestMisfit <= 0.5) verdict.likely = units[best];
+  // A unit that fits, or one far better than the rest when the given one is far off.
+  if (bestMisfit <= 0.5 || (givenMetres && bestMisfit <= misfit(*givenMetres) / 10)) verdict.likely = units[best];
   for (std::size_t i = 0; i < measured.size() && i < 3; ++i) {
     std::string words = measured[i].kind->words;
     const std::string value = text::MessageNumber(measured[i].median) + (measured[i].kind->area    ? " square units"
@@ -105,7 +106,8 @@ UnitVerdict CheckUnit(const UnitEvidence& e, std::optional<double> givenMetres) 
   verdict.givenMisfit = misfit(*givenMetres);
   if (verdict.givenMisfit <= 0.5) {
     verdict.fit = UnitFit::kAgrees;
-  } else if (verdict.givenMisfit >= 1.0 && bestMisfit <= 0.3 && verdict.givenMisfit - bestMisfit >= 1.0) {
+  } else if (verdict.givenMisfit >= 1.0 && bestMisfit <= std::max(0.3, verdict.givenMisfit / 10) &&
+             verdict.givenMisfit - bestMisfit >= 1.0) {
     verdict.fit = UnitFit::kContradicted;
   } else {
     verdict.fit = UnitFit::kDoubtful;

@@ -8,8 +8,8 @@
 // kind tells (door swings most, then rooms, lifts and the extent; furniture and circles least), and gives:
 // - the unit that fits best (ties go to the more common unit: metric first);
 // - how badly the given unit fits, as kAgrees (within half a decade's weight), kDoubtful (more, but not beyond
-//   doubt: a warning) or kContradicted (at least a decade's weight off while the best unit fits: the drawing is
-//   read in the best unit, with a warning);
+//   doubt: a warning) or kContradicted (at least a decade's weight off, and the best unit fits or misfits by at
+//   most a tenth as much: the drawing is read in the best unit, with a warning);
 // - the evidence in words for the messages ("its door swings are 0.9 units wide, it is 487 units across").
 //
 // Contract: pure, no exceptions; samples that are not finite or not above 0 are passed over.
