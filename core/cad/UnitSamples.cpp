@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 namespace egressa::cad {
 
@@ -21,29 +22,30 @@ void Walk(const DxfDrawing& drawing, const std::vector<DxfEntity>& entities, con
   for (const DxfEntity& e : entities) {
     if (out.looked >= kMostCurves) return;
     const std::string& layer = !inherited.empty() && e.layer == "0" ? inherited : e.layer;
-    if (e.kind == DxfKind::kInsert) {
+    if (const auto* insert = std::get_if<DxfInsert>(&e.shape)) {
       if (depth >= kMaxBlockDepth) continue;
-      const auto block = drawing.blocks.find(UpperName(e.block));
+      const auto block = drawing.blocks.find(UpperName(insert->block));
       if (block == drawing.blocks.end()) continue;
-      const double s = scale * std::sqrt(std::fabs(e.xscale * e.yscale));
+      const double s = scale * std::sqrt(std::fabs(insert->xscale * insert->yscale));
       Walk(drawing, block->second.entities, layer, s, depth + 1, suggestion, out);
       continue;
     }
-    if (e.kind != DxfKind::kArc && e.kind != DxfKind::kCircle) continue;
+    const auto* arc = std::get_if<DxfArc>(&e.shape);
+    const auto* circle = std::get_if<DxfCircle>(&e.shape);
+    if (arc == nullptr && circle == nullptr) continue;
     ++out.looked;
     const std::optional<RoleSuggestion> role = suggestion(layer);
-    const double radius = e.radius * scale;
-    if (e.kind == DxfKind::kCircle) {
-      if (!Is(role, LayerRole::kDoors) && !Is(role, LayerRole::kIgnored)) out.circles.push_back(radius);
+    if (circle != nullptr) {
+      if (!Is(role, LayerRole::kDoors) && !Is(role, LayerRole::kIgnored)) out.circles.push_back(circle->radius * scale);
       continue;
     }
-    double sweep = std::fmod(e.end - e.start, 360.0);
+    double sweep = std::fmod(arc->endDegrees - arc->startDegrees, 360.0);
     if (sweep <= 0) sweep += 360;
     if (sweep < 70 || sweep > 110) continue;
     if (Is(role, LayerRole::kDoors)) {
-      out.doorArcs.push_back(radius);
+      out.doorArcs.push_back(arc->radius * scale);
     } else if (!role || Is(role, LayerRole::kWalls)) {
-      out.otherArcs.push_back(radius);
+      out.otherArcs.push_back(arc->radius * scale);
     }
   }
 }
