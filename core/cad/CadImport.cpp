@@ -186,8 +186,17 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     result.error = "the wall thickness and the door width must be above 0";
     return result;
   }
+  // Layers that are off or frozen, and Defpoints, are not read, unless a role is given to them.
+  FlattenLimits limits = options.limits;
+  for (const std::string& name : result.layers) {
+    const std::string key = UpperName(name);
+    if (chosen.count(key) != 0) continue;
+    const auto state = drawing.layerStates.find(key);
+    if (key == "DEFPOINTS" || (state != drawing.layerStates.end() && state->second.off)) limits.offLayers.insert(key);
+    if (state != drawing.layerStates.end() && state->second.frozen) limits.frozenLayers.insert(key);
+  }
   auto flatten = [&](double metresPerUnit) {
-    return Flatten(drawing, options.chordMillimetres * 0.001 / metresPerUnit, options.limits);
+    return Flatten(drawing, options.chordMillimetres * 0.001 / metresPerUnit, limits);
   };
   FlattenResult flat = flatten(unit ? unit->metres : 1.0);
   if (flat.ok) {
@@ -236,6 +245,14 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   const double toDrawing = 0.001 / metres;  // millimetres to drawing units
 
   for (const auto& [key, count] : flat.counts) report.read.push_back({key, count});
+  for (const auto& [layer, count] : flat.hidden) {
+    const std::string key = UpperName(layer);
+    report.hidden.push_back({layer,
+                             std::string(limits.frozenLayers.count(key) != 0 ? "frozen"
+                                         : key == "DEFPOINTS"                ? "never plotted"
+                                                                             : "off"),
+                             count});
+  }
   std::map<std::string, std::size_t> skipped(drawing.skipped.begin(), drawing.skipped.end());
   for (const auto& [kind, count] : flat.skipped) skipped[kind] += count;
   report.skipped.assign(skipped.begin(), skipped.end());
@@ -277,12 +294,38 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   }
   report.rolesSuggested = !anyGiven;
 
+  // A solid fill on a layer read as floor without being chosen is wall fill (poché), unless the floor layers hold
+  // nothing else; whatever a door block places is a door.
+  auto doorBlock = [](const std::string& chain) {
+    for (std::size_t from = 0; from < chain.size();) {
+      std::size_t to = chain.find(" > ", from);
+      if (to == std::string::npos) to = chain.size();
+      const std::optional<RoleSuggestion> s = SuggestRole(chain.substr(from, to - from));
+      if (s && s->role == LayerRole::kDoors) return true;
+      from = to + 3;
+    }
+    return false;
+  };
+  bool floorBesidesFills = false;
+  for (const PlanPath& path : flat.paths) {
+    floorBesidesFills = floorBesidesFills || (roles[UpperName(path.layer)] == LayerRole::kFloor && !path.solid);
+  }
   RolePaths byRole;
   for (PlanPath& path : flat.paths) {
+    const std::string key = UpperName(path.layer);
+    LayerRole role = roles[key];
+    if (role == LayerRole::kFloor && path.solid && chosen.count(key) == 0 && floorBesidesFills) {
+      ++report.solidFills;
+      continue;
+    }
+    if (!path.block.empty() && (role == LayerRole::kWalls || role == LayerRole::kFloor) && doorBlock(path.block)) {
+      role = LayerRole::kDoors;
+    }
     RolePath rolePath;
     rolePath.path = std::move(path);
     rolePath.hatch = rolePath.path.source.rfind("HATCH", 0) == 0;
-    switch (roles[UpperName(rolePath.path.layer)]) {
+    rolePath.width = rolePath.path.width;
+    switch (role) {
       case LayerRole::kFloor:
         byRole.floor.push_back(std::move(rolePath));
         break;
@@ -547,6 +590,14 @@ std::string ReportText(const ImportReport& r) {
     t += " " + key.second + " " + std::to_string(count);
   }
   if (t.back() != '\n') t += "\n";
+  if (!r.hidden.empty()) {
+    t += "not shown, so not read:";
+    for (std::size_t i = 0; i < r.hidden.size(); ++i) {
+      t += (i == 0 ? " layer " : ", layer ") + text::Printable(std::get<0>(r.hidden[i])) + " (" +
+           std::get<1>(r.hidden[i]) + ") " + std::to_string(std::get<2>(r.hidden[i]));
+    }
+    t += "\n";
+  }
   t += "skipped:";
   if (r.skipped.empty()) t += " nothing";
   for (std::size_t i = 0; i < r.skipped.size(); ++i) {
@@ -569,6 +620,10 @@ std::string ReportText(const ImportReport& r) {
     }
     t += std::string(r.rolesSuggested ? " (from the layers' names)" : " (as chosen)") +
          (r.floorFromWalls ? "; the floor is the area the walls enclose" : "") + "\n";
+  }
+  if (r.solidFills > 0) {
+    t += "solid fills: " + std::to_string(r.solidFills) +
+         " on layers read as floor, not used (wall fill; choose the layer as floor to use them)\n";
   }
   t += "outlines: " + std::to_string(r.closedOutlines) + " closed floor outlines, " +
        std::to_string(r.obstacleOutlines) + " obstacles, " + std::to_string(r.openOutlines + r.openObstacleOutlines) +

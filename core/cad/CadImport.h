@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -112,7 +113,10 @@ struct ImportReport {
   std::vector<std::pair<std::string, std::string>> roles;
   bool rolesSuggested = false;  // from the layers' names (no layers given for any role)
   bool floorFromWalls = false;  // the floor is the area the walls enclose
-  double scale = 0;             // world units per drawing unit
+  // Layers not read because they are not shown: (layer, "off", "frozen" or "never plotted", entities).
+  std::vector<std::tuple<std::string, std::string, std::size_t>> hidden;
+  std::size_t solidFills = 0;  // solid hatches on layers read as floor but not chosen: wall fill, left out
+  double scale = 0;            // world units per drawing unit
   std::vector<std::pair<std::pair<std::string, std::string>, std::size_t>> read;  // (layer, kind) -> count
   std::vector<std::pair<std::string, std::size_t>> skipped;                       // kind -> count
   std::size_t closedOutlines = 0, openOutlines = 0, obstacleOutlines = 0, openObstacleOutlines = 0;

@@ -1,5 +1,7 @@
 #include "cad/DxfReader.h"
 
+#include "cad/DrawingText.h"
+
 #include <optional>
 #include <utility>
 
@@ -61,6 +63,7 @@ class Reader {
       m_drawing.error = "this is not a DXF drawing: it holds no SECTION";
       return std::move(m_drawing);
     }
+    Decode();
     m_drawing.ok = true;
     return std::move(m_drawing);
   }
@@ -94,6 +97,8 @@ class Reader {
         m_drawing.insunits = m_in.Integer(pair);
       } else if (variable == "$ACADVER" && pair.code == 1) {
         m_drawing.version = std::string(m_in.Text(pair));
+      } else if (variable == "$DWGCODEPAGE" && pair.code == 3) {
+        m_drawing.codePage = std::string(m_in.Text(pair));
       }
       if (m_in.Failed()) return;
     }
@@ -104,13 +109,24 @@ class Reader {
     m_sawSection = true;
     DxfPair pair;
     std::string record;
+    DxfLayerState* layer = nullptr;  // the state of the layer whose record is being read
     while (Next(pair)) {
       if (IsPair(pair, 0, "ENDSEC")) return;
       if (pair.code == 0) {
         record = std::string(m_in.Text(pair));
+        layer = nullptr;
       } else if (record == "LAYER" && pair.code == 2) {
-        if (m_drawing.layerTable.size() < 100000) m_drawing.layerTable.emplace_back(m_in.Text(pair));
+        layer = nullptr;
+        if (m_drawing.layerTable.size() < 100000) {
+          m_drawing.layerTable.emplace_back(m_in.Text(pair));
+          layer = &m_drawing.layerStates[UpperName(m_drawing.layerTable.back())];
+        }
+      } else if (record == "LAYER" && layer != nullptr && pair.code == 70) {
+        layer->frozen = (m_in.Integer(pair) & 1) != 0;
+      } else if (record == "LAYER" && layer != nullptr && pair.code == 62) {
+        layer->off = m_in.Integer(pair) < 0;
       }
+      if (m_in.Failed()) return;
     }
     if (!m_in.Failed()) m_in.Fail(pair, "the TABLES section does not end (no ENDSEC)");
   }
@@ -199,6 +215,10 @@ class Reader {
       }
       const std::optional<DxfKind> kept = KeptKind(kind);
       if (!kept) {
+        if (block == nullptr && (kind == "TEXT" || kind == "MTEXT") && m_drawing.texts.size() < kMaxTexts) {
+          m_drawing.texts.push_back(ReadText(kind == "MTEXT"));
+          if (m_in.Failed()) return;
+        }
         Skip(kind);
         continue;
       }
@@ -225,6 +245,100 @@ class Reader {
   }
 
   void Skip(const std::string& kind) { ++m_drawing.skipped[kind]; }
+
+  // A TEXT or MTEXT from its groups (an MTEXT's text is its 3 groups, then its 1 group).
+  DxfText ReadText(bool mtext) {
+    DxfText text;
+    text.mtext = mtext;
+    DxfPoint aligned;
+    bool alignedGiven = false, justified = false;
+    std::string chunks, last;
+    for (const DxfPair& p : m_pairs) {
+      switch (p.code) {
+        case 8:
+          text.layer = std::string(m_in.Text(p));
+          break;
+        case 5:
+          text.handle = std::string(m_in.Text(p));
+          break;
+        case 1:
+          last = std::string(p.text);
+          break;
+        case 3:
+          if (chunks.size() < 65536) chunks += std::string(p.text);
+          break;
+        case 10:
+          text.at.x = m_in.Number(p);
+          break;
+        case 20:
+          text.at.y = m_in.Number(p);
+          break;
+        case 30:
+          text.at.z = m_in.Number(p);
+          break;
+        case 11:
+          aligned.x = m_in.Number(p);
+          alignedGiven = true;
+          break;
+        case 21:
+          aligned.y = m_in.Number(p);
+          break;
+        case 31:
+          aligned.z = m_in.Number(p);
+          break;
+        case 40:
+          text.height = m_in.Number(p);
+          break;
+        case 72:
+        case 73:
+          justified = justified || m_in.Integer(p) != 0;
+          break;
+        case 210:
+          text.extrusion.x = m_in.Number(p);
+          break;
+        case 220:
+          text.extrusion.y = m_in.Number(p);
+          break;
+        case 230:
+          text.extrusion.z = m_in.Number(p);
+          break;
+        default:
+          break;
+      }
+      if (m_in.Failed()) return text;
+    }
+    // A justified TEXT stands at its alignment point (MTEXT's 11 is its direction, not a place).
+    if (!mtext && justified && alignedGiven) text.at = aligned;
+    text.text = chunks + last;
+    return text;
+  }
+
+  // Names and texts as UTF-8, once the header has said the code page.
+  void Decode() {
+    const DrawingTextDecoder decoder(m_drawing.codePage, m_drawing.version);
+    for (std::string& name : m_drawing.layerTable) name = decoder.Decode(name);
+    std::map<std::string, DxfLayerState> states;
+    for (auto& [key, state] : m_drawing.layerStates) states[UpperName(decoder.Decode(key))] = state;
+    m_drawing.layerStates = std::move(states);
+    auto entities = [&](std::vector<DxfEntity>& list) {
+      for (DxfEntity& e : list) {
+        e.layer = decoder.Decode(e.layer);
+        if (auto* insert = std::get_if<DxfInsert>(&e.shape)) insert->block = decoder.Decode(insert->block);
+      }
+    };
+    entities(m_drawing.entities);
+    std::map<std::string, DxfBlock> blocks;
+    for (auto& [key, block] : m_drawing.blocks) {
+      block.name = decoder.Decode(block.name);
+      entities(block.entities);
+      blocks[UpperName(block.name)] = std::move(block);
+    }
+    m_drawing.blocks = std::move(blocks);
+    for (DxfText& text : m_drawing.texts) {
+      text.layer = decoder.Decode(text.layer);
+      text.text = decoder.Decode(text.text);
+    }
+  }
 
   // The groups of the current record, up to the next 0 group (put back).
   void Collect() {
@@ -283,6 +397,9 @@ std::string_view KindName(DxfKind kind) {
 }
 
 std::string UpperName(std::string_view name) {
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) return FoldedName(name);
+  }
   std::string upper(name);
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

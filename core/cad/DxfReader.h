@@ -2,12 +2,15 @@
 //
 // Reads ASCII and binary DXF (the binary form's one-byte group codes of R12 and two-byte codes of later versions)
 // from R12 to 2018, and keeps:
-// - from HEADER: $INSUNITS (the drawing's unit) and $ACADVER;
-// - from TABLES: the layer names;
+// - from HEADER: $INSUNITS (the drawing's unit), $ACADVER and $DWGCODEPAGE;
+// - from TABLES: the layer names, and whether each is off or frozen;
 // - from BLOCKS and ENTITIES: LINE, ARC, CIRCLE, ELLIPSE, SPLINE, LWPOLYLINE, POLYLINE with its VERTEX entities,
 //   HATCH (its boundary paths, polyline and edge paths) and INSERT (with column and row counts), each with its
 //   layer and handle. Entities of paper space (group 67 = 1, or the *Paper_Space blocks) and every other kind
-//   (TEXT, DIMENSION, POINT, 3DFACE, ...) are counted by kind in `skipped` and not kept.
+//   (TEXT, DIMENSION, POINT, 3DFACE, ...) are counted by kind in `skipped` and not kept; model space's TEXT and
+//   MTEXT are kept beside the entities as texts (room names) all the same.
+// Names (layers, blocks) and texts come out as UTF-8: decoded from the code page of drawings before R2007, and
+// from `\U+` escapes (DrawingText.h).
 //
 // Contract: pure, over bytes in memory; no exceptions leave it; the process locale plays no part.
 // - Every loop is bounded by the bytes in hand: counts in the file (vertices, boundary paths, edges, knots) are
@@ -97,11 +100,13 @@ struct DxfPolyline {  // POLYLINE with its VERTEX records
   std::vector<DxfCorner> corners;
   bool closed = false;
   double elevation = 0;  // OCS z
+  double width = 0;      // the width it is drawn with: group 43, else the widest start or end width (40, 41)
 };
 struct DxfLwPolyline : DxfPolyline {};
 struct DxfHatch {
   double elevation = 0;  // OCS z of its paths
   std::vector<DxfHatchPath> paths;
+  bool solid = false;  // filled solid (group 70), not with a pattern
 };
 struct DxfInsert {
   std::string block;
@@ -133,25 +138,48 @@ struct DxfBlock {
   std::vector<DxfEntity> entities;
 };
 
+// A TEXT or MTEXT of model space: where it stands and what it says (decoded, with MTEXT's formatting kept).
+struct DxfText {
+  std::string layer = "0";
+  std::string handle;
+  DxfPoint at;                  // its insertion point (a TEXT's alignment point when it is aligned by one)
+  DxfPoint extrusion{0, 0, 1};  // the normal of its plane
+  double height = 0;
+  std::string text;
+  bool mtext = false;
+};
+
+// What the LAYER table says of a layer beyond its name.
+struct DxfLayerState {
+  bool off = false;     // its colour is negative
+  bool frozen = false;  // flag 1 of group 70
+};
+
 struct DxfDrawing {
   bool ok = false;
   std::string error;  // when !ok: where and what
   bool binary = false;
-  std::string version;                         // $ACADVER ("AC1009" is R12), empty when not given
-  int insunits = -1;                           // $INSUNITS, -1 when the header does not give it
-  std::vector<std::string> layerTable;         // names in the LAYER table, in file order
-  std::vector<DxfEntity> entities;             // model space, in file order
-  std::map<std::string, DxfBlock> blocks;      // by upper-case name
-  std::map<std::string, std::size_t> skipped;  // kinds not kept (and "paper space"), with counts
+  std::string version;                               // $ACADVER ("AC1009" is R12), empty when not given
+  int insunits = -1;                                 // $INSUNITS, -1 when the header does not give it
+  std::string codePage;                              // $DWGCODEPAGE as given ("ANSI_1252"), empty when not given
+  std::vector<std::string> layerTable;               // names in the LAYER table, in file order
+  std::map<std::string, DxfLayerState> layerStates;  // by upper-case name, for the layers in the table
+  std::vector<DxfText> texts;                        // model space's, at most kMaxTexts
+  std::vector<DxfEntity> entities;                   // model space, in file order
+  std::map<std::string, DxfBlock> blocks;            // by upper-case name
+  std::map<std::string, std::size_t> skipped;        // kinds not kept (and "paper space"), with counts
 };
 
 // The most coordinates and knots a drawing may hold in all (about 80 million; some 2 GB of values).
 constexpr std::size_t kMaxKeptValues = std::size_t{1} << 26;
+// The most texts kept (the rest are counted in `skipped` only).
+constexpr std::size_t kMaxTexts = 200000;
 
 // Reads a DXF drawing from its bytes. Once `cancel` is set, the reading stops at the next group and fails.
 DxfDrawing ReadDxf(std::string_view bytes, const std::atomic<bool>* cancel = nullptr);
 
-// Layer names compare without regard to ASCII case, as CAD programs treat them: the upper-case form.
+// Layer names compare without regard to case, as CAD programs treat them: the upper-case form (of ASCII letters
+// and of accented Latin, Greek and Cyrillic ones: DrawingText.h's FoldedName).
 std::string UpperName(std::string_view name);
 
 }  // namespace egressa::cad

@@ -150,6 +150,15 @@ class Flattener {
       return;
     }
     const std::string& layer = (!inherited.empty() && e.layer == "0") ? inherited : e.layer;
+    if (!m_limits.offLayers.empty() || !m_limits.frozenLayers.empty()) {
+      const std::string key = UpperName(layer);
+      const bool frozen = m_limits.frozenLayers.count(key) != 0;
+      const bool insert = std::holds_alternative<DxfInsert>(e.shape);
+      if (frozen || (!insert && m_limits.offLayers.count(key) != 0)) {
+        ++m_result.hidden[layer];
+        return;
+      }
+    }
     ++m_result.counts[{layer, std::string(KindName(e.Kind()))}];
     const std::string source = Describe(e, within);
     if (const DxfInsert* insert = std::get_if<DxfInsert>(&e.shape)) {
@@ -165,6 +174,7 @@ class Flattener {
       }
       path.layer = layer;
       path.source = source;
+      path.block = chain;
       m_result.paths.push_back(std::move(path));
     }
   }
@@ -404,6 +414,7 @@ class Flattener {
     } else if (const auto* polyline = Polyline(e)) {
       if (!Corners(path, ocs, polyline->corners, polyline->closed, polyline->elevation)) return;
       path.closed = polyline->closed;
+      path.width = polyline->width * scale;
     } else if (const auto* spline = std::get_if<DxfSpline>(&e.shape)) {
       if (!Spline(path, m, *spline, true)) return;
       path.closed = spline->closed;
@@ -412,6 +423,7 @@ class Flattener {
         PlanPath ring;
         if (!HatchPath(ring, ocs, hatchPath, hatch->elevation, scale)) return;
         ring.closed = true;
+        ring.solid = hatch->solid;
         out.push_back(std::move(ring));
       }
       return;

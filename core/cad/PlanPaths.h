@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,9 @@ struct PlanPath {
   bool closed = false;
   std::string layer;   // the layer as the drawing spells it
   std::string source;  // the entity for messages: "LWPOLYLINE 2F", "LINE 3A in block DESK (INSERT 4B)"
+  std::string block;   // the blocks that placed it, outermost first ("ROOM > DOOR"), empty for none
+  double width = 0;    // the width a polyline is drawn with, in drawing units
+  bool solid = false;  // the boundary of a solid-filled hatch
 };
 
 constexpr int kMaxBlockDepth = 16;
@@ -51,11 +55,15 @@ struct FlattenResult {
   // Entities placed, by layer and kind (an INSERT counts as one, and each entity it places counts too).
   std::map<std::pair<std::string, std::string>, std::size_t> counts;
   std::map<std::string, std::size_t> skipped;  // beyond the reader's: INSERTs of missing blocks, empty entities
+  std::map<std::string, std::size_t> hidden;   // entities not placed, by their layer (as the drawing spells it)
 };
 
+// Limits, and the layers not shown: an entity on an off or frozen layer is not placed (counted in `hidden`
+// instead); an INSERT on a frozen layer places nothing, one on an off layer places what is on other layers.
 struct FlattenLimits {
   std::size_t points = kMaxPlanPoints;
   std::size_t placed = kMaxPlacedEntities;
+  std::set<std::string> offLayers, frozenLayers;  // upper-case names
 };
 
 // `chord`: the largest distance between a curve and its chords, in drawing units (> 0).

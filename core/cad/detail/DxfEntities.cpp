@@ -1,5 +1,7 @@
 #include "cad/detail/DxfEntities.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -178,6 +180,7 @@ class EntityReader {
 
   void LwPolyline(DxfEntity& e, DxfLwPolyline& polyline) {
     int flags = 0;
+    double constant = 0, widest = 0;
     Groups(e, [&](const DxfPair& p) {
       if (p.code == 10) {
         if (!m_budget.Take(3, m_record, m_in)) return false;
@@ -190,10 +193,15 @@ class EntityReader {
         flags = m_in.Integer(p);
       } else if (p.code == 38) {
         polyline.elevation = m_in.Number(p);
+      } else if (p.code == 43) {
+        constant = m_in.Number(p);
+      } else if (p.code == 40 || p.code == 41) {
+        widest = std::max(widest, std::fabs(m_in.Number(p)));
       }
       return true;
     });
     polyline.closed = (flags & 1) != 0;
+    polyline.width = constant > 0 ? constant : widest;
   }
 
   DxfPolyline Polyline(DxfEntity& e, DxfRecordNotes* notes) {
@@ -202,6 +210,7 @@ class EntityReader {
     Groups(e, [&](const DxfPair& p) {
       if (p.code == 70) flags = m_in.Integer(p);
       if (p.code == 30) polyline.elevation = m_in.Number(p);
+      if (p.code == 40 || p.code == 41) polyline.width = std::max(polyline.width, std::fabs(m_in.Number(p)));
       return true;
     });
     polyline.closed = (flags & 1) != 0;
@@ -290,7 +299,9 @@ class EntityReader {
       else if (p.code == 30 && !sawPoint) {
         hatch.elevation = m_in.Number(p);
         sawPoint = true;
-      } else if (p.code == 210)
+      } else if (p.code == 70)
+        hatch.solid = m_in.Integer(p) == 1;
+      else if (p.code == 210)
         e.extrusion.x = m_in.Number(p);
       else if (p.code == 220)
         e.extrusion.y = m_in.Number(p);
