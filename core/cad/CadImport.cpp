@@ -16,6 +16,8 @@
 #include "cad/RoleArea.h"
 #include "cad/UnitCheck.h"
 #include "cad/UnitSamples.h"
+#include "cad/detail/Cancel.h"
+#include "cad/detail/Geos.h"
 #include "platform/MessageText.h"
 
 namespace egressa::cad {
@@ -116,7 +118,9 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   ImportResult result;
   ImportReport& report = result.report;
 
-  const DxfDrawing drawing = ReadDxf(bytes);
+  const std::atomic<bool>* cancel = options.cancel;
+  const DxfDrawing drawing = ReadDxf(bytes, cancel);
+  CheckCancel(cancel);
   if (!drawing.ok) {
     result.error = "not a readable DXF drawing: " + drawing.error;
     return result;
@@ -196,7 +200,9 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     if (state != drawing.layerStates.end() && state->second.frozen) limits.frozenLayers.insert(key);
   }
   auto flatten = [&](double metresPerUnit) {
-    return Flatten(drawing, options.chordMillimetres * 0.001 / metresPerUnit, limits);
+    FlattenResult made = Flatten(drawing, options.chordMillimetres * 0.001 / metresPerUnit, limits, cancel);
+    CheckCancel(cancel);
+    return made;
   };
   FlattenResult flat = flatten(unit ? unit->metres : 1.0);
   if (flat.ok) {
@@ -372,7 +378,9 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
                              : std::max({std::fabs(low[0]), std::fabs(low[1]), std::fabs(high[0]), std::fabs(high[1])});
     geometry.precision = SnapGrid(reach * report.scale) / report.scale;
   }
+  geometry.cancel = cancel;
   RoleAreaResult area = BuildRoleArea(byRole, geometry);
+  CheckCancel(cancel);
   report.closedOutlines = area.closedFloor;
   report.openOutlines = area.openFloor.count;
   report.obstacleOutlines = area.closedObstacles;
@@ -531,7 +539,9 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
 
   AreaMesh mesh;
   std::string error;
-  if (!TriangulateArea(result.polygons, SnapGrid(extent), &mesh, &error)) {
+  const bool triangulated = TriangulateArea(result.polygons, SnapGrid(extent), &mesh, &error, cancel);
+  CheckCancel(cancel);
+  if (!triangulated) {
     result.error = error;
     return result;
   }
@@ -548,16 +558,25 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   }
   report.vertices = floor.vertices.size();
   report.triangles = floor.triangles.size() / 3;
+  CheckCancel(cancel);
   result.floor = WriteFloorScene(floor, options.note);
+  CheckCancel(cancel);
   result.ok = true;
   return result;
 }
 
 }  // namespace
 
-ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options) {
+namespace {
+
+ImportResult Guarded(std::string_view bytes, const ImportOptions& options) {
   try {
     return Import(bytes, options);
+  } catch (const Cancelled&) {
+    ImportResult stopped;
+    stopped.cancelled = true;
+    stopped.error = std::string(kImportCancelled);
+    return stopped;
   } catch (const std::bad_alloc&) {
     ImportResult failed;
     failed.error = "there is not enough memory to import this drawing";
@@ -567,6 +586,16 @@ ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options)
     failed.error = std::string("the import failed: ") + e.what();
     return failed;
   }
+}
+
+}  // namespace
+
+ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options) {
+  const std::uint64_t stray = StrayGeosInterrupts();
+  ImportResult result = Guarded(bytes, options);
+  // A GEOS step interrupted for another import's cancellation (see detail/Geos.h): the import is run again.
+  if (!result.ok && !result.cancelled && StrayGeosInterrupts() != stray) result = Guarded(bytes, options);
+  return result;
 }
 
 std::string ReportText(const ImportReport& r) {

@@ -10,57 +10,13 @@
 #include <new>
 #include <utility>
 
+#include "cad/detail/Cancel.h"
+#include "cad/detail/Geos.h"
 #include "platform/MessageText.h"
 
 namespace egressa::cad {
 
 namespace {
-
-// One GEOS context for a call, with the last error it reported.
-class Context {
- public:
-  Context() : m_handle(GEOS_init_r()) { GEOSContext_setErrorMessageHandler_r(m_handle, &Context::OnError, this); }
-  ~Context() { GEOS_finish_r(m_handle); }
-  Context(const Context&) = delete;
-  Context& operator=(const Context&) = delete;
-
-  GEOSContextHandle_t operator*() const { return m_handle; }
-  std::string TakeError() {
-    std::string e = m_error.empty() ? std::string("the geometry library failed") : m_error;
-    m_error.clear();
-    return e;
-  }
-
- private:
-  static void OnError(const char* message, void* self) {
-    if (message != nullptr) static_cast<Context*>(self)->m_error = message;
-  }
-  GEOSContextHandle_t m_handle;
-  std::string m_error;
-};
-
-struct Deleter {
-  GEOSContextHandle_t handle;
-  void operator()(GEOSGeometry* g) const {
-    if (g != nullptr) GEOSGeom_destroy_r(handle, g);
-  }
-};
-using Geometry = std::unique_ptr<GEOSGeometry, Deleter>;
-
-struct PreparedDeleter {
-  GEOSContextHandle_t handle;
-  void operator()(const GEOSPreparedGeometry* g) const {
-    if (g != nullptr) GEOSPreparedGeom_destroy_r(handle, g);
-  }
-};
-using Prepared = std::unique_ptr<const GEOSPreparedGeometry, PreparedDeleter>;
-
-struct TreeDeleter {
-  GEOSContextHandle_t handle;
-  void operator()(GEOSSTRtree* t) const {
-    if (t != nullptr) GEOSSTRtree_destroy_r(handle, t);
-  }
-};
 
 // A GEOS failure, carried to the one place that turns it into the result's error.
 struct Failed {
@@ -69,20 +25,18 @@ struct Failed {
 
 class Work {
  public:
-  explicit Work(const RoleAreaOptions& options) : m_options(options) {}
+  explicit Work(const RoleAreaOptions& options) : m_options(options), m_geos(options.cancel) {}
 
   RoleAreaResult Run(const RolePaths& paths);
 
  private:
-  Geometry Own(GEOSGeometry* g) const { return Geometry(g, Deleter{*m_geos}); }
+  Geometry Own(GEOSGeometry* g) const { return m_geos.Own(g); }
   Geometry Must(GEOSGeometry* g, const char* step) {
     if (g == nullptr) throw Failed{std::string(step) + ": " + m_geos.TakeError()};
     return Own(g);
   }
   Geometry Empty() { return Must(GEOSGeom_createEmptyPolygon_r(*m_geos), "an empty area"); }
-  Prepared Prepare(const GEOSGeometry* g) const {
-    return Prepared(GEOSPrepare_r(*m_geos, g), PreparedDeleter{*m_geos});
-  }
+  Prepared Prepare(const GEOSGeometry* g) const { return m_geos.Prepare(g); }
 
   // ---- shapes ----
   Geometry Line(const std::vector<PlanPoint>& points, bool closed);
@@ -116,7 +70,7 @@ class Work {
   Geometry NestedOutlines(std::vector<PlanPath> rings, std::size_t* duplicates, std::size_t* degenerate);
 
   const RoleAreaOptions& m_options;
-  Context m_geos;
+  Geos m_geos;
   double m_grid = 0;  // the precision lines are noded at
 };
 
@@ -304,7 +258,7 @@ std::vector<Geometry> Work::Repaired(const RolePath& role, std::vector<OutlineFa
 // side they enclose is unclear, and they are merged instead.
 Geometry Work::NestedOutlines(std::vector<PlanPath> rings, std::size_t* duplicates, std::size_t* degenerate) {
   if (rings.empty()) return Empty();
-  AreaResult nested = BuildArea(rings, {});
+  AreaResult nested = BuildArea(rings, {}, m_options.cancel);
   if (duplicates != nullptr) *duplicates += nested.duplicates;
   if (degenerate != nullptr) *degenerate += nested.degenerate;
   if (nested.ok) return FromPolygons(nested.polygons);
@@ -347,6 +301,7 @@ Work::Faces Work::Arrange(std::vector<std::vector<PlanPoint>> openLines, std::ve
   };
   std::vector<std::pair<std::size_t, int>> freeEnds;  // (line, 0 start / 1 end) not joined
   for (std::size_t i = 0; i < openCount; ++i) {
+    m_geos.CheckCancel();
     std::vector<PlanPoint>& points = openLines[i];
     if (lines[i] == nullptr || points.size() < 2) continue;
     if (points.size() >= 3 && points.front().x == points.back().x && points.front().y == points.back().y) continue;
@@ -493,6 +448,7 @@ std::vector<int> Work::HoleDepths(const std::vector<Geometry>& faces) {
   }
   std::vector<std::size_t> parent(n, n);
   for (std::size_t j = 0; j < n; ++j) {
+    m_geos.CheckCancel();
     const int holes = GEOSGetNumInteriorRings_r(*m_geos, faces[j].get());
     for (int h = 0; h < holes; ++h) {
       std::vector<PlanPoint> ring = Points(GEOSGetInteriorRingN_r(*m_geos, faces[j].get(), h));
@@ -566,7 +522,7 @@ Geometry Work::FloorRegion(const std::vector<RolePath>& floor, const std::vector
   if (doors.empty() && joined.open.empty()) {
     std::vector<PlanPath> all = rings;
     all.insert(all.end(), joined.closed.begin(), joined.closed.end());
-    AreaResult nested = BuildArea(all, {});
+    AreaResult nested = BuildArea(all, {}, m_options.cancel);
     if (nested.ok || open.empty()) {
       result.duplicates += nested.duplicates;
       result.degenerate += nested.degenerate;
@@ -591,6 +547,7 @@ Geometry Work::FloorRegion(const std::vector<RolePath>& floor, const std::vector
   const std::vector<int> depth = HoleDepths(arranged.faces);
   std::vector<Geometry> kept;
   for (std::size_t i = 0; i < arranged.faces.size(); ++i) {
+    m_geos.CheckCancel();
     if (depth[i] % 2 == 0 && !Thin(arranged.faces[i].get())) kept.push_back(std::move(arranged.faces[i]));
   }
   return Union(kept);
@@ -690,7 +647,7 @@ Geometry Work::Obstacles(const std::vector<RolePath>& obstacles, RoleAreaResult&
     ++result.closedObstacles;
     for (Geometry& g : Repaired(role, result.faults, &result.degenerate)) parts.push_back(std::move(g));
   }
-  JoinResult joined = JoinPaths(std::move(pieces), m_options.join);
+  JoinResult joined = JoinPaths(std::move(pieces), m_options.join, m_options.cancel);
   result.openObstacles.count += joined.open.size();
   // Chains joined from open pieces that enclose nothing were never drawn as outlines: no fault of the drawing.
   std::vector<OutlineFault> chainFaults;
@@ -801,8 +758,8 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
     };
     ringsOf(paths.floor, floorRings, floorOpen, &result.closedFloor);
     ringsOf(paths.obstacles, obstacleRings, obstacleOpen, &result.closedObstacles);
-    JoinResult floorJoined = JoinPaths(floorOpen, m_options.join);
-    JoinResult obstacleJoined = JoinPaths(obstacleOpen, m_options.join);
+    JoinResult floorJoined = JoinPaths(floorOpen, m_options.join, m_options.cancel);
+    JoinResult obstacleJoined = JoinPaths(obstacleOpen, m_options.join, m_options.cancel);
     if (floorJoined.open.empty()) {
       result.closedFloor += floorJoined.closed.size();
       result.closedObstacles += obstacleJoined.closed.size();
@@ -811,7 +768,7 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
       obstacleRings.insert(obstacleRings.end(), obstacleJoined.closed.begin(), obstacleJoined.closed.end());
       // Closed outlines without area were counted as faults; BuildArea counts them again.
       const std::size_t before = result.degenerate;
-      AreaResult area = BuildArea(floorRings, obstacleRings);
+      AreaResult area = BuildArea(floorRings, obstacleRings, m_options.cancel);
       result.degenerate = std::max(before, area.degenerate);
       result.duplicates = area.duplicates;
       if (!area.ok) {
@@ -907,6 +864,8 @@ RoleAreaResult BuildRoleArea(const RolePaths& paths, const RoleAreaOptions& opti
   try {
     Work work(options);
     return work.Run(paths);
+  } catch (const Cancelled& cancelled) {
+    failed.error = cancelled.what();
   } catch (const Failed& f) {
     failed.error = "the geometry failed while " + f.what;
   } catch (const std::bad_alloc&) {

@@ -27,9 +27,12 @@
 // only closing made (the fillets in the building's outer corners, shafts narrower than a door is wide) is left out.
 //
 // Contract: pure, no exceptions (GEOS's own failures come back as messages), bounded by GEOS's own time on the
-// paths given: about n log n for plans whose outlines do not all overlap. Coordinates are drawing units.
+// paths given: about n log n for plans whose outlines do not all overlap. Coordinates are drawing units. A
+// cancellation flag (options.cancel) is polled in every long loop and by GEOS (detail/Cancel.h): once set, the
+// call fails soon.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -58,6 +61,7 @@ struct RoleAreaOptions {
   // The grid the floor is snapped to once made (0: none): the floor file's grid in drawing units, so that slivers
   // thinner than the file can hold are gone before the floor is cut into triangles.
   double precision = 0;
+  const std::atomic<bool>* cancel = nullptr;  // set by another thread to stop (the result then fails)
 };
 
 struct OutlineFault {
