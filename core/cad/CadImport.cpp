@@ -10,9 +10,11 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "cad/DrawingText.h"
 #include "cad/DxfReader.h"
 #include "cad/LayerRoles.h"
 #include "cad/PlanPaths.h"
+#include "cad/PointsInArea.h"
 #include "cad/RoleArea.h"
 #include "cad/UnitCheck.h"
 #include "cad/UnitSamples.h"
@@ -39,6 +41,26 @@ std::string Join(const std::vector<std::string>& names) {
 }
 
 std::string Place(double x, double y) { return "(" + text::MessageNumber(x) + ", " + text::MessageNumber(y) + ")"; }
+
+// An open arc of 70 to 110 degrees with a radius of 0.55 to 1.4 m: a door's swing (the circle through its ends
+// and its middle point).
+bool DoorSwing(const PlanPath& path, double toDrawing) {
+  if (path.closed || path.points.size() < 3 || path.source.rfind("ARC", 0) != 0) return false;
+  const PlanPoint& a = path.points.front();
+  const PlanPoint& b = path.points[path.points.size() / 2];
+  const PlanPoint& c = path.points.back();
+  const double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+  if (d == 0) return false;
+  const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
+  const double ux = (a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d;
+  const double uy = (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d;
+  const double radius = std::hypot(a.x - ux, a.y - uy);
+  const double millimetres = radius / toDrawing;
+  if (!(millimetres >= 550 && millimetres <= 1400)) return false;
+  const double chord = std::hypot(a.x - c.x, a.y - c.y);
+  const double sweep = 2 * std::asin(std::min(1.0, chord / (2 * radius))) * 180 / 3.14159265358979323846;
+  return sweep >= 70 && sweep <= 110;
+}
 
 // A join tolerance in millimetres, rounded up to a round figure above `gap` drawing units.
 std::string ToleranceAbove(double gapMillimetres) {
@@ -327,6 +349,8 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     if (!path.block.empty() && (role == LayerRole::kWalls || role == LayerRole::kFloor) && doorBlock(path.block)) {
       role = LayerRole::kDoors;
     }
+    // A quarter arc of a door's reach on a wall layer is a door's swing, not a wall.
+    if (role == LayerRole::kWalls && DoorSwing(path, toDrawing)) role = LayerRole::kDoors;
     RolePath rolePath;
     rolePath.path = std::move(path);
     rolePath.hatch = rolePath.path.source.rfind("HATCH", 0) == 0;
@@ -512,6 +536,25 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
       to.push_back(std::move(w));
     }
   };
+  // Room names: the texts that stand on the floor, in world units, as their words without formatting.
+  {
+    std::vector<PlanPoint> at;
+    std::vector<const DxfText*> texts;
+    for (const DxfText& t : drawing.texts) {
+      const std::string key = UpperName(t.layer);
+      if (limits.offLayers.count(key) != 0 || limits.frozenLayers.count(key) != 0) continue;
+      // A text on a plane seen from below (its normal down) stands mirrored in x.
+      at.push_back({t.extrusion.z < 0 ? -t.at.x : t.at.x, t.at.y});
+      texts.push_back(&t);
+    }
+    for (std::size_t i : PointsInArea(area.floor, at, cancel)) {
+      std::string words = PlainText(texts[i]->text);
+      if (words.empty()) continue;
+      const PlanPoint w = toWorld(at[i]);
+      result.labels.push_back(PlanLabel{std::move(words), w.x, w.y, std::fabs(texts[i]->height) * s});
+    }
+    CheckCancel(cancel);
+  }
   toWorldPolygons(area.walls, result.walls);
   toWorldPolygons(area.obstacles, result.obstacles);
   if (result.polygons.size() > 1) {

@@ -34,6 +34,7 @@
 #include "cad/PlanArea.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/FloorWriter.h"
+#include "floorplan/PlanFile.h"
 #include "model/ScenarioFacts.h"
 
 namespace egressa::cad {
@@ -143,7 +144,8 @@ struct ImportResult {
   std::vector<AreaPolygon> polygons;  // the area in world units: x, and z in the points' y
   std::vector<AreaPolygon> walls;     // wall material and obstacles, in world units, for a preview
   std::vector<AreaPolygon> obstacles;
-  std::string floor;  // the floor scene's bytes
+  std::vector<PlanLabel> labels;  // room names: the texts that stand on the floor, in world units
+  std::string floor;              // the floor scene's bytes
   ImportReport report;
 };
 

@@ -828,8 +828,13 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
                  "parting touching holes");
     floor = Must(GEOSBufferWithStyle_r(*m_geos, floor.get(), apart, 1, GEOSBUF_CAP_FLAT, GEOSBUF_JOIN_MITRE, 10),
                  "parting touching holes");
-    floor =
-        Must(GEOSGeom_setPrecision_r(*m_geos, floor.get(), m_options.precision, 0), "snapping the floor to its grid");
+    // Where GEOS cannot snap (a topology it finds conflicting), the floor stays as made: the triangles' own
+    // rounding copes with most of it.
+    if (Geometry snapped = Own(GEOSGeom_setPrecision_r(*m_geos, floor.get(), m_options.precision, 0))) {
+      floor = std::move(snapped);
+    } else {
+      m_geos.TakeError();
+    }
   }
   // Overlays give valid results; slivers thinner than the grid are dropped by the triangulation's rounding.
   Collect(floor.get(), result.floor);
