@@ -469,11 +469,24 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     if (area.faults.size() > shown) w += "; and " + std::to_string(area.faults.size() - shown) + " more";
     result.warnings.push_back(w + "; redraw them as loops that do not cross themselves to use them as drawn");
   }
+  if (area.widerDoorGain > 0) {
+    result.warnings.push_back(
+        "openings in the walls wider than the door width (" + text::MessageNumber(options.doorWidthMillimetres) +
+        " mm) leave part of the plan outside the floor: closing openings up to " +
+        text::MessageNumber(2 * options.doorWidthMillimetres) + " mm would add " +
+        text::MessageNumber(area.widerDoorGain * metres * metres) +
+        " m2 to it; if they are doorways (an entrance, a corridor's end), " +
+        (options.doorWidthAdvice.empty() ? "give --door-width " + text::MessageNumber(2 * options.doorWidthMillimetres)
+                                         : options.doorWidthAdvice));
+  }
   if (area.enclosed > 0 && area.area < 0.35 * area.enclosed) {
-    result.warnings.push_back("the floor is " + text::MessageNumber(100 * area.area / area.enclosed) +
-                              " % of the area its outlines enclose (" +
-                              text::MessageNumber(area.enclosed * metres * metres) +
-                              " m2): check the layers' roles (a wall layer chosen as floor gives the wall material)");
+    result.warnings.push_back(
+        "the floor is " + text::MessageNumber(100 * area.area / area.enclosed) + " % of the area its " +
+        (area.fromWalls ? "walls span" : "outlines enclose") + " (" +
+        text::MessageNumber(area.enclosed * metres * metres) + " m2): " +
+        (area.fromWalls ? "the walls enclose little of it; choose the layers of the floor, or give a larger door "
+                          "width if the walls' openings are doorways"
+                        : "check the layers' roles (a wall layer chosen as floor gives the wall material)"));
   }
 
   // World units: x = X * scale, z = -Y * scale, then centred.

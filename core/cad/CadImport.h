@@ -100,6 +100,8 @@ struct ImportOptions {
   std::string joinAdvice;
   // Set by another thread to stop the import; must outlive the call. None: the import runs to its end.
   const std::atomic<bool>* cancel = nullptr;
+  // How a wider door width is given ("raise Door width" in a window; empty: the command line's --door-width).
+  std::string doorWidthAdvice;
   // The likely unit as a message names it, with {words} and {unit} for its words and its name.
   std::string likelyUnitAdvice = "{words} (--unit {unit})";
 };

@@ -66,7 +66,7 @@ class Work {
   Geometry FloorRegion(const std::vector<RolePath>& floor, const std::vector<RolePath>& doors, RoleAreaResult& result);
   Geometry Walls(const std::vector<RolePath>& walls, RoleAreaResult& result);
   Geometry Obstacles(const std::vector<RolePath>& obstacles, RoleAreaResult& result);
-  Geometry EnclosedByWalls(const GEOSGeometry* walls);
+  Geometry EnclosedByWalls(const GEOSGeometry* walls, double doorWidth);
   Geometry NestedOutlines(std::vector<PlanPath> rings, std::size_t* duplicates, std::size_t* degenerate);
 
   const RoleAreaOptions& m_options;
@@ -665,8 +665,8 @@ Geometry Work::Obstacles(const std::vector<RolePath>& obstacles, RoleAreaResult&
 }
 
 // The area the walls enclose, less the walls: see the header.
-Geometry Work::EnclosedByWalls(const GEOSGeometry* walls) {
-  const double r = m_options.doorWidth / 2;
+Geometry Work::EnclosedByWalls(const GEOSGeometry* walls, double doorWidth) {
+  const double r = doorWidth / 2;
   Geometry grown = Must(GEOSBuffer_r(*m_geos, walls, r, 4), "closing the openings");
   Geometry closed = Must(GEOSBuffer_r(*m_geos, grown.get(), -r, 4), "closing the openings");
   grown.reset();
@@ -812,8 +812,15 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
     floor = Must(GEOSDifference_r(*m_geos, region.get(), wallShape.get()), "taking out the walls");
   } else if (walls) {
     result.fromWalls = true;
-    floor = EnclosedByWalls(wallShape.get());
+    floor = EnclosedByWalls(wallShape.get(), m_options.doorWidth);
     region = Fill(floor.get());
+    // Openings wider than a door leave what lies behind them outside: how much more twice the width would take.
+    if (Geometry wider = EnclosedByWalls(wallShape.get(), 2 * m_options.doorWidth)) {
+      const double now = Area(floor.get()), then = Area(wider.get());
+      if (then > 1.2 * now && then - now > 4 * m_options.doorWidth * m_options.doorWidth) {
+        result.widerDoorGain = then - now;
+      }
+    }
   } else {
     result.error = "no layer gives the floor: choose floor layers, or the layers that hold the walls";
     return result;
@@ -850,6 +857,8 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
   outer.push_back(Fill(region.get()));
   outer.push_back(Fill(wallShape.get()));
   outer.push_back(Fill(blocked.get()));
+  // Walls drawn as thin lines enclose nothing of their own: the hull of their material stands for what they span.
+  if (result.fromWalls) outer.push_back(Must(GEOSConvexHull_r(*m_geos, wallShape.get()), "the walls' hull"));
   Geometry all = Union(outer);
   result.enclosed = Area(all.get());
   if (result.floor.empty() || !(result.area > 0)) {

@@ -89,6 +89,8 @@ struct RoleAreaResult {
   double enclosed = 0;                 // the area within the outermost outlines of floor, walls and obstacles
   bool fromWalls = false;              // the floor is the area the walls enclose
   bool noRegion = false;               // the floor paths enclose nothing (error says so)
+  double widerDoorGain = 0;            // from walls: how much more floor closing openings of twice the door
+                                       // width would give, when that is much (0: not)
   bool arrangement = false;            // the floor's outlines were formed as an arrangement
   std::vector<OutlineFault> faults;    // in the paths' order: floor, walls, obstacles
   OpenPieces openFloor, openObstacles;
