@@ -306,7 +306,7 @@ TEST(ImportRunner, ImportsTheNewestRequestAndDropsThoseItOvertook) {
   std::mutex mutex;
   std::condition_variable changed;
   bool started = false, released = false;
-  ImportRunner::Importer held = [&](std::string_view bytes, const ImportOptions& options) {
+  ImportRunner::Importer held = [&](std::string_view bytes, const ImportOptions& options, const std::atomic<bool>&) {
     {
       std::unique_lock<std::mutex> lock(mutex);
       if (!started) {
@@ -342,7 +342,8 @@ TEST(ImportRunner, ImportsTheNewestRequestAndDropsThoseItOvertook) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_DOUBLE_EQ(result.report.scale, static_cast<double>(generation)) << "made with that request's options";
   }
-  EXPECT_EQ(generations, (std::vector<std::uint64_t>{1, 5})) << "the one under way and the newest; none between";
+  // The import under way was cancelled by the next request (and calls nobody back), those between replaced.
+  EXPECT_EQ(generations, (std::vector<std::uint64_t>{5})) << "the newest only";
   EXPECT_FALSE(runner.Busy());
 }
 
