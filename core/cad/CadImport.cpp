@@ -601,6 +601,25 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     result.error = error;
     return result;
   }
+  if (options.fill) {
+    // The preview's fill: the floor's own triangles, and those of the walls and obstacles (where they cannot be
+    // cut into triangles the preview shows their outline alone).
+    auto corners = [](const AreaMesh& m, std::vector<float>& out) {
+      for (std::uint32_t i : m.triangles) {
+        out.push_back(static_cast<float>(m.vertices[i].x));
+        out.push_back(static_cast<float>(m.vertices[i].y));
+      }
+    };
+    corners(mesh, result.fill.floor);
+    for (const auto& [from, to] :
+         {std::pair<const std::vector<AreaPolygon>*, std::vector<float>*>{&result.walls, &result.fill.walls},
+          std::pair<const std::vector<AreaPolygon>*, std::vector<float>*>{&result.obstacles, &result.fill.obstacles}}) {
+      AreaMesh part;
+      std::string why;
+      if (!from->empty() && TriangulateArea(*from, SnapGrid(extent), &part, &why, cancel)) corners(part, *to);
+      CheckCancel(cancel);
+    }
+  }
   FloorMesh floor;
   floor.vertices.reserve(mesh.vertices.size());
   for (const PlanPoint& v : mesh.vertices) {

@@ -100,6 +100,8 @@ struct ImportOptions {
   std::string joinAdvice;
   // Set by another thread to stop the import; must outlive the call. None: the import runs to its end.
   const std::atomic<bool>* cancel = nullptr;
+  // Also give the fill of a preview (ImportResult::fill): the triangles of the floor, the walls and the obstacles.
+  bool fill = false;
   // How a wider door width is given ("raise Door width" in a window; empty: the command line's --door-width).
   std::string doorWidthAdvice;
   // The likely unit as a message names it, with {words} and {unit} for its words and its name.
@@ -147,7 +149,12 @@ struct ImportResult {
   std::vector<AreaPolygon> walls;     // wall material and obstacles, in world units, for a preview
   std::vector<AreaPolygon> obstacles;
   std::vector<PlanLabel> labels;  // room names: the texts that stand on the floor, in world units
-  std::string floor;              // the floor scene's bytes
+  // When asked for (ImportOptions::fill): world x and z of each triangle corner of the floor, the walls and the
+  // obstacles, three corners to a triangle.
+  struct Fill {
+    std::vector<float> floor, walls, obstacles;
+  } fill;
+  std::string floor;  // the floor scene's bytes
   ImportReport report;
 };
 

@@ -111,9 +111,9 @@ DialogServices CompleteServices(DialogServices services) {
   if (!services.openFileSystem) services.openFileSystem = OpenFileSystem;
   if (services.programFolder.empty()) paths::ProgramFolder(&services.programFolder);
   if (!services.importDrawing) {
-    services.importDrawing = [open = services.openFileSystem, show = services.showMessage](wxWindow* owner,
-                                                                                           const std::string& drawing) {
-      return ImportDrawingWithPage(owner, drawing, DrawingImportServices{nullptr, open},
+    services.importDrawing = [open = services.openFileSystem, show = services.showMessage,
+                              settings = services.settingsFolder](wxWindow* owner, const std::string& drawing) {
+      return ImportDrawingWithPage(owner, drawing, DrawingImportServices{nullptr, open, settings},
                                    [&](const std::string& error) { show(owner, MessageKind::kError, error, ""); });
     };
   }

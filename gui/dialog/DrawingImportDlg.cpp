@@ -8,9 +8,9 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
+#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -19,6 +19,7 @@
 #include "dialog/Actions.h"
 #include "dialog/ShownText.h"
 #include "dialog/WrappingText.h"
+#include "editing/DrawingChoices.h"
 #include "editing/ImportRunner.h"
 #include "floorview/FloorView.h"
 #include "platform/MessageText.h"
@@ -37,6 +38,22 @@ wxString UnitLabel(const cad::DrawingUnit& unit) {
 wxString OwnUnitLabel(const cad::DrawingUnit& unit) { return "The drawing's own: " + UnitLabel(unit); }
 
 constexpr char kNoOwnUnit[] = "None given by the drawing: choose one";
+
+const char* RoleLabel(cad::LayerRole role) {
+  switch (role) {
+    case cad::LayerRole::kFloor:
+      return "Floor";
+    case cad::LayerRole::kWalls:
+      return "Walls";
+    case cad::LayerRole::kDoors:
+      return "Doors";
+    case cad::LayerRole::kObstacles:
+      return "Obstacles";
+    case cad::LayerRole::kIgnored:
+      break;
+  }
+  return "Ignored";
+}
 
 }  // namespace
 
@@ -63,6 +80,15 @@ std::optional<std::string> ImportDrawingWithPage(wxWindow* parent, const std::st
   if (failed) {
     showError("The drawing cannot be imported: " + Describe(*failed) + ". Nothing was changed.");
     return std::nullopt;
+  }
+  if (!services.settingsFolder.empty()) {
+    std::unique_ptr<FileSystem> settings;
+    if (!open(services.settingsFolder, &settings)) {
+      if (std::optional<cad::ImportOptions> remembered =
+              cad::RememberedChoices(*settings, paths::Absolute(drawing, paths::Parent(drawing)))) {
+        page->UseRemembered(*remembered);
+      }
+    }
   }
   CDrawingImportDlg dialog(parent, std::move(page), services);
   if (dialog.ShowModal() != wxID_OK || dialog.FloorFile().empty()) return std::nullopt;
@@ -92,7 +118,12 @@ CDrawingImportDlg::CDrawingImportDlg(wxWindow* parent, std::unique_ptr<cad::Draw
           const bool hadLayers = m_page->FirstResultTaken();
           const bool taken = m_page->Accept(generation, std::move(*shared));
           if (!hadLayers && m_page->FirstResultTaken()) ShowLayers();
-          if (taken) ShowResult();
+          if (taken) {
+            ShowResult();
+            ShowLayers();
+            // Choices remembered for the drawing are taken once its layers are known: import with them.
+            if (m_page->State() == cad::PageState::kImporting) OptionsChanged();
+          }
         });
       });
   ShowText();
@@ -111,15 +142,18 @@ void CDrawingImportDlg::CreateControls() {
   // Its text comes once the layout has given it a width (below), so it wraps at that width.
   auto* intro = new CWrappingText(this, wxID_ANY, 2, false);
 
-  wxStaticText* floorLabel = label("&Floor layers");
-  m_floorLayers = new wxCheckListBox(this, kFloorLayers);
-  m_floorLayers->SetMinSize(FromDIP(wxSize(220, 110)));
-  auto* floorHint = new wxStaticText(this, wxID_ANY, "None checked: every layer not used for obstacles.");
-  wxStaticText* obstacleLabel = label("&Obstacle layers");
-  m_obstacleLayers = new wxCheckListBox(this, kObstacleLayers);
-  m_obstacleLayers->SetMinSize(FromDIP(wxSize(220, 110)));
-  auto* obstacleHint = new wxStaticText(this, wxID_ANY, "Their closed outlines are holes: columns, shafts.");
-  for (wxStaticText* hint : {floorHint, obstacleHint}) hint->SetFont(hint->GetFont().Smaller());
+  wxStaticText* layersLabel = label("&Layers");
+  m_layers = new wxListCtrl(this, kLayers, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
+  m_layers->SetMinSize(FromDIP(wxSize(300, 200)));
+  m_layers->AppendColumn("Layer");
+  m_layers->AppendColumn("Role");
+  m_layers->AppendColumn("Read on it");
+  wxStaticText* roleLabel = label("R&ole of the layer:");
+  m_role = new wxChoice(this, kRole);
+  for (cad::LayerRole role : kRoles) m_role->Append(RoleLabel(role));
+  auto* rolesHint =
+      new wxStaticText(this, wxID_ANY, "Until you choose a role, each layer has the one its name suggests.");
+  rolesHint->SetFont(rolesHint->GetFont().Smaller());
 
   wxStaticText* unitLabel = label("&Unit of the drawing:");
   m_unit = new wxChoice(this, kUnit);
@@ -137,6 +171,11 @@ void CDrawingImportDlg::CreateControls() {
   m_unitsPerMetre = new wxTextCtrl(this, kUnitsPerMetre, ShownText(text::MessageNumber(cad::kDefaultUnitsPerMetre)));
   wxStaticText* joinLabel = label("&Join ends within (mm):");
   m_joinTolerance = new wxTextCtrl(this, kJoinTolerance, ShownText(text::MessageNumber(cad::kDefaultJoinMillimetres)));
+  wxStaticText* wallLabel = label("Wall t&hickness (mm):");
+  m_wallThickness =
+      new wxTextCtrl(this, kWallThickness, ShownText(text::MessageNumber(cad::kDefaultWallThicknessMillimetres)));
+  wxStaticText* doorLabel = label("&Door width (mm):");
+  m_doorWidth = new wxTextCtrl(this, kDoorWidth, ShownText(text::MessageNumber(cad::kDefaultDoorWidthMillimetres)));
   m_centre = new wxCheckBox(this, kCentre, "C&entre the floor on the origin");
   m_centre->SetValue(m_page->Options().centre);
 
@@ -156,12 +195,16 @@ void CDrawingImportDlg::CreateControls() {
   save->SetDefault();
   auto* cancel = new wxButton(this, wxID_CANCEL, "&Cancel");
 
-  m_floorLayers->SetToolTip(
-      "The layers whose closed outlines make the walkable area; none checked: every layer "
-      "that is not an obstacle layer. Space checks the layer selected.");
-  m_obstacleLayers->SetToolTip(
-      "The layers whose closed outlines are cut out of the floor (columns, shafts, "
-      "furniture). A layer is floor or obstacle, not both.");
+  m_layers->SetToolTip(
+      "Every layer of the drawing, with its role and what was read on it; choose a layer and its role below. "
+      "Layers that are off or frozen are not read unless you give them a role.");
+  m_role->SetToolTip(
+      "Floor: its outlines and lines enclose the walkable area. Walls: wall material, however drawn. Doors: "
+      "they close the openings they sit in. Obstacles: their closed outlines are cut out. Ignored: not read.");
+  m_wallThickness->SetToolTip("How thick a wall drawn as one line without a width is");
+  m_doorWidth->SetToolTip(
+      "The widest opening closed when the building's outline is made from its walls, so that doors in the outer "
+      "wall close it");
   m_unit->SetToolTip("The length one drawing unit stands for: the drawing's own ($INSUNITS) unless you choose one");
   m_unitsPerMetre->SetToolTip(
       "How many world units make a metre: 10 unless changed, so an exit bar of 10 units is "
@@ -176,17 +219,20 @@ void CDrawingImportDlg::CreateControls() {
 
   // Layout: the options on the left, the preview and the report on the right, the buttons under both.
   auto* left = new wxBoxSizer(wxVERTICAL);
-  left->Add(floorLabel, 0, wxBOTTOM, gap / 2);
-  left->Add(m_floorLayers, 1, wxEXPAND);
-  left->Add(floorHint, 0, wxTOP | wxBOTTOM, gap / 2);
-  left->Add(obstacleLabel, 0, wxTOP | wxBOTTOM, gap / 2);
-  left->Add(m_obstacleLayers, 1, wxEXPAND);
-  left->Add(obstacleHint, 0, wxTOP | wxBOTTOM, gap / 2);
+  left->Add(layersLabel, 0, wxBOTTOM, gap / 2);
+  left->Add(m_layers, 1, wxEXPAND);
+  auto* roleRow = new wxBoxSizer(wxHORIZONTAL);
+  roleRow->Add(roleLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+  roleRow->Add(m_role, 1, wxEXPAND);
+  left->Add(roleRow, 0, wxEXPAND | wxTOP, gap / 2);
+  left->Add(rolesHint, 0, wxTOP | wxBOTTOM, gap / 2);
   auto* fields = new wxFlexGridSizer(2, wxSize(gap, gap));
   fields->AddGrowableCol(1);
   for (const auto& [text, field] : {std::pair<wxWindow*, wxWindow*>{unitLabel, m_unit},
                                     std::pair<wxWindow*, wxWindow*>{perMetreLabel, m_unitsPerMetre},
-                                    std::pair<wxWindow*, wxWindow*>{joinLabel, m_joinTolerance}}) {
+                                    std::pair<wxWindow*, wxWindow*>{joinLabel, m_joinTolerance},
+                                    std::pair<wxWindow*, wxWindow*>{wallLabel, m_wallThickness},
+                                    std::pair<wxWindow*, wxWindow*>{doorLabel, m_doorWidth}}) {
     fields->Add(text, 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(field, 1, wxEXPAND);
   }
@@ -216,15 +262,23 @@ void CDrawingImportDlg::CreateControls() {
       "Choose what of " + paths::FileName(m_page->DrawingPath()) +
       " makes the floor; the preview shows it from above at true scale. World units per metre default to 10, so an "
       "exit bar of 10 units is 1 m wide."));
-  m_labelTargets = {{floorLabel, m_floorLayers},      {obstacleLabel, m_obstacleLayers}, {unitLabel, m_unit},
-                    {perMetreLabel, m_unitsPerMetre}, {joinLabel, m_joinTolerance},      {previewLabel, m_preview},
-                    {reportLabel, m_report}};
+  m_labelTargets = {{layersLabel, m_layers},          {roleLabel, m_role},          {unitLabel, m_unit},
+                    {perMetreLabel, m_unitsPerMetre}, {joinLabel, m_joinTolerance}, {wallLabel, m_wallThickness},
+                    {doorLabel, m_doorWidth},         {previewLabel, m_preview},    {reportLabel, m_report}};
   // The tab order follows the screen: the options down the left, then the preview, the report and the buttons.
   m_preview->MoveAfterInTabOrder(m_centre);
   m_report->MoveAfterInTabOrder(m_preview);
 
-  m_floorLayers->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent& event) { OnLayerChecked(true, event.GetInt()); });
-  m_obstacleLayers->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent& event) { OnLayerChecked(false, event.GetInt()); });
+  m_layers->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { ShowRole(); });
+  m_role->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnRoleChosen(); });
+  m_wallThickness->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    m_page->SetWallThickness(std::string(m_wallThickness->GetValue().utf8_str()));
+    OptionsChanged();
+  });
+  m_doorWidth->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    m_page->SetDoorWidth(std::string(m_doorWidth->GetValue().utf8_str()));
+    OptionsChanged();
+  });
   m_unit->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
     const int index = m_unit->GetSelection();
     const std::vector<cad::DrawingUnit> units = cad::KnownUnits();
@@ -244,35 +298,63 @@ void CDrawingImportDlg::CreateControls() {
     m_page->SetCentre(m_centre->GetValue());
     OptionsChanged();
   });
-  m_floorLayers->SetFocus();
+  m_layers->SetFocus();
 }
 
 void CDrawingImportDlg::ShowLayers() {
-  const std::vector<std::string>& layers = m_page->Layers();
-  for (wxCheckListBox* list : {m_floorLayers, m_obstacleLayers}) {
-    if (list->GetCount() != layers.size()) {
-      list->Clear();
-      for (const std::string& layer : layers) list->Append(ShownText(layer));
-    }
+  const std::vector<cad::PageLayer>& layers = m_page->LayerFacts();
+  if (static_cast<std::size_t>(m_layers->GetItemCount()) != layers.size()) {
+    m_layers->DeleteAllItems();
+    for (std::size_t i = 0; i < layers.size(); ++i)
+      m_layers->InsertItem(static_cast<long>(i), ShownText(layers[i].name));
+    if (!layers.empty())
+      m_layers->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   }
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    const cad::LayerUse use = m_page->Use(layers[i]);
-    m_floorLayers->Check(static_cast<unsigned>(i), use == cad::LayerUse::kFloor);
-    m_obstacleLayers->Check(static_cast<unsigned>(i), use == cad::LayerUse::kObstacle);
+    const long row = static_cast<long>(i);
+    m_layers->SetItem(row, 1, RoleLabel(m_page->Role(layers[i].name)));
+    m_layers->SetItem(
+        row, 2,
+        ShownText(layers[i].hidden.empty() ? layers[i].kinds : layers[i].kinds + " (" + layers[i].hidden + ")"));
   }
+  for (int column = 0; column < 3; ++column) m_layers->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+  ShowRole();
   const std::string& own = m_page->DrawingUnit();
   const std::optional<cad::DrawingUnit> unit = cad::UnitNamed(own);
   m_unit->SetString(0, unit ? OwnUnitLabel(*unit) : wxString(kNoOwnUnit));
+  // Numbers remembered for the drawing show in their fields.
+  const cad::ImportOptions& o = m_page->Options();
+  for (const auto& [field, value] : {std::pair<wxTextCtrl*, double>{m_unitsPerMetre, o.unitsPerMetre},
+                                     std::pair<wxTextCtrl*, double>{m_joinTolerance, o.joinMillimetres},
+                                     std::pair<wxTextCtrl*, double>{m_wallThickness, o.wallThicknessMillimetres},
+                                     std::pair<wxTextCtrl*, double>{m_doorWidth, o.doorWidthMillimetres}}) {
+    const std::optional<double> shown = cad::PositiveNumber(std::string(field->GetValue().utf8_str()));
+    if (shown && *shown != value) field->ChangeValue(ShownText(text::MessageNumber(value)));
+  }
+  m_centre->SetValue(o.centre);
 }
 
-void CDrawingImportDlg::OnLayerChecked(bool floorList, int index) {
-  const std::vector<std::string>& layers = m_page->Layers();
-  if (index < 0 || static_cast<std::size_t>(index) >= layers.size()) return;
-  wxCheckListBox* list = floorList ? m_floorLayers : m_obstacleLayers;
-  const cad::LayerUse use = !list->IsChecked(static_cast<unsigned>(index)) ? cad::LayerUse::kNone
-                            : floorList                                    ? cad::LayerUse::kFloor
-                                                                           : cad::LayerUse::kObstacle;
-  m_page->SetUse(layers[index], use);
+void CDrawingImportDlg::ShowRole() {
+  const long row = m_layers->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  const std::vector<cad::PageLayer>& layers = m_page->LayerFacts();
+  m_role->Enable(row >= 0 && static_cast<std::size_t>(row) < layers.size());
+  if (row < 0 || static_cast<std::size_t>(row) >= layers.size()) return;
+  const cad::LayerRole role = m_page->Role(layers[static_cast<std::size_t>(row)].name);
+  for (std::size_t i = 0; i < std::size(kRoles); ++i) {
+    if (kRoles[i] == role) m_role->SetSelection(static_cast<int>(i));
+  }
+}
+
+void CDrawingImportDlg::OnRoleChosen() {
+  const long row = m_layers->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  const std::vector<cad::PageLayer>& layers = m_page->LayerFacts();
+  const int chosen = m_role->GetSelection();
+  if (row < 0 || static_cast<std::size_t>(row) >= layers.size() || chosen < 0 ||
+      static_cast<std::size_t>(chosen) >= std::size(kRoles)) {
+    return;
+  }
+  m_page->SetRole(layers[static_cast<std::size_t>(row)].name, kRoles[chosen]);
   ShowLayers();
   OptionsChanged();
 }
@@ -291,6 +373,8 @@ void CDrawingImportDlg::RequestImport() {
 void CDrawingImportDlg::ShowResult() {
   m_preview->SetFitFrame(m_page->PreviewFrame());
   m_preview->SetFloor(m_page->PreviewOutline(), m_page->PreviewExtent());
+  const cad::ImportResult::Fill& fill = m_page->PreviewFill();
+  m_preview->SetFill(FloorFill{fill.floor, fill.walls, fill.obstacles});
   ShowText();
 }
 
@@ -325,6 +409,16 @@ bool CDrawingImportDlg::SaveFloor() {
     return false;
   }
   m_floorFile = written;
+  // The choices made for this drawing are remembered for the next time it is imported.
+  if (!m_services.settingsFolder.empty()) {
+    std::unique_ptr<FileSystem> parent, settings;
+    if (!m_services.openFileSystem(paths::Parent(m_services.settingsFolder), &parent)) {
+      parent->CreateDirectory(paths::FileName(m_services.settingsFolder));
+    }
+    if (!m_services.openFileSystem(m_services.settingsFolder, &settings)) {
+      cad::RememberChoices(*settings, paths::Absolute(m_page->DrawingPath(), folder), m_page->Options());
+    }
+  }
   if (IsModal()) {
     EndModal(wxID_OK);
   } else {

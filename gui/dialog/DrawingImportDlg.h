@@ -1,11 +1,14 @@
 // The import page: a small dialog that makes a floor file from a DXF drawing. A thin window over the page's
 // model (cad/DrawingImportPage.h), which holds the options, the results and the saving.
 //
-// What a user meets: two lists of the drawing's layers, one for the floor and one for obstacles (none checked
-// for the floor: every layer not used for obstacles; checking a layer in one list unchecks it in the other), the
+// What a user meets: the drawing's layers, each with what was read on it and its role (floor, walls, doors,
+// obstacles or ignored: as its name suggests until one is chosen in the role chooser under the list), the
 // drawing's unit (its own, or one chosen), the world units per metre (10 unless changed: an exit bar of 10 units
-// is then 1 m wide), the join tolerance, whether to centre the floor on the origin, a preview of the area at true
-// scale (the floor view) and, under it, the floor's size and the report, or what to mend. "Save Floor..." asks
+// is then 1 m wide), the join tolerance, the thickness of single-line walls, the widest opening bridged in the
+// walls, whether to centre the floor on the origin, a preview of the area at true scale (the floor view, the
+// walkable floor filled, walls and obstacles in colours of their own, room names written on it) and, under it,
+// the floor's size, what may be wrong with it, and the report, or what to mend. The choices are remembered per
+// drawing (in the settings folder): the drawing opened again starts with them. "Save Floor..." asks
 // where to write the floor file (beside the drawing by default) and writes it; a failure shows in the page,
 // which stays open with everything chosen.
 //
@@ -30,8 +33,8 @@
 #include "platform/FileSystem.h"
 
 class wxCheckBox;
-class wxCheckListBox;
 class wxChoice;
+class wxListCtrl;
 class wxTextCtrl;
 
 namespace egressa {
@@ -46,20 +49,26 @@ struct DrawingImportServices {
   // Asks where to save the floor file, starting at `suggested`; nothing when the user cancels.
   std::function<std::optional<std::string>(wxWindow* parent, const std::string& suggested)> chooseFloorFile;
   FileSystemOpener openFileSystem;  // empty: OpenFileSystem, the process's own
+  std::string settingsFolder;       // where the choices for each drawing are remembered; empty: nowhere
 };
 
 class CDrawingImportDlg : public wxDialog {
  public:
   enum : int {
-    kFloorLayers = 1401,
-    kObstacleLayers,
+    kLayers = 1401,
+    kRole,
     kUnit,
     kUnitsPerMetre,
     kJoinTolerance,
+    kWallThickness,
+    kDoorWidth,
     kCentre,
     kPreview,
     kReport,
   };
+  // The roles as the role chooser lists them.
+  static constexpr cad::LayerRole kRoles[] = {cad::LayerRole::kFloor, cad::LayerRole::kWalls, cad::LayerRole::kDoors,
+                                              cad::LayerRole::kObstacles, cad::LayerRole::kIgnored};
   // How long the options must rest before the drawing is imported again.
   static constexpr int kSettleMilliseconds = 250;
 
@@ -82,16 +91,19 @@ class CDrawingImportDlg : public wxDialog {
   void ShowText();
   void OptionsChanged();
   void RequestImport();
-  void OnLayerChecked(bool floorList, int index);
+  void ShowRole();
+  void OnRoleChosen();
   void OnCharHook(wxKeyEvent& event);
 
   std::unique_ptr<cad::DrawingImportPage> m_page;
   DrawingImportServices m_services;
-  wxCheckListBox* m_floorLayers = nullptr;
-  wxCheckListBox* m_obstacleLayers = nullptr;
+  wxListCtrl* m_layers = nullptr;
+  wxChoice* m_role = nullptr;
   wxChoice* m_unit = nullptr;
   wxTextCtrl* m_unitsPerMetre = nullptr;
   wxTextCtrl* m_joinTolerance = nullptr;
+  wxTextCtrl* m_wallThickness = nullptr;
+  wxTextCtrl* m_doorWidth = nullptr;
   wxCheckBox* m_centre = nullptr;
   CFloorView* m_preview = nullptr;
   wxTextCtrl* m_report = nullptr;

@@ -50,6 +50,8 @@ DrawingImportPage::DrawingImportPage(std::string path, std::string bytes)
   m_options.unitAdvice = "choose its unit under Unit";
   m_options.joinAdvice = "join ends up to {mm} mm apart (Join ends within)";
   m_options.likelyUnitAdvice = "{words}";
+  m_options.doorWidthAdvice = "raise Door width";
+  m_options.fill = true;
 }
 
 std::optional<Failure> DrawingImportPage::Open(FileSystem& fileSystem, const std::string& path,
@@ -88,6 +90,75 @@ bool DrawingImportPage::SetUse(const std::string& layer, LayerUse use) {
   return true;
 }
 
+LayerRole DrawingImportPage::Role(const std::string& layer) const {
+  for (const auto& [names, role] :
+       {std::pair{&m_options.floorLayers, LayerRole::kFloor}, std::pair{&m_options.wallLayers, LayerRole::kWalls},
+        std::pair{&m_options.obstacleLayers, LayerRole::kObstacles},
+        std::pair{&m_options.doorLayers, LayerRole::kDoors}}) {
+    if (Holds(*names, layer)) return role;
+  }
+  const bool anyGiven = !m_options.floorLayers.empty() || !m_options.wallLayers.empty() ||
+                        !m_options.obstacleLayers.empty() || !m_options.doorLayers.empty();
+  if (anyGiven) {
+    return m_options.floorLayers.empty() && m_options.wallLayers.empty() ? LayerRole::kFloor : LayerRole::kIgnored;
+  }
+  for (const PageLayer& l : m_layerFacts) {
+    if (SameName(l.name, layer)) return l.role;
+  }
+  return LayerRole::kIgnored;
+}
+
+bool DrawingImportPage::SetRole(const std::string& layer, LayerRole role) {
+  if (Role(layer) == role && (!m_options.floorLayers.empty() || !m_options.wallLayers.empty() ||
+                              !m_options.obstacleLayers.empty() || !m_options.doorLayers.empty())) {
+    return false;
+  }
+  // The first role given: every layer keeps the role the last import showed.
+  if (m_options.floorLayers.empty() && m_options.wallLayers.empty() && m_options.obstacleLayers.empty() &&
+      m_options.doorLayers.empty()) {
+    for (const PageLayer& l : m_layerFacts) {
+      if (l.entities == 0) continue;
+      switch (l.role) {
+        case LayerRole::kFloor:
+          m_options.floorLayers.push_back(l.name);
+          break;
+        case LayerRole::kWalls:
+          m_options.wallLayers.push_back(l.name);
+          break;
+        case LayerRole::kObstacles:
+          m_options.obstacleLayers.push_back(l.name);
+          break;
+        case LayerRole::kDoors:
+          m_options.doorLayers.push_back(l.name);
+          break;
+        case LayerRole::kIgnored:
+          break;
+      }
+    }
+  }
+  for (auto* names :
+       {&m_options.floorLayers, &m_options.wallLayers, &m_options.obstacleLayers, &m_options.doorLayers}) {
+    Remove(*names, layer);
+  }
+  std::vector<std::string>* names = role == LayerRole::kFloor       ? &m_options.floorLayers
+                                    : role == LayerRole::kWalls     ? &m_options.wallLayers
+                                    : role == LayerRole::kObstacles ? &m_options.obstacleLayers
+                                    : role == LayerRole::kDoors     ? &m_options.doorLayers
+                                                                    : nullptr;
+  if (names != nullptr) {
+    names->push_back(layer);
+    std::stable_sort(names->begin(), names->end(), [this](const std::string& a, const std::string& b) {
+      auto rank = [this](const std::string& n) {
+        return std::find_if(m_layers.begin(), m_layers.end(), [&](const std::string& l) { return SameName(l, n); }) -
+               m_layers.begin();
+      };
+      return rank(a) < rank(b);
+    });
+  }
+  Changed();
+  return true;
+}
+
 bool DrawingImportPage::SetUnit(const std::string& unit) {
   if (!unit.empty() && !UnitNamed(unit)) return false;
   if (unit == m_options.unit) return false;
@@ -115,25 +186,58 @@ bool DrawingImportPage::SetUnitsPerMetre(const std::string& typed) {
   return true;
 }
 
-bool DrawingImportPage::SetJoinTolerance(const std::string& typed) {
+namespace {
+
+// A length in millimetres as typed into `field`: the value taken (true and `*target` set), or why not in
+// `*refused`; false too when nothing changed.
+bool TypedMillimetres(const std::string& typed, const char* field, double fallback, double* target,
+                      std::string* refused, bool* changed) {
   const std::string text = Trimmed(typed);
   const std::optional<double> value = PositiveNumber(text);
+  *changed = false;
   if (!value) {
-    const std::string error = "Join ends within: \"" + text +
+    const std::string error = std::string(field) + ": \"" + text +
                               "\" is not a number of millimetres above 0 (the default is " +
-                              text::MessageNumber(kDefaultJoinMillimetres) + ").";
-    if (error == m_joinError) return false;
-    m_joinError = error;
-    Changed();
+                              text::MessageNumber(fallback) + ").";
+    *changed = error != *refused;
+    *refused = error;
     return false;
   }
-  const bool wasRefused = !m_joinError.empty();
-  m_joinError.clear();
-  if (*value == m_options.joinMillimetres && !wasRefused) return false;
-  m_options.joinMillimetres = *value;
-  Changed();
+  const bool wasRefused = !refused->empty();
+  refused->clear();
+  if (*value == *target && !wasRefused) return false;
+  *target = *value;
+  *changed = true;
   return true;
 }
+
+}  // namespace
+
+bool DrawingImportPage::SetJoinTolerance(const std::string& typed) {
+  bool changed = false;
+  const bool taken = TypedMillimetres(typed, "Join ends within", kDefaultJoinMillimetres, &m_options.joinMillimetres,
+                                      &m_joinError, &changed);
+  if (changed) Changed();
+  return taken;
+}
+
+bool DrawingImportPage::SetWallThickness(const std::string& typed) {
+  bool changed = false;
+  const bool taken = TypedMillimetres(typed, "Wall thickness", kDefaultWallThicknessMillimetres,
+                                      &m_options.wallThicknessMillimetres, &m_wallError, &changed);
+  if (changed) Changed();
+  return taken;
+}
+
+bool DrawingImportPage::SetDoorWidth(const std::string& typed) {
+  bool changed = false;
+  const bool taken = TypedMillimetres(typed, "Door width", kDefaultDoorWidthMillimetres,
+                                      &m_options.doorWidthMillimetres, &m_doorError, &changed);
+  if (changed) Changed();
+  return taken;
+}
+
+void DrawingImportPage::UseRemembered(ImportOptions choices) { m_remembered = std::move(choices); }
 
 bool DrawingImportPage::SetCentre(bool centre) {
   if (centre == m_options.centre) return false;
@@ -161,6 +265,59 @@ bool DrawingImportPage::Accept(std::uint64_t generation, ImportResult result) {
   }
   m_result = std::move(result);
   m_resultGeneration = generation;
+  // What each layer holds and the role it had, as this import found them.
+  if (!m_result.layers.empty()) {
+    std::vector<PageLayer> facts;
+    for (const std::string& name : m_result.layers) {
+      PageLayer layer;
+      layer.name = name;
+      for (const auto& [key, count] : m_result.report.read) {
+        if (!SameName(key.first, name)) continue;
+        layer.kinds += (layer.kinds.empty() ? "" : ", ") + key.second + " " + std::to_string(count);
+        layer.entities += count;
+      }
+      for (const auto& [roleLayer, roleName] : m_result.report.roles) {
+        if (!SameName(roleLayer, name)) continue;
+        for (LayerRole r :
+             {LayerRole::kFloor, LayerRole::kWalls, LayerRole::kObstacles, LayerRole::kDoors, LayerRole::kIgnored}) {
+          if (RoleName(r) == roleName) layer.role = r;
+        }
+      }
+      for (const auto& [hiddenLayer, why, count] : m_result.report.hidden) {
+        if (!SameName(hiddenLayer, name)) continue;
+        layer.hidden = why;
+        if (layer.kinds.empty()) layer.kinds = "not read: " + std::to_string(count) + " entities";
+      }
+      facts.push_back(std::move(layer));
+    }
+    m_layerFacts = std::move(facts);
+  }
+  m_warnings = m_result.warnings;
+  if (m_remembered && !m_layers.empty()) {
+    // The remembered choices, for the layers the drawing still has.
+    ImportOptions remembered = std::move(*m_remembered);
+    m_remembered.reset();
+    auto kept = [this](const std::vector<std::string>& names) {
+      std::vector<std::string> out;
+      for (const std::string& n : names) {
+        if (Holds(m_layers, n) && !Holds(out, n)) out.push_back(n);
+      }
+      return out;
+    };
+    m_options.floorLayers = kept(remembered.floorLayers);
+    m_options.wallLayers = kept(remembered.wallLayers);
+    m_options.doorLayers = kept(remembered.doorLayers);
+    m_options.obstacleLayers = kept(remembered.obstacleLayers);
+    m_options.unit = remembered.unit;
+    m_options.unitsPerMetre = remembered.unitsPerMetre;
+    m_options.joinMillimetres = remembered.joinMillimetres;
+    m_options.wallThicknessMillimetres = remembered.wallThicknessMillimetres;
+    m_options.doorWidthMillimetres = remembered.doorWidthMillimetres;
+    m_options.centre = remembered.centre;
+    Changed();
+  }
+  m_fill = m_result.ok ? m_result.fill : ImportResult::Fill{};
+  m_labels = m_result.ok ? m_result.labels : std::vector<PlanLabel>{};
   if (m_result.ok) {
     m_outline.clear();
     m_extent = 0.0f;
@@ -195,7 +352,9 @@ bool DrawingImportPage::Accept(std::uint64_t generation, ImportResult result) {
 }
 
 PageState DrawingImportPage::State() const {
-  if (!m_typedError.empty() || !m_joinError.empty()) return PageState::kBadOption;
+  if (!m_typedError.empty() || !m_joinError.empty() || !m_wallError.empty() || !m_doorError.empty()) {
+    return PageState::kBadOption;
+  }
   if (m_resultGeneration != m_generation) return PageState::kImporting;
   return m_result.ok ? PageState::kFloor : PageState::kNoFloor;
 }
@@ -211,7 +370,10 @@ WorldRect DrawingImportPage::PreviewFrame() const {
 std::string DrawingImportPage::Text() const {
   switch (State()) {
     case PageState::kBadOption:
-      return m_typedError.empty() ? m_joinError : m_typedError;
+      return !m_typedError.empty()  ? m_typedError
+             : !m_joinError.empty() ? m_joinError
+             : !m_wallError.empty() ? m_wallError
+                                    : m_doorError;
     case PageState::kImporting:
       return m_firstTaken ? "Importing the drawing with these options..." : "Reading the drawing...";
     case PageState::kNoFloor: {
@@ -222,7 +384,13 @@ std::string DrawingImportPage::Text() const {
     case PageState::kFloor:
       break;
   }
-  return Summary(m_result.report, m_options.unitsPerMetre) + "\n" + ReportText(m_result.report);
+  std::string warnings;
+  for (const std::string& w : m_result.warnings) {
+    std::string line = w;
+    if (!line.empty()) line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+    warnings += "Note: " + line + ".\n";
+  }
+  return Summary(m_result.report, m_options.unitsPerMetre) + "\n" + warnings + ReportText(m_result.report);
 }
 
 // ---- saving ----

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "cad/CadImport.h"
+#include "cad/LayerRoles.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/ScenePicture.h"
 #include "platform/Failure.h"
@@ -40,6 +41,16 @@
 namespace egressa::cad {
 
 enum class LayerUse { kNone, kFloor, kObstacle };
+
+// A layer as the page lists it: its name, what was read on it, the role it has in the last import, and whether it
+// is shown in the drawing.
+struct PageLayer {
+  std::string name;
+  std::string kinds;  // "LINE 170, ARC 9"; empty when nothing was read on it
+  std::size_t entities = 0;
+  LayerRole role = LayerRole::kIgnored;  // in the last import (as chosen, or as its name suggests)
+  std::string hidden;                    // "off", "frozen", "never plotted", or empty when shown
+};
 
 enum class PageState {
   kImporting,  // no result for the options as they are yet
@@ -66,6 +77,15 @@ class DrawingImportPage {
   LayerUse Use(const std::string& layer) const;
   // False when nothing changed.
   bool SetUse(const std::string& layer, LayerUse use);
+  // Gives `layer` a role of its own. While no layer has a role given, each has the one its name suggests (the
+  // import's default); the first role given keeps every other layer's role as the last import showed it.
+  bool SetRole(const std::string& layer, LayerRole role);
+  // The role the page gives `layer` now: as given, else as the last import showed it.
+  LayerRole Role(const std::string& layer) const;
+  // The single-line walls' thickness and the widest opening bridged, in millimetres as typed; as
+  // SetJoinTolerance.
+  bool SetWallThickness(const std::string& typed);
+  bool SetDoorWidth(const std::string& typed);
   // `unit`: a KnownUnits() name, or "" for the drawing's own; false for an unknown name or no change.
   bool SetUnit(const std::string& unit);
   // The world units per metre as typed (blanks around it ignored); false when the text is no number above 0
@@ -74,6 +94,9 @@ class DrawingImportPage {
   // The join tolerance in millimetres as typed, as SetUnitsPerMetre.
   bool SetJoinTolerance(const std::string& typed);
   bool SetCentre(bool centre);
+  // Choices remembered for this drawing (DrawingChoices.h): taken once the first result has found the layers
+  // (the layers the drawing no longer has are dropped), which starts a new generation.
+  void UseRemembered(ImportOptions choices);
 
   // ---- the imports ----
   // Imports the drawing with the options as they are, on the calling thread.
@@ -84,6 +107,13 @@ class DrawingImportPage {
 
   // ---- what the page shows ----
   const std::vector<std::string>& Layers() const { return m_layers; }
+  // Every layer with what was read on it and its role, in the drawing's order (as the last result found them).
+  const std::vector<PageLayer>& LayerFacts() const { return m_layerFacts; }
+  // The last floor's fill (floor, walls, obstacles as triangles in world units) and its room names.
+  const ImportResult::Fill& PreviewFill() const { return m_fill; }
+  const std::vector<PlanLabel>& PreviewLabels() const { return m_labels; }
+  // What may make the last floor not the one meant, in the page's words.
+  const std::vector<std::string>& Warnings() const { return m_warnings; }
   // The drawing's own unit ("mm"), empty when it gives none (or before the first result).
   const std::string& DrawingUnit() const { return m_drawingUnit; }
   bool FirstResultTaken() const { return m_firstTaken; }
@@ -108,12 +138,19 @@ class DrawingImportPage {
   ImportOptions m_options;
   std::string m_typedError;  // why the world units per metre as typed are refused
   std::string m_joinError;   // why the join tolerance as typed is refused
+  std::string m_wallError;   // why the wall thickness as typed is refused
+  std::string m_doorError;   // why the door width as typed is refused
   std::uint64_t m_generation = 1;
   std::uint64_t m_resultGeneration = 0;  // the generation of m_result; 0: none taken
   ImportResult m_result;
   bool m_firstTaken = false;
   std::vector<std::string> m_layers;
   std::string m_drawingUnit;
+  std::optional<ImportOptions> m_remembered;  // until the layers are known
+  std::vector<PageLayer> m_layerFacts;
+  ImportResult::Fill m_fill;
+  std::vector<PlanLabel> m_labels;
+  std::vector<std::string> m_warnings;
   std::vector<FloorEdge> m_outline;
   float m_extent = 0.0f;
   WorldRect m_bounds;

@@ -429,6 +429,28 @@ FloorListName CompileFloorOutline(const std::vector<FloorEdge>& outline, FloorLi
   return list;
 }
 
+FloorListName CompileFloorFill(const FloorFill& fill, FloorListName previous) {
+  if (previous != 0 && glIsList(previous)) glDeleteLists(previous, 1);
+  if (fill.floor.empty() && fill.walls.empty() && fill.obstacles.empty()) return 0;
+  const FloorListName list = glGenLists(1);
+  if (list == 0) return 0;
+  glNewList(list, GL_COMPILE);
+  for (const auto& [corners, colour] :
+       {std::pair<const std::vector<float>*, SceneColour>{&fill.floor, kSceneColours.floorFill},
+        std::pair<const std::vector<float>*, SceneColour>{&fill.walls, kSceneColours.wallFill},
+        std::pair<const std::vector<float>*, SceneColour>{&fill.obstacles, kSceneColours.obstacleFill}}) {
+    if (corners->size() < 6) continue;
+    glColor3f(colour.r, colour.g, colour.b);
+    glBegin(GL_TRIANGLES);
+    for (std::size_t t = 0; t + 6 <= corners->size(); t += 6) {
+      for (std::size_t k = t; k < t + 6; k += 2) glVertex3f((*corners)[k], 0.0f, (*corners)[k + 1]);
+    }
+    glEnd();
+  }
+  glEndList();
+  return list;
+}
+
 void DrawFloorScene(const FloorScene& scene) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
@@ -444,7 +466,13 @@ void DrawFloorScene(const FloorScene& scene) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 
-  // The walks under everything else.
+  // The fill under everything else, then the walks.
+  if (scene.fillList != 0) {
+    glPushMatrix();
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    glCallList(scene.fillList);
+    glPopMatrix();
+  }
   if (scene.walks != nullptr) {
     if (scene.walks->mapList != 0) glCallList(scene.walks->mapList);
     DrawWalkLines(scene);
@@ -452,8 +480,8 @@ void DrawFloorScene(const FloorScene& scene) {
 
   // Floor outline: the file's x-z plane becomes the plane of the view, z downward.
   glPushMatrix();
-  glColor3f(1.0f, 0.0f, 0.0f);
   glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+  glColor3f(1.0f, 0.0f, 0.0f);
   glLineWidth(2.0f);
   if (scene.outlineList != 0) glCallList(scene.outlineList);
   glPopMatrix();

@@ -56,6 +56,9 @@ struct SceneColours {
   SceneColour limit{1.0f, 0.2f, 1.0f};
   SceneColour path{1.0f, 1.0f, 1.0f};
   SceneColour marked{1.0f, 0.25f, 0.6f};
+  SceneColour floorFill{0.16f, 0.27f, 0.16f};
+  SceneColour wallFill{0.55f, 0.36f, 0.24f};
+  SceneColour obstacleFill{0.27f, 0.31f, 0.55f};
 };
 inline constexpr SceneColours kSceneColours{};
 
@@ -82,7 +85,14 @@ SceneColour WalkColour(double share);
 // The corner of the view the scale bar stands in.
 enum class SceneCorner { kBottomLeft, kBottomRight, kTopLeft, kTopRight };
 
+// What is filled under the outline: the walkable floor, the wall material and the obstacles, each as triangles
+// (world x and z of each corner, three corners to a triangle).
+struct FloorFill {
+  std::vector<float> floor, walls, obstacles;
+};
+
 struct FloorScene {
+  FloorListName fillList = 0;             // the compiled fill, or 0
   FloorListName outlineList = 0;          // the compiled outline, or 0
   ViewTransform view;                     // client size, zoom and pan
   const ScenePicture* picture = nullptr;  // placements to draw, or none
@@ -122,6 +132,9 @@ FloorListName CompileFloorOutline(const std::vector<FloorEdge>& outline, FloorLi
 // `top`, a walk in world units above 0) into a new list: a square per cell on the floor, in WalkColour of its walk,
 // or hatched where it reaches no exit. Returns 0 for an empty map.
 FloorListName CompileWalkMap(const analysis::DistanceMap& map, double top, FloorListName previous);
+// Deletes `previous` when it names a display list, then compiles the fill (floor, walls, obstacles, in their
+// colours) into a new list and returns its name; 0 for an empty fill.
+FloorListName CompileFloorFill(const FloorFill& fill, FloorListName previous);
 
 // Clears the colour and depth buffers and draws one frame of the scene. The caller shows it (swaps buffers).
 void DrawFloorScene(const FloorScene& scene);

@@ -60,9 +60,17 @@ void CFloorView::SetFloor(std::vector<FloorEdge> outline, float extent) {
   m_outline = std::move(outline);
   m_extent = extent;
   m_outlineDirty = true;
+  m_fill = FloorFill();
+  m_fillDirty = true;
   m_transform.SetExtent(m_extent);
   m_crosshairPlaced = false;
   FitFloor();
+}
+
+void CFloorView::SetFill(FloorFill fill) {
+  m_fill = std::move(fill);
+  m_fillDirty = true;
+  Refresh(false);
 }
 
 void CFloorView::SetPicture(ScenePicture picture) {
@@ -130,7 +138,12 @@ void CFloorView::RenderScene() {
     m_walks.mapList = CompileWalkMap(m_walkMap, m_walkTop, m_walks.mapList);
     m_walkMapDirty = false;
   }
+  if (m_fillDirty) {
+    m_fillList = CompileFloorFill(m_fill, m_fillList);
+    m_fillDirty = false;
+  }
   FloorScene scene = m_scene;
+  scene.fillList = m_fillList;
   scene.outlineList = m_floorList;
   scene.view = m_transform;
   scene.picture = &m_picture;

@@ -95,7 +95,10 @@ class CFloorView : public wxGLCanvas {
   // What a fit shows from now on (see ViewTransform::FitRect); the view does not move until the next fit.
   void SetFitFrame(const WorldRect& frame);
   // The floor to show: its outline and extent. Fits the view (to the fit frame when one was given) and repaints.
+  // The fill is taken away; SetFill gives it (after SetFloor).
   void SetFloor(std::vector<FloorEdge> outline, float extent);
+  // What is filled under the outline (the walkable floor, walls, obstacles); repaints.
+  void SetFill(FloorFill fill);
   void SetPicture(ScenePicture picture);  // what to draw of the placements; repaints
   // The selected placement: a placed exit (isExit) or a group, by index; -1 for none.
   void SetSelection(bool isExit, int index);
@@ -189,10 +192,13 @@ class CFloorView : public wxGLCanvas {
   enum class Drag { kNone, kMiddle, kRightPending, kRight, kLeftPending, kLeft } m_drag = Drag::kNone;
   wxPoint m_dragStart, m_dragLast;
 
-  bool m_created = false;            // the window exists
-  bool m_glReady = false;            // context made current once and initial state set
-  bool m_viewportDirty = true;       // the client size changed since the last frame
-  bool m_outlineDirty = false;       // a new floor since the outline was last compiled
+  bool m_created = false;       // the window exists
+  bool m_glReady = false;       // context made current once and initial state set
+  bool m_viewportDirty = true;  // the client size changed since the last frame
+  bool m_outlineDirty = false;  // a new floor since the outline was last compiled
+  FloorFill m_fill;
+  bool m_fillDirty = false;
+  FloorListName m_fillList = 0;
   std::vector<FloorEdge> m_outline;  // the floor's outline
 };
 

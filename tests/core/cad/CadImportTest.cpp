@@ -161,8 +161,63 @@ TEST_P(DrawingErrors, NameWhatToMend) {
 
 INSTANTIATE_TEST_SUITE_P(Drawings, DrawingErrors,
                          testing::Values(DrawingCase{"r12_unitless"}, DrawingCase{"open_outline"},
-                                         DrawingCase{"crossing"}, DrawingCase{"block_cycle"}),
+                                         DrawingCase{"unit_unitless"}, DrawingCase{"crossing"},
+                                         DrawingCase{"block_cycle"}),
                          testing_support::CaseName());
+
+class FloorByRoles : public testing::TestWithParam<DrawingCase> {};
+
+// Walls and doors as architects draw them, faults, units and hidden layers: the floor's area (as shapely makes
+// it, make_drawings.py), its pieces, what the import says and the room names beside the floor.
+TEST_P(FloorByRoles, GivesTheFloorMeantAndSaysWhatItDid) {
+  const std::string name = GetParam().name;
+  const nlohmann::json& expected = Expected().at(name);
+  TempDir dir("cad-roles");
+  const Outcome run = Import(name, dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t at = run.out.find("area: ");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const double area = std::stod(run.out.substr(at + 6));
+  const double want = expected.at("floor_area").get<double>();
+  EXPECT_NEAR(area, want, want * expected.at("tolerance").get<double>()) << run.out;
+  const std::size_t pieces = expected.at("pieces").get<std::size_t>();
+  EXPECT_NE(run.out.find(" m2 in " + std::to_string(pieces) + (pieces == 1 ? " piece" : " pieces")), std::string::npos)
+      << run.out;
+  const std::string says = expected.at("says").get<std::string>();
+  if (says.empty()) {
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+  } else {
+    EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+  }
+  const PlanFileRead plan = ParsePlanFile(ReadFile(dir.path() / (name + ".plan.json")), name);
+  std::vector<std::string> labels;
+  for (const PlanLabel& label : plan.facts.labels) labels.push_back(label.text);
+  std::sort(labels.begin(), labels.end());
+  std::vector<std::string> wanted = expected.at("labels").get<std::vector<std::string>>();
+  std::sort(wanted.begin(), wanted.end());
+  EXPECT_EQ(labels, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, FloorByRoles,
+                         testing::Values(DrawingCase{"architect"}, DrawingCase{"walls_outlines"},
+                                         DrawingCase{"walls_face_lines"}, DrawingCase{"walls_wide_polylines"},
+                                         DrawingCase{"walls_hatched"}, DrawingCase{"walls_single_lines"},
+                                         DrawingCase{"rooms_closed_by_doors"}, DrawingCase{"door_block_on_wall_layer"},
+                                         DrawingCase{"faulty_outlines"}, DrawingCase{"unit_says_mm"},
+                                         DrawingCase{"unit_of_ten_metres"}, DrawingCase{"off_layer"},
+                                         DrawingCase{"code_page"}),
+                         testing_support::CaseName());
+
+TEST(CadImport, AnArchitectsStoreyNamesItsRolesAndWhatItDidNotRead) {
+  TempDir dir("cad-roles");
+  const Outcome run = Import("architect", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("roles: walls A-WALL; doors A-DOOR; obstacles S-COLS, A-FURN (from the layers' names); "
+                         "the floor is the area the walls enclose"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("not shown, so not read: layer A-GRID (frozen) 1"), std::string::npos) << run.out;
+}
 
 cad::ImportResult ImportBytes(const std::string& name, const cad::ImportOptions& options = {}) {
   return cad::ImportDrawing(ReadFile(FixtureDir() / (name + ".dxf")), options);

@@ -63,6 +63,12 @@ def expect(name, doc, area, metres, options=None, fmt="asc", tolerance=0.002, pe
     }
 
 
+def make_valid_polygon(points):
+    """The area a self-touching ring stands for, as make-valid mends it."""
+    from shapely.validation import make_valid
+    return make_valid(Polygon(points))
+
+
 def expect_error(name, doc, text, options=None):
     doc.saveas(os.path.join(OUT, name + ".dxf"))
     EXPECTED[name] = {"options": options or [], "error": text}
@@ -241,6 +247,194 @@ a.add_blockref("B", (1, 0))
 b.add_blockref("A", (0, 1))
 doc.modelspace().add_blockref("A", (0, 0))
 expect_error("block_cycle", doc, "is inserted inside itself")
+
+# ---- Floors from layers by role: walls and doors as architects draw them, faults, units, hidden layers ----
+
+
+def expect_floor(name, doc, area, metres, options=None, tolerance=0.005, pieces=1, says=None, labels=None):
+    """A drawing whose floor is checked by its area (within `tolerance`), its pieces and what the import says."""
+    doc.saveas(os.path.join(OUT, name + ".dxf"))
+    EXPECTED[name] = {"options": options or [], "floor_area": area.area * metres * metres, "tolerance": tolerance,
+                      "pieces": pieces, "says": says or "", "labels": labels or []}
+
+
+def band(x0, y0, x1, y1):
+    return Polygon(rect(x0, y0, x1, y1))
+
+
+def draw_faces(msp, material, layer):
+    """The boundary of wall material as LINEs: face lines, with jambs where the walls end at openings."""
+    polys = [material] if material.geom_type == "Polygon" else list(material.geoms)
+    for p in polys:
+        for ring in [p.exterior] + list(p.interiors):
+            pts = list(ring.coords)
+            for a, b in zip(pts, pts[1:]):
+                msp.add_line(a, b, dxfattribs={"layer": layer})
+
+
+def door_block(doc, name="DOOR"):
+    """A door of 900 mm: its leaf and its swing."""
+    block = doc.blocks.new(name)
+    block.add_line((0, 0), (0, 900), dxfattribs={"layer": "0"})
+    block.add_arc((0, 0), 900, 0, 90, dxfattribs={"layer": "0"})
+    return block
+
+
+# An architect's storey, 30 x 16 m in millimetres: walls drawn as face lines with jambs at their openings (300 mm
+# outside, 120 mm inside, meeting in T-junctions), door gaps with door blocks on the door layer, an exit in the
+# outer wall, columns in the corridor, desks, a solid fill of one wall, room names, a dimension, and a frozen
+# grid frame around everything. With no options it gives its rooms and corridor as one floor.
+doc = new(unit="mm")
+msp = doc.modelspace()
+outer = band(0, 0, 30000, 16000).difference(band(300, 300, 29700, 15700))
+outer = outer.difference(band(14000, -1, 15000, 301))  # the exit
+inner = unary_union([band(300, 6880, 29700, 7000), band(300, 9000, 29700, 9120), band(9940, 300, 10060, 6880),
+                     band(19940, 300, 20060, 6880), band(14940, 9120, 15060, 15700)])
+for gap in (band(4000, 6870, 4900, 7010), band(14000, 6870, 14900, 7010), band(24000, 6870, 24900, 7010),
+            band(7000, 8990, 7900, 9130), band(22000, 8990, 22900, 9130)):
+    inner = inner.difference(gap)
+material = unary_union([outer, inner])
+draw_faces(msp, material, "A-WALL")
+door_block(doc)
+for x, y, rotation in ((4000, 7000, 0), (14000, 7000, 0), (24000, 7000, 0), (7000, 9000, 0), (22000, 9000, 0),
+                       (14000, 300, 0)):
+    msp.add_blockref("DOOR", (x, y), dxfattribs={"layer": "A-DOOR", "rotation": rotation})
+columns = [band(x - 200, 7800, x + 200, 8200) for x in (5000, 15000, 25000)]
+for c in columns:
+    msp.add_lwpolyline(list(c.exterior.coords)[:-1], close=True, dxfattribs={"layer": "S-COLS"})
+desk = doc.blocks.new("DESK")
+desk.add_lwpolyline(rect(0, 0, 1600, 800), close=True)
+desks = []
+for x, y in ((2000, 2000), (12000, 2000), (22000, 2000), (3000, 12000), (18000, 12000)):
+    msp.add_blockref("DESK", (x, y), dxfattribs={"layer": "A-FURN"})
+    desks.append(band(x, y, x + 1600, y + 800))
+poche = msp.add_hatch(color=1, dxfattribs={"layer": "A-WALL"})
+poche.paths.add_polyline_path(rect(9940, 300, 10060, 6880), is_closed=True)
+for text, x, y in (("Office 1", 5000, 3500), ("Office 2", 15000, 3500), ("Office 3", 25000, 3500),
+                   ("Corridor", 10000, 8300)):
+    msp.add_text(text, dxfattribs={"layer": "A-ANNO-TEXT", "height": 250, "insert": (x, y)})
+msp.add_mtext("Meeting\\Proom", dxfattribs={"layer": "A-ANNO-TEXT", "char_height": 250, "insert": (7000, 12500)})
+msp.add_linear_dim(base=(0, -1500), p1=(0, 0), p2=(30000, 0), dxfattribs={"layer": "A-ANNO-DIMS"}).render()
+grid = doc.layers.add("A-GRID")
+grid.freeze()
+msp.add_lwpolyline(rect(-2000, -2000, 32000, 18000), close=True, dxfattribs={"layer": "A-GRID"})
+floor = band(0, 0, 30000, 16000).difference(material).difference(unary_union(columns + desks))
+floor = unary_union([p for p in getattr(floor, "geoms", [floor]) if p.area > 1e6])  # not the wall's own outside
+expect_floor("architect", doc, floor, 0.001, tolerance=0.003,
+             labels=["Office 1", "Office 2", "Office 3", "Corridor", "Meeting room"])
+
+# Each way of drawing walls: the same two rooms, 10 x 6 m and 6 x 6 m, joined by a 900 mm door gap in the
+# partition, in metres.
+two_rooms = unary_union([band(0, 0, 16.2, 0.2), band(0, 6.2, 16.2, 6.4), band(0, 0, 0.2, 6.4), band(16, 0, 16.2, 6.4),
+                         band(10.1, 0.2, 10.3, 2.0), band(10.1, 2.9, 10.3, 6.2)])
+two_rooms_floor = band(0.2, 0.2, 16.0, 6.2).difference(two_rooms)
+# closed wall outlines, one per wall piece (overlapping at the corners)
+doc = new()
+msp = doc.modelspace()
+for piece in (band(0, 0, 16.2, 0.2), band(0, 6.2, 16.2, 6.4), band(0, 0, 0.2, 6.4), band(16, 0, 16.2, 6.4),
+              band(10.1, 0.2, 10.3, 2.0), band(10.1, 2.9, 10.3, 6.2)):
+    msp.add_lwpolyline(list(piece.exterior.coords)[:-1], close=True, dxfattribs={"layer": "Walls"})
+expect_floor("walls_outlines", doc, two_rooms_floor, 1.0)
+# face lines with jambs
+doc = new()
+draw_faces(doc.modelspace(), two_rooms, "A-WALL")
+expect_floor("walls_face_lines", doc, two_rooms_floor, 1.0)
+# polylines with their width (wall axes), on a French layer
+doc = new()
+msp = doc.modelspace()
+for axis in ([(0.1, 0.1), (16.1, 0.1), (16.1, 6.3), (0.1, 6.3)],):
+    msp.add_lwpolyline(axis, close=True, dxfattribs={"layer": "MUR", "const_width": 0.2})
+msp.add_lwpolyline([(10.2, 0.2), (10.2, 2.0)], dxfattribs={"layer": "MUR", "const_width": 0.2})
+msp.add_lwpolyline([(10.2, 2.9), (10.2, 6.2)], dxfattribs={"layer": "MUR", "const_width": 0.2})
+expect_floor("walls_wide_polylines", doc, two_rooms_floor, 1.0)
+# solid hatches
+doc = new()
+msp = doc.modelspace()
+for piece in (two_rooms if two_rooms.geom_type == "MultiPolygon" else [two_rooms]):
+    h = msp.add_hatch(color=8, dxfattribs={"layer": "A-WALL-PATT"})
+    h.paths.add_polyline_path(list(piece.exterior.coords)[:-1], is_closed=True)
+    for hole in piece.interiors:
+        h.paths.add_polyline_path(list(hole.coords)[:-1], is_closed=True)
+expect_floor("walls_hatched", doc, two_rooms_floor, 1.0, options=["--wall-layers", "A-WALL-PATT"])
+# single lines without a width: 100 mm walls about each line
+doc = new()
+msp = doc.modelspace()
+for a, b in (((0, 0), (16, 0)), ((16, 0), (16, 6)), ((16, 6), (0, 6)), ((0, 6), (0, 0)), ((10, 0), (10, 2)),
+             ((10, 2.9), (10, 6))):
+    msp.add_line(a, b, dxfattribs={"layer": "WALLS"})
+single = unary_union([LineString([a, b]).buffer(0.05, cap_style=2) for a, b in (
+    ((0, 0), (16, 0)), ((16, 0), (16, 6)), ((16, 6), (0, 6)), ((0, 6), (0, 0)), ((10, 0), (10, 2)),
+    ((10, 2.9), (10, 6)))])
+expect_floor("walls_single_lines", doc, band(0, 0, 16, 6).difference(single), 1.0, tolerance=0.003)
+
+# Doors: rooms drawn as lines, each room on a layer of its own, closed by the door line on the door layer.
+doc = new()
+msp = doc.modelspace()
+for a, b in (((0, 0), (10, 0)), ((10, 0), (10, 2)), ((10, 2.9), (10, 6)), ((10, 6), (0, 6)), ((0, 6), (0, 0))):
+    msp.add_line(a, b, dxfattribs={"layer": "Raum_1"})
+for a, b in (((10, 0), (16, 0)), ((16, 0), (16, 6)), ((16, 6), (10, 6))):
+    msp.add_line(a, b, dxfattribs={"layer": "Raum_2"})
+msp.add_line((10, 2), (10, 2.9), dxfattribs={"layer": "Tueren"})
+expect_floor("rooms_closed_by_doors", doc, band(0, 0, 16, 6), 1.0)
+# a door block with its swing inserted on the wall layer: a door, not a wall across its gap
+doc = new(unit="mm")
+msp = doc.modelspace()
+for a, b in (((0, 0), (16000, 0)), ((16000, 0), (16000, 6000)), ((16000, 6000), (0, 6000)), ((0, 6000), (0, 0)),
+             ((10000, 0), (10000, 2000)), ((10000, 2900), (10000, 6000))):
+    msp.add_line(a, b, dxfattribs={"layer": "WALLS"})
+door_block(doc, "A-DOOR-SINGLE")
+msp.add_blockref("A-DOOR-SINGLE", (10000, 2000), dxfattribs={"layer": "WALLS", "rotation": 0})
+single_mm = unary_union([LineString([a, b]).buffer(50, cap_style=2) for a, b in (
+    ((0, 0), (16000, 0)), ((16000, 0), (16000, 6000)), ((16000, 6000), (0, 6000)), ((0, 6000), (0, 0)),
+    ((10000, 0), (10000, 2000)), ((10000, 2900), (10000, 6000)))])
+expect_floor("door_block_on_wall_layer", doc, band(0, 0, 16000, 6000).difference(single_mm), 0.001,
+             tolerance=0.003)
+
+# Faults: a wall outline that touches itself (mended), one without area (left out), and a stray open line on a
+# chosen floor layer (not fatal): the floor, with one warning that counts them.
+doc = new()
+msp = doc.modelspace()
+msp.add_lwpolyline(rect(0, 0, 20, 10), close=True, dxfattribs={"layer": "FLOOR"})
+msp.add_line((2, 2), (3, 3), dxfattribs={"layer": "FLOOR"})
+msp.add_lwpolyline([(5, 5), (7, 5), (7, 7), (6, 5), (5, 7)], close=True, dxfattribs={"layer": "WALLS"})
+msp.add_lwpolyline([(12, 5), (14, 5), (16, 5)], close=True, dxfattribs={"layer": "WALLS"})
+bow = make_valid_polygon([(5, 5), (7, 5), (7, 7), (6, 5), (5, 7)])
+expect_floor("faulty_outlines", doc, band(0, 0, 20, 10).difference(bow), 1.0,
+             options=["--floor-layers", "FLOOR", "--wall-layers", "WALLS"],
+             says="2 outlines could not be used as drawn (1 mended, 1 left out): the outline on layer WALLS")
+
+# Units: a 40 m hall with 0.9 m door swings in a file that says millimetres (read in metres, and said so);
+# the same unitless (refused, naming metres); a plan in units of 10 m given as --unit 10m.
+doc = new(unit="mm")
+msp = doc.modelspace()
+msp.add_lwpolyline(rect(0, 0, 40, 20), close=True, dxfattribs={"layer": "FLOOR"})
+for x in (5, 15, 25):
+    msp.add_arc((x, 20), 0.9, 270, 360, dxfattribs={"layer": "DOORS"})
+expect_floor("unit_says_mm", doc, band(0, 0, 40, 20), 1.0, says="the drawing says mm, but its door swings are "
+             "0.9 units wide")
+doc.header["$INSUNITS"] = 0
+expect_error("unit_unitless", doc, "probably metres (--unit m)")
+doc = new(unit=None)
+doc.header["$INSUNITS"] = 0
+doc.modelspace().add_lwpolyline(rect(0, 0, 4, 2), close=True, dxfattribs={"layer": "FLOOR"})
+expect_floor("unit_of_ten_metres", doc, band(0, 0, 4, 2), 10.0, options=["--unit", "10m"])
+
+# Layers that are off or frozen are not read: an off layer's frame would otherwise be the floor's outline.
+doc = new()
+msp = doc.modelspace()
+msp.add_lwpolyline(rect(0, 0, 20, 10), close=True, dxfattribs={"layer": "FLOOR"})
+frame = doc.layers.add("FRAME")
+frame.off()
+msp.add_lwpolyline(rect(-10, -10, 40, 30), close=True, dxfattribs={"layer": "FRAME"})
+expect_floor("off_layer", doc, band(0, 0, 20, 10), 1.0)
+
+# A layer name in the drawing's code page (R2000, ANSI_1252): decoded, and typed in any case it matches.
+doc = new("R2000")
+msp = doc.modelspace()
+msp.add_lwpolyline(rect(0, 0, 20, 10), close=True, dxfattribs={"layer": "BODEN"})
+msp.add_lwpolyline(rect(5, 5, 7, 7), close=True, dxfattribs={"layer": "AUSSTELLUNGSMÖBEL"})
+expect_floor("code_page", doc, band(0, 0, 20, 10).difference(band(5, 5, 7, 7)), 1.0,
+             options=["--floor-layers", "Boden", "--obstacle-layers", "ausstellungsmöbel"])
 
 with open(os.path.join(OUT, "expected.json"), "w") as f:
     json.dump(EXPECTED, f, indent=1, sort_keys=True)

@@ -17,8 +17,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/checklst.h>
 #include <wx/choice.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 #include "DiskSupport.h"
@@ -129,14 +129,31 @@ class DrawingImportDialogTest : public ::testing::Test {
     window->GetEventHandler()->ProcessEvent(key);
     Pump();
   }
-  // Checks or unchecks item `index` of a list as a click on its box does.
-  void Check(wxCheckListBox* list, int index, bool on) {
-    list->Check(static_cast<unsigned>(index), on);
-    wxCommandEvent event(wxEVT_CHECKLISTBOX, list->GetId());
-    event.SetEventObject(list);
-    event.SetInt(index);
-    list->GetEventHandler()->ProcessEvent(event);
+  // The row of `layer` in the page's layer list, or -1.
+  static long Row(CDrawingImportDlg* page, const std::string& layer) {
+    auto* list = static_cast<wxListCtrl*>(page->FindWindow(CDrawingImportDlg::kLayers));
+    return list->FindItem(-1, wxString::FromUTF8(layer));
+  }
+  // Selects `layer` in the list and chooses `role` for it, as a user does with the list and the role chooser.
+  void GiveRole(CDrawingImportDlg* page, const std::string& layer, cad::LayerRole role) {
+    auto* list = static_cast<wxListCtrl*>(page->FindWindow(CDrawingImportDlg::kLayers));
+    const long row = Row(page, layer);
+    ASSERT_NE(row, -1) << layer;
+    list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     Pump();
+    auto* chooser = static_cast<wxChoice*>(page->FindWindow(CDrawingImportDlg::kRole));
+    for (std::size_t i = 0; i < std::size(CDrawingImportDlg::kRoles); ++i) {
+      if (CDrawingImportDlg::kRoles[i] == role) chooser->SetSelection(static_cast<int>(i));
+    }
+    wxCommandEvent event(wxEVT_CHOICE, chooser->GetId());
+    event.SetEventObject(chooser);
+    chooser->GetEventHandler()->ProcessEvent(event);
+    Pump();
+  }
+  // What the list shows as `layer`'s role.
+  static std::string RoleShown(CDrawingImportDlg* page, const std::string& layer) {
+    auto* list = static_cast<wxListCtrl*>(page->FindWindow(CDrawingImportDlg::kLayers));
+    return std::string(list->GetItemText(Row(page, layer), 1).utf8_str());
   }
   std::string FloorPathShown() const {
     return std::string(static_cast<wxTextCtrl*>(m_dlg->FindWindow(kFloorPathEdit))->GetValue().utf8_str());
@@ -179,35 +196,41 @@ class DrawingImportDialogTest : public ::testing::Test {
 TEST_F(DrawingImportDialogTest, ThePageImportsAsTheOptionsChangeAndSavesBesideTheDrawing) {
   fs::copy_file(Drawing("columns"), m_root / "plan.dxf");
   CDrawingImportDlg* page = ShowPage(nullptr, (m_root / "plan.dxf").string());
-  auto* floor = static_cast<wxCheckListBox*>(page->FindWindow(CDrawingImportDlg::kFloorLayers));
-  auto* obstacles = static_cast<wxCheckListBox*>(page->FindWindow(CDrawingImportDlg::kObstacleLayers));
   auto* perMetre = static_cast<wxTextCtrl*>(page->FindWindow(CDrawingImportDlg::kUnitsPerMetre));
   auto* report = static_cast<wxTextCtrl*>(page->FindWindow(CDrawingImportDlg::kReport));
   wxWindow* save = page->FindWindow(wxID_OK);
   auto text = [&] { return std::string(report->GetValue().utf8_str()); };
 
-  // The drawing's layers in both lists, none checked; its unit named; the hall with its columns shown.
-  const std::vector<std::string>& layers = page->Page().Layers();
-  ASSERT_EQ(floor->GetCount(), layers.size());
-  ASSERT_EQ(obstacles->GetCount(), layers.size());
-  const int columns = floor->FindString("COLUMNS");
-  ASSERT_NE(columns, wxNOT_FOUND);
-  EXPECT_FALSE(floor->IsChecked(columns));
+  // The drawing's layers with the roles their names suggest and what was read on them; its unit named; the
+  // hall with its columns shown, filled.
+  auto* list = static_cast<wxListCtrl*>(page->FindWindow(CDrawingImportDlg::kLayers));
+  ASSERT_EQ(static_cast<std::size_t>(list->GetItemCount()), page->Page().Layers().size());
+  ASSERT_NE(Row(page, "COLUMNS"), -1);
+  EXPECT_EQ(RoleShown(page, "COLUMNS"), "Obstacles");
+  EXPECT_EQ(RoleShown(page, "FLOOR"), "Floor");
+  EXPECT_EQ(std::string(list->GetItemText(Row(page, "COLUMNS"), 2).utf8_str()), "CIRCLE 6");
   EXPECT_EQ(static_cast<wxChoice*>(page->FindWindow(CDrawingImportDlg::kUnit))->GetString(0),
             "The drawing's own: metres (m)");
   EXPECT_EQ(perMetre->GetValue(), "10");
   EXPECT_NE(text().find("1 piece, 6 holes."), std::string::npos) << text();
   EXPECT_EQ(page->Preview()->Extent(), 150.0f);
   EXPECT_FALSE(page->Preview()->Outline().empty());
+  EXPECT_FALSE(page->Page().PreviewFill().floor.empty());
+  EXPECT_FALSE(page->Page().PreviewFill().obstacles.empty());
   EXPECT_TRUE(save->IsEnabled());
 
-  // Only the columns as floor: six pieces. Then the columns as obstacles: unchecked as floor.
-  Check(floor, columns, true);
+  // The columns as floor too: the hall and the six columns merge into one piece without holes. Then the
+  // columns as obstacles again.
+  GiveRole(page, "COLUMNS", cad::LayerRole::kFloor);
   EXPECT_FALSE(save->IsEnabled()) << "nothing to save until the import for these options has ended";
   ASSERT_TRUE(PumpUntil([&] { return Imported(*page); }));
+  EXPECT_EQ(RoleShown(page, "COLUMNS"), "Floor");
+  EXPECT_NE(text().find("1 piece, 6 holes."), std::string::npos) << text() << " (nested columns are holes)";
+  GiveRole(page, "FLOOR", cad::LayerRole::kIgnored);
+  ASSERT_TRUE(PumpUntil([&] { return Imported(*page); }));
   EXPECT_NE(text().find("6 pieces, 0 holes."), std::string::npos) << text();
-  Check(obstacles, columns, true);
-  EXPECT_FALSE(floor->IsChecked(columns));
+  GiveRole(page, "FLOOR", cad::LayerRole::kFloor);
+  GiveRole(page, "COLUMNS", cad::LayerRole::kObstacles);
   EXPECT_EQ(page->Page().Use("COLUMNS"), cad::LayerUse::kObstacle);
   ASSERT_TRUE(PumpUntil([&] { return Imported(*page); }));
   EXPECT_NE(text().find("1 piece, 6 holes."), std::string::npos) << text();
@@ -239,7 +262,6 @@ TEST_F(DrawingImportDialogTest, ThePageImportsAsTheOptionsChangeAndSavesBesideTh
 TEST_F(DrawingImportDialogTest, AnImportErrorIsSaidInThePageWhichKeepsWhatTheUserSet) {
   fs::copy_file(Drawing("open_outline"), m_root / "walls.dxf");
   CDrawingImportDlg* page = ShowPage(nullptr, (m_root / "walls.dxf").string());
-  auto* floor = static_cast<wxCheckListBox*>(page->FindWindow(CDrawingImportDlg::kFloorLayers));
   auto* perMetre = static_cast<wxTextCtrl*>(page->FindWindow(CDrawingImportDlg::kUnitsPerMetre));
   auto* join = static_cast<wxTextCtrl*>(page->FindWindow(CDrawingImportDlg::kJoinTolerance));
   auto* centre = static_cast<wxCheckBox*>(page->FindWindow(CDrawingImportDlg::kCentre));
@@ -248,9 +270,8 @@ TEST_F(DrawingImportDialogTest, AnImportErrorIsSaidInThePageWhichKeepsWhatTheUse
   auto text = [&] { return std::string(report->GetValue().utf8_str()); };
 
   // The walls as floor, 20 units a metre, not centred: the outline is open by 48 mm.
-  const int walls = floor->FindString("WALLS");
-  ASSERT_NE(walls, wxNOT_FOUND);
-  Check(floor, walls, true);
+  ASSERT_TRUE(PumpUntil([&] { return Imported(*page); }));
+  GiveRole(page, "WALLS", cad::LayerRole::kFloor);
   perMetre->SetValue("20");
   centre->SetValue(false);
   wxCommandEvent toggled(wxEVT_CHECKBOX, centre->GetId());
@@ -268,7 +289,7 @@ TEST_F(DrawingImportDialogTest, AnImportErrorIsSaidInThePageWhichKeepsWhatTheUse
   Key(page, WXK_RETURN);
   EXPECT_TRUE(m_saveRequests.empty());
   EXPECT_TRUE(page->IsShown());
-  EXPECT_TRUE(floor->IsChecked(walls));
+  EXPECT_EQ(RoleShown(page, "WALLS"), "Floor");
   EXPECT_EQ(perMetre->GetValue(), "20");
   EXPECT_FALSE(centre->GetValue());
 
@@ -278,7 +299,7 @@ TEST_F(DrawingImportDialogTest, AnImportErrorIsSaidInThePageWhichKeepsWhatTheUse
   EXPECT_EQ(page->Page().State(), cad::PageState::kFloor) << text();
   EXPECT_TRUE(save->IsEnabled());
   EXPECT_FALSE(page->Preview()->Outline().empty());
-  EXPECT_TRUE(floor->IsChecked(walls));
+  EXPECT_EQ(RoleShown(page, "WALLS"), "Floor");
   EXPECT_EQ(page->Page().Options().unitsPerMetre, 20.0);
   EXPECT_FALSE(page->Page().Options().centre);
   page->Destroy();
@@ -300,9 +321,10 @@ TEST_F(DrawingImportDialogTest, ThePageIsWorkedByKeyboard) {
     EXPECT_TRUE(letters.insert(letter).second) << caption << ": Alt+" << letter << " twice";
   }
   // The buttons last, in the order the platform sets them side by side.
-  const std::vector<int> expected = {CDrawingImportDlg::kFloorLayers,   CDrawingImportDlg::kObstacleLayers,
+  const std::vector<int> expected = {CDrawingImportDlg::kLayers,        CDrawingImportDlg::kRole,
                                      CDrawingImportDlg::kUnit,          CDrawingImportDlg::kUnitsPerMetre,
-                                     CDrawingImportDlg::kJoinTolerance, CDrawingImportDlg::kCentre,
+                                     CDrawingImportDlg::kJoinTolerance, CDrawingImportDlg::kWallThickness,
+                                     CDrawingImportDlg::kDoorWidth,     CDrawingImportDlg::kCentre,
                                      CDrawingImportDlg::kPreview,       CDrawingImportDlg::kReport};
   ASSERT_EQ(order.size(), expected.size() + 2) << testing::PrintToString(order);
   EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + expected.size()), expected);
@@ -313,9 +335,10 @@ TEST_F(DrawingImportDialogTest, ThePageIsWorkedByKeyboard) {
   struct Access {
     char letter;
     int focus;
-  } keys[] = {{'F', CDrawingImportDlg::kFloorLayers},   {'O', CDrawingImportDlg::kObstacleLayers},
+  } keys[] = {{'L', CDrawingImportDlg::kLayers},        {'O', CDrawingImportDlg::kRole},
               {'U', CDrawingImportDlg::kUnit},          {'W', CDrawingImportDlg::kUnitsPerMetre},
-              {'J', CDrawingImportDlg::kJoinTolerance}, {'V', CDrawingImportDlg::kPreview},
+              {'J', CDrawingImportDlg::kJoinTolerance}, {'H', CDrawingImportDlg::kWallThickness},
+              {'D', CDrawingImportDlg::kDoorWidth},     {'V', CDrawingImportDlg::kPreview},
               {'R', CDrawingImportDlg::kReport},        {'E', CDrawingImportDlg::kCentre}};
   for (const Access& a : keys) {
     SCOPED_TRACE(std::string("Alt+") + a.letter);
@@ -333,8 +356,8 @@ TEST_F(DrawingImportDialogTest, ThePageIsWorkedByKeyboard) {
 TEST_F(DrawingImportDialogTest, AFloorFileThatCannotBeWrittenIsSaidInThePageWhichKeepsEverything) {
   fs::copy_file(Drawing("columns"), m_root / "plan.dxf");
   CDrawingImportDlg* page = ShowPage(nullptr, (m_root / "plan.dxf").string());
-  auto* floor = static_cast<wxCheckListBox*>(page->FindWindow(CDrawingImportDlg::kFloorLayers));
-  Check(floor, floor->FindString("FLOOR"), true);
+  ASSERT_TRUE(PumpUntil([&] { return Imported(*page); }));
+  GiveRole(page, "FLOOR", cad::LayerRole::kFloor);
   ASSERT_TRUE(PumpUntil([&] { return Imported(*page); }));
   *m_refuse = "plan.xsi";
   EXPECT_FALSE(page->SaveFloor());
@@ -346,7 +369,7 @@ TEST_F(DrawingImportDialogTest, AFloorFileThatCannotBeWrittenIsSaidInThePageWhic
       << text;
   EXPECT_TRUE(page->IsShown());
   EXPECT_TRUE(page->FloorFile().empty());
-  EXPECT_TRUE(floor->IsChecked(floor->FindString("FLOOR")));
+  EXPECT_EQ(RoleShown(page, "FLOOR"), "Floor");
   EXPECT_FALSE(fs::exists(m_root / "plan.xsi"));
   // Another name works.
   *m_refuse = "";
