@@ -728,6 +728,16 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
   if (!walls && paths.doors.empty() && floorGiven) {
     // A plan of outlines alone: floor outlines nest, obstacles are cut out, as they always were.
     std::vector<PlanPath> floorRings, obstacleRings, floorOpen, obstacleOpen;
+    // First as drawn, which is all a tidy drawing needs; the outlines are mended only when one crosses itself.
+    bool repair = false;
+  again:
+    floorRings.clear();
+    obstacleRings.clear();
+    floorOpen.clear();
+    obstacleOpen.clear();
+    result.faults.clear();
+    result.degenerate = 0;
+    result.closedFloor = result.closedObstacles = 0;
     auto ringsOf = [&](const std::vector<RolePath>& roles, std::vector<PlanPath>& rings, std::vector<PlanPath>& pieces,
                        std::size_t* closedCount) {
       for (const RolePath& role : roles) {
@@ -736,6 +746,10 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
           continue;
         }
         ++*closedCount;
+        if (!repair) {
+          rings.push_back(role.path);
+          continue;
+        }
         const std::size_t faultsBefore = result.faults.size();
         std::vector<Geometry> repaired = Repaired(role, result.faults, &result.degenerate);
         if (result.faults.size() == faultsBefore && repaired.size() == 1) {
@@ -769,6 +783,10 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
       // Closed outlines without area were counted as faults; BuildArea counts them again.
       const std::size_t before = result.degenerate;
       AreaResult area = BuildArea(floorRings, obstacleRings, m_options.cancel);
+      if (!area.ok && !repair && area.error.find("crosses or touches itself") != std::string::npos) {
+        repair = true;
+        goto again;
+      }
       result.degenerate = std::max(before, area.degenerate);
       result.duplicates = area.duplicates;
       if (!area.ok) {
