@@ -429,6 +429,24 @@ FloorListName CompileFloorOutline(const std::vector<FloorEdge>& outline, FloorLi
   return list;
 }
 
+FloorListName CompileOutlineFill(const std::vector<FloorEdge>& outline, FloorListName previous) {
+  if (previous != 0 && glIsList(previous)) glDeleteLists(previous, 1);
+  if (outline.empty()) return 0;
+  const FloorListName list = glGenLists(1);
+  if (list == 0) return 0;
+  const FloorVertex& from = outline.front().a;
+  glNewList(list, GL_COMPILE);
+  glBegin(GL_TRIANGLES);
+  for (const FloorEdge& e : outline) {
+    glVertex3f(from.x, 0.0f, from.z);
+    glVertex3f(e.a.x, 0.0f, e.a.z);
+    glVertex3f(e.b.x, 0.0f, e.b.z);
+  }
+  glEnd();
+  glEndList();
+  return list;
+}
+
 FloorListName CompileFloorFill(const FloorFill& fill, FloorListName previous) {
   if (previous != 0 && glIsList(previous)) glDeleteLists(previous, 1);
   if (fill.floor.empty() && fill.walls.empty() && fill.obstacles.empty()) return 0;
@@ -467,10 +485,20 @@ void DrawFloorScene(const FloorScene& scene) {
   glLoadIdentity();
 
   // The fill under everything else, then the walks.
-  if (scene.fillList != 0) {
+  if (scene.fillList != 0 || scene.outlineFillList != 0) {
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    glCallList(scene.fillList);
+    if (scene.fillList != 0) {
+      glCallList(scene.fillList);
+    } else {
+      // Exclusive-or on the black picture: covered an odd number of times is inside the outline.
+      const SceneColour& c = kSceneColours.floorFill;
+      glColor3f(c.r, c.g, c.b);
+      glEnable(GL_COLOR_LOGIC_OP);
+      glLogicOp(GL_XOR);
+      glCallList(scene.outlineFillList);
+      glDisable(GL_COLOR_LOGIC_OP);
+    }
     glPopMatrix();
   }
   if (scene.walks != nullptr) {

@@ -93,6 +93,7 @@ struct FloorFill {
 
 struct FloorScene {
   FloorListName fillList = 0;             // the compiled fill, or 0
+  FloorListName outlineFillList = 0;      // without a fill: the area within the outline, filled even-odd, or 0
   FloorListName outlineList = 0;          // the compiled outline, or 0
   ViewTransform view;                     // client size, zoom and pan
   const ScenePicture* picture = nullptr;  // placements to draw, or none
@@ -132,6 +133,12 @@ FloorListName CompileFloorOutline(const std::vector<FloorEdge>& outline, FloorLi
 // `top`, a walk in world units above 0) into a new list: a square per cell on the floor, in WalkColour of its walk,
 // or hatched where it reaches no exit. Returns 0 for an empty map.
 FloorListName CompileWalkMap(const analysis::DistanceMap& map, double top, FloorListName previous);
+// Deletes `previous` when it names a display list, then compiles the area within `outline` (even-odd: holes
+// stay clear) into a new list: a triangle from the outline's first point to each edge, which the scene draws
+// with an exclusive-or of the floor's colour on the cleared picture, so that a place covered an odd number of
+// times is floor. Nothing to triangulate, so it costs one triangle an edge. 0 for an empty outline.
+FloorListName CompileOutlineFill(const std::vector<FloorEdge>& outline, FloorListName previous);
+
 // Deletes `previous` when it names a display list, then compiles the fill (floor, walls, obstacles, in their
 // colours) into a new list and returns its name; 0 for an empty fill.
 FloorListName CompileFloorFill(const FloorFill& fill, FloorListName previous);

@@ -132,6 +132,7 @@ void CFloorView::RenderScene() {
   }
   if (m_outlineDirty) {
     m_floorList = CompileFloorOutline(m_outline, m_floorList);
+    m_outlineFillList = CompileOutlineFill(m_outline, m_outlineFillList);
     m_outlineDirty = false;
   }
   if (m_walkMapDirty) {
@@ -144,6 +145,7 @@ void CFloorView::RenderScene() {
   }
   FloorScene scene = m_scene;
   scene.fillList = m_fillList;
+  scene.outlineFillList = m_outlineFillList;
   scene.outlineList = m_floorList;
   scene.view = m_transform;
   scene.picture = &m_picture;

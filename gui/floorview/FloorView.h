@@ -199,6 +199,7 @@ class CFloorView : public wxGLCanvas {
   FloorFill m_fill;
   bool m_fillDirty = false;
   FloorListName m_fillList = 0;
+  FloorListName m_outlineFillList = 0;
   std::vector<FloorEdge> m_outline;  // the floor's outline
 };
 
