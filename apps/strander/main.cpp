@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   std::cout << "Enter the name of the file to be converted (must be in this directory):" << std::flush;
 
   const strander::NameRead name = strander::ReadFileName(std::cin);
-  if (!name.ok) {
-    std::cerr << "strander: " << name.error << '\n';
+  if (name.failure) {
+    std::cerr << "strander: " << name.failure.Reason() << '\n';
     return strander::kExitBadInput;
   }
   // The name is taken from the folder the program was started in.
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     return strander::kExitFailure;
   }
   const strander::ConvertResult result = strander::ConvertFile(name.name, *folder);
-  if (!result.ok) {
+  if (result.failure) {
     std::cerr << "strander: " << egressa::Describe(result.failure) << '\n';
     if (!result.badInput) std::cerr << "strander: nothing was written to " << result.outputName << '\n';
   }

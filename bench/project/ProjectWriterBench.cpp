@@ -96,8 +96,8 @@ void BM_ProjectWithLargeFloorVsCp(benchmark::State& state) {
     // dirty pages.
     ::sync();
     auto t0 = std::chrono::steady_clock::now();
-    if (std::error_code error = ReadWholeFile(*work, floor.string(), floorSize, &params.floor)) {
-      state.SkipWithError(("cannot read the floor: " + error.message()).c_str());
+    if (const Failure failed = ReadWholeFile(*work, floor.string(), floorSize, &params.floor)) {
+      state.SkipWithError(Describe(failed).c_str());
       break;
     }
     {

@@ -146,7 +146,7 @@ int OpenWorkPlace(const CommandLine& line, std::ostream& err, const BatchEnviron
                              (error == std::errc::not_a_directory ? std::string("not a directory") : error.message()));
   }
   if (std::error_code error = FindWorkPlace(**workFolder, environment.programFolder, place)) {
-    err << kProgram << ": " << Describe(Failure{"examine", place->templates, error.message()}) << "\n"
+    err << kProgram << ": " << Describe(Failure{"examine", place->templates, error, {}}) << "\n"
         << kProgram << ": nothing was written to " << paths::ResolveAgainst(*workDir, kProjectFolder) << "\n";
     return 1;
   }
@@ -272,8 +272,8 @@ int Analyse(const CommandLine& line, std::ostream& out, std::ostream& err, const
   FloorFile floor =
       scenario.hasFloor ? std::move(opened.floor) : LoadFloorFile(*workFolder, floorPath, FloorBytes::kDrop);
   if (floor.failure) {
-    if (!scenario.hasFloor) return BadInput(err, "floor plan: " + Describe(*floor.failure) + defaultNote);
-    err << kProgram << ": " << Describe(*floor.failure) << "\n";
+    if (!scenario.hasFloor) return BadInput(err, "floor plan: " + Describe(floor.failure) + defaultNote);
+    err << kProgram << ": " << Describe(floor.failure) << "\n";
     return 1;
   }
   if (!floor.read.ok) return BadInput(err, "floor plan: " + floor.read.error + defaultNote);

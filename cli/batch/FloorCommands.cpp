@@ -161,13 +161,12 @@ FloorLine Parse(const std::string& command, const std::vector<std::string>& args
 // went to a stream, which the report must not mix with (it goes to standard error then).
 bool WriteOutput(FileSystem& fileSystem, const std::string& path, const std::string& bytes, std::ostream& out,
                  std::ostream& err, std::ostream** report) {
-  const char* step = nullptr;
   bool through = false;
   OutputOptions options;
   options.writeThrough = true;
-  if (std::error_code error = WriteOutputFile(fileSystem, path, bytes, options, &step, &through)) {
-    err << kProgram << ": " << Describe(Failure{step, path, error.message()})
-        << (std::string(step) == "create" || through ? "" : " (nothing was replaced)") << "\n";
+  if (const Failure failed = WriteOutputFile(fileSystem, path, bytes, options, &through)) {
+    err << kProgram << ": " << Describe(failed)
+        << (failed.operation == "create" || through ? "" : " (nothing was replaced)") << "\n";
     return false;
   }
   *report = through ? &err : &out;
@@ -176,8 +175,8 @@ bool WriteOutput(FileSystem& fileSystem, const std::string& path, const std::str
 
 int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSystem& fileSystem) {
   std::string bytes;
-  if (const std::optional<Failure> failed = cad::ReadDrawingFile(fileSystem, line.input, &bytes)) {
-    return BadInput(err, Describe(*failed));
+  if (const Failure failed = cad::ReadDrawingFile(fileSystem, line.input, &bytes)) {
+    return BadInput(err, Describe(failed));
   }
   cad::ImportOptions options = line.import;
   options.note = cad::ImportNote(line.input);

@@ -14,15 +14,11 @@ bool IsDrawingPath(const std::string& path) {
   return extension == ".dxf";
 }
 
-std::optional<Failure> ReadDrawingFile(FileSystem& fileSystem, const std::string& path, std::string* bytes) {
+Failure ReadDrawingFile(FileSystem& fileSystem, const std::string& path, std::string* bytes) {
   FileContent content;
-  const char* step = nullptr;
-  if (std::error_code error = ReadWholeFile(fileSystem, path, kMaxDrawingBytes, &content, &step)) {
-    return Failure{step != nullptr ? step : "read", path,
-                   error == FileError::kTooLarge ? std::string(kDrawingTooLarge) : error.message()};
-  }
+  if (Failure failed = ReadWholeFile(fileSystem, path, kMaxDrawingBytes, &content, kDrawingLimitOf)) return failed;
   *bytes = std::move(content.bytes);
-  return std::nullopt;
+  return Failure{};
 }
 
 std::string ImportNote(const std::string& path) { return "imported from " + paths::FileName(path); }

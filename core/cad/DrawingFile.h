@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,13 +16,13 @@ namespace egressa::cad {
 
 // The largest DXF drawing read (512 MiB); a longer file is refused, not cut.
 constexpr std::size_t kMaxDrawingBytes = std::size_t{1} << 29;
-constexpr std::string_view kDrawingTooLarge = "larger than the 512 MiB a drawing may have";
+constexpr std::string_view kDrawingLimitOf = "a drawing may have";
 
 // Whether `path` names a DXF drawing by its extension (".dxf", any case).
 bool IsDrawingPath(const std::string& path);
 
-// Reads the drawing at `path` whole into `bytes`; nothing on success.
-std::optional<Failure> ReadDrawingFile(FileSystem& fileSystem, const std::string& path, std::string* bytes);
+// Reads the drawing at `path` whole into `bytes`; no failure on success.
+Failure ReadDrawingFile(FileSystem& fileSystem, const std::string& path, std::string* bytes);
 
 // The originator line of a floor file made from the drawing at `path`: "imported from hall.dxf".
 std::string ImportNote(const std::string& path);

@@ -32,8 +32,8 @@ ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fil
   const std::string directory = DirectoryOf(inputName);
   result.outputName = directory + OutputName(std::string_view(inputName).substr(directory.size()));
   const std::string& outputName = result.outputName;
-  auto fail = [&result](std::string operation, std::string path, std::string reason, bool badInput) {
-    result.failure = Failure{std::move(operation), std::move(path), std::move(reason)};
+  auto fail = [&result](Failure failure, bool badInput) {
+    result.failure = std::move(failure);
     result.badInput = badInput;
     return result;
   };
@@ -45,18 +45,22 @@ ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fil
     // other failure to open is the named file's.
     Failure failure = egressa::OpenFailure(inputName, error);
     const bool badInput = failure.operation == "open";
-    return fail(std::move(failure.operation), std::move(failure.path), std::move(failure.reason), badInput);
+    return fail(std::move(failure), badInput);
   }
   // What is at the output name decides whether it may be replaced at all.
   EntryInfo existing;
   if (std::error_code error = fileSystem.Examine(outputName, &existing)) {
-    return fail("create", outputName, error.message(), false);
+    return fail(Failure{"create", outputName, error, {}}, false);
   }
   if (existing.kind == EntryKind::kRegularFile && existing.identity == input->Identity()) {
-    return fail("write", outputName, "it is the input file " + inputName, true);
+    return fail(Failure{"write", outputName, make_error_code(egressa::FailureCode::kSameFile),
+                        "it is the input file " + inputName},
+                true);
   }
   if (existing.kind == EntryKind::kRegularFile && !existing.ownedByUser) {
-    return fail("write", outputName, "it belongs to another user, so it is left as it is", false);
+    return fail(Failure{"write", outputName, make_error_code(FileError::kNotOwned),
+                        "it belongs to another user, so it is left as it is"},
+                false);
   }
   // A new output gets the input's permission bits; an output of the user's that is replaced keeps
   // the bits its owner gave it (a private output stays private), never wider than the input's (a
@@ -68,7 +72,7 @@ ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fil
   std::unique_ptr<egressa::WritableFile> output;
   if (std::error_code error = fileSystem.OpenOutput(outputName, options, &output)) {
     // A directory under the output's name cannot be replaced by a file.
-    return fail(error == std::errc::is_a_directory ? "replace" : "create", outputName, error.message(), false);
+    return fail(Failure{error == std::errc::is_a_directory ? "replace" : "create", outputName, error, {}}, false);
   }
 
   // One input block and room for the conversion of two.
@@ -81,25 +85,24 @@ ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fil
   for (;;) {
     std::size_t got = 0;
     if (std::error_code error = input->Read(block.get(), kBlockSize, &got)) {
-      return fail("read", inputName, error.message(), false);
+      return fail(Failure{"read", inputName, error, {}}, false);
     }
     if (got == 0) break;
     total += got;
-    if (total > kMaxInputBytes) return fail("read", inputName, "larger than the 1 GiB strander converts", true);
+    if (total > kMaxInputBytes) return fail(egressa::TooLarge(inputName, kMaxInputBytes, kInputLimitOf), true);
     out = converter.Feed(std::string_view(block.get(), got), out);
     if (out + StatementConverter::MaxOutput(kBlockSize) > pending.get() + kOutputSize) {
       if (std::error_code error = output->Append(pending.get(), static_cast<std::size_t>(out - pending.get()))) {
-        return fail("write", outputName, error.message(), false);
+        return fail(Failure{"write", outputName, error, {}}, false);
       }
       out = pending.get();
     }
   }
   out = converter.Finish(out);
   if (std::error_code error = output->Append(pending.get(), static_cast<std::size_t>(out - pending.get()))) {
-    return fail("write", outputName, error.message(), false);
+    return fail(Failure{"write", outputName, error, {}}, false);
   }
-  if (std::error_code error = output->Close()) return fail("write", outputName, error.message(), false);
-  result.ok = true;
+  if (std::error_code error = output->Close()) return fail(Failure{"write", outputName, error, {}}, false);
   return result;
 }
 
@@ -118,14 +121,12 @@ NameRead ReadFileName(std::istream& in) {
   }
   // A console on Windows ends the line with CR LF: the CR is the line end, not the name's.
   if (c == '\n' && previous == '\r' && length <= kMaxNameLength) read.name.pop_back();
-  if (!sawAnything) {
-    read.error = "no file name given (standard input ended)";
-  } else if (read.name.empty()) {
-    read.error = "no file name given (empty line)";
-  } else if (read.name.find('\0') != std::string::npos) {
-    read.error = "the file name contains a NUL byte";
-  } else {
-    read.ok = true;
+  const char* refused = !sawAnything                                ? "no file name given (standard input ended)"
+                        : read.name.empty()                         ? "no file name given (empty line)"
+                        : read.name.find('\0') != std::string::npos ? "the file name contains a NUL byte"
+                                                                    : nullptr;
+  if (refused != nullptr) {
+    read.failure = Failure{"read", "the file name", make_error_code(egressa::FailureCode::kInvalid), refused};
   }
   return read;
 }

@@ -32,19 +32,19 @@ inline constexpr int kExitFailure = 1;   // something went wrong while working
 inline constexpr int kExitBadInput = 2;  // the name or the named file cannot be used
 
 struct ConvertResult {
-  bool ok = false;
   std::string outputName;
-  egressa::Failure failure;  // when !ok: e.g. {"open", "x.pc", "No such file or directory"}
-  bool badInput = false;     // when !ok: the user's input is at fault rather than the work
-  int ExitStatus() const { return ok ? kExitSuccess : badInput ? kExitBadInput : kExitFailure; }
+  egressa::Failure failure;  // none: converted; e.g. {"open", "x.pc", no_such_file_or_directory}
+  bool badInput = false;     // on a failure: the user's input is at fault rather than the work
+  int ExitStatus() const { return !failure ? kExitSuccess : badInput ? kExitBadInput : kExitFailure; }
 };
 
 // Bytes read from the input per step.
 inline constexpr std::size_t kBlockSize = 64 * 1024;
 
 // The largest input converted (1 GiB), counted while reading whatever size the system reports: a
-// longer input is refused as bad input, and nothing is written.
+// longer input is refused as bad input (egressa::TooLarge with kInputLimitOf), and nothing is written.
 inline constexpr std::uint64_t kMaxInputBytes = std::uint64_t{1} << 30;
+inline constexpr char kInputLimitOf[] = "strander converts";
 
 // Converts the file `inputName` (relative to the file system's root, or absolute).
 ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fileSystem);
@@ -53,9 +53,8 @@ ConvertResult ConvertFile(const std::string& inputName, egressa::FileSystem& fil
 inline constexpr std::size_t kMaxNameLength = 255;
 
 struct NameRead {
-  bool ok = false;
   std::string name;
-  std::string error;  // when !ok
+  egressa::Failure failure;  // none: a name was read; else {"read", "the file name", kInvalid, why}
 };
 
 // Reads one line (ended by LF or by the end of the stream; a CR before the LF, as a console on

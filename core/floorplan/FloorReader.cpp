@@ -506,30 +506,30 @@ class FileSource : public FloorByteSource {
     if (m_total >= kMaxFloorBytes) {
       char probe = 0;
       std::size_t more = 0;
-      if (!m_file.Read(&probe, 1, &more) && more != 0) Fail(std::string(kFloorTooLarge), error);
+      if (!m_file.Read(&probe, 1, &more) && more != 0) Fail(TooLarge(m_path, kMaxFloorBytes, kFloorLimitOf), error);
       return 0;
     }
     capacity = std::min(capacity, kMaxFloorBytes - m_total);
     std::size_t got = 0;
     if (std::error_code failure = m_file.Read(buffer, capacity, &got)) {
-      Fail(failure.message(), error);
+      Fail(Failure{"read", m_path, failure, {}}, error);
       return 0;
     }
     m_total += got;
     return got;
   }
-  const std::optional<Failure>& Failed() const { return m_failure; }
+  const Failure& Failed() const { return m_failure; }
 
  private:
-  void Fail(std::string reason, std::string& error) {
-    m_failure = Failure{"read", m_path, std::move(reason)};
-    error = Describe(*m_failure);
+  void Fail(Failure failure, std::string& error) {
+    m_failure = std::move(failure);
+    error = Describe(m_failure);
   }
 
   ReadableFile& m_file;
   const std::string& m_path;
   std::size_t m_total = 0;
-  std::optional<Failure> m_failure;
+  Failure m_failure;
 };
 
 // The result of a reading that ran out of memory: the extent passed in and the reason, naming the input and its
@@ -610,13 +610,13 @@ FloorFile LoadFloorFile(FileSystem& fileSystem, const std::string& path, FloorBy
     }
     size = opened->Size();
     if (size > kMaxFloorBytes) {
-      fail(Failure{"read", path, std::string(kFloorTooLarge)});
+      fail(TooLarge(path, kMaxFloorBytes, kFloorLimitOf));
       return file;
     }
     FileSource source(*opened, path);
     if (bytes == FloorBytes::kDrop) {
       file.read = ReadFloorFrom(source, extent, path, kFileBlock);
-      if (source.Failed()) fail(*source.Failed());
+      if (source.Failed()) fail(source.Failed());
       return file;
     }
     file.content.permissions = opened->Permissions();
@@ -631,7 +631,7 @@ FloorFile LoadFloorFile(FileSystem& fileSystem, const std::string& path, FloorBy
       if (got == 0) break;
     }
     if (source.Failed()) {
-      fail(*source.Failed());
+      fail(source.Failed());
       return file;
     }
     file.read = ReadFloor(whole, extent, path);
@@ -640,9 +640,11 @@ FloorFile LoadFloorFile(FileSystem& fileSystem, const std::string& path, FloorBy
     // What the reading took is free again by now; should even the message fail, the reader's short one stands.
     file.content = FileContent{};
     try {
-      fail(Failure{"read", path, OutOfMemoryReason(static_cast<std::size_t>(size))});
+      fail(Failure{"read", path, std::make_error_code(std::errc::not_enough_memory),
+                   OutOfMemoryReason(static_cast<std::size_t>(size))});
     } catch (const std::bad_alloc&) {
-      file.failure.reset();
+      file.failure = Failure{};  // its code alone, which needs no memory
+      file.failure.code = std::make_error_code(std::errc::not_enough_memory);
       file.read = OutOfMemory(path, 0, extent);
     }
     return file;

@@ -92,10 +92,9 @@ std::vector<FloorEdge> OutlineEdges(const FloorRead& read);
 // file in error messages.
 FloorRead ReadFloor(std::string_view bytes, float extent = 0.0f, std::string_view name = "floor");
 
-// The largest floor plan file read (1 GiB); a longer file is refused, not cut.
+// The largest floor plan file read (1 GiB); a longer file is refused, not cut (TooLarge with kFloorLimitOf).
 constexpr std::size_t kMaxFloorBytes = std::size_t{1} << 30;
-// Why a longer file is refused, in every message that refuses one.
-constexpr std::string_view kFloorTooLarge = "larger than the 1 GiB a floor plan may have";
+constexpr std::string_view kFloorLimitOf = "a floor plan may have";
 
 // Whether a floor file's bytes are kept beside what the reader found in them: the command that writes them into a
 // project keeps them; a reading that only looks (the view, inspect, a mend) drops them as it goes.
@@ -103,9 +102,9 @@ enum class FloorBytes { kKeep, kDrop };
 
 // A floor plan file read once: the file's bytes, as read, and what the floor reader found in exactly those bytes.
 struct FloorFile {
-  std::optional<Failure> failure;  // the file could not be read: {"open" or "read", path, reason}
-  FileContent content;             // FloorBytes::kKeep, no failure: the bytes and the file's permissions
-  FloorRead read;                  // the reader's result; on a failure not ok, its error Describe(*failure)
+  Failure failure;      // the file could not be read: {"open" or "read", path, code}
+  FileContent content;  // FloorBytes::kKeep, no failure: the bytes and the file's permissions
+  FloorRead read;       // the reader's result; on a failure not ok, its error Describe(failure)
 };
 
 // Reads the floor plan file at `path` through `fileSystem` (relative paths resolve below its root): the one way
@@ -115,8 +114,9 @@ struct FloorFile {
 // is read. It is read in blocks; kDrop reads the floor from them as they come (ReadFloorFrom), kKeep gathers them
 // and reads the floor from the whole (ReadFloor). The reader's result is the same either way.
 // Failures: "cannot open <path>: <reason>", "cannot read <path>: <reason>" (a directory: "cannot read" with the
-// system's reason; too large: kFloorTooLarge; memory for the bytes: "not enough memory for this floor (<n>
-// bytes)"); a file that reads but holds no floor has no failure, and the reader's error.
+// system's reason; too large: TooLarge's reason; memory for the bytes: "not enough memory for this floor (<n>
+// bytes)", std::errc::not_enough_memory); a file that reads but holds no floor has no failure, and the reader's
+// error.
 FloorFile LoadFloorFile(FileSystem& fileSystem, const std::string& path, FloorBytes bytes = FloorBytes::kKeep,
                         float extent = 0.0f);
 

@@ -106,6 +106,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "platform/Failure.h"
+
 namespace egressa {
 
 // Failures of the seam that have no system error number of their own.
@@ -238,25 +240,23 @@ struct FileContent {
 };
 
 // Reads the regular file at `path` whole (OpenForReading's rules apply). A file longer than
-// `limit` bytes gives FileError::kTooLarge after reading at most limit + 1 bytes, so an endless
-// source cannot exhaust memory.
-// `failedStep`, when given, is set to "open" or "read" on failure.
-std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit, FileContent* content,
-                              const char** failedStep = nullptr);
+// `limit` bytes is refused after reading at most limit + 1 bytes, so an endless source cannot
+// exhaust memory: TooLarge(path, limit, limitOf). Other failures are {"open" or "read", path, code}.
+Failure ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit, FileContent* content,
+                      std::string_view limitOf = "a file read whole may have");
 
 // Writes `bytes` as the file at `path` through `fileSystem` (OpenForWriting's rules apply): the name
-// takes the new bytes whole once they are durable, or keeps what it held when anything fails.
-// `failedStep`, when given, is set to "create" or "write" on failure.
-std::error_code WriteWholeFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
-                               std::uint32_t permissions = kNewFilePermissions, const char** failedStep = nullptr);
+// takes the new bytes whole once they are durable, or keeps what it held when anything fails:
+// {"create" or "write", path, code}.
+Failure WriteWholeFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
+                       std::uint32_t permissions = kNewFilePermissions);
 
 // Writes `bytes` as the file the user named at `path` through `fileSystem` (OpenOutput's rules
 // apply): put in place whole once durable, or written through when `options` allow it and the
-// path names a device or FIFO (`*wroteThrough` tells, when given). `failedStep`, when given, is
-// set to "create" or "write" on failure.
-std::error_code WriteOutputFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
-                                const OutputOptions& options, const char** failedStep = nullptr,
-                                bool* wroteThrough = nullptr);
+// path names a device or FIFO (`*wroteThrough` tells, when given). Failures: {"create" or "write",
+// path, code}.
+Failure WriteOutputFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
+                        const OutputOptions& options, bool* wroteThrough = nullptr);
 
 // Whether the paths `a` and `b` name one file: the same path once made absolute below the root, or
 // two names (links) of one regular file.

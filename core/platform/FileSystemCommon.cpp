@@ -71,17 +71,6 @@ const std::error_category& FileErrorCategory() {
 
 std::error_code make_error_code(FileError error) { return {static_cast<int>(error), FileErrorCategory()}; }
 
-Failure OpenFailure(const std::string& path, std::error_code error) {
-  if (error == std::errc::is_a_directory) {
-#ifdef _WIN32
-    return Failure{"open", path, win32::SystemReason(ERROR_ACCESS_DENIED)};
-#else
-    return Failure{"read", path, error.message()};
-#endif
-  }
-  return Failure{"open", path, error.message()};
-}
-
 std::string TemporaryName(const std::string& leaf) {
   // Unpredictable names: another user who may write the folder cannot plant anything under the
   // next name in advance (and OpenForWriting creates it exclusively anyway).
@@ -141,16 +130,12 @@ std::error_code FileSystem::Transfer(ReadableFile& source, WritableFile& destina
   }
 }
 
-std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit, FileContent* content,
-                              const char** failedStep) {
-  const char* ignored = nullptr;
-  const char*& step = failedStep != nullptr ? *failedStep : ignored;
-  step = "open";
+Failure ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit, FileContent* content,
+                      std::string_view limitOf) {
   content->bytes.clear();
   content->permissions = kNewFilePermissions;
   std::unique_ptr<ReadableFile> file;
-  if (std::error_code error = fileSystem.OpenForReading(path, &file)) return error;
-  step = "read";
+  if (std::error_code error = fileSystem.OpenForReading(path, &file)) return Failure{"open", path, error, {}};
   content->permissions = file->Permissions();
   std::string& bytes = content->bytes;
   for (;;) {
@@ -161,39 +146,35 @@ std::error_code ReadWholeFile(FileSystem& fileSystem, const std::string& path, s
     std::size_t delivered = 0;
     std::error_code error = file->Read(bytes.data() + old, block, &delivered);
     bytes.resize(old + delivered);
-    if (error) return error;
-    if (delivered == 0) return {};
+    if (error) return Failure{"read", path, error, {}};
+    if (delivered == 0) return Failure{};
     if (bytes.size() > limit) {
       bytes.clear();
-      return make_error_code(FileError::kTooLarge);
+      return TooLarge(path, limit, limitOf);
     }
   }
 }
 
-std::error_code WriteWholeFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
-                               std::uint32_t permissions, const char** failedStep) {
-  const char* ignored = nullptr;
-  const char*& step = failedStep != nullptr ? *failedStep : ignored;
-  step = "create";
+Failure WriteWholeFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
+                       std::uint32_t permissions) {
   std::unique_ptr<WritableFile> file;
-  if (std::error_code error = fileSystem.OpenForWriting(path, permissions, &file)) return error;
-  step = "write";
-  if (std::error_code error = file->Append(bytes.data(), bytes.size())) return error;
-  return file->Close();
+  if (std::error_code error = fileSystem.OpenForWriting(path, permissions, &file)) {
+    return Failure{"create", path, error, {}};
+  }
+  if (std::error_code error = file->Append(bytes.data(), bytes.size())) return Failure{"write", path, error, {}};
+  if (std::error_code error = file->Close()) return Failure{"write", path, error, {}};
+  return Failure{};
 }
 
-std::error_code WriteOutputFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
-                                const OutputOptions& options, const char** failedStep, bool* wroteThrough) {
-  const char* ignored = nullptr;
-  const char*& step = failedStep != nullptr ? *failedStep : ignored;
-  step = "create";
+Failure WriteOutputFile(FileSystem& fileSystem, const std::string& path, std::string_view bytes,
+                        const OutputOptions& options, bool* wroteThrough) {
   if (wroteThrough != nullptr) *wroteThrough = false;
   std::unique_ptr<WritableFile> file;
-  if (std::error_code error = fileSystem.OpenOutput(path, options, &file)) return error;
+  if (std::error_code error = fileSystem.OpenOutput(path, options, &file)) return Failure{"create", path, error, {}};
   if (wroteThrough != nullptr) *wroteThrough = file->WritesThrough();
-  step = "write";
-  if (std::error_code error = file->Append(bytes.data(), bytes.size())) return error;
-  return file->Close();
+  if (std::error_code error = file->Append(bytes.data(), bytes.size())) return Failure{"write", path, error, {}};
+  if (std::error_code error = file->Close()) return Failure{"write", path, error, {}};
+  return Failure{};
 }
 
 bool NamesSameFile(FileSystem& fileSystem, const std::string& a, const std::string& b) {

@@ -171,14 +171,14 @@ ProjectRun::ProjectRun(const ScenarioParams& params, FileSystem& workFolder)
   // One run at a time per work folder: two writers interleaving would mix their files.
   m_lockPath = paths::ResolveAgainst(m_fs.Root(), kRunLockName);
   if (std::error_code error = m_fs.LockRun(kRunLockName, &m_lock)) {
-    std::string reason = error.message();
+    std::string reason;  // the code's own words, unless it names the lock's owner
     if (error == FileError::kNotOwned) {
       EntryInfo lockFile;
       m_fs.Examine(kRunLockName, &lockFile);
       reason = "it belongs to " + (lockFile.owner.empty() ? std::string("another user") : lockFile.owner) +
                ", whose runs it keeps apart: ask them to remove it, or work in a folder of your own";
     }
-    m_failures.push_back(Failure{"lock", m_lockPath, reason});
+    m_failures.push_back(Failure{"lock", m_lockPath, error, reason});
     m_lockRefused = true;
     return;
   }
@@ -196,7 +196,7 @@ bool ProjectRun::LockKept() {
   if (m_lockLost) return false;
   if (m_lock->StillHeld()) return true;
   m_lockLost = true;
-  m_failures.push_back(Failure{"keep the lock", m_lockPath, std::string(kRunLockLost)});
+  m_failures.push_back(Failure{"keep the lock", m_lockPath, make_error_code(FailureCode::kLockLost), kRunLockLost});
   return false;
 }
 
@@ -210,7 +210,7 @@ void ProjectRun::PutInPlace(std::unique_ptr<WritableFile>& file, const std::stri
 }
 
 void ProjectRun::Record(const char* operation, const std::string& path, const std::error_code& error) {
-  m_failures.push_back(Failure{operation, path, error.message()});
+  m_failures.push_back(Failure{operation, path, error, {}});
 }
 
 void ProjectRun::Build(const FileContent& floor) {
@@ -267,7 +267,7 @@ void ProjectRun::CopyAsset(const std::string& source, const std::string& destina
   if (std::error_code error = m_fs.Transfer(*in, *out, kMaxTemplateBytes, &side)) {
     // Dropping `out` unclosed leaves the destination as it was.
     if (error == FileError::kTooLarge) {
-      m_failures.push_back(Failure{"read", source, kTemplateTooLarge});
+      m_failures.push_back(TooLarge(source, kMaxTemplateBytes, kTemplateLimitOf));
       return;
     }
     Record(side == TransferSide::kSource ? "read" : "write", side == TransferSide::kSource ? source : destination,

@@ -50,7 +50,7 @@ constexpr char kRunLockLost[] =
 // The largest template copied (16 MiB); a longer one is refused, not cut, however large the
 // system says it is.
 constexpr std::uint64_t kMaxTemplateBytes = std::uint64_t{16} << 20;
-constexpr char kTemplateTooLarge[] = "larger than the 16 MiB a template may have";
+constexpr char kTemplateLimitOf[] = "a template may have";
 
 // What the writer writes a project from.
 struct ScenarioParams {

@@ -35,7 +35,7 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   if (&floor == &read) read = LoadFloorFile(workFolder, outcome.floorPath, FloorBytes::kKeep);
   if (floor.failure) {
     outcome.status = CommandStatus::kFloorUnreadable;
-    outcome.failures.push_back(*floor.failure);
+    outcome.failures.push_back(floor.failure);
     return outcome;
   }
   if (!floor.read.ok) {

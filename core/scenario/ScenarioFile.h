@@ -33,7 +33,8 @@
 namespace egressa {
 
 constexpr std::size_t kMaxScenarioFileBytes = 1 << 20;  // a real scenario is a few hundred bytes
-constexpr int kMaxJsonNesting = 64;                     // arrays and objects inside each other; deeper text is refused
+constexpr std::string_view kScenarioLimitOf = "a scenario file may have";
+constexpr int kMaxJsonNesting = 64;  // arrays and objects inside each other; deeper text is refused
 
 struct ScenarioRead {
   bool ok = false;

@@ -547,12 +547,8 @@ ScenarioRead ParseScenario(std::string_view text, std::string_view name) {
 
 ScenarioRead ReadScenarioFile(FileSystem& fileSystem, const std::string& path) {
   FileContent content;
-  if (std::error_code error = ReadWholeFile(fileSystem, path, kMaxScenarioFileBytes, &content)) {
-    if (error == FileError::kTooLarge) {
-      return Failed("cannot read scenario file " + path + ": larger than " + std::to_string(kMaxScenarioFileBytes) +
-                    " bytes (not a scenario file?)");
-    }
-    return Failed("cannot read scenario file " + path + ": " + error.message());
+  if (Failure failed = ReadWholeFile(fileSystem, path, kMaxScenarioFileBytes, &content, kScenarioLimitOf)) {
+    return Failed("cannot read scenario file " + path + ": " + failed.Reason());
   }
   return ParseScenario(content.bytes, path);
 }

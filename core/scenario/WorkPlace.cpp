@@ -116,7 +116,7 @@ TemplateCheck CheckTemplates(FileSystem& fileSystem, const WorkPlace& place) {
   TemplateCheck check;
   auto failed = [&check](const std::string& path, std::error_code error) {
     check.failed = true;
-    check.failure = Failure{"examine", path, error.message()};
+    check.failure = Failure{"examine", path, error, {}};
     check.message = "The template folder could not be checked, so nothing was written: " + Describe(check.failure);
     return check;
   };

@@ -71,14 +71,14 @@ std::optional<std::string> ImportDrawingWithPage(wxWindow* parent, const std::st
   const FileSystemOpener open = services.openFileSystem ? services.openFileSystem : FileSystemOpener(OpenFileSystem);
   std::unique_ptr<FileSystem> folder;
   std::unique_ptr<cad::DrawingImportPage> page;
-  std::optional<Failure> failed;
+  Failure failed;
   if (std::error_code error = open(paths::Parent(drawing), &folder)) {
-    failed = Failure{"open the folder of", drawing, error.message()};
+    failed = Failure{"open the folder of", drawing, error, {}};
   } else {
     failed = cad::DrawingImportPage::Open(*folder, drawing, &page);
   }
   if (failed) {
-    showError("The drawing cannot be imported: " + Describe(*failed) + ". Nothing was changed.");
+    showError("The drawing cannot be imported: " + Describe(failed) + ". Nothing was changed.");
     return std::nullopt;
   }
   if (!services.settingsFolder.empty()) {
@@ -395,15 +395,15 @@ bool CDrawingImportDlg::SaveFloor() {
   if (!chosen || chosen->empty()) return false;
   const std::string folder = paths::Parent(m_page->DrawingPath());
   std::unique_ptr<FileSystem> fileSystem;
-  std::optional<Failure> failed;
+  Failure failed;
   std::string written;
   if (std::error_code error = m_services.openFileSystem(folder, &fileSystem)) {
-    failed = Failure{"open", folder, error.message()};
+    failed = Failure{"open", folder, error, {}};
   } else {
     failed = m_page->Save(*fileSystem, paths::Absolute(*chosen, folder), &written);
   }
   if (failed) {
-    m_saveError = "The floor file was not written: " + Describe(*failed) +
+    m_saveError = "The floor file was not written: " + Describe(failed) +
                   ". Choose another place or name with Save Floor...; nothing else changed.";
     ShowText();
     return false;

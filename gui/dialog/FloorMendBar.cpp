@@ -89,14 +89,14 @@ void CFloorMendBar::Mend(std::size_t index) {
   {
     wxBusyCursor busy;
     if (std::error_code error = m_open(paths::Parent(original), &fileSystem)) {
-      copy.failure = Failure{"open the folder of", original, error.message()};
+      copy.failure = Failure{"open the folder of", original, error, {}};
     } else {
       copy = cad::WriteMendedCopy(*fileSystem, original, offer);
     }
   }
   if (copy.failure) {
     if (onFailed) {
-      onFailed("The floor was not mended: " + Describe(*copy.failure) + ". " + paths::FileName(original) +
+      onFailed("The floor was not mended: " + Describe(copy.failure) + ". " + paths::FileName(original) +
                " stays the floor, as it was.");
     }
     return;

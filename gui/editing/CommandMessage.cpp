@@ -2,7 +2,6 @@
 #include "editing/CommandMessage.h"
 
 #include <cerrno>
-#include <initializer_list>
 #include <system_error>
 
 #include "platform/Failure.h"
@@ -11,11 +10,17 @@ namespace egressa {
 
 namespace {
 
-bool IsReason(const std::string& reason, std::initializer_list<int> posixErrors) {
-  for (int e : posixErrors) {
-    if (reason == std::generic_category().message(e)) return true;
-  }
-  return false;
+// The advice follows the code, whatever words the system has for it.
+bool MayNotWrite(const std::error_code& code) {
+  return code == std::errc::permission_denied || code == std::errc::operation_not_permitted ||
+         code == std::errc::read_only_file_system;
+}
+
+bool DiskFull(const std::error_code& code) {
+#ifdef EDQUOT
+  if (code == std::error_condition(EDQUOT, std::generic_category())) return true;
+#endif
+  return code == std::errc::no_space_on_device;
 }
 
 }  // namespace
@@ -33,7 +38,7 @@ UserMessage ExplainCommand(const CommandOutcome& outcome, const WorkPlace& place
       return message;
     case CommandStatus::kFloorUnreadable: {
       const Failure& failure = outcome.failures.front();
-      message.text = "The floor plan " + failure.path + " cannot be read (" + failure.reason +
+      message.text = "The floor plan " + failure.path + " cannot be read (" + failure.Reason() +
                      "), so nothing was written. Mend it or choose another floor, then press the command again.";
       return message;
     }
@@ -53,11 +58,11 @@ UserMessage ExplainCommand(const CommandOutcome& outcome, const WorkPlace& place
       return message;  // the user went back: nothing to tell
     case CommandStatus::kLocked: {
       const Failure& lock = outcome.failures.front();
-      message.text = lock.reason == make_error_code(FileError::kBusy).message()
+      message.text = lock.code == FileError::kBusy
                          ? "Another run is writing a project in " + place.folder +
                                " right now, so nothing was written. Wait until it has ended, then press the command "
                                "again."
-                         : "The work folder " + place.folder + " cannot be locked for writing (" + lock.reason +
+                         : "The work folder " + place.folder + " cannot be locked for writing (" + lock.Reason() +
                                "), so nothing was written. Check that you may write there, or choose another work "
                                "folder.";
       message.text += " The simulator was not started.";
@@ -82,7 +87,8 @@ UserMessage ExplainCommand(const CommandOutcome& outcome, const WorkPlace& place
   }
   const std::size_t failed = outcome.failures.size();
   const std::string notStarted = " The simulator was not started.";
-  const Failure first = failed > 0 ? outcome.failures.front() : Failure{"write", project, "unknown reason"};
+  const Failure first =
+      failed > 0 ? outcome.failures.front() : Failure{"write", project, std::make_error_code(std::errc::io_error), {}};
   // A file (or anything but a folder) where the project folder belongs spoils every step.
   EntryInfo entry;
   if (workFolder != nullptr && !workFolder->Examine(kProjectFolder, &entry) && entry.kind != EntryKind::kNone &&
@@ -94,7 +100,9 @@ UserMessage ExplainCommand(const CommandOutcome& outcome, const WorkPlace& place
     return message;
   }
   bool oneReason = true;
-  for (const Failure& failure : outcome.failures) oneReason = oneReason && failure.reason == first.reason;
+  for (const Failure& failure : outcome.failures) {
+    oneReason = oneReason && failure.code == first.code && failure.Reason() == first.Reason();
+  }
   const std::string steps = std::to_string(failed) + (failed == 1 ? " step" : " steps");
   if (!oneReason) {
     message.text = "The project in " + project + " could not be written completely: " + steps +
@@ -103,22 +111,16 @@ UserMessage ExplainCommand(const CommandOutcome& outcome, const WorkPlace& place
     return message;
   }
   std::string advice = " Mend the cause, then press the command again.";
-  if (IsReason(first.reason, {EACCES, EPERM, EROFS})) {
+  if (MayNotWrite(first.code)) {
     advice = " Check that you may write to " + project + ", or choose another work folder.";
-  } else if (IsReason(first.reason, {ENOSPC,
-#ifdef EDQUOT
-                                     EDQUOT
-#else
-                                     ENOSPC
-#endif
-                                    })) {
+  } else if (DiskFull(first.code)) {
     advice = " Free some space on the disk, then press the command again.";
-  } else if (first.reason == make_error_code(FileError::kLinkRefused).message()) {
+  } else if (first.code == FileError::kLinkRefused) {
     advice =
         " A symbolic link stands where a project folder or file belongs, and links are never followed there: "
         "remove it, then press the command again.";
   }
-  message.text = "The project in " + project + " could not be written: " + steps + " failed with \"" + first.reason +
+  message.text = "The project in " + project + " could not be written: " + steps + " failed with \"" + first.Reason() +
                  "\"." + advice + notStarted;
   return message;
 }

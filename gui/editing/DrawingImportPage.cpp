@@ -54,12 +54,12 @@ DrawingImportPage::DrawingImportPage(std::string path, std::string bytes)
   m_options.fill = true;
 }
 
-std::optional<Failure> DrawingImportPage::Open(FileSystem& fileSystem, const std::string& path,
-                                               std::unique_ptr<DrawingImportPage>* page) {
+Failure DrawingImportPage::Open(FileSystem& fileSystem, const std::string& path,
+                                std::unique_ptr<DrawingImportPage>* page) {
   std::string bytes;
-  if (std::optional<Failure> failed = ReadDrawingFile(fileSystem, path, &bytes)) return failed;
+  if (Failure failed = ReadDrawingFile(fileSystem, path, &bytes)) return failed;
   *page = std::make_unique<DrawingImportPage>(path, std::move(bytes));
-  return std::nullopt;
+  return Failure{};
 }
 
 // ---- the options ----
@@ -401,24 +401,21 @@ std::string DrawingImportPage::DefaultSavePath() const {
   return paths::ResolveAgainst(paths::Parent(m_path), stem + ".xsi");
 }
 
-std::optional<Failure> DrawingImportPage::Save(FileSystem& fileSystem, const std::string& path,
-                                               std::string* written) const {
+Failure DrawingImportPage::Save(FileSystem& fileSystem, const std::string& path, std::string* written) const {
   std::string target = path;
   if (paths::Extension(target).empty()) target += ".xsi";
   if (!CanSave()) {
-    return Failure{"write", target,
+    return Failure{"write", target, make_error_code(FailureCode::kUnusable),
                    State() == PageState::kImporting ? "the import with these options has not ended yet"
                                                     : "these options make no floor (" + Text() + ")"};
   }
   if (NamesSameFile(fileSystem, target, m_path)) {
-    return Failure{"write", target, "it is the drawing itself: choose another name for the floor file"};
+    return Failure{"write", target, make_error_code(FailureCode::kSameFile),
+                   "it is the drawing itself: choose another name for the floor file"};
   }
-  const char* step = nullptr;
-  if (std::error_code error = WriteOutputFile(fileSystem, target, m_result.floor, OutputOptions{}, &step)) {
-    return Failure{step, target, error.message()};
-  }
+  if (Failure failed = WriteOutputFile(fileSystem, target, m_result.floor, OutputOptions{})) return failed;
   *written = target;
-  return std::nullopt;
+  return Failure{};
 }
 
 }  // namespace egressa::cad

@@ -65,8 +65,7 @@ class DrawingImportPage {
   DrawingImportPage(std::string path, std::string bytes);
 
   // Reads the drawing at `path` (absolute, or below the file system's root) and opens a page on it.
-  static std::optional<Failure> Open(FileSystem& fileSystem, const std::string& path,
-                                     std::unique_ptr<DrawingImportPage>* page);
+  static Failure Open(FileSystem& fileSystem, const std::string& path, std::unique_ptr<DrawingImportPage>* page);
 
   const std::string& DrawingPath() const { return m_path; }
   const std::shared_ptr<const std::string>& Bytes() const { return m_bytes; }
@@ -128,7 +127,7 @@ class DrawingImportPage {
   // Beside the drawing, its name with ".xsi".
   std::string DefaultSavePath() const;
   // Writes the floor to `path` (".xsi" added when it has no extension); on success `written` is the path used.
-  std::optional<Failure> Save(FileSystem& fileSystem, const std::string& path, std::string* written) const;
+  Failure Save(FileSystem& fileSystem, const std::string& path, std::string* written) const;
 
  private:
   void Changed() { ++m_generation; }

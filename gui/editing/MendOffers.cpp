@@ -92,16 +92,17 @@ MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, 
   }
   const FloorRead& read = floor.read;
   if (!read.ok) {
-    result.failure = Failure{"mend", original, read.error};
+    result.failure = Failure{"mend", original, make_error_code(FailureCode::kNoFloor), read.error};
     return result;
   }
   const MendedFloor mended = MendFloorScene(read, offer.mends, "mended by egressa (" + offer.done + ")");
   if (mended.failure == MendFailure::kTooLarge) {
-    result.failure = Failure{"mend", original, "scaled, its coordinates would be too large for the floor's numbers"};
+    result.failure = Failure{"mend", original, make_error_code(FailureCode::kUnusable),
+                             "scaled, its coordinates would be too large for the floor's numbers"};
     return result;
   }
   if (mended.failure == MendFailure::kNoArea) {
-    result.failure = Failure{"mend", original,
+    result.failure = Failure{"mend", original, make_error_code(FailureCode::kUnusable),
                              mended.error + " seen from above once " + offer.done +
                                  (mended.diagnosis.standsUpright ? ": the floor would still stand upright"
                                                                  : ": its outline must enclose its area")};
@@ -109,13 +110,12 @@ MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, 
   }
   OutputOptions options;
   options.exclusive = true;
-  const char* step = nullptr;
   for (int n = 1; n <= kCopyNameTries; ++n) {
     const std::string copy = CopyName(original, offer.suffix, n);
-    const std::error_code error = WriteOutputFile(fileSystem, copy, mended.scene, options, &step);
-    if (error == std::errc::file_exists) continue;  // taken, before the write or while it went on
-    if (error) {
-      result.failure = Failure{step, copy, error.message()};
+    Failure failed = WriteOutputFile(fileSystem, copy, mended.scene, options);
+    if (failed.code == std::errc::file_exists) continue;  // taken, before the write or while it went on
+    if (failed) {
+      result.failure = std::move(failed);
       return result;
     }
     result.path = copy;
@@ -123,7 +123,7 @@ MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, 
   }
   const std::string first = paths::FileName(CopyName(original, offer.suffix, 1));
   const std::string last = paths::FileName(CopyName(original, offer.suffix, kCopyNameTries));
-  result.failure = Failure{"name a copy of", original,
+  result.failure = Failure{"name a copy of", original, make_error_code(FailureCode::kNamesTaken),
                            "the names " + first + " to " + last + " are all taken: move some of them away"};
   return result;
 }

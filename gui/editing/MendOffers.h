@@ -22,7 +22,6 @@
 // written, nor anything else that has a name already.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +54,8 @@ constexpr int kCopyNameTries = 99;
 std::string CopyName(const std::string& original, const std::string& suffix, int n);
 
 struct MendedCopy {
-  std::optional<Failure> failure;  // nothing: written
-  std::string path;                // the copy written
+  Failure failure;   // none: written
+  std::string path;  // the copy written
 };
 
 MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, const MendOffer& offer);

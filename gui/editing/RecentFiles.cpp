@@ -102,8 +102,8 @@ std::vector<std::string> ReadRecentFiles(const FileSystemOpener& open, const std
   return ParseRecentFiles(content.bytes, limit);
 }
 
-std::optional<Failure> KeepRecentFiles(const FileSystemOpener& open, const std::string& folder,
-                                       const std::vector<std::string>& files) {
+Failure KeepRecentFiles(const FileSystemOpener& open, const std::string& folder,
+                        const std::vector<std::string>& files) {
   // The nearest folder that exists, and the ones to make below it, outermost first.
   std::vector<std::string> missing;
   std::unique_ptr<FileSystem> settings;
@@ -116,21 +116,21 @@ std::optional<Failure> KeepRecentFiles(const FileSystemOpener& open, const std::
     existing = parent;
     error = open(existing, &settings);
   }
-  if (error) return Failure{"open", existing, error.message()};
+  if (error) return Failure{"open", existing, error, {}};
   std::string made;
   for (const std::string& level : missing) {
     made = made.empty() ? level : made + paths::kSeparator + level;
     if (std::error_code failed = settings->CreateDirectory(made)) {
-      return Failure{"create directory", paths::ResolveAgainst(existing, made), failed.message()};
+      return Failure{"create directory", paths::ResolveAgainst(existing, made), failed, {}};
     }
   }
   const std::string file = made.empty() ? std::string(kRecentFilesName) : made + paths::kSeparator + kRecentFilesName;
   const std::string text = RecentFilesText(files);
-  const char* step = nullptr;
-  if (std::error_code failed = WriteWholeFile(*settings, file, text, 0600, &step)) {
-    return Failure{step, paths::ResolveAgainst(existing, file), failed.message()};
+  if (Failure failed = WriteWholeFile(*settings, file, text, 0600)) {
+    failed.path = paths::ResolveAgainst(existing, file);
+    return failed;
   }
-  return std::nullopt;
+  return Failure{};
 }
 
 }  // namespace egressa

@@ -34,7 +34,6 @@ std::vector<std::string> ParseRecentFiles(std::string_view text, std::size_t lim
 // The list kept in `folder` (absolute), opened through `open`: empty when there is none.
 std::vector<std::string> ReadRecentFiles(const FileSystemOpener& open, const std::string& folder, std::size_t limit);
 // Keeps `files` in `folder` (absolute), making the folders that are missing.
-std::optional<Failure> KeepRecentFiles(const FileSystemOpener& open, const std::string& folder,
-                                       const std::vector<std::string>& files);
+Failure KeepRecentFiles(const FileSystemOpener& open, const std::string& folder, const std::vector<std::string>& files);
 
 }  // namespace egressa

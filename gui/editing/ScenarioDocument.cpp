@@ -253,7 +253,7 @@ void ScenarioDocument::LoadFloor(FloorFile* given) {
     }
     if (already->failure) {
       *problem = FloorProblem::kUnreadable;
-      *reason = Describe(*already->failure);
+      *reason = Describe(already->failure);
       return false;
     }
     *out = std::move(already->read);
@@ -758,8 +758,8 @@ void ScenarioDocument::Remember(const std::string& path) {
   if (m_recent.size() > kMaxRecentFiles) m_recent.resize(kMaxRecentFiles);
   if (m_settingsFolder.empty()) return;
   // The list is kept for this run all the same; the status line says why the next will not have it.
-  if (std::optional<Failure> failed = KeepRecentFiles(m_open, m_settingsFolder, m_recent)) {
-    m_status += " (the list of recent files could not be kept: " + Describe(*failed) + ")";
+  if (const Failure failed = KeepRecentFiles(m_open, m_settingsFolder, m_recent)) {
+    m_status += " (the list of recent files could not be kept: " + Describe(failed) + ")";
   }
 }
 
@@ -775,7 +775,7 @@ CommandOutcome ScenarioDocument::Run(Recording recording, const ConfirmWarnings&
     CommandOutcome outcome;
     outcome.status = CommandStatus::kWriteFailed;
     outcome.projectFolder = paths::ResolveAgainst(m_place.folder, kProjectFolder);
-    outcome.failures.push_back(Failure{"open", m_place.folder, error.message()});
+    outcome.failures.push_back(Failure{"open", m_place.folder, error, {}});
     return outcome;
   }
   // The command reads the floor now: the file may have changed since it was chosen (saved again from a modelling

@@ -201,8 +201,9 @@ inline void PutFile(egressa::FileSystem& fileSystem, const std::string& path, co
 // cannot be read.
 inline std::string GetFile(egressa::FileSystem& fileSystem, const std::string& path) {
   egressa::FileContent content;
-  if (std::error_code error = egressa::ReadWholeFile(fileSystem, egressa::paths::Native(path), 1u << 30, &content)) {
-    return "<unreadable: " + error.message() + ">";
+  if (const egressa::Failure failed =
+          egressa::ReadWholeFile(fileSystem, egressa::paths::Native(path), 1u << 30, &content)) {
+    return "<unreadable: " + failed.Reason() + ">";
   }
   return content.bytes;
 }

@@ -52,7 +52,10 @@ inline std::vector<egressa::Failure> Generate(egressa::FileSystem& workFolder, c
 // Runs the writer in the work folder `workDir` (the process's own file system opened there).
 inline std::vector<egressa::Failure> Generate(const fs::path& workDir, const egressa::ScenarioParams& params) {
   const std::unique_ptr<egressa::FileSystem> work = egressa::RealFileSystemAt(workDir.string());
-  if (!work) return {egressa::Failure{"open", workDir.string(), "the test cannot open its work folder"}};
+  if (!work) {
+    return {egressa::Failure{"open", workDir.string(), std::make_error_code(std::errc::io_error),
+                             "the test cannot open its work folder"}};
+  }
   return Generate(*work, params);
 }
 

@@ -130,7 +130,7 @@ TEST(StranderOnWin32, ConvertsInALongFolderAndRefusesItsOwnInput) {
   PutFile(*folder, "x.pc", text);
   PutFile(*folder, "x.txt", "old");
   const strander::ConvertResult result = strander::ConvertFile("x.pc", *folder);
-  ASSERT_TRUE(result.ok) << Describe(result.failure);
+  ASSERT_FALSE(result.failure) << Describe(result.failure);
   EXPECT_EQ(GetFile(*folder, "x.txt"), strander::ConvertText(text));
   EXPECT_EQ(GetFile(*folder, "x.pc"), text);
   EntryInfo info;
@@ -141,7 +141,7 @@ TEST(StranderOnWin32, ConvertsInALongFolderAndRefusesItsOwnInput) {
   ASSERT_TRUE(CreateHardLinkW(win32::ApiPath(folder->Root() + "\\z.txt").c_str(),
                               win32::ApiPath(folder->Root() + "\\z.pc").c_str(), nullptr));
   const strander::ConvertResult linked = strander::ConvertFile("z.pc", *folder);
-  ASSERT_FALSE(linked.ok);
+  ASSERT_TRUE(linked.failure);
   EXPECT_EQ(Describe(linked.failure), "cannot write z.txt: it is the input file z.pc");
   EXPECT_EQ(linked.ExitStatus(), strander::kExitBadInput);
   EXPECT_EQ(GetFile(*folder, "z.pc"), text);
@@ -156,15 +156,15 @@ TEST(Win32FileSystem, UserOutputsLeaveDevicesAndTakenNamesAlone) {
   OutputOptions through;
   through.writeThrough = true;
   bool wentThrough = false;
-  EXPECT_FALSE(WriteOutputFile(*fileSystem, "NUL", "floor", through, nullptr, &wentThrough));
+  EXPECT_FALSE(WriteOutputFile(*fileSystem, "NUL", "floor", through, &wentThrough));
   EXPECT_TRUE(wentThrough);
-  EXPECT_EQ(WriteOutputFile(*fileSystem, "NUL", "floor", OutputOptions{}), FileError::kNotReplaced);
+  EXPECT_EQ(WriteOutputFile(*fileSystem, "NUL", "floor", OutputOptions{}).code, FileError::kNotReplaced);
   EXPECT_TRUE(fs::is_empty(dir.path())) << "nothing was made in the folder";
 
   OutputOptions exclusive;
   exclusive.exclusive = true;
   ASSERT_FALSE(WriteOutputFile(*fileSystem, "copy.xsi", "mine", exclusive));
-  EXPECT_EQ(WriteOutputFile(*fileSystem, "copy.xsi", "again", exclusive), std::errc::file_exists);
+  EXPECT_EQ(WriteOutputFile(*fileSystem, "copy.xsi", "again", exclusive).code, std::errc::file_exists);
   std::unique_ptr<WritableFile> late;
   ASSERT_FALSE(fileSystem->OpenOutput("late.xsi", exclusive, &late));
   ASSERT_FALSE(late->Append("copy", 4));
@@ -175,7 +175,7 @@ TEST(Win32FileSystem, UserOutputsLeaveDevicesAndTakenNamesAlone) {
 
   PutFile(*fileSystem, "locked.xsi", "kept");
   ASSERT_TRUE(SetFileAttributesW(win32::ApiPath(dir.str() + "\\locked.xsi").c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(WriteOutputFile(*fileSystem, "locked.xsi", "new", OutputOptions{}), std::errc::permission_denied);
+  EXPECT_EQ(WriteOutputFile(*fileSystem, "locked.xsi", "new", OutputOptions{}).code, std::errc::permission_denied);
   SetFileAttributesW(win32::ApiPath(dir.str() + "\\locked.xsi").c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(GetFile(*fileSystem, "locked.xsi"), "kept");
   std::vector<std::string> names;

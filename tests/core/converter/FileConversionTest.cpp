@@ -180,7 +180,7 @@ TEST(ConvertFile, WritesTheStatementsUnderTheOutputName) {
   fs.AddFile("dir/x.pc", kInput, 0640);
   fs.AddFile("dir/x.txt", "old", 0666);
   const ConvertResult result = ConvertFile("dir/x.pc", fs);
-  ASSERT_TRUE(result.ok) << egressa::Describe(result.failure);
+  ASSERT_FALSE(result.failure) << egressa::Describe(result.failure);
   EXPECT_EQ(result.ExitStatus(), 0);
   EXPECT_EQ(result.outputName, "dir/x.txt");
   EXPECT_EQ(fs.entries["dir/x.txt"].bytes, ConvertText(kInput));
@@ -197,7 +197,7 @@ TEST(ConvertFile, OutputAsksForTheInputsPermissionBitsOnly) {
     SCOPED_TRACE(std::to_string(input));
     MemoryFileSystem fs;
     fs.AddFile("x.pc", kInput, input);
-    ASSERT_TRUE(ConvertFile("x.pc", fs).ok);
+    ASSERT_FALSE(ConvertFile("x.pc", fs).failure);
     EXPECT_EQ(fs.entries["x.txt"].permissions, input & 0777);
   }
 }
@@ -227,10 +227,11 @@ TEST(ConvertFile, ReportsEachFailedStepAndKeepsTheOldOutput) {
     fs.failOn = c.operation;
     fs.count = c.count;
     const ConvertResult result = ConvertFile("x.pc", fs);
-    ASSERT_FALSE(result.ok);
+    ASSERT_TRUE(result.failure);
     EXPECT_EQ(result.failure.operation, c.reported);
     EXPECT_EQ(result.failure.path, c.path);
-    EXPECT_EQ(result.failure.reason, fs.error.message());
+    EXPECT_EQ(result.failure.code, fs.error);
+    EXPECT_EQ(result.failure.Reason(), fs.error.message());
     EXPECT_EQ(result.ExitStatus(), c.exitStatus);
     EXPECT_EQ(fs.entries["x.txt"].bytes, "old");
     EXPECT_EQ(fs.entries["x.pc"].bytes, kInput);
@@ -279,7 +280,7 @@ TEST(ConvertFile, RefusesWhatItMayNotReplace) {
     c.arrange(fs);
     const std::map<std::string, MemoryFileSystem::Entry> before = fs.entries;
     const ConvertResult result = ConvertFile("x.pc", fs);
-    ASSERT_FALSE(result.ok);
+    ASSERT_TRUE(result.failure);
     EXPECT_EQ(egressa::Describe(result.failure), c.message);
     EXPECT_EQ(result.ExitStatus(), c.exitStatus);
     EXPECT_EQ(fs.entries, before);
@@ -317,8 +318,8 @@ TEST(ReadFileName, TakesOneLineOfAtMost255Characters) {
     SCOPED_TRACE(c.what);
     std::istringstream in(c.typed);
     const NameRead read = ReadFileName(in);
-    EXPECT_EQ(read.ok, c.ok);
-    EXPECT_EQ(c.ok ? read.name : read.error, c.nameOrError);
+    EXPECT_EQ(!read.failure, c.ok);
+    EXPECT_EQ(c.ok ? read.name : read.failure.Reason(), c.nameOrError);
   }
 }
 

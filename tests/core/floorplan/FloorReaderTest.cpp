@@ -487,11 +487,11 @@ TEST_F(FloorFileTest, KeepingTheBytesReadsTheSameFloorAndTheSameFailures) {
     }
     const FloorFile& kept = results[0];
     const FloorFile& dropped = results[1];
-    EXPECT_EQ(kept.failure.has_value(), c.failure);
-    EXPECT_EQ(dropped.failure.has_value(), c.failure);
+    EXPECT_EQ(static_cast<bool>(kept.failure), c.failure);
+    EXPECT_EQ(static_cast<bool>(dropped.failure), c.failure);
     if (c.failure) {
-      EXPECT_EQ(kept.read.error, Describe(*kept.failure));
-      EXPECT_EQ(dropped.read.error, Describe(*dropped.failure));
+      EXPECT_EQ(kept.read.error, Describe(kept.failure));
+      EXPECT_EQ(dropped.read.error, Describe(dropped.failure));
       EXPECT_TRUE(kept.content.bytes.empty());
     }
     EXPECT_EQ(kept.read.ok, dropped.read.ok);

@@ -405,24 +405,26 @@ TEST(ReadWholeFile, ReadsUpToItsLimitAndNoFurther) {
   WriteFile(dir.path() / "ten", "0123456789");
   const std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.str());
   FileContent content;
-  const char* step = nullptr;
-  EXPECT_FALSE(ReadWholeFile(*fileSystem, "ten", 10, &content, &step));
+  EXPECT_FALSE(ReadWholeFile(*fileSystem, "ten", 10, &content));
   EXPECT_EQ(content.bytes, "0123456789");
-  EXPECT_EQ(ReadWholeFile(*fileSystem, "ten", 9, &content, &step), FileError::kTooLarge);
+  Failure failed = ReadWholeFile(*fileSystem, "ten", 9, &content, "a test file may have");
+  EXPECT_EQ(failed.code, FileError::kTooLarge);
+  EXPECT_EQ(Describe(failed), "cannot read ten: larger than the 9 bytes a test file may have");
   EXPECT_EQ(content.bytes, "");
-  EXPECT_EQ(std::string(step), "read");
-  EXPECT_EQ(ReadWholeFile(*fileSystem, "absent", 10, &content, &step), std::errc::no_such_file_or_directory);
-  EXPECT_EQ(std::string(step), "open");
+  failed = ReadWholeFile(*fileSystem, "absent", 10, &content);
+  EXPECT_EQ(failed.code, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(failed.operation, "open");
 
   // An endless source is read one byte past the limit, then refused.
   EndlessFileSystem endless(RealFileSystemAt(dir.str()));
-  EXPECT_EQ(ReadWholeFile(endless, "endless", 100000, &content, &step), FileError::kTooLarge);
+  EXPECT_EQ(ReadWholeFile(endless, "endless", 100000, &content).code, FileError::kTooLarge);
   EXPECT_EQ(endless.read, 100001u);
   EXPECT_TRUE(content.bytes.empty());
 
   EndlessFileSystem failing(RealFileSystemAt(dir.str()), std::make_error_code(std::errc::io_error));
-  EXPECT_EQ(ReadWholeFile(failing, "failing", 10, &content, &step), std::errc::io_error);
-  EXPECT_EQ(std::string(step), "read");
+  failed = ReadWholeFile(failing, "failing", 10, &content);
+  EXPECT_EQ(failed.code, std::errc::io_error);
+  EXPECT_EQ(failed.operation, "read");
 }
 
 // ---- one run at a time ----
@@ -442,9 +444,34 @@ TEST(LockRun, KeepsASecondHolderOutUntilTheFirstLetsGo) {
 
 // ---- failures as people read them ----
 
-TEST(Failure, DescribeNamesOperationPathAndReason) {
-  EXPECT_EQ(Describe(Failure{"create directory", "bProj/Piccolo", "Permission denied"}),
-            "cannot create directory bProj/Piccolo: Permission denied");
+// A failure keeps its code; its sentence is in the code's own words unless a detail says more.
+TEST(Failure, KeepsItsCodeAndSaysWhatTheCodeOrItsDetailSays) {
+  const Failure denied{"create directory", "bProj/Piccolo", std::make_error_code(std::errc::permission_denied), {}};
+  EXPECT_TRUE(denied);
+  EXPECT_EQ(denied.code, std::errc::permission_denied);
+  EXPECT_EQ(Describe(denied),
+            "cannot create directory bProj/Piccolo: " + std::make_error_code(std::errc::permission_denied).message());
+  const Failure lost{"keep the lock", "/w/.egressa.lock", make_error_code(FailureCode::kLockLost), "it went"};
+  EXPECT_EQ(lost.code, FailureCode::kLockLost);
+  EXPECT_EQ(Describe(lost), "cannot keep the lock /w/.egressa.lock: it went");
+  EXPECT_FALSE(Failure{}) << "a default failure is none";
+}
+
+// The one wording of a size limit, in the largest binary unit that divides it.
+TEST(Failure, TooLargeNamesTheLimitInItsUnit) {
+  struct Case {
+    std::uint64_t limit;
+    const char* said;
+  } cases[] = {{std::uint64_t{1} << 30, "larger than the 1 GiB a floor plan may have"},
+               {std::uint64_t{16} << 20, "larger than the 16 MiB a floor plan may have"},
+               {std::uint64_t{1} << 20, "larger than the 1 MiB a floor plan may have"},
+               {64 * 1024, "larger than the 64 KiB a floor plan may have"},
+               {1000, "larger than the 1000 bytes a floor plan may have"},
+               {0, "larger than the 0 bytes a floor plan may have"}};
+  for (const Case& c : cases) EXPECT_EQ(TooLargeReason(c.limit, "a floor plan may have"), c.said) << c.limit;
+  const Failure big = TooLarge("plan.xsi", std::uint64_t{1} << 30, "a floor plan may have");
+  EXPECT_EQ(big.code, FileError::kTooLarge);
+  EXPECT_EQ(Describe(big), "cannot read plan.xsi: larger than the 1 GiB a floor plan may have");
 }
 
 TEST(Failure, OpenFailureSaysWhatTheSystemSays) {

@@ -63,7 +63,7 @@ TEST(OpenOutput, CreatesANewFileAndReplacesARegularOneWhole) {
   TempDir dir;
   const std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.str());
   bool through = true;
-  ASSERT_FALSE(WriteOutputFile(*fileSystem, "floor.xsi", "first\r\n", OutputOptions{}, nullptr, &through));
+  ASSERT_FALSE(WriteOutputFile(*fileSystem, "floor.xsi", "first\r\n", OutputOptions{}, &through));
   EXPECT_FALSE(through);
   EXPECT_EQ(ReadFile(dir.path() / "floor.xsi"), "first\r\n");
   std::unique_ptr<WritableFile> file;
@@ -82,7 +82,7 @@ TEST(OpenOutput, AnExclusiveOutputTakesOnlyAFreeName) {
   const std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.str());
   ASSERT_FALSE(WriteOutputFile(*fileSystem, "copy.xsi", "mine", Options(true, false)));
   EXPECT_EQ(ReadFile(dir.path() / "copy.xsi"), "mine");
-  EXPECT_EQ(WriteOutputFile(*fileSystem, "copy.xsi", "again", Options(true, false)), std::errc::file_exists);
+  EXPECT_EQ(WriteOutputFile(*fileSystem, "copy.xsi", "again", Options(true, false)).code, std::errc::file_exists);
   EXPECT_EQ(ReadFile(dir.path() / "copy.xsi"), "mine");
 
   std::unique_ptr<WritableFile> file;
@@ -128,7 +128,7 @@ TEST(OpenOutput, AReplacedFileKeepsItsOwnersBitsExactly) {
     options.permissions = c.asked;
     options.keptPermissions = c.kept;
     const mode_t saved = ::umask(c.mask);
-    const std::error_code error = WriteOutputFile(*RealFileSystemAt(dir.str()), "out.xsi", "new", options);
+    const std::error_code error = WriteOutputFile(*RealFileSystemAt(dir.str()), "out.xsi", "new", options).code;
     ::umask(saved);
     ASSERT_FALSE(error) << error.message();
     EXPECT_EQ(ModeOf(dir.path() / "out.xsi") & 07777, c.expected) << std::oct << ModeOf(dir.path() / "out.xsi");
@@ -175,8 +175,8 @@ TEST_P(SpecialOutput, IsNeverReplaced) {
   const mode_t kind = ModeOf(path) & S_IFMT;
   const fs::path target = fs::is_symlink(path) ? fs::read_symlink(path) : fs::path();
   bool through = false;
-  const std::error_code error = WriteOutputFile(*RealFileSystemAt(dir.str()), path, "floor bytes",
-                                                Options(false, c.writeThrough), nullptr, &through);
+  const std::error_code error =
+      WriteOutputFile(*RealFileSystemAt(dir.str()), path, "floor bytes", Options(false, c.writeThrough), &through).code;
   if (c.error) {
     EXPECT_EQ(error, *c.error) << error.message();
     EXPECT_FALSE(through);
@@ -245,8 +245,8 @@ TEST(OpenOutput, AFifoThatIsReadGetsTheBytes) {
   const int reader = ::open((dir.path() / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   bool through = false;
-  ASSERT_FALSE(WriteOutputFile(*RealFileSystemAt(dir.str()), "fifo", "floor bytes\r\n", Options(false, true), nullptr,
-                               &through));
+  ASSERT_FALSE(
+      WriteOutputFile(*RealFileSystemAt(dir.str()), "fifo", "floor bytes\r\n", Options(false, true), &through));
   EXPECT_TRUE(through);
   char buffer[64] = {};
   const ssize_t n = ::read(reader, buffer, sizeof buffer);
@@ -280,7 +280,7 @@ TEST(OpenOutput, FollowsTheUsersLinksInTheFoldersAbove) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::error_code error = WriteOutputFile(*fileSystem, c.path, "floor", OutputOptions{});
+    const std::error_code error = WriteOutputFile(*fileSystem, c.path, "floor", OutputOptions{}).code;
     EXPECT_FALSE(error) << error.message();
     EXPECT_EQ(ReadFile(dir.path() / c.lands), "floor");
   }
@@ -288,7 +288,7 @@ TEST(OpenOutput, FollowsTheUsersLinksInTheFoldersAbove) {
   EXPECT_EQ(fileSystem->OpenForWriting("./link/x.xsi", kNewFilePermissions, &project), FileError::kLinkRefused);
 
   fs::create_symlink("loop", dir.path() / "loop");
-  EXPECT_EQ(WriteOutputFile(*fileSystem, "loop/x.xsi", "floor", OutputOptions{}),
+  EXPECT_EQ(WriteOutputFile(*fileSystem, "loop/x.xsi", "floor", OutputOptions{}).code,
             std::errc::too_many_symbolic_link_levels);
 }
 
@@ -314,7 +314,7 @@ TEST(OpenOutput, AsRootAnotherUsersLinksAreRefusedInStickyFolders) {
   fs::create_directory_symlink(privateDir.path(), dir.path() / "shared/roots-own");
   const std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.str());
 
-  EXPECT_EQ(WriteOutputFile(*fileSystem, "shared/into-private/x.xsi", "floor", OutputOptions{}),
+  EXPECT_EQ(WriteOutputFile(*fileSystem, "shared/into-private/x.xsi", "floor", OutputOptions{}).code,
             FileError::kLinkRefused);
   EXPECT_FALSE(fs::exists(privateDir.path() / "x.xsi"));
   EXPECT_FALSE(WriteOutputFile(*fileSystem, "team/into-private/y.xsi", "floor", OutputOptions{}));
@@ -325,7 +325,8 @@ TEST(OpenOutput, AsRootAnotherUsersLinksAreRefusedInStickyFolders) {
   // As the file itself: another user's link in a sticky folder is not followed, not even to write through.
   fs::create_symlink(NullDevice(dir.path()), dir.path() / "shared/out.xsi");
   ASSERT_EQ(::lchown((dir.path() / "shared/out.xsi").c_str(), intruder, intruder), 0);
-  EXPECT_EQ(WriteOutputFile(*fileSystem, "shared/out.xsi", "floor", Options(false, true)), FileError::kLinkRefused);
+  EXPECT_EQ(WriteOutputFile(*fileSystem, "shared/out.xsi", "floor", Options(false, true)).code,
+            FileError::kLinkRefused);
   EXPECT_TRUE(fs::is_symlink(dir.path() / "shared/out.xsi"));
 }
 

@@ -62,7 +62,8 @@ TEST(FaultInjection, EachFailedOperationIsRecordedAndSpoilsNothingElse) {
     ASSERT_FALSE(faulty.failures.empty());
     const Failure& first = faulty.failures.front();
     EXPECT_EQ(first.operation, kRecordedAs.at(op.kind));
-    EXPECT_EQ(first.reason, std::error_code(EIO, std::generic_category()).message());
+    EXPECT_EQ(first.code, std::errc::io_error);
+    EXPECT_EQ(first.Reason(), std::error_code(EIO, std::generic_category()).message());
 
     if (op.kind == "lock") {
       // The lock file is named in full: the message says which work folder is taken.
@@ -139,7 +140,7 @@ TEST(FaultInjection, EveryWriteFailingNamesEachFileOnce) {
   std::map<std::string, int> perFile;
   for (const Failure& f : Generate(noSpace, HallParams())) {
     EXPECT_EQ(f.operation, "write");
-    EXPECT_EQ(f.reason, std::make_error_code(std::errc::no_space_on_device).message());
+    EXPECT_EQ(f.code, std::errc::no_space_on_device);
     ++perFile[f.path];
   }
   EXPECT_EQ(perFile.size(), 7u + 17u + 1u);  // seven generated text files, seventeen copies and the floor

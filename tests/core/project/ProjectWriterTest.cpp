@@ -611,7 +611,7 @@ TEST(ProjectTree, WorkFolderWithAVeryLongPath) {
 // `path` with '/'; the writer reports paths with the platform's separator.
 bool Recorded(const std::vector<Failure>& failures, const std::string& operation, const std::string& path) {
   for (const Failure& f : failures) {
-    if (f.operation == operation && fs::path(f.path).generic_string() == path && !f.reason.empty()) return true;
+    if (f.operation == operation && fs::path(f.path).generic_string() == path && f.code) return true;
   }
   return false;
 }

@@ -212,7 +212,7 @@ TEST(SafeWriting, SecondRunOnTheSameWorkDirectoryFailsAndWritesNothing) {
   ASSERT_EQ(second.size(), 1u) << Listed(second);
   EXPECT_EQ(second[0].operation, "lock");
   EXPECT_EQ(second[0].path, (dir.path() / kRunLockName).string());
-  EXPECT_EQ(second[0].reason, make_error_code(FileError::kBusy).message());
+  EXPECT_EQ(second[0].code, FileError::kBusy);
   EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
 
   ::close(release[1]);
@@ -241,7 +241,7 @@ TEST(SafeWriting, LinkPlantedAsAProjectDirectoryIsRefused) {
   EXPECT_TRUE(fs::exists(dir.path() / "bProj/Content/Actors/Floor/Floor.xsi"));
   for (const Failure& f : run) {
     EXPECT_EQ(f.path.rfind("bProj/Piccolo", 0), 0u) << Describe(f);
-    EXPECT_EQ(f.reason, make_error_code(FileError::kLinkRefused).message()) << Describe(f);
+    EXPECT_EQ(f.code, FileError::kLinkRefused) << Describe(f);
   }
 }
 
@@ -353,7 +353,8 @@ TEST(SafeWriting, AsRootALockFileOfAnotherUserIsRefusedByName) {
   const std::vector<Failure> run = Generate(dir.path(), Params());
   ASSERT_EQ(run.size(), 1u) << Listed(run);
   EXPECT_EQ(run[0].operation, "lock");
-  EXPECT_NE(run[0].reason.find("it belongs to egressa-intruder"), std::string::npos) << run[0].reason;
+  EXPECT_EQ(run[0].code, FileError::kNotOwned);
+  EXPECT_NE(run[0].Reason().find("it belongs to egressa-intruder"), std::string::npos) << run[0].Reason();
   EXPECT_FALSE(fs::exists(dir.path() / "bProj"));
 }
 
@@ -404,7 +405,8 @@ TEST(SafeWriting, ARunWhoseLockFileGoesPutsNothingMoreInPlace) {
     const Failure& lost = writer.Failures().back();
     EXPECT_EQ(lost.operation, "keep the lock");
     EXPECT_EQ(lost.path, (dir.path() / kRunLockName).string());
-    EXPECT_EQ(lost.reason, kRunLockLost);
+    EXPECT_EQ(lost.code, FailureCode::kLockLost);
+    EXPECT_EQ(lost.Reason(), kRunLockLost);
     if (c.secondRun) {
       EXPECT_EQ(TreeDifference(FileSnapshot(reference.path() / "bProj"), FileSnapshot(dir.path() / "bProj")), "")
           << "the project is the second run's, every file of it";
@@ -458,7 +460,8 @@ TEST(SafeWriting, TemplatesAreBoundedAndCopiesStayWritable) {
   EXPECT_TRUE(Recorded(run, "read", paths::Native("unchanged/rtk.pc")));
   EXPECT_TRUE(Recorded(run, "open", paths::Native("unchanged/flock.pc")));
   ASSERT_EQ(run.size(), 2u) << Listed(run);
-  EXPECT_EQ(run[0].reason, kTemplateTooLarge);
+  EXPECT_EQ(run[0].code, FileError::kTooLarge);
+  EXPECT_EQ(run[0].Reason(), "larger than the 16 MiB a template may have");
   EXPECT_FALSE(fs::exists(dir.path() / "bProj/Piccolo/rtk.pc"));
   EXPECT_FALSE(fs::exists(dir.path() / "bProj/Piccolo/flock.pc"));
   EXPECT_EQ(ModeOf(dir.path() / "bProj/Piccolo/helper.pc") & 0200, 0200u);

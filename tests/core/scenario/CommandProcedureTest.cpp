@@ -62,7 +62,7 @@ TEST_F(CommandProcedure, UnwrittenProjectStartsNothingAndNamesEachFailure) {
   for (const Failure& failure : outcome.failures) {
     SCOPED_TRACE(failure.path);
     EXPECT_EQ(failure.path.rfind("bProj", 0), 0u);
-    EXPECT_FALSE(failure.reason.empty());
+    EXPECT_TRUE(failure.code);
   }
 }
 

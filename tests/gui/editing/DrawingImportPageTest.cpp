@@ -213,9 +213,9 @@ TEST(ImportPage, OpensADrawingThroughTheSeamOrSaysWhyNot) {
   std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.path().string());
   std::unique_ptr<DrawingImportPage> page;
   const std::string missing = (dir.path() / "gone.dxf").string();
-  const std::optional<Failure> failed = DrawingImportPage::Open(*fileSystem, missing, &page);
+  const Failure failed = DrawingImportPage::Open(*fileSystem, missing, &page);
   ASSERT_TRUE(failed);
-  EXPECT_EQ(Describe(*failed), "cannot open " + missing + ": " + testing_support::MissingFileReason());
+  EXPECT_EQ(Describe(failed), "cannot open " + missing + ": " + testing_support::MissingFileReason());
   EXPECT_FALSE(page);
 
   fs::copy_file(Drawing("columns"), dir.path() / "Hall Plan.DXF");
@@ -233,9 +233,9 @@ TEST(ImportPage, SavesTheFloorShownAsAFloorTheReaderReads) {
   ASSERT_FALSE(DrawingImportPage::Open(*fileSystem, (dir.path() / "hall.dxf").string(), &page));
   std::string written;
   // Not before the import for the options as they are has ended.
-  std::optional<Failure> failed = page->Save(*fileSystem, page->DefaultSavePath(), &written);
+  Failure failed = page->Save(*fileSystem, page->DefaultSavePath(), &written);
   ASSERT_TRUE(failed);
-  EXPECT_EQ(failed->reason, "the import with these options has not ended yet");
+  EXPECT_EQ(failed.Reason(), "the import with these options has not ended yet");
   Settle(*page);
 
   ASSERT_FALSE(page->Save(*fileSystem, (dir.path() / "floor").string(), &written));
@@ -262,18 +262,18 @@ TEST(ImportPage, SavingRefusesTheDrawingItselfAndReportsWhatCannotBeWritten) {
   Settle(*page);
   std::string written;
 
-  std::optional<Failure> failed = page->Save(fileSystem, (dir.path() / "hall.dxf").string(), &written);
+  Failure failed = page->Save(fileSystem, (dir.path() / "hall.dxf").string(), &written);
   ASSERT_TRUE(failed);
-  EXPECT_EQ(Describe(*failed), "cannot write " + (dir.path() / "hall.dxf").string() +
-                                   ": it is the drawing itself: choose another name for the floor file");
+  EXPECT_EQ(Describe(failed), "cannot write " + (dir.path() / "hall.dxf").string() +
+                                  ": it is the drawing itself: choose another name for the floor file");
   EXPECT_EQ(ReadFile(dir.path() / "hall.dxf"), drawing);
 
   WriteFile(dir.path() / "hall.xsi", "an older floor");
   *refuse = "hall.xsi";
   failed = page->Save(fileSystem, (dir.path() / "hall.xsi").string(), &written);
   ASSERT_TRUE(failed);
-  EXPECT_EQ(Describe(*failed), "cannot create " + (dir.path() / "hall.xsi").string() + ": " +
-                                   std::make_error_code(std::errc::permission_denied).message());
+  EXPECT_EQ(Describe(failed), "cannot create " + (dir.path() / "hall.xsi").string() + ": " +
+                                  std::make_error_code(std::errc::permission_denied).message());
   EXPECT_EQ(ReadFile(dir.path() / "hall.xsi"), "an older floor");
   EXPECT_TRUE(written.empty());
 }

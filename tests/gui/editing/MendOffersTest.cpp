@@ -177,7 +177,7 @@ TEST_P(MendedCopyOf, ADamagedFloorIsWrittenBesideItAndUsable) {
 
   std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.path().string());
   const MendedCopy copy = WriteMendedCopy(*fileSystem, original.string(), offer);
-  ASSERT_FALSE(copy.failure) << Describe(*copy.failure);
+  ASSERT_FALSE(copy.failure) << Describe(copy.failure);
   EXPECT_EQ(copy.path, (dir.path() / ("hall" + offer.suffix + ".xsi")).string());
   EXPECT_EQ(ReadFile(original), bytes) << "the original is never written";
   const FloorRead after = ReadFloor(ReadFile(copy.path));
@@ -206,12 +206,12 @@ TEST(MendedCopy, AMendedCopyIsMendedAgainUnderANameOfItsOwn) {
   WriteFile(original, Damaged({"z_up_mm", true, 100.0, false}));
   std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.path().string());
   const MendedCopy flat = WriteMendedCopy(*fileSystem, original.string(), MendOffers(Diagnosis(true, 0, false))[0]);
-  ASSERT_FALSE(flat.failure) << Describe(*flat.failure);
+  ASSERT_FALSE(flat.failure) << Describe(flat.failure);
   const std::vector<MendOffer> next = MendOffersFor(ReadFloor(ReadFile(flat.path)));
   ASSERT_EQ(next.size(), 1u);
   EXPECT_EQ(next[0].kind, MendKind::kScale);
   const MendedCopy scaled = WriteMendedCopy(*fileSystem, flat.path, next[0]);
-  ASSERT_FALSE(scaled.failure) << Describe(*scaled.failure);
+  ASSERT_FALSE(scaled.failure) << Describe(scaled.failure);
   EXPECT_EQ(scaled.path, (dir.path() / "hall-flat-scaled.xsi").string());
   EXPECT_TRUE(fs::exists(flat.path));
 }
@@ -227,22 +227,22 @@ TEST(MendedCopy, FailuresNameTheStepTheFileAndTheReasonAndLeaveNothing) {
   std::unique_ptr<FileSystem> real = RealFileSystemAt(dir.path().string());
   const MendedCopy missing = WriteMendedCopy(*real, (dir.path() / "gone.xsi").string(), scale);
   ASSERT_TRUE(missing.failure);
-  EXPECT_EQ(Describe(*missing.failure),
+  EXPECT_EQ(Describe(missing.failure),
             "cannot open " + (dir.path() / "gone.xsi").string() + ": " + testing_support::MissingFileReason());
 
   // No longer a floor.
   WriteFile(dir.path() / "text.xsi", "just some text\n");
   const MendedCopy text = WriteMendedCopy(*real, (dir.path() / "text.xsi").string(), scale);
   ASSERT_TRUE(text.failure);
-  EXPECT_EQ(text.failure->operation, "mend");
+  EXPECT_EQ(text.failure.operation, "mend");
 
   // The copy refused: nothing is left behind, the original is as it was.
   auto refuse = std::make_shared<std::string>("-scaled");
   RefusingFileSystem refusing(RealFileSystemAt(dir.path().string()), refuse);
   const MendedCopy refused = WriteMendedCopy(refusing, original.string(), scale);
   ASSERT_TRUE(refused.failure);
-  EXPECT_EQ(Describe(*refused.failure), "cannot create " + (dir.path() / "hall-scaled.xsi").string() + ": " +
-                                            std::make_error_code(std::errc::permission_denied).message());
+  EXPECT_EQ(Describe(refused.failure), "cannot create " + (dir.path() / "hall-scaled.xsi").string() + ": " +
+                                           std::make_error_code(std::errc::permission_denied).message());
   EXPECT_FALSE(fs::exists(dir.path() / "hall-scaled.xsi"));
   EXPECT_EQ(ReadFile(original), bytes);
 
@@ -261,7 +261,7 @@ TEST(MendedCopy, FailuresNameTheStepTheFileAndTheReasonAndLeaveNothing) {
   FaultyFileSystem failing(dir.path().string(), append);
   const MendedCopy broken = WriteMendedCopy(failing, original.string(), scale);
   ASSERT_TRUE(broken.failure);
-  EXPECT_EQ(broken.failure->operation, "write");
+  EXPECT_EQ(broken.failure.operation, "write");
   std::set<std::string> after;
   for (const auto& entry : fs::directory_iterator(dir.path())) after.insert(entry.path().filename().string());
   EXPECT_EQ(after, before);
@@ -288,7 +288,7 @@ TEST_P(TakenName, IsLeftAsItIsAndTheNextNameTaken) {
   std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.path().string());
   const MendedCopy copy =
       WriteMendedCopy(*fileSystem, original.string(), MendOffers(Diagnosis(false, 20000, false))[0]);
-  ASSERT_FALSE(copy.failure) << Describe(*copy.failure);
+  ASSERT_FALSE(copy.failure) << Describe(copy.failure);
   EXPECT_EQ(copy.path, (dir.path() / "hall-scaled-2.xsi").string());
   EXPECT_TRUE(ReadFloor(ReadFile(copy.path)).ok);
   EXPECT_TRUE(fs::exists(fs::symlink_status(first)));
@@ -346,7 +346,7 @@ TEST(MendedCopy, ANameTakenWhileTheCopyIsWrittenIsKept) {
   WriteFile(original, Damaged({"mm", false, 100.0, false}));
   TakingFileSystem taking(RealFileSystemAt(dir.path().string()), (dir.path() / "hall-scaled.xsi").string());
   const MendedCopy copy = WriteMendedCopy(taking, original.string(), MendOffers(Diagnosis(false, 20000, false))[0]);
-  ASSERT_FALSE(copy.failure) << Describe(*copy.failure);
+  ASSERT_FALSE(copy.failure) << Describe(copy.failure);
   EXPECT_EQ(copy.path, (dir.path() / "hall-scaled-2.xsi").string());
   EXPECT_EQ(ReadFile(dir.path() / "hall-scaled.xsi"), "made meanwhile");
   std::set<std::string> names;
@@ -365,7 +365,7 @@ TEST(MendedCopy, AFloorOpenedThroughTheUsersFolderLinkIsMendedBesideIt) {
   std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt((dir.path() / "current").string());
   const MendedCopy copy =
       WriteMendedCopy(*fileSystem, original.string(), MendOffers(Diagnosis(false, 20000, false))[0]);
-  ASSERT_FALSE(copy.failure) << Describe(*copy.failure);
+  ASSERT_FALSE(copy.failure) << Describe(copy.failure);
   EXPECT_EQ(copy.path, (dir.path() / "current" / "hall-scaled.xsi").string());
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "plans" / "hall-scaled.xsi")));
 }
@@ -380,9 +380,9 @@ TEST(MendedCopy, RefusesWhenEveryNameIsTaken) {
   std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.path().string());
   const MendedCopy copy = WriteMendedCopy(*fileSystem, original.string(), scale);
   ASSERT_TRUE(copy.failure);
-  EXPECT_EQ(Describe(*copy.failure), "cannot name a copy of " + original.string() +
-                                         ": the names hall-scaled.xsi to hall-scaled-99.xsi are all taken: move some "
-                                         "of them away");
+  EXPECT_EQ(Describe(copy.failure), "cannot name a copy of " + original.string() +
+                                        ": the names hall-scaled.xsi to hall-scaled-99.xsi are all taken: move some "
+                                        "of them away");
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST(RecentFiles, KeepingTheListMakesTheFoldersAFreshAccountLacks) {
   TempDir home;
   const std::string folder = (home.path() / ".config" / "egressa").string();
   const std::vector<std::string> files = {Absolute("a\nb.json"), Absolute("c.json")};
-  const std::optional<Failure> failed = KeepRecentFiles(OpenFileSystem, folder, files);
-  ASSERT_FALSE(failed) << Describe(*failed);
+  const Failure failed = KeepRecentFiles(OpenFileSystem, folder, files);
+  ASSERT_FALSE(failed) << Describe(failed);
   EXPECT_TRUE(fs::is_regular_file(home.path() / ".config" / "egressa" / kRecentFilesName));
   EXPECT_EQ(ReadRecentFiles(OpenFileSystem, folder, 8), files);
 }
@@ -105,14 +105,14 @@ TEST(RecentFiles, AListThatCannotBeKeptSaysWhy) {
   TempDir home;
   WriteFile(home.path() / "config", "a file where the folder belongs");
   const std::string folder = (home.path() / "config" / "egressa").string();
-  const std::optional<Failure> failed = KeepRecentFiles(OpenFileSystem, folder, {Absolute("a.json")});
+  const Failure failed = KeepRecentFiles(OpenFileSystem, folder, {Absolute("a.json")});
   ASSERT_TRUE(failed);
 #ifndef _WIN32
-  EXPECT_EQ(Describe(*failed),
+  EXPECT_EQ(Describe(failed),
             "cannot open " + folder + ": " + std::make_error_code(std::errc::not_a_directory).message());
 #else
-  EXPECT_EQ(failed->path.rfind((home.path() / "config").string(), 0), 0u) << Describe(*failed);
-  EXPECT_FALSE(failed->reason.empty());
+  EXPECT_EQ(failed.path.rfind((home.path() / "config").string(), 0), 0u) << Describe(failed);
+  EXPECT_TRUE(failed.code);
 #endif
   EXPECT_EQ(ReadFile(home.path() / "config"), "a file where the folder belongs");
   EXPECT_TRUE(ReadRecentFiles(OpenFileSystem, folder, 8).empty());
