@@ -193,12 +193,11 @@ int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSyst
   PlanFacts facts;
   facts.unitsPerMetre = options.unitsPerMetre;
   facts.labels = result.labels;
-  const char* step = nullptr;
   if (NamesSameFile(fileSystem, line.input, PlanFilePath(line.output))) {
     err << kProgram << ": warning: " << PlanFilePath(line.output)
         << " is the drawing itself, so the plan file is not written beside the floor\n";
-  } else if (std::error_code error = WritePlanFileBeside(fileSystem, line.output, facts, &step)) {
-    err << kProgram << ": warning: " << Describe(Failure{step, PlanFilePath(line.output), error.message()})
+  } else if (const Failure failed = WritePlanFileBeside(fileSystem, line.output, facts)) {
+    err << kProgram << ": warning: " << Describe(failed)
         << " (the floor is written; its units per metre and room names are not kept beside it)\n";
   }
   return 0;

@@ -155,24 +155,17 @@ PlanFileRead ReadPlanFileBeside(FileSystem& fileSystem, const std::string& floor
   EntryInfo info;
   if (!fileSystem.Examine(path, &info) && info.kind == EntryKind::kNone) return PlanFileRead{};
   FileContent content;
-  const char* step = nullptr;
-  if (std::error_code error = ReadWholeFile(fileSystem, path, kMaxPlanFileBytes, &content, &step)) {
+  if (const Failure failed = ReadWholeFile(fileSystem, path, kMaxPlanFileBytes, &content, kPlanFileLimitOf)) {
     PlanFileRead read;
     read.state = PlanFileState::kBad;
-    read.warnings.push_back(
-        Describe(Failure{step != nullptr ? step : "read", path,
-                         error == FileError::kTooLarge
-                             ? "it is larger than " + std::to_string(kMaxPlanFileBytes >> 20) + " MiB"
-                             : error.message()}) +
-        ": its room names and units are not used");
+    read.warnings.push_back(Describe(failed) + ": its room names and units are not used");
     return read;
   }
   return ParsePlanFile(content.bytes, path);
 }
 
-std::error_code WritePlanFileBeside(FileSystem& fileSystem, const std::string& floorPath, const PlanFacts& facts,
-                                    const char** failedStep) {
-  return WriteWholeFile(fileSystem, PlanFilePath(floorPath), PlanFileText(facts), kNewFilePermissions, failedStep);
+Failure WritePlanFileBeside(FileSystem& fileSystem, const std::string& floorPath, const PlanFacts& facts) {
+  return WriteWholeFile(fileSystem, PlanFilePath(floorPath), PlanFileText(facts));
 }
 
 }  // namespace egressa

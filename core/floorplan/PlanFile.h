@@ -38,6 +38,7 @@ struct PlanFacts {
 };
 
 constexpr std::size_t kMaxPlanFileBytes = std::size_t{64} << 20;
+constexpr char kPlanFileLimitOf[] = "a plan file may have";
 constexpr std::size_t kMaxPlanLabels = 200000;
 constexpr std::size_t kMaxLabelBytes = 256;
 
@@ -61,9 +62,8 @@ PlanFileRead ParsePlanFile(std::string_view text, const std::string& name);
 // Reads the plan file beside the floor file `floorPath` through `fileSystem`.
 PlanFileRead ReadPlanFileBeside(FileSystem& fileSystem, const std::string& floorPath);
 
-// Writes the plan file beside the floor file `floorPath` (replacing its name whole, or keeping what was there).
-// On failure `failedStep` is set as WriteWholeFile sets it.
-std::error_code WritePlanFileBeside(FileSystem& fileSystem, const std::string& floorPath, const PlanFacts& facts,
-                                    const char** failedStep = nullptr);
+// Writes the plan file beside the floor file `floorPath` (replacing its name whole, or keeping what was there);
+// a failure as WriteWholeFile gives it.
+Failure WritePlanFileBeside(FileSystem& fileSystem, const std::string& floorPath, const PlanFacts& facts);
 
 }  // namespace egressa

@@ -85,7 +85,7 @@ std::optional<ImportOptions> RememberedChoices(FileSystem& settings, const std::
   return std::nullopt;
 }
 
-std::error_code RememberChoices(FileSystem& settings, const std::string& drawing, const ImportOptions& choices) {
+Failure RememberChoices(FileSystem& settings, const std::string& drawing, const ImportOptions& choices) {
   std::vector<json> entries = Entries(settings);
   json list = json::array();
   try {
@@ -96,7 +96,7 @@ std::error_code RememberChoices(FileSystem& settings, const std::string& drawing
     }
   } catch (const std::exception&) {
     // A name that is not valid UTF-8 cannot be held: nothing is remembered for it.
-    return std::make_error_code(std::errc::invalid_argument);
+    return Failure{"remember the choices for", drawing, make_error_code(FailureCode::kNotWritable), {}};
   }
   std::string text = "{\r\n  \"drawings\": [";
   for (std::size_t i = 0; i < list.size(); ++i) text += std::string(i == 0 ? "" : ",") + "\r\n    " + list[i].dump();

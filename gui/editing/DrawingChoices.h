@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "cad/CadImport.h"
+#include "platform/Failure.h"
 #include "platform/FileSystem.h"
 
 namespace egressa::cad {
@@ -26,6 +27,6 @@ constexpr std::size_t kMaxRememberedDrawings = 40;
 std::optional<ImportOptions> RememberedChoices(FileSystem& settings, const std::string& drawing);
 
 // Remembers `choices` for `drawing` (first in the file).
-std::error_code RememberChoices(FileSystem& settings, const std::string& drawing, const ImportOptions& choices);
+Failure RememberChoices(FileSystem& settings, const std::string& drawing, const ImportOptions& choices);
 
 }  // namespace egressa::cad
