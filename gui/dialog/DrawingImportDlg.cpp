@@ -17,6 +17,7 @@
 
 #include "dialog/AccessKeys.h"
 #include "dialog/Actions.h"
+#include "dialog/Legend.h"
 #include "dialog/ShownText.h"
 #include "dialog/WrappingText.h"
 #include "editing/DrawingChoices.h"
@@ -242,6 +243,7 @@ void CDrawingImportDlg::CreateControls() {
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(previewLabel, 0, wxBOTTOM, gap / 2);
   right->Add(m_preview, 1, wxEXPAND);
+  right->Add(new CLegend(this, wxID_ANY, CLegend::Kind::kImportPreview), 0, wxEXPAND | wxTOP, gap / 2);
   right->Add(reportLabel, 0, wxTOP | wxBOTTOM, gap / 2);
   right->Add(m_report, 0, wxEXPAND);
 
@@ -375,6 +377,7 @@ void CDrawingImportDlg::ShowResult() {
   m_preview->SetFloor(m_page->PreviewOutline(), m_page->PreviewExtent());
   const cad::ImportResult::Fill& fill = m_page->PreviewFill();
   m_preview->SetFill(FloorFill{fill.floor, fill.walls, fill.obstacles});
+  m_preview->SetLabels(m_page->PreviewLabels());
   ShowText();
 }
 

@@ -177,6 +177,7 @@ void CEscapeDlg::ShowFloor() {
   const ScenarioDocument::FloorShown& floor = m_document->Floor();
   m_floorView->SetFitFrame(m_document->Frame());
   m_floorView->SetFloor(floor.outline, floor.read.extent);
+  m_floorView->SetLabels(floor.labels);
   const bool user = m_document->Choice() == ScenarioDocument::FloorChoice::kUserSelected;
   static_cast<wxRadioButton*>(FindWindow(user ? kUserSelected : kBasic))->SetValue(true);
   // The field always shows the chosen file; before one is chosen, the default floor.

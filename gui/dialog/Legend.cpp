@@ -28,6 +28,7 @@ constexpr int kGap = 6;
 
 const CLegend::Entry CLegend::kEntries[] = {
     {Sample::kOutline, "floor"},
+    {Sample::kWalkable, "walkable area"},
     {Sample::kPeople, "group of ten"},
     {Sample::kEmptyGroup, "empty group"},
     {Sample::kFirstExit, "exit 1"},
@@ -39,7 +40,17 @@ const CLegend::Entry CLegend::kEntries[] = {
     {Sample::kMarked, "checks"},
 };
 
-CLegend::CLegend(wxWindow* parent, wxWindowID id) {
+const CLegend::Entry CLegend::kPreviewEntries[] = {
+    {Sample::kWalkable, "walkable floor"},
+    {Sample::kWalls, "walls"},
+    {Sample::kObstacles, "obstacles"},
+    {Sample::kOutline, "outline"},
+};
+
+CLegend::CLegend(wxWindow* parent, wxWindowID id, Kind kind)
+    : m_entries(kind == Kind::kView ? kEntries : kPreviewEntries),
+      m_count(kind == Kind::kView ? sizeof kEntries / sizeof kEntries[0]
+                                  : sizeof kPreviewEntries / sizeof kPreviewEntries[0]) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
   Bind(wxEVT_PAINT, &CLegend::OnPaint, this);
@@ -48,18 +59,18 @@ CLegend::CLegend(wxWindow* parent, wxWindowID id) {
 
 std::vector<std::string> CLegend::Labels() const {
   std::vector<std::string> labels;
-  for (const Entry& e : kEntries) labels.emplace_back(e.label);
+  for (std::size_t i = 0; i < m_count; ++i) labels.emplace_back(m_entries[i].label);
   return labels;
 }
 
 int CLegend::EntryWidth(std::size_t entry) const {
-  return FromDIP(kSampleWidth + kGap) + GetTextExtent(kEntries[entry].label).x + FromDIP(2 * kGap);
+  return FromDIP(kSampleWidth + kGap) + GetTextExtent(m_entries[entry].label).x + FromDIP(2 * kGap);
 }
 
 std::vector<std::vector<std::size_t>> CLegend::Rows(int width) const {
   std::vector<std::vector<std::size_t>> rows(1);
   int x = 0;
-  for (std::size_t i = 0; i < sizeof kEntries / sizeof kEntries[0]; ++i) {
+  for (std::size_t i = 0; i < m_count; ++i) {
     const int w = EntryWidth(i);
     if (x > 0 && x + w > width) {
       rows.emplace_back();
@@ -133,11 +144,23 @@ void CLegend::OnPaint(wxPaintEvent&) {
       const int cx = sample.x + sample.width / 2, cy = sample.y + sample.height / 2;
       const int r = std::max(3, sample.height / 2 - 2);
       dc.SetBrush(*wxTRANSPARENT_BRUSH);
-      switch (kEntries[i].sample) {
+      switch (m_entries[i].sample) {
         case Sample::kOutline:
           dc.SetPen(wxPen(Wx(c.outline), 2));
           dc.DrawLine(sample.x + 3, cy, sample.GetRight() - 2, cy);
           break;
+        case Sample::kWalkable:
+        case Sample::kWalls:
+        case Sample::kObstacles: {
+          const SceneColour& fill = m_entries[i].sample == Sample::kWalkable ? c.floorFill
+                                    : m_entries[i].sample == Sample::kWalls  ? c.wallFill
+                                                                             : c.obstacleFill;
+          dc.SetPen(*wxTRANSPARENT_PEN);
+          dc.SetBrush(wxBrush(Wx(fill)));
+          dc.DrawRectangle(sample.x + 3, sample.y + 3, sample.width - 6, sample.height - 6);
+          dc.SetBrush(*wxTRANSPARENT_BRUSH);
+          break;
+        }
         case Sample::kPeople:
           dc.SetPen(wxPen(Wx(c.groupWithPeople), 1));
           dc.DrawCircle(cx, cy, r);
@@ -153,7 +176,7 @@ void CLegend::OnPaint(wxPaintEvent&) {
           break;
         case Sample::kFirstExit:
         case Sample::kSecondExit:
-          dc.SetPen(wxPen(Wx(kEntries[i].sample == Sample::kFirstExit ? c.firstExit : c.secondExit), 4));
+          dc.SetPen(wxPen(Wx(m_entries[i].sample == Sample::kFirstExit ? c.firstExit : c.secondExit), 4));
           dc.DrawLine(sample.x + 4, cy, sample.GetRight() - 3, cy);
           break;
         case Sample::kDefaultExit:
@@ -178,7 +201,7 @@ void CLegend::OnPaint(wxPaintEvent&) {
           dc.DrawRectangle(cx - r, cy - r, 2 * r, 2 * r);
           break;
       }
-      dc.DrawText(kEntries[i].label, sample.GetRight() + FromDIP(kGap), y + 2);
+      dc.DrawText(m_entries[i].label, sample.GetRight() + FromDIP(kGap), y + 2);
       x += EntryWidth(i);
     }
     y += rowHeight;

@@ -16,7 +16,10 @@ namespace egressa {
 
 class CLegend : public wxControl {
  public:
-  CLegend(wxWindow* parent, wxWindowID id);
+  // What the legend is for: the main view's colours, or those of an import's preview (the floor, walls and
+  // obstacles filled, and the outline).
+  enum class Kind { kView, kImportPreview };
+  CLegend(wxWindow* parent, wxWindowID id, Kind kind = Kind::kView);
 
   bool AcceptsFocus() const override { return false; }
   // The entries' words, in the order drawn.
@@ -32,6 +35,9 @@ class CLegend : public wxControl {
  private:
   enum class Sample {
     kOutline,
+    kWalkable,
+    kWalls,
+    kObstacles,
     kPeople,
     kEmptyGroup,
     kFirstExit,
@@ -55,6 +61,9 @@ class CLegend : public wxControl {
   int RowCount(int width) const;  // the entries' rows and the scale's
 
   static const Entry kEntries[];
+  static const Entry kPreviewEntries[];
+  const Entry* m_entries = kEntries;
+  std::size_t m_count = 0;
   int m_rows = 1;
   bool m_scale = false;
   double m_top = 0.0, m_limit = 0.0;

@@ -414,6 +414,14 @@ Failure DrawingImportPage::Save(FileSystem& fileSystem, const std::string& path,
                    "it is the drawing itself: choose another name for the floor file"};
   }
   if (Failure failed = WriteOutputFile(fileSystem, target, m_result.floor, OutputOptions{})) return failed;
+  // The plan file beside it (the scale and the room names); without it the floor works all the same, so a plan
+  // file that cannot be written (or would be the drawing) is left unwritten.
+  if (!NamesSameFile(fileSystem, PlanFilePath(target), m_path)) {
+    PlanFacts facts;
+    facts.unitsPerMetre = m_options.unitsPerMetre;
+    facts.labels = m_result.labels;
+    WritePlanFileBeside(fileSystem, target, facts);
+  }
   *written = target;
   return Failure{};
 }

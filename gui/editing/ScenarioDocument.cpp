@@ -278,6 +278,14 @@ void ScenarioDocument::LoadFloor(FloorFile* given) {
   }
   shown.outline = OutlineEdges(shown.read);
   shown.index = std::make_shared<const OutlineIndex>(shown.outline);
+  if (!shown.isDefault) {
+    if (!fileSystem && !opened) opened = m_open(m_place.folder, &fileSystem);
+    if (fileSystem) {
+      PlanFileRead plan = ReadPlanFileBeside(*fileSystem, shown.path);
+      shown.labels = std::move(plan.facts.labels);
+      shown.planWarnings = std::move(plan.warnings);
+    }
+  }
   m_floor = std::move(shown);
   m_loadedUser = user;
   m_loadedFile = m_scenario.Value().floor;

@@ -39,6 +39,7 @@
 #include "editing/ScenarioWalks.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/OutlineIndex.h"
+#include "floorplan/PlanFile.h"
 #include "floorplan/ScenePicture.h"
 #include "model/Scenario.h"
 #include "platform/FileSystem.h"
@@ -125,6 +126,10 @@ class ScenarioDocument {
     bool isDefault = true;  // the work place's default floor is shown
     FloorRead read;         // what the reader found in it
     std::vector<FloorEdge> outline;
+    // The room names of the plan file beside the floor (PlanFile.h); none without one. A plan file that cannot be
+    // read leaves them out and says why in `planWarnings`; the floor is shown all the same.
+    std::vector<PlanLabel> labels;
+    std::vector<std::string> planWarnings;
     // The outline's index, made once per floor read: the picture's scattered people and the
     // checks ask it on every change.
     std::shared_ptr<const OutlineIndex> index = std::make_shared<const OutlineIndex>();

@@ -515,6 +515,45 @@ void DrawFloorScene(const FloorScene& scene) {
   glPopMatrix();
   glLineWidth(1.0f);
 
+  if (scene.labels != nullptr && !scene.labels->empty()) {
+    // Room names in pixels, over the floor and under the placements; only when the floor is drawn large enough
+    // for them to be read where they stand (a plan of many rooms seen whole would be covered in words).
+    PixelSpace(scene.view);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.85f, 0.9f, 0.85f, 1.0f);
+    const WorldRect seen = scene.view.Visible();
+    const double across = std::min(seen.right - seen.left, seen.bottom - seen.top);
+    const bool crowded = scene.labels->size() > 12 && across > 2000.0;
+    for (const SceneLabel& label : *scene.labels) {
+      if (crowded || label.texture == 0) continue;
+      if (label.at.x < seen.left || label.at.x > seen.right || label.at.z < seen.top || label.at.z > seen.bottom) {
+        continue;
+      }
+      const PixelXY at = scene.view.ToPixel(label.at);
+      const double left = std::floor(at.x - label.width / 2.0), top = std::floor(at.y - label.height / 2.0);
+      glBindTexture(GL_TEXTURE_2D, label.texture);
+      glBegin(GL_QUADS);
+      glTexCoord2f(0.0f, 0.0f);
+      glVertex2d(left, top);
+      glTexCoord2f(1.0f, 0.0f);
+      glVertex2d(left + label.width, top);
+      glTexCoord2f(1.0f, 1.0f);
+      glVertex2d(left + label.width, top + label.height);
+      glTexCoord2f(0.0f, 1.0f);
+      glVertex2d(left, top + label.height);
+      glEnd();
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    // Back to world units for what follows.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(seen.left, seen.right, -seen.bottom, -seen.top, 1.0e7, -1.0e7);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+  }
   if (scene.picture != nullptr) DrawPicture(*scene.picture, scene.view.PixelsPerUnit());
   if (scene.walks != nullptr) DrawWalkMarks(scene);
   DrawSelection(scene);

@@ -91,8 +91,17 @@ struct FloorFill {
   std::vector<float> floor, walls, obstacles;
 };
 
+// A room name written on the floor: a texture of its words (white, with their coverage as alpha) that stands
+// centred on its world place at its own size in pixels.
+struct SceneLabel {
+  WorldPosition at;
+  unsigned int texture = 0;   // a GL texture name; 0 = none
+  int width = 0, height = 0;  // the texture's size in pixels, all of it the words
+};
+
 struct FloorScene {
-  FloorListName fillList = 0;             // the compiled fill, or 0
+  const std::vector<SceneLabel>* labels = nullptr;  // room names to write, or none
+  FloorListName fillList = 0;                       // the compiled fill, or 0
   FloorListName outlineFillList = 0;      // without a fill: the area within the outline, filled even-odd, or 0
   FloorListName outlineList = 0;          // the compiled outline, or 0
   ViewTransform view;                     // client size, zoom and pan

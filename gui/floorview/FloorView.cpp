@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 
 namespace egressa {
 
@@ -65,6 +66,61 @@ void CFloorView::SetFloor(std::vector<FloorEdge> outline, float extent) {
   m_transform.SetExtent(m_extent);
   m_crosshairPlaced = false;
   FitFloor();
+}
+
+void CFloorView::SetLabels(std::vector<PlanLabel> labels) {
+  if (labels.size() > kMaxLabels) labels.resize(kMaxLabels);
+  m_labels = std::move(labels);
+  m_labelsDirty = true;
+  Refresh(false);
+}
+
+void CFloorView::MakeLabelTextures() {
+  for (SceneLabel& label : m_sceneLabels) {
+    if (label.texture != 0) glDeleteTextures(1, &label.texture);
+  }
+  m_sceneLabels.clear();
+  wxFont font = GetFont();
+  font.SetPointSize(std::max(7, font.GetPointSize() - 1));
+  for (const PlanLabel& text : m_labels) {
+    const wxString words = wxString::FromUTF8(text.text.c_str());
+    wxMemoryDC measure;
+    measure.SetFont(font);
+    const wxSize extent = measure.GetTextExtent(words);
+    if (extent.x <= 0 || extent.y <= 0) continue;
+    // GL 1.1 takes textures of powers of two: the words stand centred in one.
+    int width = 1, height = 1;
+    while (width < extent.x + 2 && width < 1024) width *= 2;
+    while (height < extent.y + 2 && height < 128) height *= 2;
+    wxBitmap bitmap(width, height, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      dc.SetBackground(*wxBLACK_BRUSH);
+      dc.Clear();
+      dc.SetFont(font);
+      dc.SetTextForeground(*wxWHITE);
+      dc.DrawText(words, (width - extent.x) / 2, (height - extent.y) / 2);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+        rgba[at] = rgba[at + 1] = rgba[at + 2] = 255;
+        rgba[at + 3] = image.GetRed(x, y);  // the words' coverage
+      }
+    }
+    SceneLabel label;
+    label.at = WorldPosition{static_cast<float>(text.x), static_cast<float>(text.z)};
+    label.width = width;
+    label.height = height;
+    glGenTextures(1, &label.texture);
+    glBindTexture(GL_TEXTURE_2D, label.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    m_sceneLabels.push_back(label);
+  }
 }
 
 void CFloorView::SetFill(FloorFill fill) {
@@ -143,7 +199,12 @@ void CFloorView::RenderScene() {
     m_fillList = CompileFloorFill(m_fill, m_fillList);
     m_fillDirty = false;
   }
+  if (m_labelsDirty) {
+    MakeLabelTextures();
+    m_labelsDirty = false;
+  }
   FloorScene scene = m_scene;
+  scene.labels = &m_sceneLabels;
   scene.fillList = m_fillList;
   scene.outlineFillList = m_outlineFillList;
   scene.outlineList = m_floorList;

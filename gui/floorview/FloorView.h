@@ -30,6 +30,7 @@
 #include <wx/image.h>
 
 #include "floorplan/FloorReader.h"
+#include "floorplan/PlanFile.h"
 #include "floorplan/ScenePicture.h"
 #include "floorplan/ViewTransform.h"
 #include "floorview/FloorScene.h"
@@ -99,6 +100,10 @@ class CFloorView : public wxGLCanvas {
   void SetFloor(std::vector<FloorEdge> outline, float extent);
   // What is filled under the outline (the walkable floor, walls, obstacles); repaints.
   void SetFill(FloorFill fill);
+  // The room names to write on the floor (world x and z), at most kMaxLabels of them; repaints.
+  static constexpr std::size_t kMaxLabels = 400;
+  void SetLabels(std::vector<PlanLabel> labels);
+  const std::vector<PlanLabel>& Labels() const { return m_labels; }
   void SetPicture(ScenePicture picture);  // what to draw of the placements; repaints
   // The selected placement: a placed exit (isExit) or a group, by index; -1 for none.
   void SetSelection(bool isExit, int index);
@@ -200,7 +205,11 @@ class CFloorView : public wxGLCanvas {
   bool m_fillDirty = false;
   FloorListName m_fillList = 0;
   FloorListName m_outlineFillList = 0;
-  std::vector<FloorEdge> m_outline;  // the floor's outline
+  void MakeLabelTextures();
+  std::vector<PlanLabel> m_labels;
+  bool m_labelsDirty = false;
+  std::vector<SceneLabel> m_sceneLabels;  // their textures, made while the context is current
+  std::vector<FloorEdge> m_outline;       // the floor's outline
 };
 
 }  // namespace egressa

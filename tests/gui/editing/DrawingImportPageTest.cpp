@@ -20,9 +20,11 @@
 #include "DiskSupport.h"
 #include "NamedCases.h"
 #include "TestDoubles.h"
+#include "editing/DrawingChoices.h"
 #include "editing/DrawingImportPage.h"
 #include "editing/ImportRunner.h"
 #include "floorplan/FloorReader.h"
+#include "floorplan/PlanFile.h"
 #include "platform/Paths.h"
 
 namespace egressa::cad {
@@ -249,6 +251,88 @@ TEST(ImportPage, SavesTheFloorShownAsAFloorTheReaderReads) {
   WriteFile(dir.path() / "hall.xsi", "an older floor");
   ASSERT_FALSE(page->Save(*fileSystem, page->DefaultSavePath(), &written));
   EXPECT_EQ(ReadFile(dir.path() / "hall.xsi"), ReadFile(dir.path() / "floor.xsi"));
+}
+
+// The architect's storey: each layer with its role from its name and what was read on it; the first role given
+// keeps every other as it was shown; the fill and the room names for the preview; the plan file saved beside.
+TEST(ImportPage, ListsTheLayersWithTheirRolesAndKeepsThemWhenOneIsChosen) {
+  TempDir dir("import-page");
+  fs::copy_file(Drawing("architect"), dir.path() / "storey.dxf");
+  std::unique_ptr<FileSystem> fileSystem = RealFileSystemAt(dir.path().string());
+  std::unique_ptr<DrawingImportPage> page;
+  ASSERT_FALSE(DrawingImportPage::Open(*fileSystem, (dir.path() / "storey.dxf").string(), &page));
+  Settle(*page);
+  ASSERT_EQ(page->State(), PageState::kFloor) << page->Text();
+  auto fact = [&](const std::string& name) {
+    for (const PageLayer& l : page->LayerFacts()) {
+      if (l.name == name) return l;
+    }
+    return PageLayer{};
+  };
+  EXPECT_EQ(fact("A-WALL").role, LayerRole::kWalls);
+  EXPECT_EQ(fact("A-WALL").kinds, "HATCH 1, LINE 52");
+  EXPECT_EQ(fact("A-DOOR").role, LayerRole::kDoors);
+  EXPECT_EQ(fact("S-COLS").role, LayerRole::kObstacles);
+  EXPECT_EQ(fact("A-GRID").hidden, "frozen");
+  EXPECT_FALSE(page->PreviewFill().floor.empty());
+  EXPECT_FALSE(page->PreviewFill().walls.empty());
+  EXPECT_FALSE(page->PreviewFill().obstacles.empty());
+  EXPECT_EQ(page->PreviewLabels().size(), 5u);
+
+  // The columns ignored: the others keep their roles as given ones, and the floor grows by the columns.
+  ASSERT_TRUE(page->SetRole("S-COLS", LayerRole::kIgnored));
+  EXPECT_EQ(page->Options().wallLayers, (std::vector<std::string>{"A-WALL"}));
+  EXPECT_EQ(page->Options().doorLayers, (std::vector<std::string>{"A-DOOR"}));
+  EXPECT_EQ(page->Options().obstacleLayers, (std::vector<std::string>{"A-FURN"}));
+  EXPECT_EQ(page->Role("S-COLS"), LayerRole::kIgnored);
+  EXPECT_EQ(page->Role("A-WALL"), LayerRole::kWalls);
+  Settle(*page);
+  EXPECT_NE(page->Text().find("1 piece, 5 holes."), std::string::npos) << page->Text();
+
+  // Saved: the floor and, beside it, its scale and room names.
+  std::string written;
+  ASSERT_FALSE(page->Save(*fileSystem, page->DefaultSavePath(), &written));
+  const PlanFileRead plan = ReadPlanFileBeside(*fileSystem, written);
+  EXPECT_EQ(plan.state, PlanFileState::kRead);
+  EXPECT_EQ(plan.facts.unitsPerMetre, 10.0);
+  EXPECT_EQ(plan.facts.labels.size(), 5u);
+}
+
+// Choices remembered per drawing: written whole, read back for that drawing only, and taken by a page once the
+// layers are known, for the layers the drawing still has.
+TEST(ImportPage, ChoicesAreRememberedPerDrawing) {
+  TempDir dir("import-page");
+  std::unique_ptr<FileSystem> settings = RealFileSystemAt(dir.path().string());
+  ImportOptions chosen;
+  chosen.floorLayers = {"FLOOR"};
+  chosen.obstacleLayers = {"COLUMNS", "GONE"};
+  chosen.unit = "10m";
+  chosen.unitsPerMetre = 20;
+  chosen.doorWidthMillimetres = 4000;
+  chosen.centre = false;
+  const std::string drawing = Drawing("columns").string();
+  ASSERT_FALSE(RememberChoices(*settings, drawing, chosen));
+  ASSERT_FALSE(RememberChoices(*settings, "/elsewhere/other.dxf", ImportOptions{}));
+  const std::optional<ImportOptions> back = RememberedChoices(*settings, drawing);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->obstacleLayers, (std::vector<std::string>{"COLUMNS", "GONE"}));
+  EXPECT_EQ(back->unit, "10m");
+  EXPECT_EQ(back->unitsPerMetre, 20.0);
+  EXPECT_EQ(back->doorWidthMillimetres, 4000.0);
+  EXPECT_FALSE(back->centre);
+  EXPECT_FALSE(RememberedChoices(*settings, "/never/seen.dxf"));
+  // A file that is no JSON gives no choices, never an error.
+  WriteFile(dir.path() / "drawing-choices.json", "{ not json");
+  EXPECT_FALSE(RememberedChoices(*settings, drawing));
+
+  DrawingImportPage page = PageOn("columns");
+  page.UseRemembered(*back);
+  Settle(page);  // the first result finds the layers: the choices are taken, a new import is due
+  EXPECT_EQ(page.State(), PageState::kImporting);
+  EXPECT_EQ(page.Options().obstacleLayers, (std::vector<std::string>{"COLUMNS"})) << "a layer no longer there drops";
+  EXPECT_EQ(page.Options().unitsPerMetre, 20.0);
+  Settle(page);
+  EXPECT_EQ(page.State(), PageState::kFloor) << page.Text();
 }
 
 TEST(ImportPage, SavingRefusesTheDrawingItselfAndReportsWhatCannotBeWritten) {
