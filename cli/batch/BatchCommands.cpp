@@ -84,7 +84,8 @@ Commands:
              from the file; empty when nothing).
 
 {floor_commands}
-Scenario file: a JSON object; every field is optional, an unknown field is an error.
+Scenario file: a JSON object in UTF-8, or in UTF-16 with its byte-order mark; every field is
+optional, an unknown field is an error.
   pairs      integer {counts}: mother-and-child pairs (default 0)
   adults     integer {counts}: additional adults (default 0)
   children   integer {counts}: additional children (default 0)

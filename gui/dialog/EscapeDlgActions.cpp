@@ -126,9 +126,9 @@ ActionTable CEscapeDlg::MakeActions() {
     run.keys = {{wxMOD_NONE, WXK_RETURN}, {wxMOD_NONE, WXK_NUMPAD_ENTER}};
     run.tooltip = "Writes the project bProj/ in the work folder for what is shown and starts the simulator with it";
     run.section = HelpSection::kAnywhere;
-    run.help = "Run Behavior";
-    // Enter runs it wherever the focus is (the view and list cells aside); when no project can be
-    // written the status line says why.
+    // Enter runs it wherever the focus is, the view and a list cell being typed in aside (the help says what
+    // it does there); when no project can be written the status line says why.
+    run.help = "Run Behavior, but in the view (above) and in a list cell (takes the value)";
     run.run = command(Recording::kNone);
     rows.push_back(std::move(run));
   }

@@ -168,16 +168,25 @@ bool ScenarioDocument::RecheckTemplates() {
   std::string problem;
   std::unique_ptr<FileSystem> fileSystem;
   m_templateFolderMissing = false;
+  bool moved = false;
   if (std::error_code error = m_open(m_place.folder, &fileSystem)) {
     problem = "The work folder " + m_place.folder + " cannot be opened: " + error.message() + ". Nothing was written.";
   } else {
+    // The work folder's own templates come first, as FindWorkPlace has it, also when they came later.
+    EntryInfo own;
+    if (m_place.installedTemplates && !fileSystem->Examine(kTemplateFolder, &own) &&
+        own.kind == EntryKind::kDirectory) {
+      m_place.templates = paths::Absolute(kTemplateFolder, m_place.folder);
+      m_place.installedTemplates = false;
+      moved = true;
+    }
     const TemplateCheck check = CheckTemplates(*fileSystem, m_place);
     if (!check.complete) problem = check.message;
     EntryInfo folder;
     m_templateFolderMissing =
         !check.failed && (fileSystem->Examine(m_place.templates, &folder) || folder.kind != EntryKind::kDirectory);
   }
-  const bool changed = problem.empty() != m_templatesProblem.empty();
+  const bool changed = moved || problem.empty() != m_templatesProblem.empty();
   m_templatesProblem = std::move(problem);
   return changed;
 }

@@ -104,7 +104,9 @@ class ScenarioDocument {
   // to do; empty when the templates are there.
   std::string WorkNote() const;
   // Looks at the template folder again (it may have been filled meanwhile); true when that
-  // changed whether a project can be written.
+  // changed whether a project can be written, or which templates are used: a work folder that
+  // was using the installed templates and now holds its own unchanged/ (copied in while the
+  // dialog ran) uses its own from then on, as a work folder found with them would.
   bool RecheckTemplates();
   // Works in the absolute folder `folder` from now on: its work place (FindWorkPlace, with the
   // installed templates found from `programFolder`), its default floor and templates. The

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Runs the example sessions of the documentation and compares what egressa-batch prints with what the pages say.
 
-    run_doc_examples.py --batch EGRESSA_BATCH --source REPOSITORY --drawings DIR PAGE.md...
+    run_doc_examples.py --batch EGRESSA_BATCH --source REPOSITORY --drawings DIR [--start START.txt] PAGE.md...
 
 A session is an indented code block whose first line starts with "$ ". Each "$ " line is a command, run with bash
 in a folder of the session's own; the lines after it, up to the next command, are what it must print (standard
@@ -9,6 +9,10 @@ output and standard error together, in the order printed). The folder holds what
 repository's examples/, the work folders work/ and w2/ with the repository's templates, and the CAD tests'
 drawings. "$ cat FILE" makes FILE of the lines shown; "..." stands for any number of lines; the pages' session
 folder /tmp/session stands for the folder the session runs in. "egressa-batch" is the program under test.
+
+With --start, the commands of the Windows package's first steps (its lines indented four spaces) run too, in a
+folder laid out as the package is (the programs, examples\, unchanged\ as the installed templates, a drawing
+plan.dxf and a floor.xsi), with %USERPROFILE% a folder of the run's own: each must succeed.
 
 Exits 1 naming each page, command and the first line that differs; 0 when every session prints what its page says.
 """
@@ -105,11 +109,44 @@ def run_session(page, start, lines, batch, source, drawings):
     return failures
 
 
+def run_start(start, batch, source, drawings):
+    """The first steps' commands, as a person would type them at a command prompt in the package's folder."""
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        folder = os.path.realpath(folder)
+        package = os.path.join(folder, "package")
+        # The installed templates: beside the program on Windows, ../share/egressa/ on Linux.
+        os.makedirs(os.path.join(package, "bin"))
+        shutil.copy(batch, os.path.join(package, "bin", "egressa-batch"))
+        shutil.copytree(os.path.join(source, "unchanged"), os.path.join(package, "share", "egressa", "unchanged"))
+        shutil.copytree(os.path.join(source, "examples"), os.path.join(package, "examples"))
+        shutil.copy(os.path.join(drawings, "columns.dxf"), os.path.join(package, "plan.dxf"))
+        shutil.copy(os.path.join(source, "unchanged", "floor.xsi"), os.path.join(package, "floor.xsi"))
+        home = os.path.join(folder, "home")
+        os.makedirs(os.path.join(home, "Documents"))
+        environment = dict(os.environ, PATH=os.path.join(package, "bin") + os.pathsep + os.environ.get("PATH", ""),
+                           LC_ALL="C.UTF-8")
+        with open(start, encoding="utf-8") as f:
+            for line in f:
+                if not line.startswith("    "):
+                    continue
+                command = line.strip().replace("%USERPROFILE%", home).replace("\\", "/")
+                if command.startswith("mkdir "):
+                    command = command.replace("mkdir ", "mkdir -p ", 1)
+                done = subprocess.run(["bash", "-c", command + " 2>&1"], cwd=package, env=environment,
+                                      stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=300)
+                if done.returncode != 0:
+                    failures.append("%s: %s\n  exit %d: %s" % (os.path.basename(start), line.strip(), done.returncode,
+                                                               done.stdout.decode("utf-8", "replace").strip()))
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--batch", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--drawings", required=True)
+    parser.add_argument("--start")
     parser.add_argument("pages", nargs="+")
     arguments = parser.parse_args()
     failures, count = [], 0
@@ -119,6 +156,9 @@ def main():
             count += 1
             failures += run_session(page, start, lines, os.path.realpath(arguments.batch), arguments.source,
                                     arguments.drawings)
+    if arguments.start:
+        failures += run_start(os.path.join(arguments.source, arguments.start), os.path.realpath(arguments.batch),
+                              arguments.source, arguments.drawings)
     for failure in failures:
         print(failure)
     print("%d sessions of %d pages run, %d commands printed other than their page says"

@@ -436,6 +436,44 @@ TEST_F(DialogTest, EveryKeyTheDialogAnswersIsInTheHelpAndRunsOneCommand) {
   EXPECT_EQ(Win(kPairsEdit)->GetToolTipText().AfterLast('('), "Alt+M)");
 }
 
+// egressa(1) lists the keys the help lists, so neither goes stale alone: each key of every entry of the help's
+// key lists ("Home or Ctrl+0", "Tab, Shift+Tab") is in the manual page's KEYS.
+TEST_F(DialogTest, TheManualPageNamesEveryKeyOfTheHelp) {
+  Open();
+  std::string page = testing_support::ReadFile(testing_support::SourceDir() / "packaging" / "debian" / "egressa.1");
+  for (std::size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+  const std::size_t keys = page.find(".SH KEYS"), keysEnd = page.find(".SH", keys + 1);
+  ASSERT_LT(keys, keysEnd);
+  page = page.substr(keys, keysEnd - keys);
+  const std::string help = m_dlg->HelpText();
+  const std::size_t start = help.find("Keys, in the view"), end = help.find("\n\nThe view shows");
+  ASSERT_LT(start, end);
+  std::istringstream lines(help.substr(start, end - start));
+  int named = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  ", 0) != 0) continue;
+    for (std::size_t at = 2; at < line.size();) {
+      const std::size_t colon = line.find(": ", at);
+      if (colon == std::string::npos) break;
+      const std::string chord = line.substr(at, colon - at);
+      for (std::size_t from = 0; from <= chord.size();) {
+        std::size_t cut = chord.size(), width = 0;
+        for (const char* word : {", ", " or ", " and "}) {
+          const std::size_t found = chord.find(word, from);
+          if (found < cut) cut = found, width = std::string(word).size();
+        }
+        const std::string key = chord.substr(from, cut - from);
+        EXPECT_NE(page.find(key), std::string::npos) << "egressa.1 does not name " << key << " (" << chord << ")";
+        ++named;
+        from = cut + (width == 0 ? 1 : width);
+      }
+      const std::size_t next = line.find("; ", colon);
+      at = next == std::string::npos ? line.size() : next + 2;
+    }
+  }
+  EXPECT_GT(named, 20) << help;
+}
+
 // ---- what the simulator will get ----
 
 TEST_F(DialogTest, TheSummaryLineAndThePictureFollowEveryChange) {

@@ -966,6 +966,34 @@ TEST_F(ScenarioDocumentTest, TheNoteSaysWhyAFloorIsNotShownAndWhatItWarnsOf) {
 
 // ---- the work place ----
 
+// Templates copied into a work folder that was using the installed ones count when the dialog looks again (it is
+// active again): the work folder's own come first, with its own default floor.
+TEST_F(ScenarioDocumentTest, TemplatesCopiedInWhileItRunsAreTheWorkFoldersFromThen) {
+  const fs::path folder = m_root / "study";
+  fs::create_directory(folder);
+  const std::string installed = (m_work / "unchanged").string();
+  ScenarioDocument doc(WorkPlace{folder.string(), installed, true, ""}, OpenFileSystem, m_launcher);
+  EXPECT_TRUE(doc.CanRun());
+  EXPECT_FALSE(doc.RecheckTemplates()) << "nothing changed yet";
+  EXPECT_EQ(doc.Floor().read.extent, 65.0f);
+
+  fs::copy(m_work / "unchanged", folder / "unchanged", fs::copy_options::recursive);
+  WriteFile(folder / "unchanged" / "floor.xsi",
+            testing_support::FloorText({"-30,0,-2,", "30,0,-2,", "30,0,2,", "-30,0,2,"}));
+  EXPECT_TRUE(doc.RecheckTemplates());
+  EXPECT_EQ(doc.Place().templates, (folder / "unchanged").string());
+  EXPECT_FALSE(doc.Place().installedTemplates);
+  doc.ReloadFloor();
+  EXPECT_EQ(doc.Floor().path, (folder / "unchanged" / "floor.xsi").string());
+  EXPECT_EQ(doc.Floor().read.extent, 30.0f);
+  EXPECT_TRUE(doc.CanRun());
+  const CommandOutcome outcome = doc.Run(Recording::kNone);
+  ASSERT_TRUE(outcome.ProjectWritten());
+  EXPECT_EQ(ReadFile(folder / "bProj" / "Content" / "Actors" / "Floor" / "Floor.xsi"),
+            ReadFile(folder / "unchanged" / "floor.xsi"));
+  EXPECT_FALSE(doc.RecheckTemplates()) << "and it stays so";
+}
+
 TEST_F(ScenarioDocumentTest, WithoutTemplatesNothingCanRunUntilAWorkFolderWithThemIsChosen) {
   const fs::path empty = m_root / "empty";
   fs::create_directory(empty);
