@@ -26,6 +26,12 @@
 #include "platform/MessageText.h"
 #include "platform/Paths.h"
 
+// On Windows the toolkit's headers bring in <windows.h>, whose CreateDirectory is a macro for
+// CreateDirectoryW: the file system's own member must keep its name here.
+#ifdef CreateDirectory
+#undef CreateDirectory
+#endif
+
 namespace egressa {
 
 namespace {
