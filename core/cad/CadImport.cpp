@@ -62,6 +62,59 @@ bool DoorSwing(const PlanPath& path, double toDrawing) {
   return sweep >= 70 && sweep <= 110;
 }
 
+// One rectangle on its own: a closed path of four corners at right angles, or four lines end to end around one.
+bool LoneRectangle(const std::vector<const PlanPath*>& paths, double join) {
+  std::vector<PlanPoint> corners;
+  if (paths.size() == 1 && paths[0]->closed) {
+    corners = paths[0]->points;
+  } else if (paths.size() == 4) {
+    for (const PlanPath* p : paths) {
+      if (p->closed || p->points.size() != 2) return false;
+    }
+    // Chain the four lines by their ends.
+    std::vector<bool> used(4, false);
+    used[0] = true;
+    corners = {paths[0]->points[0], paths[0]->points[1]};
+    for (int step = 0; step < 2; ++step) {
+      bool found = false;
+      for (std::size_t k = 0; k < 4 && !found; ++k) {
+        if (used[k]) continue;
+        for (int side = 0; side < 2 && !found; ++side) {
+          const PlanPoint& a = paths[k]->points[side];
+          if (std::hypot(a.x - corners.back().x, a.y - corners.back().y) <= join) {
+            corners.push_back(paths[k]->points[1 - side]);
+            used[k] = true;
+            found = true;
+          }
+        }
+      }
+      if (!found) return false;
+    }
+    // The line left over closes the chain.
+    const PlanPath* last = paths[std::find(used.begin(), used.end(), false) - used.begin()];
+    auto near = [join](const PlanPoint& a, const PlanPoint& b) { return std::hypot(a.x - b.x, a.y - b.y) <= join; };
+    if (!(near(last->points[0], corners.back()) && near(last->points[1], corners.front())) &&
+        !(near(last->points[1], corners.back()) && near(last->points[0], corners.front()))) {
+      return false;
+    }
+  } else {
+    return false;
+  }
+  if (corners.size() == 5 && std::hypot(corners[4].x - corners[0].x, corners[4].y - corners[0].y) <= join) {
+    corners.pop_back();
+  }
+  if (corners.size() != 4) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const PlanPoint& a = corners[(i + 3) % 4];
+    const PlanPoint& b = corners[i];
+    const PlanPoint& c = corners[(i + 1) % 4];
+    const double ux = a.x - b.x, uy = a.y - b.y, vx = c.x - b.x, vy = c.y - b.y;
+    const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (!(lu > 0 && lv > 0) || std::fabs(ux * vx + uy * vy) > 1e-3 * lu * lv) return false;
+  }
+  return true;
+}
+
 // A join tolerance in millimetres, rounded up to a round figure above `gap` drawing units.
 std::string ToleranceAbove(double gapMillimetres) {
   double step = std::pow(10.0, std::floor(std::log10(std::max(gapMillimetres, 1e-3))));
@@ -292,6 +345,17 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   // Each layer's role: as given, or as its name suggests.
   std::set<std::string> withContent;
   for (const PlanPath& path : flat.paths) withContent.insert(UpperName(path.layer));
+  // Layers that hold a lone rectangle while others hold more: a sheet's frame or a helper line, not a plan.
+  std::map<std::string, std::vector<const PlanPath*>> byLayer;
+  for (const PlanPath& path : flat.paths) byLayer[UpperName(path.layer)].push_back(&path);
+  std::set<std::string> loneRectangles;
+  if (byLayer.size() > 1) {
+    for (const auto& [key, paths] : byLayer) {
+      if (LoneRectangle(paths, options.joinMillimetres * 0.001 / (unit ? unit->metres : 1.0))) {
+        loneRectangles.insert(key);
+      }
+    }
+  }
   std::map<std::string, LayerRole> roles;
   bool floorNamed = false, wallsNamed = false;
   if (!anyGiven) {
@@ -314,6 +378,8 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
       }
     } else if (const std::optional<RoleSuggestion> s = SuggestRole(layer)) {
       role = s->role;
+    } else if (loneRectangles.count(key) != 0) {
+      report.helpers.push_back(layer);
     } else if (!floorNamed && !wallsNamed) {
       role = LayerRole::kFloor;
     }
@@ -478,6 +544,15 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
         " m2 to it; if they are doorways (an entrance, a corridor's end), " +
         (options.doorWidthAdvice.empty() ? "give --door-width " + text::MessageNumber(2 * options.doorWidthMillimetres)
                                          : options.doorWidthAdvice));
+  }
+  // A frame taken for the floor's outline shows as a lone rectangle around walls.
+  const bool anyWalls = std::any_of(report.roles.begin(), report.roles.end(),
+                                    [](const auto& r) { return r.second == RoleName(LayerRole::kWalls); });
+  for (const auto& [layer, role] : report.roles) {
+    if (!anyWalls || role != RoleName(LayerRole::kFloor) || loneRectangles.count(UpperName(layer)) == 0) continue;
+    result.warnings.push_back("layer " + text::Printable(layer) +
+                              " holds only a rectangle, which shapes the floor's outline: if it is a frame or a "
+                              "helper line, leave it out of the floor's layers");
   }
   if (area.enclosed > 0 && area.area < 0.35 * area.enclosed) {
     result.warnings.push_back(
@@ -722,7 +797,13 @@ std::string ReportText(const ImportReport& r) {
       t += (firstRole ? " " : "; ") + std::string(RoleName(role)) + names;
       firstRole = false;
     }
-    t += std::string(r.rolesSuggested ? " (from the layers' names)" : " (as chosen)") +
+    std::string helpers;
+    for (const std::string& h : r.helpers) helpers += (helpers.empty() ? "" : ", ") + text::Printable(h);
+    if (!helpers.empty()) {
+      helpers = "; " + helpers + (r.helpers.size() == 1 ? " is a lone rectangle" : " are lone rectangles") +
+                ", taken for a frame or helper line";
+    }
+    t += std::string(r.rolesSuggested ? " (from the layers' names" + helpers + ")" : " (as chosen)") +
          (r.floorFromWalls ? "; the floor is the area the walls enclose" : "") + "\n";
   }
   if (r.solidFills > 0) {

@@ -117,6 +117,9 @@ struct ImportReport {
   // Each layer with something read, and its role ("walls"); in the drawing's order.
   std::vector<std::pair<std::string, std::string>> roles;
   bool rolesSuggested = false;  // from the layers' names (no layers given for any role)
+  // Layers of no suggested role that hold only a rectangle while others hold more (a frame, a helper line):
+  // ignored when the roles are suggested.
+  std::vector<std::string> helpers;
   bool floorFromWalls = false;  // the floor is the area the walls enclose
   // Layers not read because they are not shown: (layer, "off", "frozen" or "never plotted", entities).
   std::vector<std::tuple<std::string, std::string, std::size_t>> hidden;

@@ -205,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Drawings, FloorByRoles,
                                          DrawingCase{"rooms_closed_by_doors"}, DrawingCase{"door_block_on_wall_layer"},
                                          DrawingCase{"faulty_outlines"}, DrawingCase{"unit_says_mm"},
                                          DrawingCase{"unit_of_ten_metres"}, DrawingCase{"off_layer"},
-                                         DrawingCase{"code_page"}),
+                                         DrawingCase{"code_page"}, DrawingCase{"sheet_frame"},
+                                         DrawingCase{"frame_as_floor"}),
                          testing_support::CaseName());
 
 TEST(CadImport, AnArchitectsStoreyNamesItsRolesAndWhatItDidNotRead) {

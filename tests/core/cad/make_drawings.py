@@ -436,5 +436,23 @@ msp.add_lwpolyline(rect(5, 5, 7, 7), close=True, dxfattribs={"layer": "AUSSTELLU
 expect_floor("code_page", doc, band(0, 0, 20, 10).difference(band(5, 5, 7, 7)), 1.0,
              options=["--floor-layers", "Boden", "--obstacle-layers", "ausstellungsmöbel"])
 
+# A sheet's frame on a layer whose name says nothing, around a floor with a courtyard on another such layer: a
+# lone rectangle beside layers that hold more is left out, and the floor is the one within.
+doc = new()
+msp = doc.modelspace()
+msp.add_lwpolyline(rect(0, 0, 20, 10), close=True, dxfattribs={"layer": "0"})
+msp.add_lwpolyline(rect(8, 4, 12, 6), close=True, dxfattribs={"layer": "0"})
+msp.add_lwpolyline(rect(-5, -5, 25, 15), close=True, dxfattribs={"layer": "Layer1"})
+expect_floor("sheet_frame", doc, band(0, 0, 20, 10).difference(band(8, 4, 12, 6)), 1.0)
+
+# The same frame on a layer named as the floor: its rectangle shapes the outline, around the building too, and
+# the import says it may be a frame.
+doc = new()
+msp = doc.modelspace()
+draw_faces(msp, two_rooms, "A-WALL")
+msp.add_lwpolyline(rect(-5, -5, 21.2, 11.4), close=True, dxfattribs={"layer": "A-FLOOR"})
+expect_floor("frame_as_floor", doc, band(-5, -5, 21.2, 11.4).difference(band(0, 0, 16.2, 6.4)).union(
+    two_rooms_floor), 1.0, pieces=2, says="layer A-FLOOR holds only a rectangle")
+
 with open(os.path.join(OUT, "expected.json"), "w") as f:
     json.dump(EXPECTED, f, indent=1, sort_keys=True)
