@@ -181,6 +181,11 @@ int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSyst
   cad::ImportOptions options = line.import;
   options.note = cad::ImportNote(line.input);
   const cad::ImportResult result = cad::ImportDrawing(bytes, options);
+  if (result.outOfMemory) {
+    // A failure while working, not a fault of the drawing.
+    err << kProgram << ": " << line.input << ": " << result.error << "\n";
+    return 1;
+  }
   // Warnings first: they may tell why there is no floor (a unit read from the drawing's sizes, say).
   for (const std::string& warning : result.warnings) err << kProgram << ": warning: " << warning << "\n";
   if (!result.ok) return BadInput(err, line.input + ": " + result.error);
@@ -211,8 +216,17 @@ int Fix(const FloorLine& line, std::ostream& out, std::ostream& err, FileSystem&
     case cad::MendFailure::kNone:
       break;
     case cad::MendFailure::kTooLarge:
-      return BadInput(err, line.input + ": --scale " + std::to_string(line.mends.scale) +
-                               " makes coordinates too large for the floor's numbers");
+      return BadInput(err, line.input + ": --scale " + text::MessageNumber(line.mends.scale) +
+                               " makes coordinates too large for the floor's numbers: choose a smaller scale");
+    case cad::MendFailure::kTooSmall: {
+      const std::string size = text::MessageNumber(mended.extent) +
+                               " world units across, too small for the floor's numbers (they keep steps of " +
+                               text::MessageNumber(cad::SnapGrid(0)) + ")";
+      return BadInput(err, line.input + ": " +
+                               (line.mends.scale != 1 ? "--scale " + text::MessageNumber(line.mends.scale) +
+                                                            " makes the floor " + size + ": choose a larger scale"
+                                                      : "the floor is " + size + ": scale it up with --scale"));
+    }
     case cad::MendFailure::kNoArea:
       return BadInput(err, line.input + ": " + mended.error + " seen from above" +
                                (mended.diagnosis.standsUpright

@@ -16,6 +16,7 @@
 #include "cad/detail/Shapes.h"
 #include "cad/detail/TileEdges.h"
 #include "cad/detail/Tiles.h"
+#include "platform/MessageText.h"
 
 namespace egressa::cad {
 
@@ -128,8 +129,9 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
     std::vector<PlanPoint> corners;
     std::string why;
     if (!TrianglesOf(geos, pieces[i], grid, 0, corners, &why, &found[i].halved)) {
-      found[i].failure = "cannot triangulate the area near " + PlaceText(pieces[i].outer[0].x, pieces[i].outer[0].y) +
-                         ": " + (why.empty() ? geos.TakeError() : why);
+      found[i].failure = "cannot split the area near " + PlaceText(pieces[i].outer[0].x, pieces[i].outer[0].y) +
+                         " into triangles: its shapes there are thinner than the floor's grid of " +
+                         text::MessageNumber(grid) + " world units can hold";
       return;
     }
     PlaceIndex local(&found[i].places, corners.size() / 2);
@@ -165,7 +167,8 @@ bool Triangulate(const std::vector<AreaPolygon>& polygons, double grid, AreaMesh
     SplitAtTJunctions(*mesh);
   }
   if (mesh->triangles.empty()) {
-    *error = "the area gives no triangles";
+    *error = "the area gives no triangles: each of its parts is narrower than the floor's grid of " +
+             text::MessageNumber(grid) + " world units";
     return false;
   }
   return true;
@@ -181,8 +184,10 @@ bool TriangulateArea(const std::vector<AreaPolygon>& polygons, double grid, Area
     *error = cancelled.what();
   } catch (const std::bad_alloc&) {
     *error = "there is not enough memory to triangulate the area";
-  } catch (const std::exception& e) {
-    *error = std::string("cannot triangulate the area: ") + e.what();
+  } catch (const GeometryFailure& failure) {
+    *error = failure.what();
+  } catch (const std::exception&) {
+    *error = "cannot triangulate the area: an error of its own, please report it with the drawing";
   }
   return false;
 }

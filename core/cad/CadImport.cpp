@@ -197,7 +197,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   const DxfDrawing drawing = ReadDxf(bytes, cancel);
   CheckCancel(cancel);
   if (!drawing.ok) {
-    result.error = "not a readable DXF drawing: " + drawing.error;
+    result.error = drawing.limited ? drawing.error : "not a readable DXF drawing: " + drawing.error;
     return result;
   }
   report.binary = drawing.binary;
@@ -438,6 +438,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
         break;
     }
   }
+  std::vector<PlanPath>().swap(flat.paths);  // moved from: its memory is given back
   RoleAreaOptions geometry;
   geometry.join = options.joinMillimetres * toDrawing;
   geometry.wallThickness = options.wallThicknessMillimetres * toDrawing;
@@ -673,7 +674,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   const bool triangulated = TriangulateArea(result.polygons, SnapGrid(extent), &mesh, &error, cancel);
   CheckCancel(cancel);
   if (!triangulated) {
-    result.error = error;
+    result.error = error + " (check the drawing's unit and the world units per metre)";
     return result;
   }
   if (options.fill) {
@@ -729,11 +730,13 @@ ImportResult Guarded(std::string_view bytes, const ImportOptions& options) {
     return stopped;
   } catch (const std::bad_alloc&) {
     ImportResult failed;
+    failed.outOfMemory = true;
     failed.error = "there is not enough memory to import this drawing";
     return failed;
-  } catch (const std::exception& e) {
+  } catch (const std::exception&) {
+    // Nothing of ours throws here; what a library threw is not for the user to read.
     ImportResult failed;
-    failed.error = std::string("the import failed: ") + e.what();
+    failed.error = "the import failed on an error of its own: please report it, with the drawing";
     return failed;
   }
 }
@@ -876,8 +879,8 @@ bool MeshFromOutline(const std::vector<FloorEdge>& edges, FloorMesh* mesh, std::
     return Remesh(edges, mesh, error);
   } catch (const std::bad_alloc&) {
     *error = "there is not enough memory to mesh this floor";
-  } catch (const std::exception& e) {
-    *error = std::string("meshing the floor failed: ") + e.what();
+  } catch (const std::exception&) {
+    *error = "meshing the floor failed on an error of its own: please report it, with the floor";
   }
   return false;
 }

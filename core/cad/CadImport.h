@@ -144,6 +144,7 @@ constexpr std::string_view kImportCancelled = "the import was cancelled";
 struct ImportResult {
   bool ok = false;
   bool cancelled = false;             // stopped by ImportOptions::cancel (then error is kImportCancelled)
+  bool outOfMemory = false;           // the import ran out of memory: a failure while working, not bad input
   std::string error;                  // when !ok: what, where, how to mend
   std::vector<std::string> warnings;  // what may make the floor not the one meant, each with its mend
   std::vector<std::string> layers;    // the drawing's layers (its table, then any used but not listed)

@@ -56,6 +56,7 @@ class Reader {
     }
     if (m_in.Failed()) {
       m_drawing.error = m_in.Error();
+      m_drawing.limited = m_in.Stopped();
       return std::move(m_drawing);
     }
     (void)sawEof;  // a file cut after its last section is still read
@@ -118,6 +119,9 @@ class Reader {
       } else if (record == "LAYER" && pair.code == 2) {
         layer = nullptr;
         if (m_drawing.layerTable.size() < 100000) {
+          m_budget.Begin(pair);
+          if (!m_budget.Take(sizeof(std::string) / sizeof(double) + m_in.Text(pair).size() / sizeof(double), m_in))
+            return;
           m_drawing.layerTable.emplace_back(m_in.Text(pair));
           layer = &m_drawing.layerStates[UpperName(m_drawing.layerTable.back())];
         }
@@ -161,7 +165,10 @@ class Reader {
       Entities(&block);
       m_paperBlock = false;
       if (m_in.Failed()) return;
-      if (!layout) m_drawing.blocks[upper] = std::move(block);
+      if (layout) continue;
+      m_budget.Begin(pair);
+      if (!m_budget.Take((sizeof(DxfBlock) + 2 * upper.size()) / sizeof(double) + 8, m_in)) return;
+      m_drawing.blocks[upper] = std::move(block);
     }
     if (!m_in.Failed()) m_in.Fail(pair, "the BLOCKS section does not end (no ENDSEC)");
   }
@@ -183,12 +190,23 @@ class Reader {
           m_in.Fail(pair, "block " + block->name + " does not end (no ENDBLK)");
           return;
         }
-        Collect();  // ENDBLK's own groups
+        PassRecord();  // ENDBLK's own groups
         return;
       }
-      Collect();
+      m_budget.Begin(pair);
+      // Only the records read further keep their groups; the others (text, dimensions, ...) are passed over.
+      const std::optional<DxfKind> kept = KeptKind(kind);
+      const bool text = block == nullptr && (kind == "TEXT" || kind == "MTEXT") && m_drawing.texts.size() < kMaxTexts;
+      const bool keepGroups = kept.has_value() || text || (kind == "VERTEX" && polyline != nullptr && polylineKept);
+      bool paper = m_paperBlock;
+      if (keepGroups) {
+        Collect(kind);
+        if (m_in.Failed()) return;
+        paper = paper || PaperSpace();
+      } else {
+        paper = PassRecord() || paper;
+      }
       if (m_in.Failed()) return;
-      const bool paper = m_paperBlock || PaperSpace();
       if (kind == "VERTEX" && polyline != nullptr) {
         if (polylineKept) ReadVertex(m_pairs, m_in, m_budget, *polyline);
         continue;
@@ -213,11 +231,12 @@ class Reader {
         }
         continue;
       }
-      const std::optional<DxfKind> kept = KeptKind(kind);
       if (!kept) {
-        if (block == nullptr && (kind == "TEXT" || kind == "MTEXT") && m_drawing.texts.size() < kMaxTexts) {
+        if (text) {
           m_drawing.texts.push_back(ReadText(kind == "MTEXT"));
           if (m_in.Failed()) return;
+          // Kept texts count against the budget as entities do.
+          if (!m_budget.Take((sizeof(DxfText) + m_drawing.texts.back().text.size()) / sizeof(double) + 1, m_in)) return;
         }
         Skip(kind);
         continue;
@@ -225,6 +244,8 @@ class Reader {
       DxfRecordNotes notes;
       DxfEntity entity = ReadEntity(*kept, m_pairs, m_in, m_budget, &notes);
       if (m_in.Failed()) return;
+      // The entity itself counts too, so that a drawing of empty records cannot fill the memory either.
+      if (!m_budget.Take(KeptValues(entity), m_in)) return;
       if (*kept == DxfKind::kPolyline) {
         // 3D meshes and polyface meshes are surfaces, not outlines: their vertices are passed over.
         polylineKept = !notes.mesh;
@@ -340,8 +361,9 @@ class Reader {
     }
   }
 
-  // The groups of the current record, up to the next 0 group (put back).
-  void Collect() {
+  // The groups of the current record (of kind `kind`), up to the next 0 group (put back); a record of more than
+  // kMaxRecordGroups groups fails the reading.
+  void Collect(const std::string& kind) {
     m_pairs.clear();
     DxfPair pair;
     while (Next(pair)) {
@@ -349,8 +371,33 @@ class Reader {
         m_in.PutBack(pair);
         return;
       }
+      if (m_pairs.size() == kMaxRecordGroups) {
+        m_in.Stop("the " + ShownText(kind) + " record at " + m_in.Where(m_pairs.front()) + " holds more than " +
+                  std::to_string(kMaxRecordGroups) +
+                  " groups, more than a floor plan is read with: save a copy without it (or with it split), and "
+                  "import that");
+        return;
+      }
       m_pairs.push_back(pair);
     }
+  }
+
+  // Passes over the groups of the current record, up to the next 0 group (put back): true when it lies in paper
+  // space (its first group 67 is 1).
+  bool PassRecord() {
+    DxfPair pair;
+    bool sawSpace = false, paper = false;
+    while (Next(pair)) {
+      if (pair.code == 0) {
+        m_in.PutBack(pair);
+        break;
+      }
+      if (pair.code == 67 && !sawSpace) {
+        sawSpace = true;
+        paper = m_in.Integer(pair) == 1;
+      }
+    }
+    return paper;
   }
 
   bool PaperSpace() {

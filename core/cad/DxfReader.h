@@ -14,8 +14,10 @@
 //
 // Contract: pure, over bytes in memory; no exceptions leave it; the process locale plays no part.
 // - Every loop is bounded by the bytes in hand: counts in the file (vertices, boundary paths, edges, knots) are
-//   never used to size anything, only read values are kept. A drawing that holds more than kMaxKeptValues
-//   coordinates and knots in all is refused, so memory stays proportional to the input and bounded.
+//   never used to size anything, only read values are kept. Every entity kept counts against a budget of
+//   kMaxKeptValues values (its own size and texts, its coordinates and knots), and a record kept holds at most
+//   4 million groups while it is read; a drawing beyond either is refused, so memory stays bounded (a few hundred
+//   MB beyond the bytes) whatever the file holds. Records of kinds not kept are passed over group by group.
 // - A malformed file (a group code that is not a number, a value of the wrong type, a binary value cut off, a
 //   section or block that does not end) gives ok == false with an error naming the line (ASCII) or byte offset
 //   (binary) and what was expected there. Unknown sections, tables, objects and group codes are passed over.
@@ -157,7 +159,8 @@ struct DxfLayerState {
 
 struct DxfDrawing {
   bool ok = false;
-  std::string error;  // when !ok: where and what
+  std::string error;     // when !ok: where and what
+  bool limited = false;  // when !ok: the drawing is well formed as far as read, but holds more than is read
   bool binary = false;
   std::string version;                               // $ACADVER ("AC1009" is R12), empty when not given
   int insunits = -1;                                 // $INSUNITS, -1 when the header does not give it
@@ -170,8 +173,8 @@ struct DxfDrawing {
   std::map<std::string, std::size_t> skipped;        // kinds not kept (and "paper space"), with counts
 };
 
-// The most coordinates and knots a drawing may hold in all (about 80 million; some 2 GB of values).
-constexpr std::size_t kMaxKeptValues = std::size_t{1} << 26;
+// The most values (8 bytes each) a drawing's kept entities may take in all: about 33 million, 256 MiB.
+constexpr std::size_t kMaxKeptValues = std::size_t{1} << 25;
 // The most texts kept (the rest are counted in `skipped` only).
 constexpr std::size_t kMaxTexts = 200000;
 

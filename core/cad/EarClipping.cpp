@@ -1,11 +1,7 @@
-// The robust orientation test is GEOS's (C++ API, as in TileTriangles.cpp; written against GEOS 3.11).
-#define USE_UNSTABLE_GEOS_CPP_API 1
-
 #include "cad/EarClipping.h"
 
 #include "cad/PlaceIndex.h"
-
-#include <geos/algorithm/CGAlgorithmsDD.h>
+#include "cad/detail/Turn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,18 +11,6 @@
 namespace egressa::cad {
 
 namespace {
-
-// 1 when a, b, c turn counter-clockwise, -1 clockwise, 0 on one line; exact. The determinant in double precision
-// decides when it is farther from 0 than its rounding error can be (the first bound of Shewchuk's orient2d; the
-// same filter GEOS applies), GEOS's exact test the rest: most calls never leave this function.
-int Turn(const PlanPoint& a, const PlanPoint& b, const PlanPoint& c) {
-  const double left = (a.x - c.x) * (b.y - c.y), right = (a.y - c.y) * (b.x - c.x);
-  const double det = left - right;
-  const double bound = 3.3306690738754716e-16 * (std::fabs(left) + std::fabs(right));
-  if (det > bound) return 1;
-  if (-det > bound) return -1;
-  return geos::algorithm::CGAlgorithmsDD::orientationIndex(a.x, a.y, b.x, b.y, c.x, c.y);
-}
 
 bool Same(const PlanPoint& a, const PlanPoint& b) { return a.x == b.x && a.y == b.y; }
 

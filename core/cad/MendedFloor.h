@@ -18,6 +18,7 @@ namespace egressa::cad {
 enum class MendFailure {
   kNone,
   kTooLarge,  // the scale makes coordinates too large for the floor's numbers
+  kTooSmall,  // the mended floor is smaller than the grid its numbers keep (`extent` says how small)
   kNoArea,    // the mended outline encloses nothing seen from above (`error` says how)
 };
 
@@ -25,6 +26,7 @@ struct MendedFloor {
   MendFailure failure = MendFailure::kNone;
   std::string error;         // kNoArea: the mesher's reason ("the outline encloses no area")
   FloorDiagnosis diagnosis;  // of the mended vertices (unless kTooLarge): still upright, say
+  double extent = 0;         // the mended floor's size across, in world units (x and z)
   FloorMesh mesh;            // the mended floor's fresh mesh
   std::string scene;         // its bytes in the fixed layout, `note` as the originator
   bool ok() const { return failure == MendFailure::kNone; }

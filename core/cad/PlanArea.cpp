@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "cad/detail/AreaThreads.h"
 #include "cad/detail/Geos.h"
+#include "cad/detail/Nesting.h"
 #include "cad/detail/OutlinePolygons.h"
 #include "cad/detail/OutlineUnion.h"
 #include "cad/detail/Shapes.h"
@@ -11,20 +13,6 @@
 namespace egressa::cad {
 
 namespace {
-
-// The first point where two outlines' boundaries meet.
-std::string CrossingPlace(const Geos& geos, const GEOSGeometry* a, const GEOSGeometry* b) {
-  const Geometry ba = geos.Own(GEOSBoundary_r(*geos, a));
-  const Geometry bb = geos.Own(GEOSBoundary_r(*geos, b));
-  if (ba == nullptr || bb == nullptr) return "(?)";
-  const Geometry meet = geos.Own(GEOSIntersection_r(*geos, ba.get(), bb.get()));
-  if (meet == nullptr || GEOSisEmpty_r(*geos, meet.get()) == 1) return "(?)";
-  double x = 0, y = 0;
-  const Geometry point = geos.Own(GEOSPointOnSurface_r(*geos, meet.get()));
-  const GEOSGeometry* use = point != nullptr ? point.get() : meet.get();
-  if (GEOSGeomGetX_r(*geos, use, &x) != 1 || GEOSGeomGetY_r(*geos, use, &y) != 1) return "(?)";
-  return PlaceText(x, y);
-}
 
 AreaResult Build(const std::vector<PlanPath>& floor, const std::vector<PlanPath>& obstacles,
                  const std::atomic<bool>* cancel) {
@@ -34,90 +22,75 @@ AreaResult Build(const std::vector<PlanPath>& floor, const std::vector<PlanPath>
   if (!MakePolygons(geos, floor, polygons, result)) return result;
   const std::size_t n = polygons.size();
 
-  // Which outline contains which, which overlap, which repeat another: pairs found through a tree of extents.
-  GeometryTree tree(geos);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (polygons[i] != nullptr) tree.Insert(polygons[i].get(), i);
+  // How deep each outline lies (detail/Nesting.h), then even-odd: floor at even depths, holes at odd ones.
+  const OutlineNesting nest = NestOutlines(geos, floor, polygons);
+  if (!nest.ok) {
+    result.error = nest.error;
+    return result;
   }
-  std::vector<Prepared> prepared;
-  prepared.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) prepared.push_back(geos.Prepare(polygons[i].get()));
-  std::vector<std::vector<std::size_t>> containers(n);
-  std::vector<bool> duplicate(n, false);
-  std::vector<std::pair<std::size_t, std::size_t>> overlaps;
-  std::vector<std::size_t> hits;
-  for (std::size_t i = 0; i < n; ++i) {
-    // A repeat counts for nothing (its first drawing stands for it), so its relations are not sought.
-    if (polygons[i] == nullptr || duplicate[i]) continue;
-    geos.CheckCancel();
-    tree.Query(polygons[i].get(), &hits);
-    std::sort(hits.begin(), hits.end());
-    for (std::size_t j : hits) {
-      if (j <= i || duplicate[j]) continue;
-      // The same points in the same order (a block inserted many times at one place): a repeat, found
-      // without the full relation, which costs most for outlines that coincide.
-      if (GEOSEqualsExact_r(*geos, polygons[i].get(), polygons[j].get(), 0) == 1) {
-        duplicate[j] = true;
-        continue;
-      }
-      const bool jHoldsI = GEOSPreparedContains_r(*geos, prepared[j].get(), polygons[i].get()) == 1;
-      const bool iHoldsJ = GEOSPreparedContains_r(*geos, prepared[i].get(), polygons[j].get()) == 1;
-      if (jHoldsI && iHoldsJ) {
-        duplicate[j] = true;
-      } else if (jHoldsI) {
-        containers[i].push_back(j);
-      } else if (iHoldsJ) {
-        containers[j].push_back(i);
-      } else if (GEOSPreparedIntersects_r(*geos, prepared[i].get(), polygons[j].get()) == 1 &&
-                 GEOSRelatePattern_r(*geos, polygons[i].get(), polygons[j].get(), "T********") == 1) {
-        overlaps.emplace_back(i, j);
-      }
-    }
-  }
-  prepared.clear();
-
-  std::vector<int> depth(n, 0);
   int deepest = -1;
   for (std::size_t i = 0; i < n; ++i) {
-    if (polygons[i] == nullptr || duplicate[i]) continue;
-    for (std::size_t c : containers[i]) depth[i] += duplicate[c] ? 0 : 1;
-    deepest = std::max(deepest, depth[i]);
-  }
-  for (std::size_t i = 0; i < n; ++i) result.duplicates += duplicate[i] ? 1 : 0;
-  std::sort(overlaps.begin(), overlaps.end());
-  for (const auto& [a, b] : overlaps) {
-    if (duplicate[a] || duplicate[b] || depth[a] == depth[b]) continue;
-    const std::size_t inner = depth[a] > depth[b] ? a : b;
-    const std::size_t outer = inner == a ? b : a;
-    result.error = "outlines cross at " + CrossingPlace(geos, polygons[a].get(), polygons[b].get()) + ": " +
-                   OutlineName(floor[inner]) + " runs out through " + OutlineName(floor[outer]) +
-                   ", so it is unclear which side is floor; redraw one of them so that it lies wholly inside or "
-                   "outside the other, or put it on an obstacle layer";
-    return result;
+    result.duplicates += nest.duplicate[i] ? 1 : 0;
+    deepest = std::max(deepest, nest.depth[i]);
   }
   if (deepest < 0) {
     result.error = "no closed outline with an area";
     return result;
   }
-
-  // Even-odd: floor at even depths, holes at odd ones, from the deepest level out.
   std::vector<std::vector<const GEOSGeometry*>> levels(static_cast<std::size_t>(deepest) + 1);
   for (std::size_t i = 0; i < n; ++i) {
-    if (polygons[i] != nullptr && !duplicate[i])
-      levels[static_cast<std::size_t>(depth[i])].push_back(polygons[i].get());
+    if (nest.depth[i] >= 0) levels[static_cast<std::size_t>(nest.depth[i])].push_back(polygons[i].get());
   }
-  Geometry area = geos.Own(nullptr);
-  for (std::size_t k = levels.size(); k-- > 0;) {
+  // Each depth's outlines merged: one union per depth (an outline alone is taken as it is).
+  std::vector<Geometry> merged;
+  merged.reserve(levels.size());
+  for (const std::vector<const GEOSGeometry*>& level : levels) {
     geos.CheckCancel();
-    Geometry level = UnionOf(geos, levels[k]);
-    if (level == nullptr) {
+    if (level.size() == 1) {
+      GEOSGeometry* alone = GEOSGeom_clone_r(*geos, level[0]);
+      merged.push_back(
+          geos.Own(alone == nullptr ? nullptr : GEOSGeom_createCollection_r(*geos, GEOS_MULTIPOLYGON, &alone, 1)));
+    } else {
+      merged.push_back(UnionOf(geos, level));
+    }
+    if (merged.back() == nullptr) {
       result.error = "cannot merge the outlines: " + geos.TakeError();
       return result;
     }
-    area = area == nullptr ? std::move(level) : geos.Own(GEOSDifference_r(*geos, level.get(), area.get()));
-    if (area == nullptr) {
-      result.error = "cannot cut the holes: " + geos.TakeError();
-      return result;
+  }
+  // The floor is each even depth less the depth below it; the pieces of different depths lie apart (a kiosk in a
+  // courtyard) but where they touch, so they are merged where they do.
+  Geometry area = geos.Own(nullptr);
+  if (merged.size() == 1) {
+    area = std::move(merged[0]);
+  } else {
+    std::vector<Geometry> floors;
+    for (std::size_t k = 0; k < merged.size(); k += 2) {
+      geos.CheckCancel();
+      floors.push_back(k + 1 < merged.size() ? geos.Own(GEOSDifference_r(*geos, merged[k].get(), merged[k + 1].get()))
+                                             : std::move(merged[k]));
+      if (floors.back() == nullptr) {
+        result.error = "cannot cut the holes: " + geos.TakeError();
+        return result;
+      }
+    }
+    if (floors.size() == 1) {
+      area = std::move(floors[0]);
+    } else {
+      std::vector<const GEOSGeometry*> pieces;
+      for (const Geometry& f : floors) {
+        const int count = GEOSGetNumGeometries_r(*geos, f.get());
+        for (int k = 0; k < count; ++k) {
+          const GEOSGeometry* piece = GEOSGetGeometryN_r(*geos, f.get(), k);
+          if (GEOSGeomTypeId_r(*geos, piece) == GEOS_POLYGON && GEOSisEmpty_r(*geos, piece) != 1)
+            pieces.push_back(piece);
+        }
+      }
+      area = pieces.empty() ? std::move(floors[0]) : UnionOf(geos, pieces);
+      if (area == nullptr) {
+        result.error = "cannot merge the floor's pieces: " + geos.TakeError();
+        return result;
+      }
     }
   }
 
@@ -171,12 +144,24 @@ AreaResult Build(const std::vector<PlanPath>& floor, const std::vector<PlanPath>
   }
 
   // The overlays' results are valid by GEOS's own promise; the check here names the place if ever they were not.
-  const Validity validity = CheckValidity(geos, area.get());
-  if (validity.state != Validity::kValid) {
-    const std::string where = validity.where ? PlaceText(validity.where->first, validity.where->second) : "(?)";
-    result.error = "the area is not valid at " + where + " (" +
-                   (validity.reason.empty() ? geos.TakeError() : validity.reason) + "): look at the outlines there";
-    return result;
+  // Each piece is checked on its own (on several threads): the pieces lie apart by their making, and GEOS's check
+  // of the whole tests every piece against every piece whose extent holds it (pieces nested deep cost the square).
+  {
+    const int count = GEOSGetNumGeometries_r(*geos, area.get());
+    std::vector<Validity> checks(static_cast<std::size_t>(std::max(count, 0)));
+    const GEOSGeometry* whole = area.get();
+    ForEachIndex(cancel, checks.size(), static_cast<std::size_t>(std::max(GEOSGetNumCoordinates_r(*geos, whole), 0)),
+                 [&](Geos& local, std::size_t k) {
+                   checks[k] = CheckValidity(local, GEOSGetGeometryN_r(*local, whole, static_cast<int>(k)));
+                 });
+    for (const Validity& validity : checks) {
+      if (validity.state == Validity::kValid) continue;
+      const std::string where = validity.where ? PlaceText(validity.where->first, validity.where->second) : "(?)";
+      result.error = "the area made of the outlines is not valid at " + where + " (it " +
+                     (validity.reason.empty() ? "cannot be checked: " + geos.TakeError() : validity.reason) +
+                     "): look at the outlines there";
+      return result;
+    }
   }
 
   GEOSArea_r(*geos, area.get(), &result.area);

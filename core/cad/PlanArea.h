@@ -41,9 +41,10 @@ struct AreaResult {
   bool ok = false;
   std::string error;
   std::vector<AreaPolygon> polygons;
-  double area = 0;             // in square drawing units
-  std::size_t duplicates = 0;  // outlines drawn twice (counted once)
-  std::size_t degenerate = 0;  // closed outlines without area (fewer than three distinct points, or flat)
+  double area = 0;              // in square drawing units
+  std::size_t duplicates = 0;   // outlines drawn twice (counted once)
+  std::size_t degenerate = 0;   // closed outlines without area (fewer than three distinct points, or flat)
+  bool outlineInvalid = false;  // !ok because an outline crosses or touches itself (the error names it)
 };
 
 AreaResult BuildArea(const std::vector<PlanPath>& floor, const std::vector<PlanPath>& obstacles,

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "cad/detail/Cancel.h"
+#include "platform/MessageText.h"
 
 namespace egressa::cad {
 
@@ -95,8 +96,23 @@ Affine Ocs(const DxfPoint& extrusion) {
   return a;
 }
 
-// Chords for an arc of `radius` sweeping `sweep` radians within `chord`.
+// An angle in degrees brought within one turn, exactly (fmod is exact): a drawing's 450 is 90, and an angle of
+// 1e308 is a well-defined angle too. Angles within a turn stay as they are.
+double WithinTurnDegrees(double degrees) { return std::fabs(degrees) < 360.0 ? degrees : std::fmod(degrees, 360.0); }
+double WithinTurnRadians(double radians) {
+  return std::fabs(radians) <= 2 * kPi ? radians : std::fmod(radians, 2 * kPi);
+}
+
+// The sweep in degrees from `start` to `end` counter-clockwise, above 0 and at most a turn.
+double SweepDegrees(double start, double end) {
+  double sweep = std::fmod(WithinTurnDegrees(end) - WithinTurnDegrees(start), 360.0);
+  if (sweep <= 0) sweep += 360.0;
+  return sweep;
+}
+
+// Chords for an arc of `radius` sweeping `sweep` radians (at most a turn) within `chord`.
 int ChordCount(double radius, double sweep, double chord) {
+  if (!std::isfinite(sweep)) return 1;
   sweep = std::fabs(sweep);
   int least = std::max(1, static_cast<int>(std::ceil(sweep / (kPi / 4))));
   if (!(radius > chord)) return least;
@@ -104,6 +120,14 @@ int ChordCount(double radius, double sweep, double chord) {
   if (!(step > 0)) return kMaxChords;
   const double n = std::ceil(sweep / step);
   return std::clamp(static_cast<int>(std::min(n, double(kMaxChords))), least, kMaxChords);
+}
+
+// How far `q` lies from the segment from `a` to `b`, in the plane (x, y).
+double OffSegment(const DxfPoint& q, const DxfPoint& a, const DxfPoint& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(q.x - (a.x + t * dx), q.y - (a.y + t * dy));
 }
 
 class Flattener {
@@ -134,7 +158,7 @@ class Flattener {
   // The entity for messages: kind, handle and where it was placed from.
   static std::string Describe(const DxfEntity& e, const std::string& within) {
     std::string s(KindName(e.Kind()));
-    if (!e.handle.empty()) s += " " + e.handle;
+    if (!e.handle.empty()) s += " " + text::Printable(e.handle);
     return s + within;
   }
 
@@ -145,8 +169,9 @@ class Flattener {
     if (!m_result.error.empty()) return;
     CheckCancel(m_cancel);
     if (++m_placed > m_limits.placed) {
-      Fail("the drawing places more than " + std::to_string(m_limits.placed) +
-           " entities through its blocks; choose the layers to read, or explode fewer arrays");
+      Fail("the drawing places more than " + text::MessageNumber(double(m_limits.placed)) +
+           " entities (each entity of each copy of a block counts); choose the layers to read, or explode fewer "
+           "arrays");
       return;
     }
     const std::string& layer = (!inherited.empty() && e.layer == "0") ? inherited : e.layer;
@@ -165,6 +190,8 @@ class Flattener {
       Insert(e, *insert, m, layer, source, chain);
       return;
     }
+    m_source = source;
+    m_layer = layer;
     std::vector<PlanPath> made;
     Shapes(e, m, made);
     for (PlanPath& path : made) {
@@ -187,9 +214,10 @@ class Flattener {
       ++m_result.skipped["INSERT of a missing block"];
       return;
     }
-    const std::string link = chain.empty() ? insert.block : chain + " > " + insert.block;
+    const std::string shown = text::Printable(insert.block);
+    const std::string link = chain.empty() ? shown : chain + " > " + shown;
     if (std::find(m_stack.begin(), m_stack.end(), key) != m_stack.end()) {
-      Fail("block " + insert.block + " is inserted inside itself (" + link + ", " + source +
+      Fail("block " + shown + " is inserted inside itself (" + link + ", " + source +
            "): remove that INSERT from the block, a drawing with such a loop cannot be read");
       return;
     }
@@ -201,17 +229,23 @@ class Flattener {
     const DxfBlock& block = found->second;
     const int columns = std::max(1, insert.columns);
     const int rows = std::max(1, insert.rows);
-    if (static_cast<double>(columns) * rows > static_cast<double>(m_limits.placed)) {
-      Fail(source + " places " + std::to_string(columns) + " x " + std::to_string(rows) +
-           " copies, more than a floor plan is read with");
+    // The copies are counted too (against the same limit, apart from the entities they place), so that arrays of
+    // arrays of an empty block stop as soon as those that place entities.
+    if (static_cast<double>(columns) * rows >
+        static_cast<double>(m_limits.placed - std::min(m_limits.placed, m_copies))) {
+      Fail(source + " on layer " + text::Printable(layer) + " places " + std::to_string(columns) + " x " +
+           std::to_string(rows) + " copies of block " + shown + ", more than the " +
+           text::MessageNumber(double(m_limits.placed)) +
+           " entities a drawing may place in all; explode fewer arrays, or choose the layers to read");
       return;
     }
+    m_copies += static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
     const Affine outer = m.Then(Ocs(e.extrusion))
                              .Then(Affine::Translate(insert.at.x, insert.at.y, insert.at.z))
-                             .Then(Affine::RotateZ(insert.rotation));
+                             .Then(Affine::RotateZ(WithinTurnDegrees(insert.rotation)));
     const Affine inner = Affine::Scale(insert.xscale, insert.yscale, insert.zscale)
                              .Then(Affine::Translate(-block.base.x, -block.base.y, -block.base.z));
-    const std::string placed = " in block " + block.name + " (" + source + ")";
+    const std::string placed = " in block " + text::Printable(block.name) + " (" + source + ")";
     m_stack.push_back(key);
     for (int r = 0; r < rows && m_result.error.empty(); ++r) {
       for (int c = 0; c < columns && m_result.error.empty(); ++c) {
@@ -230,13 +264,31 @@ class Flattener {
   bool Add(PlanPath& path, const Affine& m, const DxfPoint& p) {
     CheckCancel(m_cancel);
     if (++m_points > m_limits.points) {
-      return Fail("the drawing gives more than " + std::to_string(m_limits.points) +
+      return Fail("the drawing gives more than " + text::MessageNumber(double(m_limits.points)) +
                   " outline points at this chord tolerance; raise the chord tolerance or choose the layers to read");
     }
     const DxfPoint w = m.Apply(p);
-    if (!std::isfinite(w.x) || !std::isfinite(w.y)) return Fail("a coordinate is too large to compute with");
+    if (!(std::fabs(w.x) <= kMaxPlanCoordinate && std::fabs(w.y) <= kMaxPlanCoordinate)) return TooFar(p, w);
     path.points.push_back({w.x, w.y});
     return true;
+  }
+
+  // The entity being placed, for messages: "LWPOLYLINE 2F on layer WALLS".
+  std::string Current() const { return m_source + " on layer " + text::Printable(m_layer); }
+
+  // A point of the current entity lands too far out: `p` in its own coordinates, `w` where it lands.
+  bool TooFar(const DxfPoint& p, const DxfPoint& w) {
+    if (std::isfinite(w.x) && std::isfinite(w.y)) {
+      return Fail(Current() + " reaches " + Place(w.x, w.y) + ", farther from the origin than a plan can lie (" +
+                  text::MessageNumber(kMaxPlanCoordinate) +
+                  " drawing units): check its coordinates, radius and scale, and those of the blocks that place it");
+    }
+    return Fail(Current() + " gives a point too far out to compute with (from its point " + Place(p.x, p.y) +
+                "): check its coordinates, radius and scale, and those of the blocks that place it");
+  }
+
+  static std::string Place(double x, double y) {
+    return "(" + text::MessageNumber(x) + ", " + text::MessageNumber(y) + ")";
   }
 
   // An arc in the plane z = `z` of `m`: centre, radius, start angle and signed sweep in radians. The first point
@@ -268,6 +320,12 @@ class Flattener {
       if (std::fabs(bulge) > 1e-12 && length > 0 && std::isfinite(bulge)) {
         const double angle = 4.0 * std::atan(bulge);  // signed sweep, positive counter-clockwise
         const double radius = length / (2.0 * std::sin(std::fabs(angle) / 2.0));
+        // Near a whole turn the circle through the two corners grows without bound.
+        if (!(radius * std::max(scale, 1.0) <= kMaxPlanCoordinate)) {
+          return Fail(Current() + ": its segment from " + Place(a.x, a.y) + " to " + Place(b.x, b.y) +
+                      " has a bulge of " + text::MessageNumber(bulge) +
+                      ", an arc of nearly a whole turn on a circle too large for a plan: check the bulge");
+        }
         // The centre lies off the chord's midpoint along its left normal by half the chord times cot(angle / 2).
         const double off = (1.0 - bulge * bulge) / (2.0 * bulge) * length / 2.0;
         const double cx = (a.x + b.x) / 2 - dy / length * off;
@@ -314,9 +372,10 @@ class Flattener {
     }
     const bool weighted = s.weights.size() == n;
     auto eval = [&](double t) {
-      // de Boor in homogeneous coordinates.
-      std::size_t k = static_cast<std::size_t>(p);
-      while (k + 1 < n && t >= knots[k + 1]) ++k;
+      // de Boor in homogeneous coordinates, in the span of t: the last k in [p, n - 1] with knots[k] <= t (or p),
+      // found by binary search over the non-decreasing knots.
+      const auto after = std::upper_bound(knots.begin() + p + 1, knots.begin() + static_cast<std::ptrdiff_t>(n), t);
+      const std::size_t k = static_cast<std::size_t>(after - knots.begin()) - 1;
       double d[12][4];
       for (int j = 0; j <= p; ++j) {
         const DxfPoint& q = c[k - p + j];
@@ -339,17 +398,26 @@ class Flattener {
     const double scale = m.Stretch();
     const double tol = m_chord / (scale > 0 ? scale : 1.0);
     bool added = !first;
+    std::vector<std::pair<double, int>> stack;
     for (std::size_t span = static_cast<std::size_t>(p); span < n; ++span) {
+      CheckCancel(m_cancel);
       const double t0 = knots[span], t1 = knots[span + 1];
       if (!(t1 > t0)) continue;
       if (!added) {
         if (!Add(path, m, eval(t0))) return false;
         added = true;
       }
-      // Halve each piece until its middle lies within the tolerance of its chord (at most 2^10 pieces a span).
-      std::vector<std::pair<double, int>> stack{{t1, 0}};
+      // Halve each piece until its middle lies within the tolerance of its chord (at most 2^10 pieces a span), and
+      // at least twice, unless the span's control points, and so the span itself (it lies in their hull), are all
+      // within the tolerance of its chord: a spline of a million short spans gets a chord a span.
+      stack.assign(1, {t1, 0});
       double at = t0;
       DxfPoint from = eval(t0);
+      const DxfPoint spanEnd = eval(t1);
+      bool withinHull = true;
+      for (std::size_t j = span - static_cast<std::size_t>(p); j <= span && withinHull; ++j) {
+        withinHull = OffSegment(c[j], from, spanEnd) <= tol;
+      }
       while (!stack.empty()) {
         const auto [to, depth] = stack.back();
         const DxfPoint end = eval(to);
@@ -358,7 +426,7 @@ class Flattener {
         const double len = std::sqrt(ex * ex + ey * ey);
         const double dev = len > 0 ? std::fabs((mid.x - from.x) * ey - (mid.y - from.y) * ex) / len
                                    : std::hypot(mid.x - from.x, mid.y - from.y);
-        if (depth < 10 && (dev > tol || depth < 2)) {
+        if (depth < 10 && (dev > tol || (depth < 2 && !withinHull))) {
           stack.back().second = depth + 1;
           stack.push_back({(at + to) / 2, depth + 1});
           continue;
@@ -380,10 +448,9 @@ class Flattener {
     if (const auto* line = std::get_if<DxfLine>(&e.shape)) {
       if (!Add(path, m, line->start) || !Add(path, m, line->end)) return;
     } else if (const auto* arc = std::get_if<DxfArc>(&e.shape)) {
-      double sweep = std::fmod(arc->endDegrees - arc->startDegrees, 360.0);
-      if (sweep <= 0) sweep += 360.0;
-      if (!Arc(path, ocs, arc->centre.x, arc->centre.y, arc->centre.z, arc->radius, arc->startDegrees * kPi / 180,
-               sweep * kPi / 180, true, scale))
+      const double sweep = SweepDegrees(arc->startDegrees, arc->endDegrees);
+      if (!Arc(path, ocs, arc->centre.x, arc->centre.y, arc->centre.z, arc->radius,
+               WithinTurnDegrees(arc->startDegrees) * kPi / 180, sweep * kPi / 180, true, scale))
         return;
     } else if (const auto* circle = std::get_if<DxfCircle>(&e.shape)) {
       if (!Arc(path, ocs, circle->centre.x, circle->centre.y, circle->centre.z, circle->radius, 0, 2 * kPi, true,
@@ -396,14 +463,17 @@ class Flattener {
       const DxfPoint minorDir = Unit(Cross(Unit(e.extrusion), major));
       const double majorLength = std::sqrt(major.x * major.x + major.y * major.y + major.z * major.z);
       const double minorLength = majorLength * ellipse->ratio;
-      double sweep = ellipse->endParameter - ellipse->startParameter;
-      while (sweep <= 0) sweep += 2 * kPi;
+      // Both parameters within a turn, so the sweep is above minus two turns: at most two turns are added.
+      const double startParameter = WithinTurnRadians(ellipse->startParameter);
+      double sweep = WithinTurnRadians(ellipse->endParameter) - startParameter;
+      if (sweep <= 0) sweep += 2 * kPi;
+      if (sweep <= 0) sweep += 2 * kPi;
       if (sweep > 2 * kPi) sweep = 2 * kPi;
       const bool full = std::fabs(sweep - 2 * kPi) < 1e-9;
       const int n = ChordCount(majorLength * m.Stretch(), sweep, m_chord);
       const DxfPoint& c = ellipse->centre;
       for (int i = 0; i < (full ? n : n + 1); ++i) {
-        const double t = ellipse->startParameter + sweep * i / n;
+        const double t = startParameter + sweep * i / n;
         const double cs = std::cos(t), sn = std::sin(t) * minorLength;
         if (!Add(path, m,
                  {c.x + cs * major.x + sn * minorDir.x, c.y + cs * major.y + sn * minorDir.y,
@@ -486,8 +556,8 @@ class Flattener {
   // The start and signed sweep in radians of a hatch's arc edge, given in degrees counter-clockwise (or clockwise
   // when not `ccw`, as mirrored).
   static void EdgeSweep(double startDegrees, double endDegrees, bool ccw, double* start, double* sweep) {
-    double degrees = std::fmod(endDegrees - startDegrees, 360.0);
-    if (degrees <= 0) degrees += 360.0;
+    const double degrees = SweepDegrees(startDegrees, endDegrees);
+    startDegrees = WithinTurnDegrees(startDegrees);
     *start = (ccw ? startDegrees : -startDegrees) * kPi / 180;
     *sweep = (ccw ? degrees : -degrees) * kPi / 180;
   }
@@ -498,11 +568,11 @@ class Flattener {
   const std::atomic<bool>* m_cancel;
   FlattenResult m_result;
   std::vector<std::string> m_stack;
+  std::string m_source, m_layer;  // the entity being flattened, for messages
   std::size_t m_points = 0;
   std::size_t m_placed = 0;
+  std::size_t m_copies = 0;  // copies of blocks made by INSERTs, arrays counted copy by copy
 };
-
-double Distance(const PlanPoint& a, const PlanPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
@@ -510,106 +580,6 @@ FlattenResult Flatten(const DxfDrawing& drawing, double chord, const FlattenLimi
                       const std::atomic<bool>* cancel) {
   Flattener flattener(drawing, chord > 0 ? chord : 1e-9, limits, cancel);
   return flattener.Run();
-}
-
-JoinResult JoinPaths(std::vector<PlanPath> paths, double tolerance, const std::atomic<bool>* cancel) {
-  JoinResult result;
-  std::vector<PlanPath> open;
-  for (PlanPath& p : paths) {
-    if (!p.closed && p.points.size() >= 3 && Distance(p.points.front(), p.points.back()) <= tolerance) {
-      p.points.pop_back();
-      p.closed = true;
-    }
-    (p.closed ? result.closed : open).push_back(std::move(p));
-  }
-  // Ends in a grid of cells one tolerance wide, per layer: a match is within the 3 x 3 cells around an end.
-  const double cell = tolerance > 0 ? tolerance : 1e-9;
-  struct Key {
-    long long x, y;
-    std::size_t layer;
-    bool operator==(const Key& o) const { return x == o.x && y == o.y && layer == o.layer; }
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      // Unsigned arithmetic: the cell indices reach 1e15, where a signed product would overflow.
-      const auto x = static_cast<unsigned long long>(k.x), y = static_cast<unsigned long long>(k.y);
-      return static_cast<std::size_t>((x * 73856093ULL) ^ (y * 19349663ULL) ^ (k.layer * 83492791ULL));
-    }
-  };
-  std::unordered_map<std::string, std::size_t> layerIds;
-  std::vector<std::size_t> layerOf(open.size());
-  for (std::size_t i = 0; i < open.size(); ++i) {
-    layerOf[i] = layerIds.emplace(UpperName(open[i].layer), layerIds.size()).first->second;
-  }
-  auto keyOf = [&](const PlanPoint& p, std::size_t layer) {
-    const double fx = std::floor(p.x / cell), fy = std::floor(p.y / cell);
-    // Coordinates too far out for a cell index all share one cell: matching there is by distance alone.
-    auto clampIndex = [](double v) { return static_cast<long long>(std::clamp(v, -1e15, 1e15)); };
-    return Key{clampIndex(fx), clampIndex(fy), layer};
-  };
-  std::unordered_map<Key, std::vector<std::size_t>, KeyHash> grid;  // end id = path * 2 + (0 start, 1 end)
-  auto endPoint = [&](std::size_t end) -> const PlanPoint& {
-    const PlanPath& p = open[end / 2];
-    return end % 2 == 0 ? p.points.front() : p.points.back();
-  };
-  for (std::size_t i = 0; i < open.size(); ++i) {
-    for (std::size_t side = 0; side < 2; ++side)
-      grid[keyOf(endPoint(i * 2 + side), layerOf[i])].push_back(i * 2 + side);
-  }
-  std::vector<bool> used(open.size(), false);
-  // The nearest free end within the tolerance of `p` on `layer`, other than path `self`.
-  auto nearest = [&](const PlanPoint& p, std::size_t layer, std::size_t self, std::size_t* found) {
-    const Key k = keyOf(p, layer);
-    double best = tolerance;
-    bool any = false;
-    for (long long dx = -1; dx <= 1; ++dx) {
-      for (long long dy = -1; dy <= 1; ++dy) {
-        auto it = grid.find(Key{k.x + dx, k.y + dy, layer});
-        if (it == grid.end()) continue;
-        for (std::size_t end : it->second) {
-          if (used[end / 2] || end / 2 == self) continue;
-          const double d = Distance(p, endPoint(end));
-          if (d <= best) {
-            best = d;
-            *found = end;
-            any = true;
-          }
-        }
-      }
-    }
-    return any;
-  };
-  for (std::size_t i = 0; i < open.size(); ++i) {
-    if (CancelRequested(cancel)) break;
-    if (used[i]) continue;
-    used[i] = true;
-    PlanPath chain = open[i];
-    // Grows the chain at its back, then (reversed) at its front.
-    for (int pass = 0; pass < 2; ++pass) {
-      for (;;) {
-        if (CancelRequested(cancel)) break;
-        if (chain.points.size() >= 3 && Distance(chain.points.front(), chain.points.back()) <= tolerance) break;
-        std::size_t end = 0;
-        if (!nearest(chain.points.back(), layerOf[i], i, &end)) break;
-        used[end / 2] = true;
-        const std::vector<PlanPoint>& next = open[end / 2].points;
-        if (end % 2 == 0) {
-          chain.points.insert(chain.points.end(), next.begin() + 1, next.end());
-        } else {
-          chain.points.insert(chain.points.end(), next.rbegin() + 1, next.rend());
-        }
-      }
-      std::reverse(chain.points.begin(), chain.points.end());
-    }
-    if (chain.points.size() >= 3 && Distance(chain.points.front(), chain.points.back()) <= tolerance) {
-      chain.points.pop_back();
-      chain.closed = true;
-      result.closed.push_back(std::move(chain));
-    } else {
-      result.open.push_back(std::move(chain));
-    }
-  }
-  return result;
 }
 
 }  // namespace egressa::cad

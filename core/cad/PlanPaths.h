@@ -13,9 +13,13 @@
 //
 // Contract: pure; no exceptions. Block nesting is at most kMaxBlockDepth deep and a block that is inserted inside
 // itself (directly or through others) is refused with its chain of names; the total number of points is at most
-// kMaxPlanPoints and the number of placed entities at most kMaxPlacedEntities, or lower limits given (a drawing
-// beyond them is refused, naming the limit), so a small file whose arrays multiply cannot exhaust memory. Every point
-// is finite.
+// kMaxPlanPoints and the number of placed entities at most kMaxPlacedEntities (each copy of an array counts), or
+// lower limits given (a drawing beyond them is refused, naming the limit), so a small file whose arrays multiply
+// cannot exhaust memory or time. Every point lies within kMaxPlanCoordinate of the origin: an entity that reaches
+// farther (a radius of 1e300, a bulge of nearly a whole turn, a block scaled by 1e300) is refused, naming it, its
+// layer and its place. No loop runs more often than a number in the file says without that number being bounded
+// first: angles are taken within one turn, chords per curve are at most 4096, knot spans are found by binary search.
+// Text from the file (layer, block and handle) reaches messages through text::Printable.
 #pragma once
 
 #include <atomic>
@@ -45,7 +49,8 @@ struct PlanPath {
 };
 
 constexpr int kMaxBlockDepth = 16;
-constexpr std::size_t kMaxPlanPoints = 8000000;
+constexpr std::size_t kMaxPlanPoints = 4000000;
+constexpr double kMaxPlanCoordinate = 1e15;  // drawing units
 constexpr std::size_t kMaxPlacedEntities = 2000000;
 
 struct FlattenResult {

@@ -221,18 +221,14 @@ std::vector<Geometry> Work::Repaired(const RolePath& role, std::vector<OutlineFa
     if (!path.points.empty()) fault(path.points[0].x, path.points[0].y, "has no area", false);
     return out;
   }
-  char* reason = nullptr;
-  GEOSGeometry* location = nullptr;
-  const char valid = GEOSisValidDetail_r(*m_geos, polygon.get(), 0, &reason, &location);
-  const std::string why = reason != nullptr ? reason : "invalid";
+  const Validity validity = CheckValidity(m_geos, polygon.get());
+  const std::string why = validity.reason.empty() ? std::string("is not a valid outline") : validity.reason;
   double x = path.points[0].x, y = path.points[0].y;
-  if (location != nullptr) {
-    GEOSGeomGetX_r(*m_geos, location, &x);
-    GEOSGeomGetY_r(*m_geos, location, &y);
-    GEOSGeom_destroy_r(*m_geos, location);
+  if (validity.where) {
+    x = validity.where->first;
+    y = validity.where->second;
   }
-  if (reason != nullptr) GEOSFree_r(*m_geos, reason);
-  if (valid == 1) {
+  if (validity.state == Validity::kValid) {
     if (Area(polygon.get()) > 0) {
       out.push_back(std::move(polygon));
     } else {
@@ -246,11 +242,11 @@ std::vector<Geometry> Work::Repaired(const RolePath& role, std::vector<OutlineFa
   double area = 0;
   for (const GEOSGeometry* p : parts) area += Area(p);
   if (parts.empty() || !(area > 0)) {
-    fault(x, y, "crosses or touches itself (" + why + ") and has no area once mended", false);
+    fault(x, y, why + " and has no area once mended", false);
     return out;
   }
   for (const GEOSGeometry* p : parts) out.push_back(Must(GEOSGeom_clone_r(*m_geos, p), "keeping a mended outline"));
-  fault(x, y, "crosses or touches itself (" + why + ")", true);
+  fault(x, y, why, true);
   return out;
 }
 
@@ -783,7 +779,7 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
       // Closed outlines without area were counted as faults; BuildArea counts them again.
       const std::size_t before = result.degenerate;
       AreaResult area = BuildArea(floorRings, obstacleRings, m_options.cancel);
-      if (!area.ok && !repair && area.error.find("crosses or touches itself") != std::string::npos) {
+      if (!area.ok && !repair && area.outlineInvalid) {
         repair = true;
         goto again;
       }

@@ -240,8 +240,9 @@ struct FileContent {
 };
 
 // Reads the regular file at `path` whole (OpenForReading's rules apply). A file longer than
-// `limit` bytes is refused after reading at most limit + 1 bytes, so an endless source cannot
-// exhaust memory: TooLarge(path, limit, limitOf). Other failures are {"open" or "read", path, code}.
+// `limit` bytes is refused, TooLarge(path, limit, limitOf): at once when its reported size says
+// so, else after reading at most limit + 1 bytes, so an endless source cannot exhaust memory.
+// Other failures are {"open" or "read", path, code}.
 Failure ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size_t limit, FileContent* content,
                       std::string_view limitOf = "a file read whole may have");
 

@@ -138,6 +138,12 @@ Failure ReadWholeFile(FileSystem& fileSystem, const std::string& path, std::size
   if (std::error_code error = fileSystem.OpenForReading(path, &file)) return Failure{"open", path, error, {}};
   content->permissions = file->Permissions();
   std::string& bytes = content->bytes;
+  // A file that says it is too long is refused before any of it is read; one that says its size is read into a
+  // buffer of that size at once (no doubling on the way). The limit is still counted while reading, whatever
+  // size the system reported.
+  const std::uint64_t reported = file->Size();
+  if (reported > limit) return TooLarge(path, limit, limitOf);
+  if (reported > 0) bytes.reserve(static_cast<std::size_t>(reported) + 1);
   for (;;) {
     const std::size_t room = limit - std::min(limit, bytes.size()) + 1;  // one byte past the limit tells
     const std::size_t block = std::min(kBlockSize, room);

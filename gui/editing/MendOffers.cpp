@@ -101,6 +101,11 @@ MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, 
                              "scaled, its coordinates would be too large for the floor's numbers"};
     return result;
   }
+  if (mended.failure == MendFailure::kTooSmall) {
+    result.failure = Failure{"mend", original, make_error_code(FailureCode::kUnusable),
+                             "scaled, the floor would be too small for the floor's numbers"};
+    return result;
+  }
   if (mended.failure == MendFailure::kNoArea) {
     result.failure = Failure{"mend", original, make_error_code(FailureCode::kUnusable),
                              mended.error + " seen from above once " + offer.done +

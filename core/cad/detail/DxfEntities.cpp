@@ -7,14 +7,19 @@
 
 namespace egressa::cad {
 
-bool DxfValueBudget::Take(std::size_t values, const std::vector<DxfPair>& record, DxfPairReader& in) {
+bool DxfValueBudget::Take(std::size_t values, DxfPairReader& in) {
   m_kept += values;
   if (m_kept <= kMaxKeptValues) return true;
-  if (!in.Failed() && !record.empty()) {
-    in.Fail(record.front(), "the drawing holds more than " + std::to_string(kMaxKeptValues) +
-                                " coordinates, more than a floor plan is read with");
-  }
+  in.Stop("the drawing holds more entities and coordinates than a floor plan is read with (over " +
+          std::to_string(kMaxKeptValues * sizeof(double) >> 20) + " MiB of them by " + in.Where(m_start) +
+          "): save a copy with only the plan's layers, or purge it, and import that");
   return false;
+}
+
+std::size_t KeptValues(const DxfEntity& entity) {
+  std::size_t bytes = sizeof(DxfEntity) + entity.layer.size() + entity.handle.size();
+  if (const auto* insert = std::get_if<DxfInsert>(&entity.shape)) bytes += insert->block.size();
+  return bytes / sizeof(double) + 1;
 }
 
 std::optional<DxfKind> KeptKind(std::string_view name) {
@@ -127,7 +132,7 @@ class EntityReader {
     const int axis = (p.code - xCode) / 10;
     const double value = m_in.Number(p);
     if (axis == 0) {
-      if (!m_budget.Take(3, m_record, m_in)) return false;
+      if (!m_budget.Take(3, m_in)) return false;
       points.push_back({value, 0, 0});
     } else if (!points.empty()) {
       (axis == 1 ? points.back().y : points.back().z) = value;
@@ -183,7 +188,7 @@ class EntityReader {
     double constant = 0, widest = 0;
     Groups(e, [&](const DxfPair& p) {
       if (p.code == 10) {
-        if (!m_budget.Take(3, m_record, m_in)) return false;
+        if (!m_budget.Take(3, m_in)) return false;
         polyline.corners.push_back({m_in.Number(p), 0, 0});
       } else if (p.code == 20 && !polyline.corners.empty()) {
         polyline.corners.back().y = m_in.Number(p);
@@ -225,7 +230,7 @@ class EntityReader {
       if (p.code == 10 || p.code == 20 || p.code == 30) return Coordinate(spline.control, p, 10);
       if (p.code == 11 || p.code == 21 || p.code == 31) return Coordinate(spline.fit, p, 11);
       if (p.code == 40 || p.code == 41) {
-        if (!m_budget.Take(1, m_record, m_in)) return false;
+        if (!m_budget.Take(1, m_in)) return false;
         (p.code == 40 ? spline.knots : spline.weights).push_back(m_in.Number(p));
       } else if (p.code == 70) {
         flags = m_in.Integer(p);
@@ -317,7 +322,7 @@ class EntityReader {
         for (; i < n; ++i) {
           const DxfPair& p = m_record[i];
           if (p.code == 10) {
-            if (!m_budget.Take(3, m_record, m_in)) return hatch;
+            if (!m_budget.Take(3, m_in)) return hatch;
             path.corners.push_back({m_in.Number(p), 0, 0});
           } else if (p.code == 20 && !path.corners.empty()) {
             path.corners.back().y = m_in.Number(p);
@@ -336,7 +341,7 @@ class EntityReader {
             m_in.Fail(m_record[i - 1], "HATCH " + e.handle + ": unknown boundary edge type " + std::to_string(type));
             return hatch;
           }
-          if (!m_budget.Take(8, m_record, m_in)) return hatch;
+          if (!m_budget.Take(8, m_in)) return hatch;
           path.edges.push_back(Edge(type, i));
         }
       }
@@ -365,7 +370,7 @@ class EntityReader {
         } else if (c == 73 || c == 74 || c == 95 || c == 96 || (c >= 12 && c <= 23 && c != 20 && c != 21)) {
           continue;
         } else if (c == 40 || c == 42) {
-          if (!m_budget.Take(1, m_record, m_in)) break;
+          if (!m_budget.Take(1, m_in)) break;
           (c == 40 ? spline.knots : spline.weights).push_back(m_in.Number(p));
         } else if (c == 10 || c == 20) {
           if (!Coordinate(spline.control, p, 10)) break;
@@ -441,7 +446,7 @@ void ReadVertex(const std::vector<DxfPair>& record, DxfPairReader& in, DxfValueB
       flags = in.Integer(p);
   }
   if (in.Failed() || (flags & 16) != 0) return;
-  if (!budget.Take(3, record, in)) return;
+  if (!budget.Take(3, in)) return;
   polyline.corners.push_back(corner);
 }
 

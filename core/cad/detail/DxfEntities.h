@@ -21,12 +21,15 @@ namespace egressa::cad {
 // The coordinates and knots a drawing holds, counted as they are kept.
 class DxfValueBudget {
  public:
-  // Counts `values` more; false (and the reading failed at the record's first group) once more than
-  // kMaxKeptValues are kept in all.
-  bool Take(std::size_t values, const std::vector<DxfPair>& record, DxfPairReader& in);
+  // The record now read begins with `start` (its 0 group): a refusal names its place.
+  void Begin(const DxfPair& start) { m_start = start; }
+  // Counts `values` more; false (and the reading failed at the record's start) once more than kMaxKeptValues are
+  // kept in all.
+  bool Take(std::size_t values, DxfPairReader& in);
 
  private:
   std::size_t m_kept = 0;
+  DxfPair m_start;
 };
 
 // What a record tells the section walk beyond its entity.
@@ -37,6 +40,12 @@ struct DxfRecordNotes {
 
 // The kind of the records kept by that name ("LWPOLYLINE"), or none.
 std::optional<DxfKind> KeptKind(std::string_view name);
+
+// What an entity read costs the budget, in values: its own size and that of its texts.
+std::size_t KeptValues(const DxfEntity& entity);
+
+// The most groups a record kept may hold (about 4 million: 200 MB of groups while it is read).
+constexpr std::size_t kMaxRecordGroups = std::size_t{1} << 22;
 
 // The entity of kind `kind` from its record's groups.
 DxfEntity ReadEntity(DxfKind kind, const std::vector<DxfPair>& record, DxfPairReader& in, DxfValueBudget& budget,

@@ -80,6 +80,12 @@ void DxfPairReader::Fail(const DxfPair& pair, const std::string& what) {
   if (m_error.empty()) m_error = Where(pair) + ": " + what;
 }
 
+void DxfPairReader::Stop(const std::string& message) {
+  if (!m_error.empty()) return;
+  m_error = message;
+  m_stopped = true;
+}
+
 double DxfPairReader::Number(const DxfPair& pair) {
   if (pair.numeric) return pair.number;
   const std::string_view t = Trim(pair.text);

@@ -42,6 +42,10 @@ class DxfPairReader {
   std::string Where(const DxfPair& pair) const;
   // Ends the reading with `what` at the place of `pair` (unless it has ended with an error already).
   void Fail(const DxfPair& pair, const std::string& what);
+  // Ends the reading with `message` as it is (unless it has ended with an error already): for a drawing refused
+  // for its size rather than its form.
+  void Stop(const std::string& message);
+  bool Stopped() const { return m_stopped; }
 
   // The value as a finite number; a value that is not one fails the reading (and gives 0).
   double Number(const DxfPair& pair);
@@ -63,6 +67,7 @@ class DxfPairReader {
   bool m_wide = false;
   DxfPair m_back;
   bool m_hasBack = false;
+  bool m_stopped = false;
   std::string m_error;
 };
 

@@ -1,8 +1,13 @@
 #include "cad/detail/Geos.h"
 
+#include <charconv>
+#include <cmath>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <utility>
+
+#include "cad/detail/Shapes.h"
 
 namespace egressa::cad {
 
@@ -38,15 +43,37 @@ Geos::~Geos() {
 std::uint64_t StrayGeosInterrupts() { return g_strayInterrupts.load(); }
 
 std::string Geos::TakeError() {
-  std::string e = m_error.empty() ? std::string("the geometry library failed") : std::move(m_error);
+  std::string told;
+  if (m_ours) {
+    told = std::move(m_error);
+  } else if (m_error.rfind("InterruptedException", 0) == 0) {
+    told = "it was interrupted";
+  } else {
+    // GEOS names the place of a topology fault last, as " at X Y" (in the "C" form, whatever the locale).
+    const std::size_t at = m_error.rfind(" at ");
+    double x = 0, y = 0;
+    bool placed = false;
+    if (at != std::string::npos) {
+      const char* last = m_error.data() + m_error.size();
+      const auto first = std::from_chars(m_error.data() + at + 4, last, x);
+      if (first.ec == std::errc() && first.ptr < last && *first.ptr == ' ') {
+        placed = std::from_chars(first.ptr + 1, last, y).ec == std::errc() && std::isfinite(x) && std::isfinite(y);
+      }
+    }
+    told = m_error.find("TopologyException") != std::string::npos && placed
+               ? "the outlines meet too closely to compute with near " + PlaceText(x, y)
+               : std::string("the shapes there are too small, too thin or too far out to compute with at this scale");
+  }
   m_error.clear();
-  return e;
+  m_ours = false;
+  return told;
 }
 
 void Geos::OnError(const char* message, void* self) {
   if (message == nullptr) return;
   Geos& geos = *static_cast<Geos*>(self);
   geos.m_error = message;
+  geos.m_ours = false;
   if (std::string_view(message).rfind("InterruptedException", 0) == 0 && !CancelRequested(geos.m_cancel)) {
     ++g_strayInterrupts;
   }
@@ -80,7 +107,30 @@ Validity CheckValidity(const Geos& geos, const GEOSGeometry* g) {
   Validity v;
   if (valid == 1) return v;
   v.state = valid == 0 ? Validity::kInvalid : Validity::kFailed;
-  if (reason != nullptr) v.reason = reason.get();
+  if (reason != nullptr) {
+    // GEOS's reason, told in terms of an outline.
+    static constexpr std::pair<std::string_view, std::string_view> kReasons[] = {
+        {"Ring Self-intersection", "touches itself"},
+        {"Self-intersection", "crosses itself"},
+        {"Too few distinct points", "has fewer than three distinct points"},
+        {"Too few points", "has fewer than three distinct points"},
+        {"Invalid Coordinate", "has a point that is not a number"},
+        {"Hole lies outside shell", "has a hole outside it"},
+        {"Nested holes", "has holes inside holes"},
+        {"Interior is disconnected", "falls apart into pieces inside"},
+        {"Nested shells", "has pieces inside pieces"},
+        {"Duplicate Rings", "has a ring drawn twice"},
+        {"Ring is not closed", "does not close"},
+    };
+    const std::string_view told(reason.get());
+    v.reason = "is not a valid outline";
+    for (const auto& [theirs, ours] : kReasons) {
+      if (told.rfind(theirs, 0) == 0) {
+        v.reason = std::string(ours);
+        break;
+      }
+    }
+  }
   double x = 0, y = 0;
   if (location != nullptr && GEOSGeomGetX_r(*geos, location.get(), &x) == 1 &&
       GEOSGeomGetY_r(*geos, location.get(), &y) == 1) {

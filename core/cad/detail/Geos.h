@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,13 @@ using Geometry = std::unique_ptr<GEOSGeometry, GeometryDeleter>;
 using Prepared = std::unique_ptr<const GEOSPreparedGeometry, PreparedDeleter>;
 using GeosText = std::unique_ptr<char, TextDeleter>;
 
+// A step of the area that GEOS could not do, thrown where the work cannot go on and caught by the stage: its text
+// is in our words (Geos::TakeError()).
+class GeometryFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // One GEOS context, with the last error message GEOS reported through it.
 class Geos {
  public:
@@ -72,8 +80,14 @@ class Geos {
   // Throws Cancelled once the flag is set.
   void CheckCancel() const { egressa::cad::CheckCancel(m_cancel); }
 
-  void SetError(const std::string& message) { m_error = message; }
-  // The last error GEOS reported (or "the geometry library failed" when it gave none), then forgotten.
+  // Sets the error to be taken, in our words.
+  void SetError(const std::string& message) {
+    m_error = message;
+    m_ours = true;
+  }
+  // Why the last call failed, in our words, then forgotten: what SetError() set, or what GEOS reported told in
+  // terms of the plan (GEOS's own text, its exception names and internals, never reaches a message): "the outlines
+  // meet too closely to compute with near (12.5, 3)", or that the shapes are too small, thin or far out.
   std::string TakeError();
 
   Geometry Own(GEOSGeometry* g) const { return Geometry(g, GeometryDeleter{m_handle}); }
@@ -90,6 +104,7 @@ class Geos {
   const std::atomic<bool>* m_cancel;
   const std::atomic<bool>* m_outerCancel;  // the flag this thread's GEOS calls answered to before this context
   std::string m_error;
+  bool m_ours = false;  // m_error is ours, not GEOS's
 };
 
 // How many GEOS operations were interrupted on threads whose own import was not cancelled (GEOS's interrupt
@@ -115,7 +130,7 @@ class GeometryTree {
 // the check itself failed.
 struct Validity {
   enum State { kValid, kInvalid, kFailed } state = kValid;
-  std::string reason;
+  std::string reason;  // when invalid, in our words, to follow "the outline ...": "crosses itself"
   std::optional<std::pair<double, double>> where;
 };
 Validity CheckValidity(const Geos& geos, const GEOSGeometry* g);

@@ -63,8 +63,7 @@ void RoundTile(Geos& geos, AreaPolygon& tile, double grid, std::vector<AreaPolyg
   if (original != nullptr) {
     const Geometry fixed = geos.Own(GEOSGeom_setPrecision_r(*geos, original.get(), grid, 0));
     if (fixed == nullptr) {
-      throw std::runtime_error("cannot snap the area to a grid of " + text::MessageNumber(grid) + ": " +
-                               geos.TakeError());
+      throw GeometryFailure("cannot snap the area to a grid of " + text::MessageNumber(grid) + ": " + geos.TakeError());
     }
     CollectPolygons(geos, fixed.get(), snapped);
   }

@@ -5,7 +5,7 @@
 // eight single-precision steps at the area's extent, so distinct grid lines stay distinct). Every point of the
 // mesh passes through GridLine() or OnGrid(). Never -0, so equal places have equal bits.
 //
-// Contract: pure; RoundTile() throws std::runtime_error when GEOS cannot snap a tile (no other exceptions but
+// Contract: pure; RoundTile() throws GeometryFailure when GEOS cannot snap a tile (no other exceptions but
 // std::bad_alloc).
 #pragma once
 

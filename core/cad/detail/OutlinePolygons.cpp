@@ -16,9 +16,9 @@ std::string Fault(Geos& geos, const PlanPath& path, const GEOSGeometry* polygon)
   const Validity validity = CheckValidity(geos, polygon);
   if (validity.state == Validity::kInvalid) {
     const std::string where = validity.where ? PlaceText(validity.where->first, validity.where->second) : "(?)";
-    return OutlineName(path) + " crosses or touches itself at " + where + " (" +
-           (validity.reason.empty() ? std::string("invalid") : validity.reason) +
-           "): redraw it as one loop that does not cross itself";
+    return OutlineName(path) + " " +
+           (validity.reason.empty() ? std::string("is not a valid outline") : validity.reason) + " at " + where +
+           ": redraw it as one loop that neither crosses nor touches itself";
   }
   if (validity.state == Validity::kFailed) return "cannot check " + OutlineName(path) + ": " + geos.TakeError();
   return std::string();
@@ -42,6 +42,7 @@ bool MakePolygons(Geos& geos, const std::vector<PlanPath>& paths, std::vector<Ge
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (!faults[i].empty()) {
       result.error = faults[i];
+      result.outlineInvalid = true;
       return false;
     }
     if (polygons[i] == nullptr) ++result.degenerate;

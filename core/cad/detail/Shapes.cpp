@@ -101,6 +101,26 @@ void CollectPolygons(const Geos& geos, const GEOSGeometry* g, std::vector<AreaPo
   }
 }
 
+void ShapeRings(const Geos& geos, const GEOSGeometry* polygon, std::size_t shape, std::vector<RingOf>& rings) {
+  RingOf outer{RingPoints(geos, GEOSGetExteriorRing_r(*geos, polygon)), shape, true};
+  outer.interiorLeft = CounterClockwise(outer.points);
+  rings.push_back(std::move(outer));
+  const int holes = GEOSGetNumInteriorRings_r(*geos, polygon);
+  for (int h = 0; h < holes; ++h) {
+    RingOf hole{RingPoints(geos, GEOSGetInteriorRingN_r(*geos, polygon, h)), shape, true};
+    hole.interiorLeft = !CounterClockwise(hole.points);
+    rings.push_back(std::move(hole));
+  }
+}
+
+PlanPoint Leftmost(const std::vector<PlanPoint>& ring) {
+  PlanPoint best = ring.front();
+  for (const PlanPoint& p : ring) {
+    if (p.x < best.x || (p.x == best.x && p.y < best.y)) best = p;
+  }
+  return best;
+}
+
 std::string PlaceText(double x, double y) { return "(" + text::MessageNumber(x) + ", " + text::MessageNumber(y) + ")"; }
 
 }  // namespace egressa::cad

@@ -8,6 +8,7 @@
 
 #include "cad/PlanArea.h"
 #include "cad/detail/Geos.h"
+#include "cad/detail/Segments.h"
 
 namespace egressa::cad {
 
@@ -27,6 +28,13 @@ std::vector<PlanPoint> RingPoints(const Geos& geos, const GEOSGeometry* ring);
 
 // The non-empty polygons of `g` (a polygon, or a collection of them, nested or not) appended to `out`.
 void CollectPolygons(const Geos& geos, const GEOSGeometry* g, std::vector<AreaPolygon>& out);
+
+// The rings of a polygon as the boundary of shape `shape` (Segments.h), its outline first, each with the side its
+// interior lies on, appended to `rings`.
+void ShapeRings(const Geos& geos, const GEOSGeometry* polygon, std::size_t shape, std::vector<RingOf>& rings);
+
+// The leftmost point of a ring (the lowest of those farthest to -x).
+PlanPoint Leftmost(const std::vector<PlanPoint>& ring);
 
 // A place in drawing units for messages: "(12040, 3310)".
 std::string PlaceText(double x, double y);

@@ -180,7 +180,7 @@ void PolygonTiles::Split(Geos& geos, const GEOSGeometry* g, std::size_t i0, std:
   (across ? high[0] : high[1]) = cut;
   for (const double* half : {low, high}) {
     Geometry piece = geos.Own(GEOSClipByRect_r(*geos, g, half[0], half[1], half[2], half[3]));
-    if (piece == nullptr) throw std::runtime_error(geos.TakeError());
+    if (piece == nullptr) throw GeometryFailure("cannot cut the area into tiles: " + geos.TakeError());
     if (GEOSisEmpty_r(*geos, piece.get()) == 1) continue;
     const bool first = half == low;
     if (across) {

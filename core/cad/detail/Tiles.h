@@ -6,7 +6,7 @@
 // rounding to the grid), each where it crosses the fewest holes near its ideal place; holes that lie within one
 // cell go into their tile whole, never cut.
 //
-// Contract: PolygonTiles::Make() throws std::runtime_error with GEOS's reason when GEOS cannot clip (no other
+// Contract: PolygonTiles::Make() throws GeometryFailure when GEOS cannot clip (no other
 // exceptions but std::bad_alloc). The tiles depend only on the polygon and the grid.
 #pragma once
 

@@ -287,6 +287,27 @@ TEST(FloorCommands, ZUpOnAFlatFloorSaysItWouldStandUpright) {
   EXPECT_FALSE(fs::exists(dir.path() / "out.xsi"));
 }
 
+// A scale that makes the floor too large or too small for its numbers says so with the scale in a readable form.
+TEST(FloorCommands, AScaleBeyondTheFloorsNumbersIsNamedReadably) {
+  TempDir dir("floor-fix");
+  const fs::path in = dir.path() / "rooms.xsi";
+  WriteFile(in, WriteFloorScene(Rooms(), "test"));
+  const struct {
+    const char* scale;
+    const char* said;
+  } cases[] = {
+      {"1e300", "--scale 1e300 makes coordinates too large for the floor's numbers: choose a smaller scale"},
+      {"1e-300", "--scale 1e-300 makes the floor 0 world units across, too small for the floor's numbers"},
+      {"1e-6", "--scale 1e-6 makes the floor 2e-4 world units across"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Floor({"fix", in.string(), "-o", (dir.path() / "out.xsi").string(), "--scale", c.scale});
+    EXPECT_EQ(run.status, 2) << c.scale;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "out.xsi"));
+  }
+}
+
 TEST(FloorMends, TurnScaleAndCentreInThatOrder) {
   std::vector<FloorVertex> v = {{0, 0, 0}, {10, 20, 0}, {30, 40, 0}};
   ASSERT_TRUE(MendFloor(v, {true, 2.0, true}));

@@ -232,8 +232,7 @@ TEST(CadImport, MendsAnOutlineThatCrossesItselfAndSaysSo) {
                          "the outline on layer BOW (LWPOLYLINE"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("crosses or touches itself (Self-intersection) at (5, 5) m: mended"), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("crosses itself at (5, 5) m: mended"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("area: 50 m2 in 2 pieces"), std::string::npos) << run.out;
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCases.h"
 #include "cad/PlanArea.h"
 
 namespace egressa::cad {
@@ -260,6 +261,129 @@ TEST(PlanArea, EvenOddNestingAndMergedPieces) {
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_DOUBLE_EQ(result.area, 60 * 40 - 20 * 20 + 16 + (100 + 225 - 25) - 4);
   EXPECT_EQ(result.polygons.size(), 3u);
+}
+
+}  // namespace
+}  // namespace egressa::cad
+
+namespace egressa::cad {
+namespace {
+
+PlanPath Square(double x0, double y0, double x1, double y1) {
+  PlanPath p;
+  p.points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  p.closed = true;
+  p.layer = "0";
+  p.source = "LWPOLYLINE";
+  return p;
+}
+
+struct Nested {
+  const char* name;
+  std::vector<PlanPath> floor, obstacles;
+  double area;  // expected, in square units
+  std::size_t pieces, holes, duplicates;
+};
+void PrintTo(const Nested& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Nested> NestedCases() {
+  std::vector<Nested> cases;
+  // Two rooms drawn overlapping are one room: a column inside both is a hole in it, as is one inside one only.
+  cases.push_back({"column_in_two_overlapping_rooms",
+                   {Square(0, 0, 20, 10), Square(10, 0, 30, 10), Square(14, 4, 16, 6), Square(2, 2, 4, 4)},
+                   {},
+                   300 - 4 - 4,
+                   1,
+                   2,
+                   0});
+  // A kiosk touching the courtyard's wall from inside is floor joined to the hall along that wall.
+  cases.push_back({"kiosk_against_the_courtyard_wall",
+                   {Square(0, 0, 60, 40), Square(20, 10, 40, 30), Square(20, 18, 24, 22)},
+                   {},
+                   2400 - 400 + 16,
+                   1,
+                   1,
+                   0});
+  // The same region drawn twice, the second time from another corner and with a point on a side, counts once.
+  {
+    PlanPath again = Square(0, 0, 10, 10);
+    again.points = {{10, 10}, {0, 10}, {0, 0}, {5, 0}, {10, 0}};
+    cases.push_back({"hall_drawn_twice", {Square(0, 0, 10, 10), again}, {}, 100, 1, 0, 1});
+  }
+  // Squares nested 400 deep: floor, hole, floor, ... each ring between two squares.
+  {
+    Nested deep{"squares_nested_400_deep", {}, {}, 0, 200, 200, 0};
+    for (int k = 0; k < 400; ++k) {
+      deep.floor.push_back(Square(-400 + k, -400 + k, 400 - k, 400 - k));
+      const double outer = 2.0 * (400 - k), inner = 2.0 * (399 - k);
+      if (k % 2 == 0) deep.area += outer * outer - inner * inner;
+    }
+    cases.push_back(deep);
+  }
+  // Obstacles nested in obstacles (a column in a counter): one hole, the outer one's.
+  cases.push_back({"obstacle_inside_an_obstacle",
+                   {Square(0, 0, 100, 100)},
+                   {Square(10, 10, 30, 30), Square(15, 15, 20, 20), Square(40, 40, 50, 50), Square(50, 40, 60, 50)},
+                   10000 - 400 - 200,
+                   1,
+                   2,
+                   0});
+  return cases;
+}
+
+class Nesting : public testing::TestWithParam<Nested> {};
+
+// Each case as drawn, and again beside stacks of 1,000 squares nested in one another far off (floor outlines, and
+// obstacles in a hall): so many extents hold others that the outlines are told by their boundaries instead of their
+// extents, which must come to the same.
+TEST_P(Nesting, FollowsTheOutlinesAsDrawn) {
+  const Nested& c = GetParam();
+  for (const bool stacked : {false, true}) {
+    SCOPED_TRACE(stacked ? "beside a deep stack" : "as drawn");
+    std::vector<PlanPath> floor = c.floor, obstacles = c.obstacles;
+    double area = c.area;
+    std::size_t pieces = c.pieces, holes = c.holes;
+    if (stacked) {
+      for (int k = 0; k < 1000; ++k) {
+        floor.push_back(Square(10000 - 1000 + k, -1000 + k, 10000 + 1000 - k, 1000 - k));
+        const double outer = 2.0 * (1000 - k), inner = 2.0 * (999 - k);
+        if (k % 2 == 0) area += outer * outer - inner * inner;
+      }
+      pieces += 500;
+      holes += 500;
+      // And obstacles nested 1,000 deep in a hall of their own: one hole, the outermost obstacle.
+      floor.push_back(Square(20000 - 2000, -2000, 20000 + 2000, 2000));
+      for (int k = 0; k < 1000; ++k)
+        obstacles.push_back(Square(20000 - 1000 + k, -1000 + k, 20000 + 1000 - k, 1000 - k));
+      area += 4000.0 * 4000 - 2000.0 * 2000;
+      pieces += 1;
+      holes += 1;
+    }
+    const AreaResult result = BuildArea(floor, obstacles);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_NEAR(result.area, area, 1e-9 * area);
+    EXPECT_EQ(result.polygons.size(), pieces);
+    std::size_t found = 0;
+    for (const AreaPolygon& p : result.polygons) found += p.holes.size();
+    EXPECT_EQ(found, holes);
+    EXPECT_EQ(result.duplicates, c.duplicates);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outlines, Nesting, testing::ValuesIn(NestedCases()), testing_support::CaseName());
+
+// An outline in the overlap of two others of another depth is refused, naming where they cross; also when the
+// outlines are told by their boundaries.
+TEST(PlanArea, AnOutlineAcrossTwoDepthsIsRefused) {
+  std::vector<PlanPath> floor = {Square(0, 0, 40, 20), Square(10, 5, 20, 15), Square(15, 8, 50, 12)};
+  for (const bool stacked : {false, true}) {
+    if (stacked) {
+      for (int k = 0; k < 1000; ++k) floor.push_back(Square(10000 - 1000 + k, -1000 + k, 10000 + 1000 - k, 1000 - k));
+    }
+    const AreaResult result = BuildArea(floor, {});
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("outlines cross at (20, 12)"), std::string::npos) << result.error;
+  }
 }
 
 }  // namespace

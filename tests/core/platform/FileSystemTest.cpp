@@ -366,10 +366,12 @@ TEST(OpenForReading, GivesSizeAndPermissionsAndRefusesWhatIsNoRegularFile) {
 }
 
 // A file that hands out 1000 bytes on every read, without end (counting them in `*read`), or
-// fails every read with `error`.
+// fails every read with `error`; it reports the size `size` (0: none).
 class EndlessFile : public ReadableFile {
  public:
-  EndlessFile(std::size_t* read, std::error_code error) : m_read(read), m_error(error) {}
+  EndlessFile(std::size_t* read, std::error_code error, std::uint64_t size = 0)
+      : m_read(read), m_error(error), m_size(size) {}
+  std::uint64_t Size() const override { return m_size; }
   std::error_code Read(char* buffer, std::size_t capacity, std::size_t* delivered) override {
     *delivered = 0;
     if (m_error) return m_error;
@@ -382,22 +384,24 @@ class EndlessFile : public ReadableFile {
  private:
   std::size_t* m_read;
   std::error_code m_error;
+  std::uint64_t m_size;
 };
 
 // Every path opened for reading is such a file.
 class EndlessFileSystem : public ForwardingFileSystem {
  public:
-  EndlessFileSystem(std::unique_ptr<FileSystem> inner, std::error_code error = {})
-      : ForwardingFileSystem(std::move(inner)), m_error(error) {}
+  EndlessFileSystem(std::unique_ptr<FileSystem> inner, std::error_code error = {}, std::uint64_t size = 0)
+      : ForwardingFileSystem(std::move(inner)), m_error(error), m_size(size) {}
   std::error_code OpenForReading(const std::string&, std::unique_ptr<ReadableFile>* file,
                                  LinkPolicy = LinkPolicy::kFollow) override {
-    *file = std::make_unique<EndlessFile>(&read, m_error);
+    *file = std::make_unique<EndlessFile>(&read, m_error, m_size);
     return {};
   }
   std::size_t read = 0;
 
  private:
   std::error_code m_error;
+  std::uint64_t m_size;
 };
 
 TEST(ReadWholeFile, ReadsUpToItsLimitAndNoFurther) {
@@ -420,6 +424,12 @@ TEST(ReadWholeFile, ReadsUpToItsLimitAndNoFurther) {
   EXPECT_EQ(ReadWholeFile(endless, "endless", 100000, &content).code, FileError::kTooLarge);
   EXPECT_EQ(endless.read, 100001u);
   EXPECT_TRUE(content.bytes.empty());
+
+  // A file that says it is longer than the limit is refused before a byte of it is read.
+  EndlessFileSystem large(RealFileSystemAt(dir.str()), {}, std::uint64_t{1} << 31);
+  failed = ReadWholeFile(large, "large", 100000, &content);
+  EXPECT_EQ(failed.code, FileError::kTooLarge);
+  EXPECT_EQ(large.read, 0u);
 
   EndlessFileSystem failing(RealFileSystemAt(dir.str()), std::make_error_code(std::errc::io_error));
   failed = ReadWholeFile(failing, "failing", 10, &content);

@@ -1,0 +1,180 @@
+// Hostile drawings: numbers that would decide how long a loop runs or how far out a point lands, arrays that
+// multiply, records without end. Each is imported or refused at once, and a refusal names the entity, its layer
+// and its place. (Their time and memory at full size: bench/cad/attacks.sh.)
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NamedCases.h"
+#include "cad/CadImport.h"
+#include "cad/DxfReader.h"
+#include "cad/PlanPaths.h"
+
+namespace egressa::cad {
+namespace {
+
+std::string Header() { return "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n"; }
+std::string Entities(const std::string& body) { return "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n"; }
+std::string Blocks(const std::string& body) { return "0\nSECTION\n2\nBLOCKS\n" + body + "0\nENDSEC\n"; }
+std::string Square(double x0, double y0, double x1, double y1, const std::string& layer = "0") {
+  auto n = [](double v) { return std::to_string(v); };
+  return "0\nLWPOLYLINE\n8\n" + layer + "\n70\n1\n10\n" + n(x0) + "\n20\n" + n(y0) + "\n10\n" + n(x1) + "\n20\n" +
+         n(y0) + "\n10\n" + n(x1) + "\n20\n" + n(y1) + "\n10\n" + n(x0) + "\n20\n" + n(y1) + "\n";
+}
+std::string Block(const std::string& name, const std::string& body) {
+  return "0\nBLOCK\n2\n" + name + "\n10\n0\n20\n0\n" + body + "0\nENDBLK\n";
+}
+std::string Repeat(const std::string& s, std::size_t times) {
+  std::string out;
+  out.reserve(s.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+// A SPLINE through `count` control points on a circle of radius 100, closed, with a clamped knot vector.
+std::string SplineOf(int count) {
+  std::string s = "0\nSPLINE\n8\n0\n70\n1\n71\n3\n";
+  for (int k = 0; k < count + 4; ++k) s += "40\n" + std::to_string(std::clamp(k - 3, 0, count - 3)) + "\n";
+  for (int k = 0; k < count; ++k) {
+    const double a = 2 * 3.14159265358979 * k / count;
+    s += "10\n" + std::to_string(100 * std::cos(a)) + "\n20\n" + std::to_string(100 * std::sin(a)) + "\n30\n0\n";
+  }
+  return s;
+}
+
+struct Hostile {
+  const char* name;
+  std::string drawing;
+  std::vector<std::string> floorLayers, obstacleLayers;
+  bool floor;  // a floor is made; else refused with `said` in the message
+  std::string said;
+};
+void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Hostile> Cases() {
+  std::vector<Hostile> cases;
+  // An ELLIPSE's start parameter of 1e300 looped for ever adding a turn to its sweep; now it is an arc like any.
+  cases.push_back({"ellipse_start_1e300",
+                   Header() + Entities("0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n40\n0.5\n41\n1e300\n42\n0\n"),
+                   {},
+                   {},
+                   false,
+                   "no closed outline"});
+  // A desk turned by 1e308 degrees is turned by that angle within a turn.
+  cases.push_back(
+      {"insert_rotated_1e308",
+       Header() + Blocks(Block("DESK", Square(0, 0, 1, 1))) +
+           Entities(Square(-50, -50, 50, 50, "FLOOR") + "0\nINSERT\n8\nDESKS\n2\nDESK\n10\n5\n20\n5\n50\n1e308\n"),
+       {"FLOOR"},
+       {"DESKS"},
+       true,
+       ""});
+  cases.push_back({"arc_angles_1e308",
+                   Header() + Entities(Square(0, 0, 100, 100) +
+                                       "0\nARC\n8\nWALLS\n10\n50\n20\n50\n40\n10\n50\n1e308\n51\n-1e308\n"),
+                   {"0"},
+                   {},
+                   true,
+                   ""});
+  // Numbers that put points out of reach name the entity, its layer and where it lands.
+  cases.push_back({"bulge_1e308",
+                   Header() + Entities("0\nLWPOLYLINE\n5\n2F\n8\nWALLS\n70\n1\n10\n0\n20\n0\n42\n1e308\n10\n10\n20\n0\n"
+                                       "10\n10\n20\n10\n"),
+                   {},
+                   {},
+                   false,
+                   "LWPOLYLINE 2F on layer WALLS: its segment from (0, 0) to (10, 0) has a bulge of 1e308"});
+  cases.push_back({"circle_radius_1e300",
+                   Header() + Entities("0\nCIRCLE\n5\nC1\n8\n0\n10\n0\n20\n0\n40\n1e300\n"),
+                   {},
+                   {},
+                   false,
+                   "CIRCLE C1 on layer 0 reaches (1e300, 0), farther from the origin than a plan can lie"});
+  cases.push_back({"insert_scaled_1e300",
+                   Header() + Blocks(Block("DESK", "0\nLINE\n5\n3A\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n")) +
+                       Entities("0\nINSERT\n5\n4B\n8\nFURNITURE\n2\nDESK\n10\n0\n20\n0\n41\n1e300\n"),
+                   {},
+                   {},
+                   false,
+                   "LINE 3A in block DESK (INSERT 4B) on layer FURNITURE reaches (1e300, 0)"});
+  // A spline of many control points gets its knot spans by binary search.
+  cases.push_back({"spline_20000_control_points", Header() + Entities(SplineOf(20000)), {}, {}, true, ""});
+  // Arrays of arrays stop at the limit, whether their blocks place anything or not.
+  std::string empty = Block("E0", ""), squares = Block("S0", Square(0, 0, 1, 1));
+  for (int level = 1; level <= 8; ++level) {
+    for (const auto& [body, prefix] : {std::pair{&empty, "E"}, std::pair{&squares, "S"}}) {
+      *body += Block(prefix + std::to_string(level), "0\nINSERT\n8\n0\n2\n" + std::string(prefix) +
+                                                         std::to_string(level - 1) +
+                                                         "\n10\n0\n20\n0\n70\n100\n71\n100\n44\n2\n45\n2\n");
+    }
+  }
+  cases.push_back({"arrays_of_arrays_of_nothing",
+                   Header() + Blocks(empty) + Entities("0\nINSERT\n8\n0\n2\nE8\n10\n0\n20\n0\n"),
+                   {},
+                   {},
+                   false,
+                   "copies of block E0"});
+  cases.push_back({"arrays_of_arrays_of_squares",
+                   Header() + Blocks(squares) + Entities("0\nINSERT\n8\n0\n2\nS8\n10\n0\n20\n0\n"),
+                   {},
+                   {},
+                   false,
+                   "outline points at this chord tolerance"});
+  // Empty records are kept entities too: they count against the reading budget.
+  cases.push_back({"empty_lines",
+                   Header() + Entities(Repeat("0\nLINE\n", 1500000)),
+                   {},
+                   {},
+                   false,
+                   "the drawing holds more entities and coordinates than a floor plan is read with"});
+  // One record may not grow without end while it is read.
+  cases.push_back({"polyline_of_too_many_groups",
+                   Header() + Entities("0\nLWPOLYLINE\n8\n0\n" + Repeat("10\n1\n20\n2\n", kMaxPlacedEntities + 100000)),
+                   {},
+                   {},
+                   false,
+                   "the LWPOLYLINE record at line"});
+  return cases;
+}
+
+class HostileDrawing : public testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileDrawing, IsImportedOrRefusedNamingWhatIsWrong) {
+  const Hostile& c = GetParam();
+  ImportOptions options;
+  options.floorLayers = c.floorLayers;
+  options.obstacleLayers = c.obstacleLayers;
+  const ImportResult result = ImportDrawing(c.drawing, options);
+  if (c.floor) {
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_FALSE(result.floor.empty());
+  } else {
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(c.said), std::string::npos) << result.error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, HostileDrawing, testing::ValuesIn(Cases()), testing_support::CaseName());
+
+// Angles beyond a turn are the angles within it: exactly the same points.
+TEST(Bounds, AnglesBeyondATurnAreTheAnglesWithinIt) {
+  auto arc = [](const std::string& start, const std::string& end) {
+    const DxfDrawing d = ReadDxf(Entities("0\nARC\n10\n0\n20\n0\n40\n10\n50\n" + start + "\n51\n" + end + "\n"));
+    const FlattenResult flat = Flatten(d, 0.001);
+    EXPECT_TRUE(flat.ok && flat.paths.size() == 1) << flat.error;
+    return flat.ok && !flat.paths.empty() ? flat.paths[0].points : std::vector<PlanPoint>();
+  };
+  const std::vector<PlanPoint> within = arc("90", "180"), beyond = arc("450", "900");
+  ASSERT_EQ(within.size(), beyond.size());
+  for (std::size_t i = 0; i < within.size(); ++i) {
+    EXPECT_EQ(within[i].x, beyond[i].x);
+    EXPECT_EQ(within[i].y, beyond[i].y);
+  }
+}
+
+}  // namespace
+}  // namespace egressa::cad
