@@ -125,9 +125,10 @@ bool CEscapeApp::OnInit() {
     // Opened before the dialog shows, so its first frame and the first key pressed already
     // find the scenario; a bad file is also reported on stderr for whoever started the program
     // from a shell.
-    std::string error;
-    if (!scenario.empty() && !dialog.OpenScenario(paths::Absolute(scenario, start), &error)) {
-      std::cerr << "egressa: " << error << "\n";
+    if (!scenario.empty()) {
+      if (const Failure failed = dialog.OpenScenario(paths::Absolute(scenario, start))) {
+        std::cerr << "egressa: " << Describe(failed) << "\n";
+      }
     }
     dialog.ShowModal();
     SetTopWindow(nullptr);

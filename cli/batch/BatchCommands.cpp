@@ -146,8 +146,8 @@ int OpenWorkPlace(const CommandLine& line, std::ostream& err, const BatchEnviron
     return BadInput(err, "work directory " + *workDir + ": " +
                              (error == std::errc::not_a_directory ? std::string("not a directory") : error.message()));
   }
-  if (std::error_code error = FindWorkPlace(**workFolder, environment.programFolder, place)) {
-    err << kProgram << ": " << Describe(Failure{"examine", place->templates, error, {}}) << "\n"
+  if (const Failure failed = FindWorkPlace(**workFolder, environment.programFolder, place)) {
+    err << kProgram << ": " << Describe(failed) << "\n"
         << kProgram << ": nothing was written to " << paths::ResolveAgainst(*workDir, kProjectFolder) << "\n";
     return 1;
   }
@@ -170,7 +170,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
     return BadInput(err, "cannot read scenario file " + line.file + ": " + error.message());
   }
   OpenedScenario opened = OpenScenarioFile(*start, line.file, FloorBytes::kKeep);
-  if (!opened.ok) return BadInput(err, opened.error);
+  if (opened.failure) return BadInput(err, Describe(opened.failure));
   Scenario& scenario = opened.scenario;
   if (line.maxWalk > 0.0) scenario.maxWalk = line.maxWalk;
 
@@ -253,7 +253,7 @@ int Analyse(const CommandLine& line, std::ostream& out, std::ostream& err, const
     return BadInput(err, "cannot read scenario file " + line.file + ": " + error.message());
   }
   OpenedScenario opened = OpenScenarioFile(*start, line.file);
-  if (!opened.ok) return BadInput(err, opened.error);
+  if (opened.failure) return BadInput(err, Describe(opened.failure));
   Scenario& scenario = opened.scenario;
   if (line.maxWalk > 0.0) scenario.maxWalk = line.maxWalk;
 

@@ -32,6 +32,8 @@ class FailureCategoryImpl final : public std::error_category {
         return "every name is taken";
       case FailureCode::kSameFile:
         return "it is the file read";
+      case FailureCode::kReadOnly:
+        return "the file is read-only";
       case FailureCode::kNotWritable:
         return "cannot be written so that it reads back";
       case FailureCode::kUnusable:
@@ -44,6 +46,7 @@ class FailureCategoryImpl final : public std::error_category {
 }  // namespace
 
 std::string Describe(const Failure& failure) {
+  if (failure.operation.empty()) return failure.path + ": " + failure.Reason();
   return "cannot " + failure.operation + " " + failure.path + ": " + failure.Reason();
 }
 

@@ -35,7 +35,8 @@ struct Failure {
   std::string Reason() const { return detail.empty() ? code.message() : detail; }
 };
 
-// "cannot create directory bProj/Piccolo: Permission denied"
+// "cannot create directory bProj/Piccolo: Permission denied"; a failure with no operation is a
+// fault in what `path` names (a file's content, a field): "plan.json: field \"adults\": ...".
 std::string Describe(const Failure& failure);
 
 // Failures that are no system error: a rule of the program's own refuses.
@@ -45,6 +46,7 @@ enum class FailureCode {
   kLockLost,     // the run lock's file was removed or replaced while the project was written
   kNamesTaken,   // every name tried for a new file is taken
   kSameFile,     // the file to write is the file read
+  kReadOnly,     // a file its owner made read-only, left as it is
   kNotWritable,  // a value that cannot be written so that it reads back the same
   kUnusable,     // what was read cannot be used as asked (a mend that leaves no area, say)
 };

@@ -37,9 +37,10 @@ constexpr std::string_view kScenarioLimitOf = "a scenario file may have";
 constexpr int kMaxJsonNesting = 64;  // arrays and objects inside each other; deeper text is refused
 
 struct ScenarioRead {
-  bool ok = false;
-  Scenario scenario;  // meaningful only when ok
-  std::string error;  // when !ok: "NAME: what: why", never empty
+  Scenario scenario;  // meaningful only without a failure
+  // A file that cannot be read: {"read scenario file", path, code}; a text that is no scenario:
+  // {"", name, FailureCode::kInvalid, "what: why"}, described "NAME: what: why".
+  Failure failure;
 };
 
 // Validates the JSON text of a scenario. `name` is used in messages (usually the path).
@@ -55,10 +56,10 @@ ScenarioRead ReadScenarioFile(FileSystem& fileSystem, const std::string& path);
 // "floor plan: " and the reader's reason. The floor read is handed on, so the action that opened
 // the scenario reads its floor no second time.
 struct OpenedScenario {
-  bool ok = false;
   Scenario scenario;  // floor absolute when hasFloor
   FloorFile floor;    // when hasFloor: the floor plan as read
-  std::string error;  // when !ok, never empty
+  // The scenario's failure, or the floor's: {"", "floor plan", code, the reader's error}.
+  Failure failure;
 };
 OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
                                 FloorBytes floorBytes = FloorBytes::kDrop);
@@ -66,15 +67,17 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
 // The text of a scenario file for `s`, fields in the order pairs, adults, children, recording,
 // scatter, seed, floor (only when hasFloor), max_walk (only when set), exits, groups; coordinates in their shortest
 // form that reads back as the same float; an exit that is a plain bar as [x, z] (so files of such exits keep their
-// bytes), any other as {"at": [x, z], "width": w, "direction": d}; CR LF line ends. False with a reason when a value
-// cannot be written so that it reads back (a floor path that is not UTF-8, a coordinate that is not finite).
-bool ScenarioText(const Scenario& s, std::string* text, std::string* error);
+// bytes), any other as {"at": [x, z], "width": w, "direction": d}; CR LF line ends. A failure
+// (FailureCode::kNotWritable, with the reason) when a value cannot be written so that it reads back (a floor path that
+// is not UTF-8, a coordinate that is not finite).
+Failure ScenarioText(const Scenario& s, std::string* text);
 
 // Writes `s` to `path` through `fileSystem`, storing its floor path relative to the file's
 // folder where it can be (FloorPathForFile). The file system's rules for a written file hold: a
 // temporary file beside `path` replaces it only when complete, so a failure leaves any earlier
-// file whole. Empty on success, else "cannot write scenario file PATH: reason".
-std::string SaveScenarioFile(FileSystem& fileSystem, const std::string& path, const Scenario& s);
+// file whole. A failure is {"write scenario file", path, code, detail}: "cannot write scenario
+// file PATH: reason".
+Failure SaveScenarioFile(FileSystem& fileSystem, const std::string& path, const Scenario& s);
 
 // A floor path as a scenario file at the absolute `scenarioPath` stores it: relative to the
 // file's folder ('/' separated) when the two share a folder below the file-system root,

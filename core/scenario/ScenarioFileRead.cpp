@@ -384,9 +384,12 @@ class Validator {
   std::string m_error;
 };
 
-ScenarioRead Failed(std::string message) {
+// A text that is no scenario: `message` names it (`name`) first, as every reader's message does.
+ScenarioRead Failed(std::string_view name, std::string message) {
   ScenarioRead read;
-  read.error = std::move(message);
+  const std::string prefix = std::string(name) + ": ";
+  if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
+  read.failure = Failure{"", std::string(name), make_error_code(FailureCode::kInvalid), std::move(message)};
   return read;
 }
 
@@ -418,25 +421,25 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
   // Checked before anything is parsed or described: describing a value walks it recursively.
   if (std::size_t at = TooDeep(text); at != std::string_view::npos) {
     TextPosition position = PositionOfOffset(text, at);
-    return Failed(std::string(name) + ": invalid JSON at line " + std::to_string(position.line) + ", column " +
-                  std::to_string(position.column) + ": nested deeper than " + std::to_string(kMaxJsonNesting) +
-                  " levels");
+    return Failed(name, std::string(name) + ": invalid JSON at line " + std::to_string(position.line) + ", column " +
+                            std::to_string(position.column) + ": nested deeper than " +
+                            std::to_string(kMaxJsonNesting) + " levels");
   }
   KeyCollector keys;
   json::sax_parse(text, &keys);
   if (keys.failed && !keys.errorField.empty()) {
-    return Failed(std::string(name) + ": field " + keys.errorField + ": " + keys.errorNumber +
-                  " is not a finite number");
+    return Failed(
+        name, std::string(name) + ": field " + keys.errorField + ": " + keys.errorNumber + " is not a finite number");
   }
   if (keys.failed) {
     TextPosition at = PositionOfOffset(text, keys.errorOffset);
-    return Failed(std::string(name) + ": invalid JSON at line " + std::to_string(at.line) + ", column " +
-                  std::to_string(at.column) + ": " + keys.errorReason);
+    return Failed(name, std::string(name) + ": invalid JSON at line " + std::to_string(at.line) + ", column " +
+                            std::to_string(at.column) + ": " + keys.errorReason);
   }
   json document = json::parse(text, nullptr, false);
-  if (document.is_discarded()) return Failed(std::string(name) + ": invalid JSON");
+  if (document.is_discarded()) return Failed(name, std::string(name) + ": invalid JSON");
   if (!document.is_object())
-    return Failed(std::string(name) + ": a scenario must be a JSON object {...}, got " + Kind(document));
+    return Failed(name, std::string(name) + ": a scenario must be a JSON object {...}, got " + Kind(document));
 
   Validator check(name);
   ScenarioRead read;
@@ -446,7 +449,7 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
     for (const std::string& earlier : seen) {
       if (earlier == key) {
         check.Fail("field " + Quoted(key), "given more than once");
-        return Failed(check.Error());
+        return Failed(name, check.Error());
       }
     }
     seen.push_back(key);
@@ -479,9 +482,8 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
       check.Fail("unknown field " + Shown(json(key)), "the fields are " + known);
       good = false;
     }
-    if (!good) return Failed(check.Error());
+    if (!good) return Failed(name, check.Error());
   }
-  read.ok = true;
   return read;
 }
 
@@ -516,8 +518,9 @@ ScenarioRead ParseScenario(std::string_view text, std::string_view name) {
     if (encoding != text::Encoding::kUtf8) {
       std::size_t bad = 0;
       if (!text::Utf16ToUtf8(text, &converted, &bad)) {
-        return Failed(std::string(name) + ": " + text::EncodingName(encoding) + " text that breaks off or holds a " +
-                      "lone surrogate at byte " + std::to_string(bad) + " (save it again as UTF-8)");
+        return Failed(name, std::string(name) + ": " + text::EncodingName(encoding) +
+                                " text that breaks off or holds a " + "lone surrogate at byte " + std::to_string(bad) +
+                                " (save it again as UTF-8)");
       }
       text = converted;
     }
@@ -527,7 +530,7 @@ ScenarioRead ParseScenario(std::string_view text, std::string_view name) {
       const std::string where = " (line " + std::to_string(at.line) + ", column " + std::to_string(at.column) +
                                 "): not a text file, or a damaged one";
       if (encoding == text::Encoding::kUtf8) {
-        return Failed(std::string(name) + ": a NUL byte at offset " + std::to_string(nul) + where);
+        return Failed(name, std::string(name) + ": a NUL byte at offset " + std::to_string(nul) + where);
       }
       // Named by its place in the file: after the byte-order mark, two bytes for each UTF-16 code unit before
       // it (two units for a character beyond U+FFFF, four bytes of UTF-8).
@@ -536,19 +539,22 @@ ScenarioRead ParseScenario(std::string_view text, std::string_view name) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
       }
-      return Failed(std::string(name) + ": a NUL character (two zero bytes) at byte " + std::to_string(2 + 2 * units) +
-                    " of the " + text::EncodingName(encoding) + " text" + where);
+      return Failed(name, std::string(name) + ": a NUL character (two zero bytes) at byte " +
+                              std::to_string(2 + 2 * units) + " of the " + text::EncodingName(encoding) + " text" +
+                              where);
     }
     return Validate(text, name);
   } catch (const std::exception& e) {  // out of memory, or a library fault: still a message
-    return Failed(std::string(name) + ": cannot read the scenario: " + e.what());
+    return Failed(name, std::string(name) + ": cannot read the scenario: " + e.what());
   }
 }
 
 ScenarioRead ReadScenarioFile(FileSystem& fileSystem, const std::string& path) {
   FileContent content;
   if (Failure failed = ReadWholeFile(fileSystem, path, kMaxScenarioFileBytes, &content, kScenarioLimitOf)) {
-    return Failed("cannot read scenario file " + path + ": " + failed.Reason());
+    ScenarioRead read;
+    read.failure = Failure{"read scenario file", path, failed.code, failed.detail};
+    return read;
   }
   return ParseScenario(content.bytes, path);
 }
@@ -560,8 +566,8 @@ std::string ResolveFloorPath(const std::string& floor, const std::string& scenar
 OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path, FloorBytes floorBytes) {
   OpenedScenario opened;
   ScenarioRead read = ReadScenarioFile(fileSystem, path);
-  if (!read.ok) {
-    opened.error = std::move(read.error);
+  if (read.failure) {
+    opened.failure = std::move(read.failure);
     return opened;
   }
   opened.scenario = std::move(read.scenario);
@@ -569,11 +575,12 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
     opened.scenario.floor = ResolveFloorPath(opened.scenario.floor, paths::Absolute(path, fileSystem.Root()));
     opened.floor = LoadFloorFile(fileSystem, opened.scenario.floor, floorBytes);
     if (!opened.floor.read.ok) {
-      opened.error = "floor plan: " + opened.floor.read.error;
+      const std::error_code code =
+          opened.floor.failure ? opened.floor.failure.code : make_error_code(FailureCode::kNoFloor);
+      opened.failure = Failure{"", "floor plan", code, opened.floor.read.error};
       return opened;
     }
   }
-  opened.ok = true;
   return opened;
 }
 

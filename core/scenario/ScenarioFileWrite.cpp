@@ -67,13 +67,17 @@ bool Finite(const ExitDoor& e) {
   return std::isfinite(e.x) && std::isfinite(e.z) && std::isfinite(e.width) && std::isfinite(e.direction);
 }
 
+// A value that cannot be written so that it reads back.
+Failure NotWritable(std::string why) {
+  return Failure{"write", "the scenario", make_error_code(FailureCode::kNotWritable), std::move(why)};
+}
+
 template <class Entry>
-bool PointsText(const std::vector<Entry>& points, const char* field, std::string* text, std::string* error) {
+Failure PointsText(const std::vector<Entry>& points, const char* field, std::string* text) {
   std::string list;
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (!Finite(points[i])) {
-      *error = std::string("field \"") + field + "\"[" + std::to_string(i) + "] is not a finite number";
-      return false;
+      return NotWritable(std::string("field \"") + field + "\"[" + std::to_string(i) + "] is not a finite number");
     }
     // Groups fill many lines; one entry per line keeps them readable and diffable.
     list += std::string(i == 0 ? "" : ",") +
@@ -81,12 +85,12 @@ bool PointsText(const std::vector<Entry>& points, const char* field, std::string
   }
   if (points.size() > 2) list += std::string(kEol) + "  ";
   *text += std::string("  \"") + field + "\": [" + list + "]";
-  return true;
+  return Failure{};
 }
 
 }  // namespace
 
-bool ScenarioText(const Scenario& s, std::string* text, std::string* error) {
+Failure ScenarioText(const Scenario& s, std::string* text) {
   std::string out = std::string("{") + kEol;
   out += "  \"pairs\": " + std::to_string(s.pairs) + "," + kEol;
   out += "  \"adults\": " + std::to_string(s.adults) + "," + kEol;
@@ -99,41 +103,42 @@ bool ScenarioText(const Scenario& s, std::string* text, std::string* error) {
     try {
       floor = json(s.floor).dump();
     } catch (const std::exception&) {
-      *error = "the floor path " + s.floor + " is not valid UTF-8, which a scenario file cannot hold";
-      return false;
+      return NotWritable("the floor path " + s.floor + " is not valid UTF-8, which a scenario file cannot hold");
     }
     out += "  \"floor\": " + floor + "," + kEol;
   }
   if (s.maxWalk != 0.0) {
     if (!std::isfinite(s.maxWalk) || s.maxWalk < 0.0) {
-      *error = "the walking limit " + ShortestDoubleText(s.maxWalk) + " is not a distance a scenario file can hold";
-      return false;
+      return NotWritable("the walking limit " + ShortestDoubleText(s.maxWalk) +
+                         " is not a distance a scenario file can hold");
     }
     out += "  \"max_walk\": " + ShortestDoubleText(s.maxWalk) + "," + kEol;
   }
-  if (!PointsText(s.exits, "exits", &out, error)) return false;
+  if (Failure failed = PointsText(s.exits, "exits", &out)) return failed;
   out += std::string(",") + kEol;
-  if (!PointsText(s.groups, "groups", &out, error)) return false;
+  if (Failure failed = PointsText(s.groups, "groups", &out)) return failed;
   out += std::string(kEol) + "}" + kEol;
   *text = std::move(out);
-  return true;
+  return Failure{};
 }
 
-std::string SaveScenarioFile(FileSystem& fileSystem, const std::string& path, const Scenario& s) {
-  const std::string prefix = "cannot write scenario file " + path + ": ";
+Failure SaveScenarioFile(FileSystem& fileSystem, const std::string& path, const Scenario& s) {
+  auto failure = [&path](std::error_code code, std::string detail) {
+    return Failure{"write scenario file", path, code, std::move(detail)};
+  };
   Scenario stored = s;
   if (stored.hasFloor) stored.floor = FloorPathForFile(s.floor, paths::Absolute(path, fileSystem.Root()));
-  std::string text, error;
-  if (!ScenarioText(stored, &text, &error)) return prefix + error;
+  std::string text;
+  if (Failure failed = ScenarioText(stored, &text)) return failure(failed.code, failed.detail);
   // A file saved again keeps the permissions its owner gave it (a private scenario stays private);
   // a new one, or one that belongs to someone else, gets those of a new file. The folders above
   // may be reached through the user's own links; a link, a device or a FIFO at the name itself is
   // left as it is.
   std::unique_ptr<WritableFile> file;
-  if (std::error_code failed = fileSystem.OpenOutput(path, OutputOptions{}, &file)) return prefix + failed.message();
-  if (std::error_code failed = file->Append(text.data(), text.size())) return prefix + failed.message();
-  if (std::error_code failed = file->Close()) return prefix + failed.message();
-  return {};
+  if (std::error_code failed = fileSystem.OpenOutput(path, OutputOptions{}, &file)) return failure(failed, {});
+  if (std::error_code failed = file->Append(text.data(), text.size())) return failure(failed, {});
+  if (std::error_code failed = file->Close()) return failure(failed, {});
+  return Failure{};
 }
 
 }  // namespace egressa

@@ -23,19 +23,21 @@ std::string InstalledTemplateFolder(const std::string& programFolder) {
 #endif
 }
 
-std::error_code FindWorkPlace(FileSystem& workFolder, const std::string& programFolder, WorkPlace* place) {
+Failure FindWorkPlace(FileSystem& workFolder, const std::string& programFolder, WorkPlace* place) {
   *place = WorkPlace{};
   place->folder = workFolder.Root();
   place->templates = paths::Absolute(kTemplateFolder, place->folder);
   EntryInfo own;
-  if (std::error_code error = workFolder.Examine(kTemplateFolder, &own)) return error;
-  if (own.kind == EntryKind::kDirectory) return {};
+  if (std::error_code error = workFolder.Examine(kTemplateFolder, &own)) {
+    return Failure{"examine", place->templates, error, {}};
+  }
+  if (own.kind == EntryKind::kDirectory) return Failure{};
   // Without a program folder there is nowhere else to look: the work folder's own, missing.
   const std::string installed = InstalledTemplateFolder(programFolder);
-  if (installed.empty()) return {};
+  if (installed.empty()) return Failure{};
   place->templates = installed;
   place->installedTemplates = true;
-  return {};
+  return Failure{};
 }
 
 bool CanWriteIn(FileSystem& fileSystem) {
@@ -51,7 +53,7 @@ namespace {
 std::error_code PlaceOf(const std::string& folder, const std::string& programFolder, const FileSystemOpener& open,
                         WorkPlace* place, std::unique_ptr<FileSystem>* fileSystem) {
   if (std::error_code error = open(folder, fileSystem)) return error;
-  return FindWorkPlace(**fileSystem, programFolder, place);
+  return FindWorkPlace(**fileSystem, programFolder, place).code;
 }
 
 // Whether two absolute paths name the same folder by their text (letter case aside on Windows).

@@ -30,9 +30,9 @@ std::string InstalledTemplateFolder(const std::string& programFolder);
 
 // The work place for the work folder `workFolder` (the root of the file system): its own
 // template folder when it has one, else the installed one (which may be missing: see
-// CheckTemplates). An error when the work folder cannot be looked into; `place` then names the
-// work folder's own template folder.
-std::error_code FindWorkPlace(FileSystem& workFolder, const std::string& programFolder, WorkPlace* place);
+// CheckTemplates). A failure ({"examine", the template folder, code}) when the work folder cannot
+// be looked into; `place` then names the work folder's own template folder.
+Failure FindWorkPlace(FileSystem& workFolder, const std::string& programFolder, WorkPlace* place);
 
 // Whether a file can be made in the root of `fileSystem`: a temporary file is started there and
 // dropped at once (nothing is left behind).

@@ -42,9 +42,11 @@ bool DoorsInRange(const std::vector<ExitDoor>& exits) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   ScenarioRead read = ParseScenario(text, "fuzz.json");
-  if (!read.ok) {
-    Require(!read.error.empty(), "a rejection carries a message");
-    Require(read.error.find('\n') == std::string::npos, "the message is one line");
+  if (read.failure) {
+    const std::string message = Describe(read.failure);
+    Require(read.failure.code == FailureCode::kInvalid && !read.failure.detail.empty(),
+            "a rejection carries its code and a message");
+    Require(message.find('\n') == std::string::npos, "the message is one line");
     return 0;
   }
   const Scenario& s = read.scenario;

@@ -296,9 +296,8 @@ bool CEscapeDlg::BrowseFloor() {
 void CEscapeDlg::ChooseWorkFolder() {
   const std::optional<std::string> chosen = m_services.chooseFolder(this, m_document->Place().folder);
   if (!chosen || chosen->empty()) return;
-  std::string error;
-  if (!m_document->ChangeWorkFolder(*chosen, m_services.programFolder, &error)) {
-    m_services.showMessage(this, MessageKind::kError, error, std::string());
+  if (const Failure failed = m_document->ChangeWorkFolder(*chosen, m_services.programFolder)) {
+    m_services.showMessage(this, MessageKind::kError, Describe(failed), std::string());
     return;
   }
   ShowAll();
@@ -431,12 +430,10 @@ bool CEscapeDlg::MayDiscard() {
 }
 
 bool CEscapeDlg::SaveScenario(const std::string& path) {
-  std::string error;
-  bool readOnly = false;
-  if (!m_document->Save(path, &error, &readOnly)) {
-    m_services.showMessage(this, MessageKind::kError, error, std::string());
+  if (const Failure failed = m_document->Save(path)) {
+    m_services.showMessage(this, MessageKind::kError, Describe(failed), std::string());
     // A read-only file is kept: the file chooser offers another name at once.
-    return readOnly && AskAndSave(true);
+    return failed.code == FailureCode::kReadOnly && AskAndSave(true);
   }
   ShowScenario();
   return true;
@@ -474,17 +471,15 @@ void CEscapeDlg::NewScenario() {
   ShowAll();
 }
 
-bool CEscapeDlg::OpenScenario(const std::string& path, std::string* error) {
-  std::string failure;
+Failure CEscapeDlg::OpenScenario(const std::string& path) {
   // Everything is checked before anything on the screen changes.
-  if (!m_document->Open(path, &failure)) {
-    if (error != nullptr) *error = failure;
-    m_services.showMessage(this, MessageKind::kError, failure, std::string());
-    return false;
+  if (Failure failed = m_document->Open(path)) {
+    m_services.showMessage(this, MessageKind::kError, Describe(failed), std::string());
+    return failed;
   }
   m_counts->Show();
   ShowAll();
-  return true;
+  return Failure{};
 }
 
 // ---- commands and leaving ----

@@ -101,9 +101,9 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
   std::string HelpText() const;
 
   // Opens the scenario file at `path`: its counts, floor and placements replace what is shown.
-  // A bad file (or floor) is reported with the reader's message (also into `error`) and
+  // A bad file (or floor) is reported with the reader's message (and its failure returned) and
   // changes nothing. Does not ask about unsaved changes; the menus and Ctrl+O do.
-  bool OpenScenario(const std::string& path, std::string* error = nullptr);
+  Failure OpenScenario(const std::string& path);
   // Saves to `path` (the floor shown, relative to the file where it can be); reports failures.
   bool SaveScenario(const std::string& path);
   void Undo();

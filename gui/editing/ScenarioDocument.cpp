@@ -211,25 +211,20 @@ std::string ScenarioDocument::WorkNote() const {
   return problem + advice;
 }
 
-bool ScenarioDocument::ChangeWorkFolder(const std::string& chosen, const std::string& programFolder,
-                                        std::string* error) {
+Failure ScenarioDocument::ChangeWorkFolder(const std::string& chosen, const std::string& programFolder) {
   const std::string folder = Resolve(chosen);
   std::unique_ptr<FileSystem> fileSystem;
-  if (std::error_code failed = m_open(folder, &fileSystem)) {
-    *error = "cannot work in " + folder + ": " + failed.message();
-    return false;
-  }
+  if (std::error_code failed = m_open(folder, &fileSystem)) return Failure{"work in", folder, failed, {}};
   WorkPlace place;
-  if (std::error_code failed = FindWorkPlace(*fileSystem, programFolder, &place)) {
-    *error = "cannot work in " + folder + ": " + failed.message();
-    return false;
+  if (const Failure failed = FindWorkPlace(*fileSystem, programFolder, &place)) {
+    return Failure{"work in", folder, failed.code, failed.detail};
   }
   m_place = std::move(place);
   if (UserFloorPath().empty()) m_browse.directory = m_place.folder;
   RecheckTemplates();
   LoadFloor();
   m_status = "Working in " + m_place.folder;
-  return true;
+  return Failure{};
 }
 
 // ---- the floor ----
@@ -707,20 +702,16 @@ std::string ScenarioDocument::SuggestedScenarioPath() const {
   return m_path.empty() ? paths::ResolveAgainst(m_place.folder, "scenario.json") : m_path;
 }
 
-bool ScenarioDocument::Open(const std::string& given, std::string* error) {
+Failure ScenarioDocument::Open(const std::string& given) {
   const std::string path = Resolve(given);
   std::unique_ptr<FileSystem> fileSystem;
   if (std::error_code failed = m_open(m_place.folder, &fileSystem)) {
-    *error = "cannot read scenario file " + path + ": cannot open the work folder " + m_place.folder + ": " +
-             failed.message();
-    return false;
+    return Failure{"read scenario file", path, failed,
+                   "cannot open the work folder " + m_place.folder + ": " + failed.message()};
   }
   // Everything is checked before anything changes; the floor read for that is the floor shown.
   OpenedScenario opened = OpenScenarioFile(*fileSystem, path, FloorBytes::kDrop);
-  if (!opened.ok) {
-    *error = opened.error;
-    return false;
-  }
+  if (opened.failure) return std::move(opened.failure);
   m_scenario.Reset(std::move(opened.scenario));
   m_selected.reset();
   m_drag.reset();
@@ -730,17 +721,15 @@ bool ScenarioDocument::Open(const std::string& given, std::string* error) {
     m_browse = FloorFileRequest{paths::Parent(UserFloorPath()), paths::FileName(UserFloorPath())};
   m_status = "Opened " + path;
   Remember(path);
-  return true;
+  return Failure{};
 }
 
-bool ScenarioDocument::Save(const std::string& given, std::string* error, bool* readOnly) {
+Failure ScenarioDocument::Save(const std::string& given) {
   const std::string path = Resolve(given);
-  if (readOnly != nullptr) *readOnly = false;
   std::unique_ptr<FileSystem> fileSystem;
   if (std::error_code failed = m_open(m_place.folder, &fileSystem)) {
-    *error = "cannot write scenario file " + path + ": cannot open the work folder " + m_place.folder + ": " +
-             failed.message();
-    return false;
+    return Failure{"write scenario file", path, failed,
+                   "cannot open the work folder " + m_place.folder + ": " + failed.message()};
   }
   // A file its owner made read-only is kept as it is, even where the system would let the user
   // replace it (the folder can be written, or the user is an administrator).
@@ -748,19 +737,15 @@ bool ScenarioDocument::Save(const std::string& given, std::string* error, bool* 
   const bool locked = !fileSystem->Examine(path, &existing) && existing.kind == EntryKind::kRegularFile &&
                       (existing.permissions & 0222) == 0;
   if (locked) {
-    if (readOnly != nullptr) *readOnly = true;
-    *error = "cannot write scenario file " + path +
-             ": the file is read-only; it was left as it is. "
-             "Save the scenario under another name.";
-    return false;
+    return Failure{"write scenario file", path, make_error_code(FailureCode::kReadOnly),
+                   "the file is read-only; it was left as it is. Save the scenario under another name."};
   }
-  *error = SaveScenarioFile(*fileSystem, path, Current());
-  if (!error->empty()) return false;
+  if (Failure failed = SaveScenarioFile(*fileSystem, path, Current())) return failed;
   m_scenario.MarkSaved();
   m_path = path;
   m_status = "Saved to " + path;
   Remember(path);
-  return true;
+  return Failure{};
 }
 
 void ScenarioDocument::UseSettingsFolder(const std::string& folder) {

@@ -110,9 +110,9 @@ class ScenarioDocument {
   bool RecheckTemplates();
   // Works in the absolute folder `folder` from now on: its work place (FindWorkPlace, with the
   // installed templates found from `programFolder`), its default floor and templates. The
-  // scenario stays as it is; its path is kept. False with the reason when the folder cannot be
-  // opened (nothing changes then).
-  bool ChangeWorkFolder(const std::string& folder, const std::string& programFolder, std::string* error);
+  // scenario stays as it is; its path is kept. A failure ({"work in", folder, code}) when the
+  // folder cannot be opened or looked into (nothing changes then).
+  Failure ChangeWorkFolder(const std::string& folder, const std::string& programFolder);
   // `path` as the document takes it: absolute, a relative path below the work folder.
   std::string Resolve(const std::string& path) const;
 
@@ -266,12 +266,12 @@ class ScenarioDocument {
   // scenario.json in the work folder.
   std::string SuggestedScenarioPath() const;
   // Opens the scenario file at `path`: its counts, floor and placements replace the document's.
-  // False with the reader's message in `error` for a bad file (or floor); nothing changes then.
-  bool Open(const std::string& path, std::string* error);
+  // The reader's failure for a bad file (or floor, OpenScenarioFile); nothing changes then.
+  Failure Open(const std::string& path);
   // Saves to `path` (the floor shown, relative to the file where it can be). A file there that is
-  // read-only (no write permission; on Windows the read-only attribute) is left as it is: false,
-  // with `readOnly` set and an error that says to save under another name.
-  bool Save(const std::string& path, std::string* error, bool* readOnly = nullptr);
+  // read-only (no write permission; on Windows the read-only attribute) is left as it is: the
+  // failure's code is FailureCode::kReadOnly and it says to save under another name.
+  Failure Save(const std::string& path);
   // The recent files, newest first. With a settings folder (absolute; made when missing, with the
   // folders above it) the list is read from and kept in its file "recent-files" (RecentFiles.h:
   // no name can split there); without one it lasts as long as the document. A list that cannot be

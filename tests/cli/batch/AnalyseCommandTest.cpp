@@ -83,7 +83,7 @@ class AnalyseCommandTest : public ::testing::Test {
   FloorCheck CoreCheck(const std::string& path, double clearance = analysis::kDefaultClearance) const {
     std::unique_ptr<FileSystem> files = RealFileSystemAt(Start());
     OpenedScenario opened = OpenScenarioFile(*files, path);
-    EXPECT_TRUE(opened.ok) << opened.error;
+    EXPECT_FALSE(opened.failure) << Describe(opened.failure);
     const std::string floor =
         opened.scenario.hasFloor ? opened.scenario.floor : (work() / "unchanged" / "floor.xsi").string();
     FloorCheckOptions options;

@@ -27,7 +27,7 @@ TEST(ScenarioFile, ReadsEveryField) {
     "exits": [[12.3, -40.5], [-20, 33.25]],
     "groups": [[1.5, 2.5], [-10, 7], [30, -12.5]]
   })");
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_FALSE(read.failure) << Describe(read.failure);
   const Scenario& s = read.scenario;
   EXPECT_EQ(s.pairs, 5);
   EXPECT_EQ(s.adults, 3);
@@ -51,7 +51,7 @@ TEST(ScenarioFile, ReadsEveryField) {
 TEST(ScenarioFile, ReadsExitsAsDoorsOrAsPlainBars) {
   ScenarioRead read = ParseScenario(R"({"exits": [{"at": [12.5, -40], "width": 25, "direction": 90},
                                                   {"direction": -45.5, "at": [3, 4]}]})");
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_FALSE(read.failure) << Describe(read.failure);
   ASSERT_EQ(read.scenario.exits.size(), 2u);
   EXPECT_TRUE(SameExit(read.scenario.exits[0], ExitDoor(12.5f, -40.0f, 25.0f, 90.0f)));
   EXPECT_TRUE(SameExit(read.scenario.exits[1], ExitDoor(3.0f, 4.0f, kExitWidth, -45.5f)));  // the width is the bar's
@@ -59,14 +59,14 @@ TEST(ScenarioFile, ReadsExitsAsDoorsOrAsPlainBars) {
   // A door as wide as the bar and along x is the bar: the same scenario as [x, z].
   ScenarioRead door = ParseScenario(R"({"exits": [{"at": [1, 2], "width": 10, "direction": 0}]})");
   ScenarioRead bar = ParseScenario(R"({"exits": [[1, 2]]})");
-  ASSERT_TRUE(door.ok && bar.ok);
+  ASSERT_TRUE(!door.failure && !bar.failure);
   EXPECT_TRUE(door.scenario == bar.scenario);
   EXPECT_TRUE(bar.scenario.exits[0].IsPlainBar());
 }
 
 TEST(ScenarioFile, EmptyObjectGivesTheDefaults) {
   ScenarioRead read = ParseScenario("{}");
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_FALSE(read.failure) << Describe(read.failure);
   EXPECT_EQ(read.scenario.pairs, 0);
   EXPECT_EQ(read.scenario.adults, 0);
   EXPECT_EQ(read.scenario.children, 0);
@@ -85,7 +85,7 @@ TEST(ScenarioFile, AcceptsTheEdgesOfEveryRange) {
   ScenarioRead read = ParseScenario(R"({"pairs": 0, "adults": 99, "children": 99.0, "recording": "avi",
     "exits": [[3.4028235e38, -3.4028235e38], [1e-50, -0.0]], "groups": [)" +
                                     groups + "]}");
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_FALSE(read.failure) << Describe(read.failure);
   EXPECT_EQ(read.scenario.adults, 99);
   EXPECT_EQ(read.scenario.children, 99);  // a number with an integral value counts as an integer
   EXPECT_EQ(read.scenario.recording, Recording::kAVI);
@@ -98,7 +98,7 @@ TEST(ScenarioFile, AcceptsTheEdgesOfEveryRange) {
 // Zero written as "-0" is zero: a count and a seed of 0.
 TEST(ScenarioFile, MinusZeroIsZero) {
   const ScenarioRead read = ParseScenario(R"({"seed": -0, "pairs": -0, "adults": -0.0})");
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_FALSE(read.failure) << Describe(read.failure);
   EXPECT_EQ(read.scenario.seed, 0u);
   EXPECT_EQ(read.scenario.pairs, 0);
   EXPECT_EQ(read.scenario.adults, 0);
@@ -122,15 +122,17 @@ class BadScenarioTest : public ::testing::TestWithParam<BadScenario> {};
 TEST_P(BadScenarioTest, IsRejectedWithOneMessageNamingFieldAndReason) {
   const BadScenario& c = GetParam();
   ScenarioRead read = ParseScenario(c.text, "study.json");
-  ASSERT_FALSE(read.ok);
-  EXPECT_EQ(read.error.rfind("study.json: ", 0), 0u) << read.error;
+  ASSERT_TRUE(read.failure);
+  EXPECT_EQ(read.failure.code, FailureCode::kInvalid);
+  const std::string error = Describe(read.failure);
+  EXPECT_EQ(error.rfind("study.json: ", 0), 0u) << error;
   // One line, and nothing a terminal or a window would act on, whatever the file holds.
-  for (std::size_t i = 0; i < read.error.size(); ++i) {
-    const unsigned char byte = static_cast<unsigned char>(read.error[i]);
-    const bool c1 = byte == 0xC2 && i + 1 < read.error.size() && static_cast<unsigned char>(read.error[i + 1]) < 0xA0;
-    EXPECT_FALSE(byte < 0x20 || byte == 0x7F || c1) << "a control character at " << i << ": " << read.error;
+  for (std::size_t i = 0; i < error.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(error[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < error.size() && static_cast<unsigned char>(error[i + 1]) < 0xA0;
+    EXPECT_FALSE(byte < 0x20 || byte == 0x7F || c1) << "a control character at " << i << ": " << error;
   }
-  for (const std::string& part : c.mentions) EXPECT_NE(read.error.find(part), std::string::npos) << read.error;
+  for (const std::string& part : c.mentions) EXPECT_NE(error.find(part), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,15 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScenarioFile, ReportsTheFirstBadFieldInFileOrder) {
   ScenarioRead read = ParseScenario(R"({"pairs": 200, "adults": "x"})", "s.json");
-  ASSERT_FALSE(read.ok);
-  EXPECT_NE(read.error.find("\"pairs\""), std::string::npos) << read.error;
+  ASSERT_TRUE(read.failure);
+  EXPECT_NE(Describe(read.failure).find("\"pairs\""), std::string::npos) << Describe(read.failure);
 }
 
 TEST(ScenarioFile, ReadsAFile) {
   TempDir dir;
   WriteFile(dir.path() / "s.json", "\xEF\xBB\xBF{\"pairs\": 7}\n");  // a byte-order mark is allowed
   ScenarioRead read = ReadScenarioFile(*egressa::RealFileSystemAt(dir.str()), "s.json");
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_FALSE(read.failure) << Describe(read.failure);
   EXPECT_EQ(read.scenario.pairs, 7);
 }
 
@@ -263,7 +265,7 @@ TEST(ScenarioFile, ReadsUtf16TextOfEitherByteOrder) {
       bytes += little ? std::string{lo, hi} : std::string{hi, lo};
     }
     const ScenarioRead read = ParseScenario(bytes, "unicode.json");
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_FALSE(read.failure) << Describe(read.failure);
     EXPECT_EQ(read.scenario.pairs, 7);
     EXPECT_EQ(read.scenario.floor, "pl\xC3\xA4n.xsi");
   }
@@ -292,9 +294,9 @@ TEST(ScenarioFile, NamesAFileThatCannotBeRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScenarioRead read = ReadScenarioFile(*egressa::RealFileSystemAt(dir.str()), c.path);
-    ASSERT_FALSE(read.ok);
-    EXPECT_NE(read.error.find(c.path), std::string::npos) << read.error;
-    EXPECT_NE(read.error.find(c.mentions), std::string::npos) << read.error;
+    ASSERT_TRUE(read.failure);
+    EXPECT_NE(Describe(read.failure).find(c.path), std::string::npos) << Describe(read.failure);
+    EXPECT_NE(Describe(read.failure).find(c.mentions), std::string::npos) << Describe(read.failure);
   }
 }
 

@@ -36,13 +36,14 @@ using testing_support::WriteFile;
 
 Scenario Parsed(const std::string& text) {
   ScenarioRead read = ParseScenario(text, "written");
-  EXPECT_TRUE(read.ok) << read.error << "\n" << text;
+  EXPECT_FALSE(read.failure) << Describe(read.failure) << "\n" << text;
   return read.scenario;
 }
 
 std::string Text(const Scenario& s) {
-  std::string text, error;
-  EXPECT_TRUE(ScenarioText(s, &text, &error)) << error;
+  std::string text;
+  const Failure failed = ScenarioText(s, &text);
+  EXPECT_FALSE(failed) << Describe(failed);
   return text;
 }
 
@@ -53,7 +54,7 @@ TEST(ScenarioFileWrite, EveryExampleReadsBackAsTheSameScenario) {
     ++examples;
     SCOPED_TRACE(entry.path().filename().string());
     ScenarioRead read = ReadScenarioFile(*RealFileSystemAt(SourceDir().string()), entry.path().string());
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_FALSE(read.failure) << Describe(read.failure);
     const std::string text = Text(read.scenario);
     EXPECT_TRUE(Parsed(text) == read.scenario) << text;
     EXPECT_EQ(Text(Parsed(text)), text) << "writing what was read back changes nothing";
@@ -109,8 +110,8 @@ TEST(ScenarioFileWrite, DoorsAsObjectsAndPlainBarsAsBefore) {
   const Scenario back = Parsed(Text(s));
   EXPECT_TRUE(back == s);
   s.exits[0].width = NAN;
-  std::string text, error;
-  EXPECT_FALSE(ScenarioText(s, &text, &error));
+  std::string text;
+  const std::string error = ScenarioText(s, &text).Reason();
   EXPECT_NE(error.find("\"exits\"[0]"), std::string::npos) << error;
 }
 
@@ -126,7 +127,7 @@ TEST(ScenarioFileWrite, TheWalkingLimitOnlyWhenSet) {
             "  \"scatter\": \"square\",\r\n  \"seed\": 0,\r\n  \"max_walk\": 35.5,\r\n"
             "  \"exits\": [[12.3, -40.5]],\r\n  \"groups\": []\r\n}\r\n");
   ScenarioRead back = ParseScenario(Text(s));
-  ASSERT_TRUE(back.ok) << back.error;
+  ASSERT_FALSE(back.failure) << Describe(back.failure);
   EXPECT_EQ(back.scenario, s);
   s.maxWalk = 0.1 + 0.2;  // every bit kept
   back = ParseScenario(Text(s));
@@ -136,15 +137,15 @@ TEST(ScenarioFileWrite, TheWalkingLimitOnlyWhenSet) {
 TEST(ScenarioFileWrite, ValuesThatCannotReadBackAreRefused) {
   Scenario s;
   s.groups = {{1, 2}, {NAN, 0}};
-  std::string text = "unchanged", error;
-  EXPECT_FALSE(ScenarioText(s, &text, &error));
+  std::string text = "unchanged";
+  std::string error = ScenarioText(s, &text).Reason();
   EXPECT_NE(error.find("\"groups\"[1]"), std::string::npos) << error;
   EXPECT_EQ(text, "unchanged");
 
   s.groups.clear();
   s.hasFloor = true;
   s.floor = "plan\xff.xsi";
-  EXPECT_FALSE(ScenarioText(s, &text, &error));
+  error = ScenarioText(s, &text).Reason();
   EXPECT_NE(error.find("UTF-8"), std::string::npos) << error;
 }
 
@@ -199,12 +200,12 @@ TEST(ScenarioFileWrite, SaveStoresTheFloorRelativelyAndOpenResolvesIt) {
   s.floor = (temp.path() / "floors" / "square.xsi").string();
   s.exits = {{8, 0}};
   const std::string path = (temp.path() / "scenarios" / "study.json").string();
-  ASSERT_EQ(SaveScenarioFile(*RealFileSystemAt(temp.str()), path, s), "");
+  ASSERT_FALSE(SaveScenarioFile(*RealFileSystemAt(temp.str()), path, s));
   EXPECT_NE(ReadFile(path).find("\"floor\": \"../floors/square.xsi\""), std::string::npos) << ReadFile(path);
 
   // Opened through a file system rooted elsewhere: the floor is found from the file's own folder.
   OpenedScenario opened = OpenScenarioFile(*RealFileSystemAt((temp.path() / "floors").string()), path);
-  ASSERT_TRUE(opened.ok) << opened.error;
+  ASSERT_FALSE(opened.failure) << Describe(opened.failure);
   EXPECT_TRUE(opened.scenario == s);
   EXPECT_EQ(opened.floor.read.extent, 8.0f);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path() / "scenarios"), fs::directory_iterator()), 1)
@@ -229,12 +230,12 @@ TEST(ScenarioFileWrite, NamesBeyondAsciiSurviveSavingAndOpening) {
   s.hasFloor = true;
   s.floor = paths::Absolute(folder + "/" + floorName, temp.str());
   const std::string path = paths::Absolute(folder + "/pl\xC3\xA4nung.json", temp.str());
-  ASSERT_EQ(SaveScenarioFile(*disk, path, s), "");
+  ASSERT_FALSE(SaveScenarioFile(*disk, path, s));
   FileContent saved;
   ASSERT_FALSE(ReadWholeFile(*disk, path, 4096, &saved));
   EXPECT_NE(saved.bytes.find("\"floor\": \"" + floorName + "\""), std::string::npos) << saved.bytes;
   const OpenedScenario opened = OpenScenarioFile(*disk, path);
-  ASSERT_TRUE(opened.ok) << opened.error;
+  ASSERT_FALSE(opened.failure) << Describe(opened.failure);
   EXPECT_EQ(opened.scenario.floor, s.floor);
   EXPECT_EQ(opened.floor.read.extent, 8.0f);
 }
@@ -245,12 +246,14 @@ TEST(ScenarioFileWrite, OpenNamesTheFileOrTheFloorThatIsBad) {
   WriteFile(temp.path() / "lost.json", R"({"floor": "gone.xsi"})");
   const std::unique_ptr<FileSystem> disk = RealFileSystemAt(temp.str());
   OpenedScenario bad = OpenScenarioFile(*disk, (temp.path() / "bad.json").string());
-  EXPECT_FALSE(bad.ok);
-  EXPECT_EQ(bad.error, (temp.path() / "bad.json").string() + ": field \"adults\": 120 is out of range 0 to 99");
+  EXPECT_TRUE(bad.failure);
+  EXPECT_EQ(Describe(bad.failure),
+            (temp.path() / "bad.json").string() + ": field \"adults\": 120 is out of range 0 to 99");
   OpenedScenario lost = OpenScenarioFile(*disk, (temp.path() / "lost.json").string());
-  EXPECT_FALSE(lost.ok);
-  EXPECT_EQ(lost.error.rfind("floor plan: ", 0), 0u) << lost.error;
-  EXPECT_NE(lost.error.find((temp.path() / "gone.xsi").string()), std::string::npos) << lost.error;
+  EXPECT_TRUE(lost.failure);
+  EXPECT_EQ(Describe(lost.failure).rfind("floor plan: ", 0), 0u) << Describe(lost.failure);
+  EXPECT_NE(Describe(lost.failure).find((temp.path() / "gone.xsi").string()), std::string::npos)
+      << Describe(lost.failure);
 }
 
 // The real file system, except that opening `refusedOpen` is refused and reading `failedRead`
@@ -291,23 +294,23 @@ TEST(ScenarioFileWrite, OpenReadsTheFileAndItsFloorThroughTheFileSystem) {
   FailingReadsFileSystem failing(RealFileSystemAt(temp.str()));
   failing.failedRead = scenario;
   OpenedScenario opened = OpenScenarioFile(failing, scenario);
-  EXPECT_FALSE(opened.ok);
-  EXPECT_EQ(opened.error, "cannot read scenario file " + scenario + ": " + ioError);
+  EXPECT_TRUE(opened.failure);
+  EXPECT_EQ(Describe(opened.failure), "cannot read scenario file " + scenario + ": " + ioError);
 
   failing.failedRead = floor;
   opened = OpenScenarioFile(failing, scenario);
-  EXPECT_FALSE(opened.ok);
-  EXPECT_EQ(opened.error, "floor plan: cannot read " + floor + ": " + ioError);
+  EXPECT_TRUE(opened.failure);
+  EXPECT_EQ(Describe(opened.failure), "floor plan: cannot read " + floor + ": " + ioError);
 
   failing.failedRead.clear();
   failing.refusedOpen = floor;
   opened = OpenScenarioFile(failing, scenario);
-  EXPECT_FALSE(opened.ok);
-  EXPECT_EQ(opened.error, "floor plan: cannot open " + floor + ": " + denied);
+  EXPECT_TRUE(opened.failure);
+  EXPECT_EQ(Describe(opened.failure), "floor plan: cannot open " + floor + ": " + denied);
 
   failing.refusedOpen.clear();
   opened = OpenScenarioFile(failing, scenario);
-  ASSERT_TRUE(opened.ok) << opened.error;
+  ASSERT_FALSE(opened.failure) << Describe(opened.failure);
   EXPECT_EQ(opened.floor.read.extent, 8.0f);
 }
 
@@ -322,18 +325,19 @@ TEST(ScenarioFileWrite, AFailedSaveLeavesTheEarlierFileWhole) {
     SCOPED_TRACE("failing call " + std::to_string(failAt));
     WriteFile(path, "earlier");
     FaultyFileSystem faulty(temp.str(), failAt);
-    const std::string error = SaveScenarioFile(faulty, path.string(), s);
+    const std::string error = Describe(SaveScenarioFile(faulty, path.string(), s));
     EXPECT_EQ(error.rfind("cannot write scenario file " + path.string() + ": ", 0), 0u) << error;
     EXPECT_EQ(ReadFile(path), "earlier");
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
   }
   // A failed close is told.
   FaultyFileSystem noClose(temp.str(), 3);
-  EXPECT_EQ(SaveScenarioFile(noClose, path.string(), s).rfind("cannot write scenario file ", 0), 0u);
+  EXPECT_EQ(Describe(SaveScenarioFile(noClose, path.string(), s)).rfind("cannot write scenario file ", 0), 0u);
 
   const std::string nowhere = (temp.path() / "missing" / "s.json").string();
-  EXPECT_NE(SaveScenarioFile(*RealFileSystemAt(temp.str()), nowhere, s).find(testing_support::MissingFileReason()),
-            std::string::npos);
+  EXPECT_NE(
+      Describe(SaveScenarioFile(*RealFileSystemAt(temp.str()), nowhere, s)).find(testing_support::MissingFileReason()),
+      std::string::npos);
 }
 
 #ifndef _WIN32
@@ -346,14 +350,14 @@ TEST(ScenarioFileWrite, SavingKeepsTheOwnersPermissionsAndRefusesAReadOnlyFile) 
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   Scenario s;
   s.adults = 3;
-  ASSERT_EQ(SaveScenarioFile(*RealFileSystemAt(temp.str()), path.string(), s), "");
+  ASSERT_FALSE(SaveScenarioFile(*RealFileSystemAt(temp.str()), path.string(), s));
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   // Exactly: shared with the group, it stays so whatever the file-creation mask.
   ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
   const mode_t mask = ::umask(022);
-  const std::string shared = SaveScenarioFile(*RealFileSystemAt(temp.str()), path.string(), s);
+  const Failure shared = SaveScenarioFile(*RealFileSystemAt(temp.str()), path.string(), s);
   ::umask(mask);
-  ASSERT_EQ(shared, "");
+  ASSERT_FALSE(shared) << Describe(shared);
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0664u);
@@ -361,7 +365,7 @@ TEST(ScenarioFileWrite, SavingKeepsTheOwnersPermissionsAndRefusesAReadOnlyFile) 
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string before = ReadFile(path);
   s.adults = 4;
-  const std::string error = SaveScenarioFile(*RealFileSystemAt(temp.str()), path.string(), s);
+  const std::string error = Describe(SaveScenarioFile(*RealFileSystemAt(temp.str()), path.string(), s));
   EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
   EXPECT_EQ(ReadFile(path), before);
 }
@@ -375,8 +379,8 @@ TEST(ScenarioFileWrite, SavingFollowsTheUsersFolderLinksButLeavesALinkAtTheName)
   Scenario s;
   s.adults = 5;
   const std::unique_ptr<FileSystem> disk = RealFileSystemAt(temp.str());
-  ASSERT_EQ(SaveScenarioFile(*disk, (temp.path() / "studies" / "a.json").string(), s), "");
-  ASSERT_EQ(SaveScenarioFile(*disk, (temp.path() / "studies" / "." / "b.json").string(), s), "");
+  ASSERT_FALSE(SaveScenarioFile(*disk, (temp.path() / "studies" / "a.json").string(), s));
+  ASSERT_FALSE(SaveScenarioFile(*disk, (temp.path() / "studies" / "." / "b.json").string(), s));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp.path() / "real" / "a.json")));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp.path() / "real" / "b.json")));
 
@@ -384,7 +388,7 @@ TEST(ScenarioFileWrite, SavingFollowsTheUsersFolderLinksButLeavesALinkAtTheName)
   const std::string before = ReadFile(temp.path() / "real" / "a.json");
   s.adults = 6;
   const std::string path = (temp.path() / "linked.json").string();
-  EXPECT_EQ(SaveScenarioFile(*disk, path, s),
+  EXPECT_EQ(Describe(SaveScenarioFile(*disk, path, s)),
             "cannot write scenario file " + path + ": " + make_error_code(FileError::kLinkNotReplaced).message());
   EXPECT_TRUE(fs::is_symlink(path));
   EXPECT_EQ(ReadFile(temp.path() / "real" / "a.json"), before);
@@ -414,7 +418,7 @@ TEST_P(ParseCoordinateTest, ReadsAsTheFileReaderRounds) {
   if (c.ok) {
     EXPECT_EQ(value, c.value);
     ScenarioRead read = ParseScenario(std::string("{\"exits\": [[") + c.typed + ", 0]]}");
-    if (read.ok) {
+    if (!read.failure) {
       EXPECT_EQ(read.scenario.exits[0].x, value) << "the same number as in a file";
     }
   } else {

@@ -1062,7 +1062,7 @@ TEST_F(DialogTest, SaveAsTheAnswerSavesFirstAndAFailedSaveKeepsTheDialogOpen) {
   EXPECT_EQ(m_dlg->GetTitle(), "s.json - Rororudu Zerido Dororovado");
   std::unique_ptr<FileSystem> root = RealFileSystemAt(m_root.string());
   const ScenarioRead read = ReadScenarioFile(*root, (m_root / "s.json").string());
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_FALSE(read.failure) << Describe(read.failure);
   EXPECT_EQ(read.scenario.groups.size(), 1u);
 }
 

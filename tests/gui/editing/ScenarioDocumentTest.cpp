@@ -371,18 +371,18 @@ TEST_F(ScenarioDocumentTest, RelativePathsAreTakenBelowTheWorkFolderAndChoosersS
   Doc().ChooseBrowsedFloor((m_work / "plans" / "hall.xsi").string(), (m_root / "hall.dxf").string());
   EXPECT_EQ(Doc().Status(), "Floor hall.xsi made from hall.dxf and chosen");
 
-  std::string error;
-  ASSERT_TRUE(Doc().Save("study.json", &error)) << error;
+  Failure error;
+  ASSERT_FALSE(error = Doc().Save("study.json")) << Describe(error);
   EXPECT_EQ(Doc().Path(), (m_work / "study.json").string());
   EXPECT_EQ(Doc().SuggestedScenarioPath(), (m_work / "study.json").string());
   ScenarioDocument other(m_place, RefusingFileSystem::Opener(m_refuse), m_launcher);
-  ASSERT_TRUE(other.Open("study.json", &error)) << error;
+  ASSERT_FALSE(error = other.Open("study.json")) << Describe(error);
   EXPECT_EQ(other.BrowseStart().directory, (m_work / "plans").string()) << "the floor the scenario names";
 
   fs::create_directory(m_root / "second");
   testing_support::MakeWorkDir(m_root / "second");
   Doc().ChooseBasic();
-  ASSERT_TRUE(Doc().ChangeWorkFolder("../second", m_root.string(), &error)) << error;
+  ASSERT_FALSE(error = Doc().ChangeWorkFolder("../second", m_root.string())) << Describe(error);
   EXPECT_EQ(Doc().Place().folder, (m_root / "second").string());
 }
 
@@ -491,19 +491,19 @@ TEST_F(ScenarioDocumentTest, SavedAndOpenedAgainWithTheFloorRelativeToTheFile) {
 
   const std::string file = (m_root / "scenarios" / "study.json").string();
   fs::create_directory(m_root / "scenarios");
-  std::string error;
-  ASSERT_TRUE(Doc().Save(file, &error)) << error;
+  Failure error;
+  ASSERT_FALSE(error = Doc().Save(file)) << Describe(error);
   EXPECT_EQ(Doc().Path(), file);
   EXPECT_EQ(Doc().Status(), "Saved to " + file);
   EXPECT_FALSE(Doc().Modified());
   std::unique_ptr<FileSystem> root = RealFileSystemAt(m_root.string());
   const ScenarioRead read = ReadScenarioFile(*root, file);
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_FALSE(read.failure) << Describe(read.failure);
   EXPECT_EQ(read.scenario.floor, "../floors/square.xsi");
 
   // A second document opens it as it was made: counts, floor, placements bit for bit.
   ScenarioDocument other(m_place, OpenFileSystem, m_launcher);
-  ASSERT_TRUE(other.Open(file, &error)) << error;
+  ASSERT_FALSE(error = other.Open(file)) << Describe(error);
   EXPECT_TRUE(other.Current() == made);
   EXPECT_EQ(other.Choice(), ScenarioDocument::FloorChoice::kUserSelected);
   EXPECT_EQ(other.UserFloorPath(), square);
@@ -515,7 +515,7 @@ TEST_F(ScenarioDocumentTest, SavedAndOpenedAgainWithTheFloorRelativeToTheFile) {
 
   // Saved again unchanged: the same bytes.
   const std::string before = ReadFile(file);
-  ASSERT_TRUE(other.Save(file, &error)) << error;
+  ASSERT_FALSE(error = other.Save(file)) << Describe(error);
   EXPECT_EQ(ReadFile(file), before);
 }
 
@@ -523,8 +523,8 @@ TEST_F(ScenarioDocumentTest, AFileWithoutAFloorOpensWithTheDefaultFloor) {
   Doc().ChooseFloorFile(Square());
   const fs::path file = m_root / "plain.json";
   WriteFile(file, R"({"pairs": 2, "groups": [[1, 2]]})");
-  std::string error;
-  ASSERT_TRUE(Doc().Open(file.string(), &error)) << error;
+  Failure error;
+  ASSERT_FALSE(error = Doc().Open(file.string())) << Describe(error);
   EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kBasic);
   EXPECT_TRUE(Doc().Floor().isDefault);
   EXPECT_EQ(Doc().Current().pairs, 2);
@@ -548,12 +548,12 @@ TEST_P(BadScenarioFile, GetsTheReadersMessageAndChangesNothing) {
   const fs::path file = m_root / (std::string(GetParam().name) + ".json");
   if (GetParam().text != nullptr) WriteFile(file, GetParam().text);
 
-  std::string error;
-  EXPECT_FALSE(Doc().Open(file.string(), &error));
+  Failure error;
+  EXPECT_TRUE(error = Doc().Open(file.string()));
   // The message egressa-batch gives for the same file.
   std::unique_ptr<FileSystem> root = RealFileSystemAt(m_root.string());
-  EXPECT_EQ(error, OpenScenarioFile(*root, file.string()).error);
-  EXPECT_NE(error.find(InSystemWords(GetParam().says)), std::string::npos) << error;
+  EXPECT_EQ(Describe(error), Describe(OpenScenarioFile(*root, file.string()).failure));
+  EXPECT_NE(Describe(error).find(InSystemWords(GetParam().says)), std::string::npos) << Describe(error);
   EXPECT_TRUE(Doc().Current() == before);
   EXPECT_EQ(Doc().Choice(), ScenarioDocument::FloorChoice::kUserSelected);
   EXPECT_TRUE(Doc().Path().empty());
@@ -574,9 +574,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadScenarioFile,
 TEST_F(ScenarioDocumentTest, AFailedSaveSaysWhyAndTheScenarioStaysChanged) {
   Doc().Place(PlacementKind::kGroup, {5, 5});
   const std::string file = (m_root / "missing" / "s.json").string();
-  std::string error;
-  EXPECT_FALSE(Doc().Save(file, &error));
-  EXPECT_EQ(error.rfind("cannot write scenario file " + file, 0), 0u) << error;
+  Failure error;
+  EXPECT_TRUE(error = Doc().Save(file));
+  EXPECT_EQ(Describe(error).rfind("cannot write scenario file " + file, 0), 0u) << Describe(error);
   EXPECT_TRUE(Doc().Modified());
   EXPECT_TRUE(Doc().Path().empty());
 }
@@ -587,12 +587,12 @@ TEST_F(ScenarioDocumentTest, AReadOnlyFileIsLeftAsItIsAndTheErrorSaysSaveUnderAn
   fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   Doc().Place(PlacementKind::kGroup, {5, 5});
-  std::string error;
-  bool readOnly = false;
-  EXPECT_FALSE(Doc().Save(file.string(), &error, &readOnly));
-  EXPECT_TRUE(readOnly);
-  EXPECT_EQ(error, "cannot write scenario file " + file.string() +
-                       ": the file is read-only; it was left as it is. Save the scenario under another name.");
+  Failure error;
+  EXPECT_TRUE(error = Doc().Save(file.string()));
+  EXPECT_EQ(error.code, FailureCode::kReadOnly);
+  EXPECT_EQ(Describe(error),
+            "cannot write scenario file " + file.string() +
+                ": the file is read-only; it was left as it is. Save the scenario under another name.");
   EXPECT_EQ(testing_support::ReadFile(file), "{}\r\n");
   EXPECT_TRUE(Doc().Modified());
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
@@ -605,12 +605,12 @@ TEST_F(ScenarioDocumentTest, SavingAgainThroughAFolderLinkKeepsTheFilesPermissio
   fs::create_directory(m_root / "studies");
   fs::create_directory_symlink(m_root / "studies", m_root / "current");
   const std::string file = (m_root / "current" / "s.json").string();
-  std::string error;
-  ASSERT_TRUE(Doc().Save(file, &error)) << error;
+  Failure error;
+  ASSERT_FALSE(error = Doc().Save(file)) << Describe(error);
   fs::permissions(m_root / "studies" / "s.json", fs::perms::owner_read | fs::perms::owner_write);
-  ASSERT_TRUE(Doc().Open(file, &error)) << error;
+  ASSERT_FALSE(error = Doc().Open(file)) << Describe(error);
   Doc().Place(PlacementKind::kGroup, {5, 5});
-  ASSERT_TRUE(Doc().Save(Doc().Path(), &error)) << error;
+  ASSERT_FALSE(error = Doc().Save(Doc().Path())) << Describe(error);
   EXPECT_EQ(fs::status(m_root / "studies" / "s.json").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_FALSE(Doc().Modified());
@@ -685,12 +685,12 @@ TEST_F(ScenarioDocumentTest, ScatterAndSeedAreEditsAndANewScenarioDrawsAFreshSee
   Doc().SetCount(CountField::kAdults, 9);
   EXPECT_FALSE(Doc().Picture().scattered.empty());
   const std::string file = (m_root / "seeded.json").string();
-  std::string error;
-  ASSERT_TRUE(Doc().Save(file, &error)) << error;
+  Failure error;
+  ASSERT_FALSE(error = Doc().Save(file)) << Describe(error);
   EXPECT_NE(ReadFile(file).find("\"scatter\": \"floor\",\r\n  \"seed\": 123,"), std::string::npos) << ReadFile(file);
   Doc().New();
   EXPECT_EQ(Doc().Current().seed, 3u);
-  ASSERT_TRUE(Doc().Open(file, &error)) << error;
+  ASSERT_FALSE(error = Doc().Open(file)) << Describe(error);
   EXPECT_EQ(Doc().Current().seed, 123u);
   EXPECT_EQ(Doc().Current().scatter, Scatter::kFloor);
 }
@@ -712,15 +712,15 @@ TEST_F(ScenarioDocumentTest, EveryExampleOpenedWritesTheProjectEgressaBatchWrite
     fs::remove_all(batch / "bProj");
     std::unique_ptr<FileSystem> batchFolder = RealFileSystemAt(batch.string());
     const OpenedScenario opened = OpenScenarioFile(*batchFolder, example.string());
-    ASSERT_TRUE(opened.ok) << opened.error;
+    ASSERT_FALSE(opened.failure) << Describe(opened.failure);
     RecordingLauncher unused;
     ASSERT_TRUE(RunScenarioCommand(opened.scenario, opened.scenario.recording, batchPlace, *batchFolder, unused,
                                    AfterWriting::kStop)
                     .ProjectWritten());
 
     ScenarioDocument doc(m_place, OpenFileSystem, m_launcher);
-    std::string error;
-    ASSERT_TRUE(doc.Open(example.string(), &error)) << error;
+    Failure error;
+    ASSERT_FALSE(error = doc.Open(example.string())) << Describe(error);
     const CommandOutcome outcome = doc.Run(opened.scenario.recording);
     ASSERT_TRUE(outcome.ProjectWritten()) << doc.Explain(outcome).text;
     EXPECT_TRUE(doc.Explain(outcome).text.empty()) << doc.Explain(outcome).text;
@@ -753,8 +753,8 @@ TEST_F(ScenarioDocumentTest, EachActionReadsItsFloorOnce) {
                        m_launcher);
   WriteFile(m_root / "hall.xsi", testing_support::kSquareFloor);
   WriteFile(m_root / "s.json", R"({"pairs": 1, "floor": "hall.xsi", "groups": [[0, 0]]})");
-  std::string error;
-  ASSERT_TRUE(doc.Open((m_root / "s.json").string(), &error)) << error;
+  Failure error;
+  ASSERT_FALSE(error = doc.Open((m_root / "s.json").string())) << Describe(error);
   EXPECT_EQ(*opened, 1) << "opened";
   EXPECT_EQ(doc.Floor().read.extent, 8.0f);
   ASSERT_TRUE(doc.Run(Recording::kNone).ProjectWritten());
@@ -814,8 +814,8 @@ TEST_F(ScenarioDocumentTest, NewStartsAFreshUntitledScenario) {
   Doc().ChooseFloorFile(Square());
   Doc().Place(PlacementKind::kGroup, {1, 1});
   Doc().SetCount(CountField::kPairs, 9);
-  std::string error;
-  ASSERT_TRUE(Doc().Save((m_root / "s.json").string(), &error)) << error;
+  Failure error;
+  ASSERT_FALSE(error = Doc().Save((m_root / "s.json").string())) << Describe(error);
   EXPECT_EQ(Doc().DisplayName(), "s.json");
   Doc().New();
   EXPECT_EQ(Doc().DisplayName(), "untitled");
@@ -833,13 +833,13 @@ TEST_F(ScenarioDocumentTest, RecentFilesAreKeptNewestFirstInTheSettingsFolder) {
   fs::create_directory(m_root / "config");
   Doc().UseSettingsFolder(settings);
   EXPECT_TRUE(Doc().RecentFiles().empty());
-  std::string error;
+  Failure error;
   std::vector<std::string> saved;
   for (int i = 0; i < 10; ++i) {
     saved.push_back((m_root / ("s" + std::to_string(i) + ".json")).string());
-    ASSERT_TRUE(Doc().Save(saved.back(), &error)) << error;
+    ASSERT_FALSE(error = Doc().Save(saved.back())) << Describe(error);
   }
-  ASSERT_TRUE(Doc().Open(saved[3], &error)) << error;
+  ASSERT_FALSE(error = Doc().Open(saved[3])) << Describe(error);
   const std::vector<std::string> expected = {saved[3], saved[9], saved[8], saved[7],
                                              saved[6], saved[5], saved[4], saved[2]};
   EXPECT_EQ(Doc().RecentFiles(), expected) << "each once, at most 8";
@@ -853,7 +853,7 @@ TEST_F(ScenarioDocumentTest, RecentFilesAreKeptNewestFirstInTheSettingsFolder) {
   const std::string fresh = (m_root / "home" / ".config" / "egressa").string();
   ScenarioDocument first(m_place, OpenFileSystem, m_launcher);
   first.UseSettingsFolder(fresh);
-  ASSERT_TRUE(first.Save(saved[0], &error)) << error;
+  ASSERT_FALSE(error = first.Save(saved[0])) << Describe(error);
   EXPECT_EQ(first.Status(), "Saved to " + saved[0]);
   ScenarioDocument again(m_place, OpenFileSystem, m_launcher);
   again.UseSettingsFolder(fresh);
@@ -864,7 +864,7 @@ TEST_F(ScenarioDocumentTest, RecentFilesAreKeptNewestFirstInTheSettingsFolder) {
   const std::string blocked = (m_root / "blocked" / "egressa").string();
   ScenarioDocument forgetful(m_place, OpenFileSystem, m_launcher);
   forgetful.UseSettingsFolder(blocked);
-  ASSERT_TRUE(forgetful.Save(saved[0], &error)) << error;
+  ASSERT_FALSE(error = forgetful.Save(saved[0])) << Describe(error);
   EXPECT_EQ(forgetful.RecentFiles(), (std::vector<std::string>{saved[0]})) << "kept for this run all the same";
   EXPECT_EQ(
       forgetful.Status().rfind("Saved to " + saved[0] + " (the list of recent files could not be kept: cannot ", 0), 0u)
@@ -1010,10 +1010,11 @@ TEST_F(ScenarioDocumentTest, WithoutTemplatesNothingCanRunUntilAWorkFolderWithTh
   EXPECT_FALSE(doc.Run(Recording::kNone).ProjectWritten());
 
   // Another folder: its templates and default floor; the scenario stays.
-  std::string error;
-  EXPECT_FALSE(doc.ChangeWorkFolder((m_root / "nowhere").string(), m_root.string(), &error));
-  EXPECT_NE(error.find("cannot work in " + (m_root / "nowhere").string()), std::string::npos) << error;
-  ASSERT_TRUE(doc.ChangeWorkFolder(m_work.string(), m_root.string(), &error)) << error;
+  Failure error;
+  EXPECT_TRUE(error = doc.ChangeWorkFolder((m_root / "nowhere").string(), m_root.string()));
+  EXPECT_NE(Describe(error).find("cannot work in " + (m_root / "nowhere").string()), std::string::npos)
+      << Describe(error);
+  ASSERT_FALSE(error = doc.ChangeWorkFolder(m_work.string(), m_root.string())) << Describe(error);
   EXPECT_EQ(doc.Place().folder, m_work.string());
   EXPECT_TRUE(doc.CanRun());
   EXPECT_EQ(doc.WorkNote(), "");

@@ -41,8 +41,8 @@ TEST_F(ScenarioWalksTest, TheDialogAndEgressaBatchGiveTheSameFigures) {
   for (const char* name : {"scatter-on-floor.json", "create-xsi.json", "two-exits-many-groups.json"}) {
     SCOPED_TRACE(name);
     const std::string example = (testing_support::SourceDir() / "examples" / name).string();
-    std::string error;
-    ASSERT_TRUE(m_doc->Open(example, &error)) << error;
+    Failure error;
+    ASSERT_FALSE(error = m_doc->Open(example)) << Describe(error);
     std::ostringstream out, err;
     BatchEnvironment environment;
     environment.startFolder = m_work.string();
