@@ -424,10 +424,12 @@ bool Work::Thin(const GEOSGeometry* face) {
   GEOSLength_r(*m_geos, face, &length);
   // A polygon's inscribed circle is at most twice its area over its perimeter in radius.
   if (length > 0 && 4 * Area(face) / length < least) return true;
-  Geometry circle = Own(GEOSMaximumInscribedCircle_r(*m_geos, face, least / 16));
-  double radius = 0;
-  if (circle == nullptr || GEOSGeomGetLength_r(*m_geos, circle.get(), &radius) != 1) return false;
-  return 2 * radius < least;
+  // A face is too narrow when no point of it lies half the passage from its edges: eroded by that, nothing is
+  // left. The erosion costs n log n in the face's vertices whatever its size; an inscribed circle searched to a
+  // fixed tolerance costs the square of size over tolerance, unbounded on a large face of a fine drawing.
+  Geometry eroded = Own(GEOSBuffer_r(*m_geos, face, -least / 2, 4));
+  if (eroded == nullptr) return false;
+  return GEOSisEmpty_r(*m_geos, eroded.get()) == 1;
 }
 
 // For each face, how deep it lies in faces that it fills a hole of exactly: 0 for a face that fills no hole.
