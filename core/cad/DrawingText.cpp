@@ -10,25 +10,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void Append(std::string& out, char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The code point at `at` of valid UTF-8 text, advancing `at` past it.
 char32_t Next(std::string_view s, std::size_t& at) {
   const auto b = static_cast<unsigned char>(s[at]);
@@ -79,16 +60,17 @@ std::string Unescape(std::string_view s) {
         if (c >= 0xD800 && c <= 0xDBFF && EscapeAt(s, i, 'U')) {
           const long low = Hex4(s, i + 3);
           if (low >= 0xDC00 && low <= 0xDFFF) {
-            Append(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00));
+            text::AppendUtf8(
+                out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00));
             i += 7;
             continue;
           }
         }
-        Append(out, static_cast<char32_t>(c));
+        text::AppendUtf8(out, static_cast<char32_t>(c));
         continue;
       }
     } else if (EscapeAt(s, i, 'M') && i + 3 < s.size() && s[i + 3] >= '0' && s[i + 3] <= '9' && Hex4(s, i + 4) >= 0) {
-      Append(out, kReplacement);
+      text::AppendUtf8(out, kReplacement);
       i += 8;
       continue;
     }
@@ -138,7 +120,7 @@ std::string DrawingTextDecoder::Decode(std::string_view raw) const {
     if (b < 0x80) {
       out += c;
     } else {
-      Append(out, m_table->upper[b - 0x80]);
+      text::AppendUtf8(out, m_table->upper[b - 0x80]);
     }
   }
   return Unescape(out);
@@ -228,7 +210,7 @@ std::string PlainText(std::string_view s) {
       } else if (code >= '0' && code <= '9' && i + 4 < s.size() && s[i + 3] >= '0' && s[i + 3] <= '9' &&
                  s[i + 4] >= '0' && s[i + 4] <= '9') {
         const int value = (code - '0') * 100 + (s[i + 3] - '0') * 10 + (s[i + 4] - '0');
-        Append(out, value >= 32 && value < 127 ? static_cast<char32_t>(value) : kReplacement);
+        text::AppendUtf8(out, value >= 32 && value < 127 ? static_cast<char32_t>(value) : kReplacement);
         i += 5;
         continue;
       } else {
@@ -255,7 +237,7 @@ std::string FoldedName(std::string_view name) {
   const std::string valid = text::ValidUtf8(name);
   std::string out;
   out.reserve(valid.size());
-  for (std::size_t at = 0; at < valid.size();) Append(out, Fold(Next(valid, at)));
+  for (std::size_t at = 0; at < valid.size();) text::AppendUtf8(out, Fold(Next(valid, at)));
   return out;
 }
 

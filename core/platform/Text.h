@@ -28,4 +28,7 @@ bool Utf16ToUtf8(std::string_view bytes, std::string* utf8, std::size_t* badOffs
 // shown in a window or a console.
 std::string ValidUtf8(std::string_view bytes);
 
+// Appends code point `c` to `out` in UTF-8; a surrogate or a value beyond U+10FFFF is appended as U+FFFD.
+void AppendUtf8(std::string& out, char32_t c);
+
 }  // namespace egressa::text
