@@ -32,6 +32,20 @@ namespace egressa {
 namespace {
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+
+// Writes all `size` bytes, through short writes and interrupted calls.
+std::error_code WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return {};
+}
 std::error_code Errno(int error) { return std::error_code(error, std::generic_category()); }
 
 // An owned descriptor.
@@ -275,16 +289,7 @@ class PosixWritableFile final : public WritableFile {
   }
   std::error_code Append(const char* data, std::size_t size) override {
     if (m_file.get() < 0) return std::make_error_code(std::errc::bad_file_descriptor);
-    while (size > 0) {
-      ssize_t n = ::write(m_file.get(), data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return LastError();
-      }
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return {};
+    return WriteAll(m_file.get(), data, size);
   }
   std::error_code Close() override {
     if (m_file.get() < 0) return std::make_error_code(std::errc::bad_file_descriptor);
@@ -333,16 +338,7 @@ class PosixThroughFile final : public WritableFile {
   explicit PosixThroughFile(Fd file) : m_file(std::move(file)) {}
   std::error_code Append(const char* data, std::size_t size) override {
     if (m_file.get() < 0) return std::make_error_code(std::errc::bad_file_descriptor);
-    while (size > 0) {
-      ssize_t n = ::write(m_file.get(), data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return LastError();
-      }
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return {};
+    return WriteAll(m_file.get(), data, size);
   }
   std::error_code Close() override {
     if (m_file.get() < 0) return std::make_error_code(std::errc::bad_file_descriptor);

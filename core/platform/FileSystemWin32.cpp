@@ -38,6 +38,19 @@ namespace {
 // One ReadFile/WriteFile call moves at most this much (their sizes are 32-bit).
 constexpr std::size_t kMaxCall = 1u << 30;
 
+// Writes all `size` bytes in calls of at most kMaxCall.
+std::error_code WriteAll(HANDLE file, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD wrote = 0;
+    const DWORD ask = static_cast<DWORD>(size < kMaxCall ? size : kMaxCall);
+    if (!WriteFile(file, data, ask, &wrote, nullptr)) return win32::LastError();
+    if (wrote == 0) return win32::Win32Error(ERROR_WRITE_FAULT);
+    data += wrote;
+    size -= wrote;
+  }
+  return {};
+}
+
 // An owned handle.
 class Handle {
  public:
@@ -286,15 +299,7 @@ class Win32WritableFile final : public WritableFile {
   }
   std::error_code Append(const char* data, std::size_t size) override {
     if (!m_file.valid()) return win32::Win32Error(ERROR_INVALID_HANDLE);
-    while (size > 0) {
-      DWORD wrote = 0;
-      const DWORD ask = static_cast<DWORD>(size < kMaxCall ? size : kMaxCall);
-      if (!WriteFile(m_file.get(), data, ask, &wrote, nullptr)) return win32::LastError();
-      if (wrote == 0) return win32::Win32Error(ERROR_WRITE_FAULT);
-      data += wrote;
-      size -= wrote;
-    }
-    return {};
+    return WriteAll(m_file.get(), data, size);
   }
   std::error_code Close() override {
     if (!m_file.valid()) return win32::Win32Error(ERROR_INVALID_HANDLE);
@@ -334,15 +339,7 @@ class Win32ThroughFile final : public WritableFile {
   explicit Win32ThroughFile(Handle file) : m_file(std::move(file)) {}
   std::error_code Append(const char* data, std::size_t size) override {
     if (!m_file.valid()) return win32::Win32Error(ERROR_INVALID_HANDLE);
-    while (size > 0) {
-      DWORD wrote = 0;
-      const DWORD ask = static_cast<DWORD>(size < kMaxCall ? size : kMaxCall);
-      if (!WriteFile(m_file.get(), data, ask, &wrote, nullptr)) return win32::LastError();
-      if (wrote == 0) return win32::Win32Error(ERROR_WRITE_FAULT);
-      data += wrote;
-      size -= wrote;
-    }
-    return {};
+    return WriteAll(m_file.get(), data, size);
   }
   std::error_code Close() override {
     if (!m_file.valid()) return win32::Win32Error(ERROR_INVALID_HANDLE);
