@@ -665,7 +665,7 @@ ScenarioWalks& ScenarioDocument::Walks() {
   FloorCheckOptions options;
   options.userSelected = Choice() == FloorChoice::kUserSelected;
   options.showingDefaultFloor = m_floor.isDefault;
-  m_walks.Update(Current(), m_floor.read, options);
+  m_walks.Update(Current(), m_floor.read, options, m_floor.index.get());
   return m_walks;
 }
 

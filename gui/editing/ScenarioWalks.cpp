@@ -33,13 +33,14 @@ WorldPosition Position(const analysis::Point& p) { return {static_cast<float>(p.
 
 }  // namespace
 
-void ScenarioWalks::Update(const Scenario& scenario, const FloorRead& floor, const FloorCheckOptions& options) {
+void ScenarioWalks::Update(const Scenario& scenario, const FloorRead& floor, const FloorCheckOptions& options,
+                           const OutlineIndex* index) {
   const std::vector<FloorEdge> outline = OutlineEdges(floor);
   if (m_checked && scenario == m_scenario && SameOptions(options, m_options) && SameOutline(outline, m_outline) &&
       floor.warnings == m_floorWarnings) {
     return;
   }
-  m_check = CheckOnFloor(scenario, floor, options, &m_analyser);
+  m_check = CheckOnFloor(scenario, floor, options, &m_analyser, index);
   m_checked = true;
   m_scenario = scenario;
   m_options = options;

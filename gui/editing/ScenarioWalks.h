@@ -14,6 +14,7 @@
 
 #include "analysis/ScenarioAnalysis.h"
 #include "floorplan/FloorReader.h"
+#include "floorplan/OutlineIndex.h"
 #include "model/Scenario.h"
 #include "scenario/FloorCheck.h"
 
@@ -21,8 +22,10 @@ namespace egressa {
 
 class ScenarioWalks {
  public:
-  // Brings the check up to date with `scenario` on `floor`.
-  void Update(const Scenario& scenario, const FloorRead& floor, const FloorCheckOptions& options);
+  // Brings the check up to date with `scenario` on `floor`; `index` is the index of the floor's outline when the
+  // caller keeps one (OutlineIndex.h: the scattered people and the checks ask it), else one is made each time.
+  void Update(const Scenario& scenario, const FloorRead& floor, const FloorCheckOptions& options,
+              const OutlineIndex* index = nullptr);
 
   const FloorCheck& Check() const { return m_check; }
   const analysis::ScenarioAnalysis& Walking() const { return m_check.walking; }
