@@ -235,11 +235,9 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
 
   // 5. The simulator, only when asked.
   if (line.startSimulator) {
-    const LaunchResult& launch = outcome.launch;
-    if (!launch.started) {
-      err << kProgram
-          << ": cannot start the simulator: " << (launch.error.empty() ? std::string("unknown reason") : launch.error)
-          << " (the project stays in " << outcome.projectFolder << ")\n";
+    if (const Failure& launch = outcome.launch) {
+      err << kProgram << ": cannot start the simulator: " << Describe(launch) << " (the project stays in "
+          << outcome.projectFolder << ")\n";
       return 1;
     }
     out << "Simulator started in " << paths::Parent(outcome.projectFolder) << "\n";

@@ -47,8 +47,8 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   // 2. The templates: without every one no complete project can be written.
   outcome.templates = CheckTemplates(workFolder, place);
   if (!outcome.templates.complete) {
-    outcome.status = outcome.templates.failed ? CommandStatus::kCheckFailed : CommandStatus::kTemplatesMissing;
-    if (outcome.templates.failed) outcome.failures.push_back(outcome.templates.failure);
+    outcome.status = outcome.templates.failure ? CommandStatus::kCheckFailed : CommandStatus::kTemplatesMissing;
+    if (outcome.templates.failure) outcome.failures.push_back(outcome.templates.failure);
     return outcome;
   }
 

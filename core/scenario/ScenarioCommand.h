@@ -83,7 +83,7 @@ struct CommandOutcome {
   TemplateCheck templates;             // kTemplatesMissing, kCheckFailed: what the template check found
   std::string projectFolder;           // the project's folder, absolute (where it was written, or would be)
   bool startAttempted = false;         // the simulator start was asked for and tried
-  LaunchResult launch;                 // when startAttempted
+  Failure launch;                      // when startAttempted: why the simulator did not start; none: started
 
   bool ProjectWritten() const { return status == CommandStatus::kWritten; }
 };

@@ -29,16 +29,16 @@ namespace {
 
 class WineLauncher final : public SimulatorLauncher {
  public:
-  LaunchResult Start(const std::string& workDir) override {
+  Failure Start(const std::string& workDir) override {
     // Checked first so a missing work directory is not reported as a missing `wine`:
     // the spawn reports both as the same error number.
     if (!workDir.empty()) {
       struct stat info {};
       if (stat(workDir.c_str(), &info) != 0) {
-        return {false, "cannot enter work directory " + workDir + ": " + std::strerror(errno)};
+        return Failure{"enter work directory", workDir, std::error_code(errno, std::system_category()), {}};
       }
       if (!S_ISDIR(info.st_mode)) {
-        return {false, "cannot enter work directory " + workDir + ": " + std::strerror(ENOTDIR)};
+        return Failure{"enter work directory", workDir, std::error_code(ENOTDIR, std::system_category()), {}};
       }
     }
 
@@ -56,14 +56,14 @@ class WineLauncher final : public SimulatorLauncher {
     const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-      return {false, "cannot start wine: " + std::string(std::strerror(rc))};
+      return Failure{"start", "wine", std::error_code(rc, std::system_category()), {}};
     }
     std::thread([pid] {
       int status = 0;
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
     }).detach();
-    return {true, {}};
+    return Failure{};
   }
 };
 

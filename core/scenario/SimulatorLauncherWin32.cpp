@@ -18,7 +18,7 @@ namespace {
 
 class WindowsLauncher final : public SimulatorLauncher {
  public:
-  LaunchResult Start(const std::string& workDir) override {
+  Failure Start(const std::string& workDir) override {
     // Checked first so a missing work directory is not reported as a fault of the simulator:
     // CreateProcessW answers both with the same kind of error.
     std::wstring directory;
@@ -30,10 +30,10 @@ class WindowsLauncher final : public SimulatorLauncher {
       const std::wstring full = win32::ApiPath(workDir);
       const DWORD attributes = GetFileAttributesW(full.c_str());
       if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return {false, "cannot enter work directory " + workDir + ": " + win32::SystemReason(GetLastError())};
+        return Failure{"enter work directory", workDir, win32::LastError(), {}};
       }
       if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return {false, "cannot enter work directory " + workDir + ": " + win32::SystemReason(ERROR_DIRECTORY)};
+        return Failure{"enter work directory", workDir, win32::Win32Error(ERROR_DIRECTORY), {}};
       }
       // A program's current folder must be shorter than MAX_PATH: a longer work folder is given
       // in its short (8.3) form, when the volume keeps one.
@@ -49,9 +49,8 @@ class WindowsLauncher final : public SimulatorLauncher {
           }
         }
         if (length == 0 || length >= MAX_PATH || shortForm.size() >= MAX_PATH - 1) {
-          return {false, "cannot start the simulator in " + workDir +
-                             ": Windows cannot start a program in a folder "
-                             "whose path is longer than " +
+          return Failure{"start the simulator in", workDir, std::make_error_code(std::errc::filename_too_long),
+                         "Windows cannot start a program in a folder whose path is longer than " +
                              std::to_string(MAX_PATH - 2) +
                              " characters and that has no short name; move the work folder higher up"};
         }
@@ -67,11 +66,11 @@ class WindowsLauncher final : public SimulatorLauncher {
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         directory.empty() ? nullptr : directory.c_str(), &startup, &process)) {
-      return {false, std::string("cannot start ") + kSimulatorPath + ": " + win32::SystemReason(GetLastError())};
+      return Failure{"start", kSimulatorPath, win32::LastError(), {}};
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return {true, {}};
+    return Failure{};
   }
 };
 

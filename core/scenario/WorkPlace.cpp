@@ -117,7 +117,6 @@ std::string DefaultFloorPath(const WorkPlace& place) {
 TemplateCheck CheckTemplates(FileSystem& fileSystem, const WorkPlace& place) {
   TemplateCheck check;
   auto failed = [&check](const std::string& path, std::error_code error) {
-    check.failed = true;
     check.failure = Failure{"examine", path, error, {}};
     check.message = "The template folder could not be checked, so nothing was written: " + Describe(check.failure);
     return check;

@@ -56,8 +56,7 @@ std::string DefaultFloorPath(const WorkPlace& place);
 struct TemplateCheck {
   bool complete = false;
   std::string message;
-  bool failed = false;  // a look into the folder failed: see failure
-  Failure failure;
+  Failure failure;  // a look into the folder failed
 };
 TemplateCheck CheckTemplates(FileSystem& fileSystem, const WorkPlace& place);
 

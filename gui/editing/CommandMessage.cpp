@@ -30,9 +30,9 @@ UserMessage ExplainCommand(const CommandOutcome& outcome, const WorkPlace& place
   const std::string& project = outcome.projectFolder;
   switch (outcome.status) {
     case CommandStatus::kWritten:
-      if (!outcome.startAttempted || outcome.launch.started) return message;
+      if (!outcome.startAttempted || !outcome.launch) return message;
       message.text = "The project was written to " + project +
-                     ", but the simulator could not be started: " + outcome.launch.error +
+                     ", but the simulator could not be started: " + Describe(outcome.launch) +
                      ". Once the cause is mended, the simulator can be started in " + place.folder +
                      " by hand; the project stays as written.";
       return message;

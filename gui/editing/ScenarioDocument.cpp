@@ -184,7 +184,7 @@ bool ScenarioDocument::RecheckTemplates() {
     if (!check.complete) problem = check.message;
     EntryInfo folder;
     m_templateFolderMissing =
-        !check.failed && (fileSystem->Examine(m_place.templates, &folder) || folder.kind != EntryKind::kDirectory);
+        !check.failure && (fileSystem->Examine(m_place.templates, &folder) || folder.kind != EntryKind::kDirectory);
   }
   const bool changed = moved || problem.empty() != m_templatesProblem.empty();
   m_templatesProblem = std::move(problem);

@@ -14,11 +14,11 @@ namespace egressa {
 
 class RecordingLauncher : public SimulatorLauncher {
  public:
-  LaunchResult Start(const std::string& workDir) override {
+  Failure Start(const std::string& workDir) override {
     starts.push_back(workDir);
     return result;
   }
-  LaunchResult result{true, {}};
+  Failure result;  // none: started
   std::vector<std::string> starts;
 };
 

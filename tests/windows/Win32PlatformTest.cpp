@@ -210,15 +210,15 @@ TEST(Win32FileSystem, CopiesOfReadOnlyTemplatesStayWritable) {
 TEST(SimulatorStart, MissingWorkDirectoryIsNamedWithTheSystemReason) {
   TempDir dir;
   const std::string missing = dir.str() + "\\gone";
-  const LaunchResult result = SystemSimulatorLauncher().Start(missing);
-  EXPECT_FALSE(result.started);
-  EXPECT_EQ(result.error, "cannot enter work directory " + missing + ": " + testing_support::MissingFileReason());
+  const Failure result = SystemSimulatorLauncher().Start(missing);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(Describe(result), "cannot enter work directory " + missing + ": " + testing_support::MissingFileReason());
 
   testing_support::WriteFile(dir.path() / "file", "x");
-  const LaunchResult notDirectory = SystemSimulatorLauncher().Start(dir.str() + "\\file");
-  EXPECT_FALSE(notDirectory.started);
-  EXPECT_EQ(notDirectory.error.rfind("cannot enter work directory " + dir.str() + "\\file: ", 0), 0u)
-      << notDirectory.error;
+  const Failure notDirectory = SystemSimulatorLauncher().Start(dir.str() + "\\file");
+  EXPECT_TRUE(notDirectory);
+  EXPECT_EQ(Describe(notDirectory).rfind("cannot enter work directory " + dir.str() + "\\file: ", 0), 0u)
+      << Describe(notDirectory);
 }
 
 }  // namespace

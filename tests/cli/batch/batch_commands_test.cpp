@@ -427,7 +427,7 @@ TEST_F(BatchCommandsTest, StartsTheSimulatorOnlyWhenAsked) {
 
 TEST_F(BatchCommandsTest, SimulatorThatCannotStartExitsOneAndKeepsTheProject) {
   RecordingLauncher launcher;
-  launcher.result = {false, "cannot start wine: No such file or directory"};
+  launcher.result = Failure{"start", "wine", std::make_error_code(std::errc::no_such_file_or_directory), {}};
   Outcome run =
       RunArgs({"generate", Scenario("s.json", "{}"), "--workdir", work().string(), "--start-simulator"}, launcher);
   EXPECT_EQ(run.status, 1);

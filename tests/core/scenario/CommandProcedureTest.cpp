@@ -67,19 +67,20 @@ TEST_F(CommandProcedure, UnwrittenProjectStartsNothingAndNamesEachFailure) {
 }
 
 TEST_F(CommandProcedure, WrittenProjectIsFollowedByOneStartInTheWorkFolderAndItsFailureIsExplained) {
-  m_launcher.result = {false, "cannot start wine: No such file or directory"};
+  m_launcher.result = Failure{"start", "wine", std::make_error_code(std::errc::no_such_file_or_directory), {}};
   const CommandOutcome outcome = Run();
   EXPECT_TRUE(outcome.ProjectWritten());
   EXPECT_TRUE(fs::exists(m_work / "bProj" / "Piccolo" / "startup.pc"));
   ASSERT_EQ(m_launcher.starts.size(), 1u);
   EXPECT_EQ(m_launcher.starts[0], m_work.string());
   EXPECT_TRUE(outcome.startAttempted);
-  EXPECT_FALSE(outcome.launch.started);
-  EXPECT_EQ(outcome.launch.error, "cannot start wine: No such file or directory");
+  EXPECT_TRUE(outcome.launch);
+  EXPECT_EQ(outcome.launch.code, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(Describe(outcome.launch), "cannot start wine: No such file or directory");
   EXPECT_EQ(outcome.projectFolder, (m_work / "bProj").string());
 
-  m_launcher.result = {true, {}};
-  EXPECT_TRUE(Run().launch.started);
+  m_launcher.result = Failure{};
+  EXPECT_FALSE(Run().launch);
 }
 
 TEST_F(CommandProcedure, WritingWithoutStartStartsNothingAndLeavesTheCurrentDirectoryAlone) {

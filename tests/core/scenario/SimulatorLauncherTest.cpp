@@ -31,17 +31,17 @@ using testing_support::WineRecord;
 TEST(SimulatorLauncher, NoWineOnThePathIsReported) {
   TempDir emptyBin, work;
   ScopedPath path(emptyBin.path().string());
-  const LaunchResult result = SystemSimulatorLauncher().Start(work.path().string());
-  EXPECT_FALSE(result.started);
-  EXPECT_EQ(result.error, "cannot start wine: No such file or directory");
+  const Failure result = SystemSimulatorLauncher().Start(work.path().string());
+  EXPECT_TRUE(result);
+  EXPECT_EQ(Describe(result), "cannot start wine: No such file or directory");
 }
 
 TEST(SimulatorLauncher, MissingWorkDirectoryIsNamed) {
   TempDir work;
   const std::string missing = (work.path() / "gone").string();
-  const LaunchResult result = SystemSimulatorLauncher().Start(missing);
-  EXPECT_FALSE(result.started);
-  EXPECT_EQ(result.error, "cannot enter work directory " + missing + ": No such file or directory");
+  const Failure result = SystemSimulatorLauncher().Start(missing);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(Describe(result), "cannot enter work directory " + missing + ": No such file or directory");
 }
 
 TEST(SimulatorLauncher, StartsWineWithThePathInTheWorkDirectoryAndCollectsIt) {
@@ -49,8 +49,8 @@ TEST(SimulatorLauncher, StartsWineWithThePathInTheWorkDirectoryAndCollectsIt) {
   StandInWine wine(bin.path(), bin.path() / "record");
   ScopedPath path(bin.path().string() + ":/usr/bin:/bin");
 
-  const LaunchResult result = SystemSimulatorLauncher().Start(work.path().string());
-  ASSERT_TRUE(result.started) << result.error;
+  const Failure result = SystemSimulatorLauncher().Start(work.path().string());
+  ASSERT_FALSE(result) << Describe(result);
 
   const WineRecord record = wine.Wait();
   ASSERT_TRUE(record.found);

@@ -933,7 +933,7 @@ TEST_F(DialogTest, WriterFailuresAreShownAndTheDialogStaysWithEverythingSet) {
 
 TEST_F(DialogTest, ASimulatorThatCannotStartIsReportedWithTheProjectsPlace) {
   Open();
-  m_launcher.result = {false, "cannot start wine: No such file or directory"};
+  m_launcher.result = Failure{"start", "wine", std::make_error_code(std::errc::no_such_file_or_directory), {}};
   Press(kRunBehavior);
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_messages[0].kind, MessageKind::kWarning);

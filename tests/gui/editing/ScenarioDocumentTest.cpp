@@ -1088,12 +1088,12 @@ TEST_F(ScenarioDocumentTest, AWriteFailureIsExplainedCauseFirstWithEveryStepInTh
 #endif
 
   // Written, but the simulator did not start; and all well.
-  m_launcher.result = {false, "cannot start wine: No such file or directory"};
+  m_launcher.result = Failure{"start", "wine", std::make_error_code(std::errc::no_such_file_or_directory), {}};
   message = Doc().Explain(Doc().Run(Recording::kNone));
   EXPECT_NE(message.text.find("could not be started: cannot start wine: No such file or directory. Once the cause"),
             std::string::npos)
       << message.text;
-  m_launcher.result = {true, {}};
+  m_launcher.result = Failure{};
   EXPECT_EQ(Doc().Explain(Doc().Run(Recording::kNone)).text, "");
 }
 
