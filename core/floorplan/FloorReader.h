@@ -16,9 +16,9 @@
 // - Pure: no GL, no windows, no exceptions. Failures come back as values in FloorRead::error, naming the file.
 //   A file is reached only through the file-system seam (platform/FileSystem.h), so tests can make it fail.
 // - Memory: the structural reading holds the file's bytes and, beside them, a few bytes for each model and mesh
-//   it keeps and the vertices and indices of the mesh or two it reads in full (see StructureTemplates.h): 1.0 to
-//   1.8 times the file's size on files of many small templates, 2.8 to 3 on models nested thousands to millions deep
-//   (bench/floorplan/memory.sh measures them). When memory runs out all the same, the result is not ok, with the
+//   it keeps and the vertices and indices of the mesh or two it reads in full (see detail/StructureTemplates.h):
+//   1.0 to 1.8 times the file's size on files of many small templates, 2.8 to 3 on models nested thousands to millions
+//   deep (bench/floorplan/memory.sh measures them). When memory runs out all the same, the result is not ok, with the
 //   extent passed in and the error "cannot read <name>: not enough memory for this floor (<n> bytes)", n the
 //   input's size (without the count while the size is not known: a byte source without a size hint, a file not
 //   opened yet); nothing read is kept.

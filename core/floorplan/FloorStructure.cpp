@@ -1,6 +1,6 @@
 // Mesh assembly: the structural reading's choice of the floor mesh, its vertices in world units through the
-// models' transforms, and the warnings. The parts it joins: tokens (StructureTokens.h), templates
-// (StructureTemplates.h), the outline (StructureOutline.h).
+// models' transforms, and the warnings. The parts it joins: tokens (detail/StructureTokens.h), templates
+// (detail/StructureTemplates.h), the outline (detail/StructureOutline.h).
 #include "floorplan/FloorStructure.h"
 
 #include <algorithm>
@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "floorplan/StructureOutline.h"
-#include "floorplan/StructureTemplates.h"
-#include "floorplan/StructureTokens.h"
+#include "floorplan/detail/StructureOutline.h"
+#include "floorplan/detail/StructureTemplates.h"
+#include "floorplan/detail/StructureTokens.h"  // EqualsNoCase
 #include "platform/MessageText.h"
 
 namespace egressa {
@@ -25,7 +25,6 @@ using structure::kNowhere;
 using structure::MeshParts;
 using structure::MeshPlace;
 using structure::Model;
-using structure::Parser;
 using structure::Quoted;
 using structure::ReadMesh;
 using structure::ReadTransform;
@@ -281,15 +280,12 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
   FloorRead read;
   read.extent = extent;
   read.layout = FloorLayout::kStructural;
-  Records records;
-  Parser parser(bytes, &records, Parser::Shapes::kCount, false, NamesFloor);
-  parser.Run(0, bytes.size(), 0);
-  parser.Finish();
-  if (parser.RefusedAt() != kNowhere) {
-    read.error =
-        std::string(name) + ": line " + std::to_string(LineOf(bytes, parser.RefusedAt())) + ": " + parser.Refusal();
+  structure::Scan scan = structure::ScanFile(bytes, NamesFloor);
+  if (scan.refusedAt != kNowhere) {
+    read.error = std::string(name) + ": line " + std::to_string(LineOf(bytes, scan.refusedAt)) + ": " + scan.refusal;
     return read;
   }
+  Records& records = scan.records;
   // Every mesh recorded has a vertex. Placing one puts its positions in world units, read again from the bytes
   // unless the scan kept them; only the last mesh placed keeps them. A mesh that leaves the float range is out, with
   // a warning the first time.
@@ -366,11 +362,10 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
 
 void AddFixedLayoutDetails(std::string_view prefix, std::string_view tail, FloorRead& read) {
   // The models still open where the prefix ends enclose the mesh; the shapes before it play no part.
-  Records records;
-  Parser before(prefix, &records, Parser::Shapes::kSkip, false);
-  before.Run(0, prefix.size(), 0);
+  const structure::OpenModels open = structure::ModelsOpenAt(prefix);
+  const Records& records = open.records;
   std::vector<int> around;
-  for (int m = before.OpenModel(); m >= 0; m = records.models[static_cast<std::size_t>(m)].parent) around.push_back(m);
+  for (int m = open.innermost; m >= 0; m = records.models[static_cast<std::size_t>(m)].parent) around.push_back(m);
   std::vector<std::string> moved;
   for (auto it = around.rbegin(); it != around.rend(); ++it) {
     const Model& model = records.models[static_cast<std::size_t>(*it)];

@@ -24,17 +24,18 @@
 //   first that lies flat in the world (its Y range at most 1 % of its larger horizontal range); else the first
 //   with a vertex.
 //
-// The reading in parts: the tokens (StructureTokens.h), the templates they make (StructureTemplates.h), the
-// outline from the polygon lists (StructureOutline.h); this module's own part chooses the mesh, assembles it in
-// world units and warns (FloorStructure.cpp).
+// The reading in parts, the floor reader's own (detail/): the tokens (StructureTokens.h), the templates they make
+// (StructureTemplates.h, read by one parser, TemplateParser.h), the outline from the polygon lists
+// (StructureOutline.h); this module's own part chooses the mesh, assembles it in world units and warns
+// (FloorStructure.cpp).
 //
 // Contract: pure functions over bytes in memory; no file access; nothing thrown but std::bad_alloc (which the
 // floor reader's entry points turn into an error). Time is linear in the input (sorting aside: the boundary is
 // found by bucketing edges by their lower vertex; a model nested deeper than 1024 levels costs its meshes up to 64
 // products of transforms). Memory beside the bytes: a small record for each model and mesh that matters (see
-// StructureTemplates.h), the levels of transforms kept on the way to the mesh being placed (every level of the first
-// 1024, every 64th below), and the vertices and indices of the one or two meshes read in full at a time. Every
-// coordinate is finite, every edge joins two existing vertices.
+// detail/StructureTemplates.h), the levels of transforms kept on the way to the mesh being placed (every level of
+// the first 1024, every 64th below), and the vertices and indices of the one or two meshes read in full at a time.
+// Every coordinate is finite, every edge joins two existing vertices.
 #pragma once
 
 #include <cstddef>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "floorplan/FloorReader.h"
-#include "floorplan/StructureTemplates.h"
+#include "floorplan/detail/StructureTemplates.h"
 
 namespace egressa::structure {
 

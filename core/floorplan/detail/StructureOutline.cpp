@@ -1,5 +1,5 @@
 // Structure outline: boundary edges of a mesh's polygon lists.
-#include "floorplan/StructureOutline.h"
+#include "floorplan/detail/StructureOutline.h"
 
 #include <algorithm>
 #include <cstdint>
