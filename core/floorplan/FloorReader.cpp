@@ -1,10 +1,10 @@
+// Floor reader: the fixed layout read through the cursor (detail/FloorInput.h), the choice between it and the
+// structural reading, and a floor file read through the file-system seam.
 #include "floorplan/FloorReader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -12,8 +12,7 @@
 #include "floorplan/FloorSource.h"
 #include "floorplan/FloorStructure.h"
 #include "floorplan/HugePages.h"
-#include "floorplan/NumberToken.h"
-#include "floorplan/PlainDecimal.h"
+#include "floorplan/detail/FloorInput.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
@@ -29,312 +28,6 @@ constexpr std::size_t kIndent = 5;
 // Files are read in blocks of this size.
 constexpr std::size_t kFileBlock = 1 << 20;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A cursor over the input with the state rules of classic formatted stream input: once an operation fails (no
-// character left where one is needed, or no number where one is expected) every later operation fails and
-// changes nothing. A number out of the float's range fails the same way and is kept, with its line, as the
-// refusal. The input is either one whole buffer or a byte source read in blocks. A block input can record the
-// bytes passed over (the "tape"), for the readings that need them again. The cursor's line is counted as the
-// reading operations pass line feeds (TapeToEnd, which only gathers bytes, does not count them).
-class Input {
- public:
-  explicit Input(std::string_view whole) : m_begin(whole.data()), m_p(whole.data()), m_e(whole.data() + whole.size()) {}
-  Input(FloorByteSource& source, std::size_t blockSize)
-      : m_source(&source), m_buffer(blockSize < 16 ? 16 : blockSize), m_sizeHint(source.SizeHint()) {
-    m_p = m_e = m_mark = m_buffer.data();
-  }
-
-  bool Failed() const { return m_failed; }
-  bool ReadFailed() const { return !m_readError.empty(); }
-  // The first number refused as out of range, "line <n>: <reason>"; empty when none was.
-  const std::string& Refusal() const { return m_refusal; }
-  const std::string& ReadError() const { return m_readError; }
-  bool HasData() { return Ensure(1) > 0; }
-  bool Whole() const { return m_source == nullptr; }
-
-  // Bytes passed over so far.
-  std::size_t Consumed() const {
-    return m_source == nullptr ? static_cast<std::size_t>(m_p - m_begin)
-                               : m_consumed + static_cast<std::size_t>(m_p - m_buffer.data());
-  }
-  // Bytes known to follow the cursor: the rest of the whole input, or what the source's size leaves (0 unknown).
-  std::size_t Remaining() const {
-    if (m_source == nullptr) return static_cast<std::size_t>(m_e - m_p);
-    return m_sizeHint > Consumed() ? m_sizeHint - Consumed() : 0;
-  }
-  // Where the cursor stands in the input (whole) or on the tape (block input, recording).
-  std::size_t Mark() {
-    if (m_source == nullptr) return Consumed();
-    Record(m_recording);
-    return m_tape.size();
-  }
-  // The next `count` bytes (fewer when the input ends sooner), without moving the cursor.
-  std::string_view Peek(std::size_t count) { return std::string_view(m_p, std::min(Ensure(count), count)); }
-  // The first 256 bytes of the rest of the current line (fewer when it ends sooner), without its line end.
-  std::string_view RestOfLine() {
-    const std::size_t most = std::min<std::size_t>(Ensure(256), 256);
-    const void* lf = std::memchr(m_p, '\n', most);
-    return std::string_view(m_p, lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - m_p) : most);
-  }
-
-  // Block input: records from the cursor on into the tape, or stops recording (the tape keeps what it has).
-  void Record(bool on) {
-    if (m_source == nullptr) return;
-    Append();
-    m_recording = on;
-    m_mark = m_p;
-  }
-  // Block input: the recorded bytes followed by all the rest of the input (read to its end). `whole`: the tape
-  // will hold the whole input, so it is sized for it at once when the source knows its size.
-  const std::string& TapeToEnd(bool whole) {
-    Record(true);
-    if (whole && m_tape.capacity() < m_sizeHint) Reserve();
-    for (m_p = m_e; Refill(); m_p = m_e) {
-    }
-    Record(false);
-    return m_tape;
-  }
-  std::size_t TapeSize() const { return m_tape.size(); }
-  const std::string& Tape() const { return m_tape; }
-
-  // True when the next line starts with `prefix` (the prefix holds no line feed, so it cannot reach past the line).
-  bool LineStartsWith(std::string_view prefix) {
-    return Ensure(prefix.size()) >= prefix.size() && std::memcmp(m_p, prefix.data(), prefix.size()) == 0;
-  }
-
-  // Passes over everything up to and including the next `delimiter`, or to the end of the input.
-  void SkipThrough(char delimiter) {
-    if (m_failed) return;
-    if (Ensure(1) == 0) {
-      m_failed = true;
-      return;
-    }
-    for (;;) {
-      const void* hit = std::memchr(m_p, delimiter, static_cast<std::size_t>(m_e - m_p));
-      if (hit != nullptr) {
-        // Passing a line feed as the delimiter passes the only one on the way.
-        if (delimiter == '\n') {
-          ++m_line;
-          m_p = static_cast<const char*>(hit) + 1;
-        } else {
-          Advance(static_cast<const char*>(hit) + 1);
-        }
-        return;
-      }
-      if (delimiter == '\n') {
-        m_p = m_e;
-      } else {
-        Advance(m_e);
-      }
-      if (Ensure(1) == 0) return;
-    }
-  }
-  void SkipLine() { SkipThrough('\n'); }
-
-  // Passes over exactly `count` characters, line feeds included.
-  void SkipChars(std::size_t count) {
-    if (m_failed) return;
-    const std::size_t available = Ensure(count);
-    if (available < count) {
-      Advance(m_e);
-      m_failed = true;
-      return;
-    }
-    Advance(m_p + count);
-  }
-
-  // Leading whitespace, an optional sign, decimal digits. Out of range counts as a failure.
-  void ExtractInt(int& value) {
-    std::string_view token;
-    if (!ScanNumber(false, token)) return;
-    int parsed = 0;
-    if (!ParseWhole(token, parsed)) {
-      m_failed = true;
-      return;
-    }
-    value = parsed;
-  }
-
-  // Leading whitespace, then the characters of a number (an optional sign, digits, a point and an exponent) read
-  // by the rule of NumberToken.h. A value too large for a float is a failure and the refusal; one too small for
-  // it rounds to a subnormal or zero.
-  void ExtractFloat(float& value) {
-    if (FastFloat(value)) return;
-    std::string_view token;
-    if (!ScanNumber(true, token)) return;
-    float parsed = 0.0f;
-    switch (ReadFloatToken(token, parsed)) {
-      case FloatToken::kNumber:
-        value = parsed;
-        return;
-      case FloatToken::kOutOfRange:
-        if (m_refusal.empty()) m_refusal = "line " + std::to_string(m_line) + ": " + OutOfRangeReason(token);
-        break;
-      case FloatToken::kNotANumber:
-        break;
-    }
-    m_failed = true;
-  }
-
- private:
-  // A whole token of [sign] digits as an int; out of range is no number.
-  static bool ParseWhole(std::string_view token, int& value) {
-    const char* first = token.data();
-    const char* last = token.data() + token.size();
-    if (first != last && *first == '+') ++first;  // from_chars takes '-' only
-    const std::from_chars_result result = std::from_chars(first, last, value);
-    return result.ec == std::errc() && result.ptr == last;
-  }
-
-  // The common case in one pass: a plain decimal (see PlainDecimal.h) that ends, without an exponent, inside the
-  // bytes in hand. Returns false, having consumed nothing but whitespace, for anything else.
-  bool FastFloat(float& value) {
-    if (m_failed) return false;
-    SkipSpace();
-    float parsed = 0.0f;
-    const char* end = ReadPlainDecimal(m_p, m_e, parsed);
-    if (end == nullptr || end == m_e || *end == 'e' || *end == 'E') return false;
-    value = parsed;
-    m_p = end;
-    return true;
-  }
-
-  // Skips whitespace, then takes the characters a classic number extraction would take and makes them
-  // contiguous. Fails (and marks the input failed) when no digit was found.
-  bool ScanNumber(bool isFloat, std::string_view& token) {
-    if (m_failed) return false;
-    for (;;) {
-      if (Ensure(1) == 0) {
-        m_failed = true;
-        return false;
-      }
-      SkipSpace();
-      if (m_p != m_e) break;
-    }
-    // A token that reaches the end of the bytes in hand may go on in the next block: fetch more and scan again.
-    NumberScan scan = Scan(m_p, m_e, isFloat);
-    while (scan.open && Ensure(static_cast<std::size_t>(m_e - m_p) + 1) > scan.length) {
-      scan = Scan(m_p, m_e, isFloat);
-    }
-    token = std::string_view(m_p, scan.length);
-    m_p += scan.length;
-    if (scan.digits == 0) {
-      m_failed = true;
-      return false;
-    }
-    return true;
-  }
-
-  struct NumberScan {
-    std::size_t length = 0;  // characters of the token
-    std::size_t digits = 0;  // mantissa digits among them
-    bool open = false;       // the token ran into the end of the bytes
-  };
-
-  // The characters of [sign] digits [. digits] [e [sign] digits] (the last two parts for floats only, the exponent
-  // only after a mantissa digit) at the start of [p, e).
-  static NumberScan Scan(const char* p, const char* e, bool isFloat) {
-    NumberScan scan;
-    const char* q = p;
-    auto digits = [&]() {
-      const char* start = q;
-      while (q != e && IsDigit(*q)) ++q;
-      return static_cast<std::size_t>(q - start);
-    };
-    if (q != e && (*q == '+' || *q == '-')) ++q;
-    scan.digits = digits();
-    if (isFloat) {
-      if (q != e && *q == '.') {
-        ++q;
-        scan.digits += digits();
-      }
-      if (scan.digits > 0 && q != e && (*q == 'e' || *q == 'E')) {
-        ++q;
-        if (q != e && (*q == '+' || *q == '-')) ++q;
-        digits();
-      }
-    }
-    scan.length = static_cast<std::size_t>(q - p);
-    scan.open = q == e;
-    return scan;
-  }
-
-  // Passes the whitespace in hand, counting its line feeds.
-  void SkipSpace() {
-    for (; m_p != m_e && IsSpace(*m_p); ++m_p) {
-      if (*m_p == '\n') ++m_line;
-    }
-  }
-
-  // Moves the cursor forward to `to` (within the bytes in hand), counting the line feeds passed: a few bytes as a
-  // rule (an indentation, the rest of a number before its comma).
-  void Advance(const char* to) {
-    for (; m_p != to; ++m_p) m_line += *m_p == '\n' ? 1 : 0;
-  }
-
-  // Makes at least `count` bytes available at m_p unless the input ends first; returns how many are.
-  std::size_t Ensure(std::size_t count) {
-    const std::size_t available = static_cast<std::size_t>(m_e - m_p);
-    return available >= count ? available : EnsureMore(count);
-  }
-  std::size_t EnsureMore(std::size_t count) {
-    while (static_cast<std::size_t>(m_e - m_p) < count && Refill()) {
-    }
-    return static_cast<std::size_t>(m_e - m_p);
-  }
-
-  // Recording: puts the bytes passed over since the mark on the tape. A tape that grows past one block is sized
-  // for the whole input at once, when the source knows its size.
-  void Append() {
-    if (!m_recording || m_p == m_mark) return;
-    const std::size_t more = static_cast<std::size_t>(m_p - m_mark);
-    if (m_tape.size() + more > std::max(m_tape.capacity(), m_buffer.size()) && m_tape.capacity() < m_sizeHint) {
-      Reserve();
-    }
-    m_tape.append(m_mark, m_p);
-    m_mark = m_p;
-  }
-
-  void Reserve() {
-    m_tape.reserve(m_sizeHint);
-    AdviseHugePages(m_tape.data() + m_tape.size(), m_tape.capacity() - m_tape.size());
-  }
-
-  // Keeps the unread bytes, moved to the front of the buffer (grown when they fill it), and reads more after them.
-  bool Refill() {
-    if (m_source == nullptr || m_end) return false;
-    Append();
-    m_consumed += static_cast<std::size_t>(m_p - m_buffer.data());
-    const std::size_t keep = static_cast<std::size_t>(m_e - m_p);
-    if (keep != 0 && m_p != m_buffer.data()) std::memmove(m_buffer.data(), m_p, keep);
-    if (keep == m_buffer.size()) m_buffer.resize(m_buffer.size() * 2);
-    char* base = m_buffer.data();
-    const std::size_t got = m_source->Read(base + keep, m_buffer.size() - keep, m_readError);
-    m_p = m_mark = base;
-    m_e = base + keep + got;
-    if (got == 0) m_end = true;
-    return got != 0;
-  }
-
-  const char* m_begin = nullptr;
-  const char* m_mark = nullptr;  // recording: the first byte not yet on the tape
-  bool m_recording = false;
-  std::string m_tape;
-  std::size_t m_consumed = 0;  // block input: bytes dropped from the front of the buffer so far
-  const char* m_p = nullptr;
-  const char* m_e = nullptr;
-  bool m_failed = false;
-  bool m_end = false;
-  std::size_t m_line = 1;  // the 1-based line of the cursor
-  std::string m_refusal;
-  FloorByteSource* m_source = nullptr;
-  std::vector<char> m_buffer;
-  std::size_t m_sizeHint = 0;
-  std::string m_readError;
-};
-
 void Raise(float& extent, const FloorVertex& v) {
   for (float c : {v.x, v.y, v.z}) {
     const float magnitude = std::fabs(c);
@@ -344,7 +37,7 @@ void Raise(float& extent, const FloorVertex& v) {
 
 // One vertex line: five indenting characters, then "x,y,z" with anything up to each comma passed over, then the
 // rest of the line. Coordinates whose extraction fails keep the values they had.
-void ReadVertex(Input& in, FloorVertex& v) {
+void ReadVertex(FloorInput& in, FloorVertex& v) {
   in.SkipChars(kIndent);
   in.ExtractFloat(v.x);
   in.SkipThrough(',');
@@ -366,7 +59,7 @@ std::string MeshName(std::string_view line) {
   return std::string(rest.substr(0, rest.find_first_of(" \t\r{,;")));
 }
 
-FloorRead Read(Input& in, float extent, std::string_view name, FixedPlaces& places) {
+FloorRead Read(FloorInput& in, float extent, std::string_view name, FixedPlaces& places) {
   FloorRead result;
   result.extent = extent;
 
@@ -448,7 +141,7 @@ FloorRead Read(Input& in, float extent, std::string_view name, FixedPlaces& plac
 // the outline and the warnings. Otherwise the structural reading of the whole input; when that finds no mesh with
 // a vertex either (and refuses no number), the fixed reading's error (and extent) stand. `whole` is the input when
 // it is one buffer.
-FloorRead ReadEither(Input& in, std::string_view whole, float extent, std::string_view name) {
+FloorRead ReadEither(FloorInput& in, std::string_view whole, float extent, std::string_view name) {
   // A floor saved as UTF-16 ("Unicode" in Windows editors) has a NUL byte beside every character: neither reading
   // would find a template in it. It is refused by its byte-order mark, naming the encoding. (A source that fails
   // here fails the fixed reading at once, which reports it.)
@@ -554,7 +247,7 @@ FloorRead OutOfMemory(std::string_view name, std::size_t bytes, float extent) no
 
 FloorRead ReadFloor(std::string_view bytes, float extent, std::string_view name) {
   try {
-    Input in(bytes);
+    FloorInput in(bytes);
     return ReadEither(in, bytes, extent, name);
   } catch (const std::bad_alloc&) {
     return OutOfMemory(name, bytes.size(), extent);
@@ -563,7 +256,7 @@ FloorRead ReadFloor(std::string_view bytes, float extent, std::string_view name)
 
 FloorRead ReadFloorFrom(FloorByteSource& source, float extent, std::string_view name, std::size_t blockSize) {
   try {
-    Input in(source, blockSize);
+    FloorInput in(source, blockSize);
     in.Record(true);
     return ReadEither(in, std::string_view(), extent, name);
   } catch (const std::bad_alloc&) {
