@@ -26,6 +26,8 @@ namespace egressa::cad {
 
 namespace {
 
+// $INSUNITS codes run from 0 (unitless) to 24; those of kUnits are the lengths a plan is drawn in.
+constexpr int kLastUnitCode = 24;
 constexpr DrawingUnit kUnits[] = {
     {4, "mm", "millimetres", 0.001}, {5, "cm", "centimetres", 0.01},
     {14, "dm", "decimetres", 0.1},   {6, "m", "metres", 1.0},
@@ -296,8 +298,13 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
       std::string advice =
           options.unitAdvice.empty() ? "give its unit with --unit (" + UnitNames() + ")" : options.unitAdvice;
       if (verdict.likely) advice += "; " + verdict.evidence + ": probably " + likely;
-      if (drawing.insunits < 0) {
+      if (drawing.insunitsGiven.empty()) {
         result.error = "the drawing does not say its unit (its header has no $INSUNITS): " + advice;
+      } else if (drawing.insunits < 0 || drawing.insunits > kLastUnitCode) {
+        result.error = "the drawing's header gives $INSUNITS " + text::Printable(drawing.insunitsGiven) +
+                       ", which is no unit code (the codes are whole numbers from 0 to 24, such as 4 for "
+                       "millimetres, 5 for centimetres and 6 for metres): " +
+                       advice;
       } else if (drawing.insunits == 0) {
         result.error = "the drawing is unitless ($INSUNITS is 0): " + advice;
       } else {

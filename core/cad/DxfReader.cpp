@@ -2,12 +2,14 @@
 
 #include "cad/DrawingText.h"
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
 #include "cad/detail/Cancel.h"
 #include "cad/detail/DxfEntities.h"
 #include "cad/detail/DxfPairs.h"
+#include "platform/MessageText.h"
 
 namespace egressa::cad {
 
@@ -95,7 +97,10 @@ class Reader {
       if (pair.code == 9) {
         variable = std::string(m_in.Text(pair));
       } else if (variable == "$INSUNITS" && pair.code == 70) {
-        m_drawing.insunits = m_in.Integer(pair);
+        // Kept as written too, so that a value that is no unit code (-5, 3.5) is named as it stands.
+        const double value = m_in.Number(pair);
+        m_drawing.insunitsGiven = pair.numeric ? text::MessageNumber(value) : std::string(m_in.Text(pair));
+        m_drawing.insunits = value >= 0 && value <= 1000 && value == std::floor(value) ? static_cast<int>(value) : -1;
       } else if (variable == "$ACADVER" && pair.code == 1) {
         m_drawing.version = std::string(m_in.Text(pair));
       } else if (variable == "$DWGCODEPAGE" && pair.code == 3) {

@@ -163,7 +163,8 @@ struct DxfDrawing {
   bool limited = false;  // when !ok: the drawing is well formed as far as read, but holds more than is read
   bool binary = false;
   std::string version;                               // $ACADVER ("AC1009" is R12), empty when not given
-  int insunits = -1;                                 // $INSUNITS, -1 when the header does not give it
+  int insunits = -1;                                 // $INSUNITS, -1 when not given or no whole number 0-1000
+  std::string insunitsGiven;                         // $INSUNITS as the header gives it ("4", "3.5"); empty: none
   std::string codePage;                              // $DWGCODEPAGE as given ("ANSI_1252"), empty when not given
   std::vector<std::string> layerTable;               // names in the LAYER table, in file order
   std::map<std::string, DxfLayerState> layerStates;  // by upper-case name, for the layers in the table

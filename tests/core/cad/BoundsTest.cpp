@@ -17,7 +17,9 @@
 namespace egressa::cad {
 namespace {
 
-std::string Header() { return "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n"; }
+std::string Header(const std::string& insunits = "6") {
+  return "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n" + insunits + "\n0\nENDSEC\n";
+}
 std::string Entities(const std::string& body) { return "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n"; }
 std::string Blocks(const std::string& body) { return "0\nSECTION\n2\nBLOCKS\n" + body + "0\nENDSEC\n"; }
 std::string Square(double x0, double y0, double x1, double y1, const std::string& layer = "0") {
@@ -138,6 +140,25 @@ std::vector<Hostile> Cases() {
                    {},
                    false,
                    "the LWPOLYLINE record at line"});
+  // A header's unit that is no unit code is named as it stands, not taken for another unit or for none.
+  cases.push_back({"insunits_minus_5",
+                   Header("-5") + Entities(Square(0, 0, 10, 10)),
+                   {},
+                   {},
+                   false,
+                   "the drawing's header gives $INSUNITS -5, which is no unit code"});
+  cases.push_back({"insunits_3_5",
+                   Header("3.5") + Entities(Square(0, 0, 10, 10)),
+                   {},
+                   {},
+                   false,
+                   "the drawing's header gives $INSUNITS 3.5, which is no unit code"});
+  cases.push_back({"insunits_99",
+                   Header("99") + Entities(Square(0, 0, 10, 10)),
+                   {},
+                   {},
+                   false,
+                   "the drawing's header gives $INSUNITS 99, which is no unit code"});
   return cases;
 }
 
