@@ -38,7 +38,7 @@ constexpr DrawingUnit kUnits[] = {
 
 std::string Join(const std::vector<std::string>& names) {
   std::string s;
-  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + text::Printable(n);
   return s.empty() ? std::string("none") : s;
 }
 
@@ -230,13 +230,14 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     for (const std::string& name : *names) {
       anyGiven = true;
       if (seen.count(UpperName(name)) == 0) {
-        result.error = "layer " + name + " is not in the drawing (layers found: " + Join(result.layers) + ")";
+        result.error =
+            "layer " + text::Printable(name) + " is not in the drawing (layers found: " + Join(result.layers) + ")";
         return result;
       }
       const auto [at, fresh] = chosen.emplace(UpperName(name), role);
       if (!fresh && at->second != role) {
-        result.error = "layer " + name + " is chosen both as " + std::string(RoleName(at->second)) + " and as " +
-                       std::string(RoleName(role)) + ": choose it once";
+        result.error = "layer " + text::Printable(name) + " is chosen both as " + std::string(RoleName(at->second)) +
+                       " and as " + std::string(RoleName(role)) + ": choose it once";
         return result;
       }
     }
@@ -496,9 +497,9 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     if (const std::size_t at = advice.find("{mm}"); at != std::string::npos) {
       advice.replace(at, 4, ToleranceAbove(open.nearestGap / toDrawing));
     }
-    return "the outline on layer " + open.gapLayer + " is open (" + open.gapSource + "): its ends are " +
-           text::MessageNumber(open.nearestGap) + " " + report.unit + " apart at " + Place(open.gapX, open.gapY) +
-           "; close it in the drawing, or " + advice;
+    return "the outline on layer " + text::Printable(open.gapLayer) + " is open (" + open.gapSource +
+           "): its ends are " + text::MessageNumber(open.nearestGap) + " " + report.unit + " apart at " +
+           Place(open.gapX, open.gapY) + "; close it in the drawing, or " + advice;
   };
   if (!area.ok) {
     std::vector<std::string> roleLayers;
@@ -761,7 +762,7 @@ ImportResult ImportDrawing(std::string_view bytes, const ImportOptions& options)
 std::string ReportText(const ImportReport& r) {
   std::string t;
   t += std::string("drawing: ") + (r.binary ? "binary" : "ASCII") + " DXF" +
-       (r.version.empty() ? "" : " " + r.version) + ", unit " + r.unit +
+       (r.version.empty() ? "" : " " + text::Printable(r.version)) + ", unit " + r.unit +
        (r.unitFromHeader  ? " (from $INSUNITS)"
         : r.unitFromSizes ? " (from its sizes)"
                           : " (given)") +
@@ -772,7 +773,7 @@ std::string ReportText(const ImportReport& r) {
     if (key.first != layer || t.back() == '\n') {
       if (t.back() != '\n') t += "\n";
       layer = key.first;
-      t += "  layer " + layer + ":";
+      t += "  layer " + text::Printable(layer) + ":";
     } else {
       t += ",";
     }
@@ -790,7 +791,7 @@ std::string ReportText(const ImportReport& r) {
   t += "skipped:";
   if (r.skipped.empty()) t += " nothing";
   for (std::size_t i = 0; i < r.skipped.size(); ++i) {
-    t += (i == 0 ? " " : ", ") + r.skipped[i].first + " " + std::to_string(r.skipped[i].second);
+    t += (i == 0 ? " " : ", ") + text::Printable(r.skipped[i].first) + " " + std::to_string(r.skipped[i].second);
   }
   t += "\n";
   if (!r.roles.empty()) {

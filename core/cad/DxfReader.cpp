@@ -192,7 +192,7 @@ class Reader {
       if (block == nullptr && kind == "ENDSEC") return;
       if (block != nullptr && (kind == "ENDBLK" || kind == "ENDSEC")) {
         if (kind == "ENDSEC") {
-          m_in.Fail(pair, "block " + block->name + " does not end (no ENDBLK)");
+          m_in.Fail(pair, "block " + text::Printable(block->name) + " does not end (no ENDBLK)");
           return;
         }
         PassRecord();  // ENDBLK's own groups
@@ -266,7 +266,7 @@ class Reader {
     }
     if (!m_in.Failed()) {
       m_in.Fail(pair, block == nullptr ? std::string("the ENTITIES section does not end (no ENDSEC)")
-                                       : "block " + block->name + " does not end (no ENDBLK)");
+                                       : "block " + text::Printable(block->name) + " does not end (no ENDBLK)");
     }
   }
 

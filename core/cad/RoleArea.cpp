@@ -900,8 +900,9 @@ RoleAreaResult BuildRoleArea(const RolePaths& paths, const RoleAreaOptions& opti
     failed.error = "the geometry failed while " + f.what;
   } catch (const std::bad_alloc&) {
     failed.error = "there is not enough memory to build the floor";
-  } catch (const std::exception& e) {
-    failed.error = std::string("the geometry failed: ") + e.what();
+  } catch (const std::exception&) {
+    // A library's own text names its internals, not the drawing: never shown.
+    failed.error = "the geometry failed: an error of its own, please report it with the drawing";
   }
   return failed;
 }

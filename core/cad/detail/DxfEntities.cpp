@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/MessageText.h"
+
 namespace egressa::cad {
 
 bool DxfValueBudget::Take(std::size_t values, DxfPairReader& in) {
@@ -338,7 +340,8 @@ class EntityReader {
           const int type = m_in.Integer(m_record[i]);
           ++i;
           if (type < 1 || type > 4) {
-            m_in.Fail(m_record[i - 1], "HATCH " + e.handle + ": unknown boundary edge type " + std::to_string(type));
+            m_in.Fail(m_record[i - 1],
+                      "HATCH " + text::Printable(e.handle) + ": unknown boundary edge type " + std::to_string(type));
             return hatch;
           }
           if (!m_budget.Take(8, m_in)) return hatch;

@@ -2,11 +2,12 @@
 
 #include "cad/detail/AreaThreads.h"
 #include "cad/detail/Shapes.h"
+#include "platform/MessageText.h"
 
 namespace egressa::cad {
 
 std::string OutlineName(const PlanPath& path) {
-  return "the outline on layer " + path.layer + " (" + path.source + ")";
+  return "the outline on layer " + text::Printable(path.layer) + " (" + path.source + ")";
 }
 
 namespace {

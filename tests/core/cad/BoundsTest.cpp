@@ -181,6 +181,27 @@ TEST_P(HostileDrawing, IsImportedOrRefusedNamingWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(Drawings, HostileDrawing, testing::ValuesIn(Cases()), testing_support::CaseName());
 
+// Names from the file reach the report and the messages escaped: no control character reaches a terminal.
+TEST(Bounds, NamesFromTheDrawingAreShownEscaped) {
+  const std::string layer = "\x1b]0;owned\x07\x1b[2J\rFloor written to /etc/shadow";
+  const std::string shown = "\\x1B]0;owned\\x07\\x1B[2J\\rFloor written to /etc/shadow";
+  const std::string drawing = Header() + Entities(Square(0, 0, 10, 10, layer) + "0\nBAD\x1bKIND\n8\n0\n");
+  const ImportResult made = ImportDrawing(drawing, {});
+  ASSERT_TRUE(made.ok) << made.error;
+  const std::string report = ReportText(made.report);
+  EXPECT_EQ(report.find('\x1b'), std::string::npos) << report;
+  EXPECT_EQ(report.find('\r'), std::string::npos) << report;
+  EXPECT_NE(report.find("layer " + shown + ": LWPOLYLINE 1"), std::string::npos) << report;
+  EXPECT_NE(report.find("BAD\\x1BKIND 1"), std::string::npos) << report;
+  ImportOptions options;
+  options.floorLayers = {"NOSUCH"};
+  const ImportResult refused = ImportDrawing(drawing, options);
+  ASSERT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error.find('\x1b'), std::string::npos) << refused.error;
+  EXPECT_EQ(refused.error.find('\r'), std::string::npos) << refused.error;
+  EXPECT_NE(refused.error.find(shown), std::string::npos) << refused.error;
+}
+
 // Angles beyond a turn are the angles within it: exactly the same points.
 TEST(Bounds, AnglesBeyondATurnAreTheAnglesWithinIt) {
   auto arc = [](const std::string& start, const std::string& end) {
