@@ -35,6 +35,17 @@ AreaResult Build(const std::vector<PlanPath>& floor, const std::vector<PlanPath>
   }
   if (deepest < 0) {
     result.error = "no closed outline with an area";
+    // Named by the first closed outline that has none, where it lies.
+    std::size_t flat = 0;
+    while (flat < n && (polygons[flat] != nullptr || floor[flat].points.empty())) ++flat;
+    if (flat < n) {
+      const PlanPoint& at = floor[flat].points.front();
+      result.error = "no closed outline encloses an area: " + OutlineName(floor[flat]) + " at " +
+                     PlaceText(at.x, at.y) + " has its points on one line (or fewer than three distinct points)" +
+                     (result.degenerate > 1 ? ", and so have the " + std::to_string(result.degenerate - 1) + " others"
+                                            : std::string()) +
+                     ": draw the floor as a closed outline around its area";
+    }
     return result;
   }
   std::vector<std::vector<const GEOSGeometry*>> levels(static_cast<std::size_t>(deepest) + 1);

@@ -140,6 +140,14 @@ std::vector<Hostile> Cases() {
                    {},
                    false,
                    "the LWPOLYLINE record at line"});
+  // A closed outline whose points lie on one line has no area: named, with where it lies.
+  cases.push_back(
+      {"closed_outline_on_one_line",
+       Header() + Entities("0\nLWPOLYLINE\n5\n7\n8\nROOMS\n70\n1\n10\n0\n20\n4\n10\n5\n20\n4\n10\n10\n20\n4\n"),
+       {},
+       {},
+       false,
+       "the outline on layer ROOMS (LWPOLYLINE 7) at (0, 4) has its points on one line"});
   // A header's unit that is no unit code is named as it stands, not taken for another unit or for none.
   cases.push_back({"insunits_minus_5",
                    Header("-5") + Entities(Square(0, 0, 10, 10)),
