@@ -323,6 +323,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
       unit = GivenUnit{verdict.likely->name, verdict.likely->words, verdict.likely->metres};
       report.unitFromHeader = false;
       report.unitFromSizes = true;
+      flat = FlattenResult();  // its memory given back before the drawing is flattened again
       flat = flatten(unit->metres);
     } else if ((verdict.fit == UnitFit::kContradicted || verdict.fit == UnitFit::kDoubtful) && verdict.likely) {
       result.warnings.push_back(says + ", but " + verdict.evidence + ": probably " + likely);

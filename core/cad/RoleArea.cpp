@@ -770,8 +770,9 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
     };
     ringsOf(paths.floor, floorRings, floorOpen, &result.closedFloor);
     ringsOf(paths.obstacles, obstacleRings, obstacleOpen, &result.closedObstacles);
-    JoinResult floorJoined = JoinPaths(floorOpen, m_options.join, m_options.cancel);
-    JoinResult obstacleJoined = JoinPaths(obstacleOpen, m_options.join, m_options.cancel);
+    // Moved, not copied: a drawing of a million pieces holds them once less.
+    JoinResult floorJoined = JoinPaths(std::move(floorOpen), m_options.join, m_options.cancel);
+    JoinResult obstacleJoined = JoinPaths(std::move(obstacleOpen), m_options.join, m_options.cancel);
     if (floorJoined.open.empty()) {
       result.closedFloor += floorJoined.closed.size();
       result.closedObstacles += obstacleJoined.closed.size();
