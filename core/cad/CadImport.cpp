@@ -351,12 +351,22 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     return result;
   }
 
-  // Each layer's role: as given, or as its name suggests.
+  // Each layer's role: as given, or as its name suggests. The layers' names as typed in any case, once per layer.
+  std::unordered_map<std::string, std::string> keys;
+  auto keyOf = [&keys](const std::string& layer) -> const std::string& {
+    auto found = keys.find(layer);
+    if (found == keys.end()) found = keys.emplace(layer, UpperName(layer)).first;
+    return found->second;
+  };
   std::set<std::string> withContent;
-  for (const PlanPath& path : flat.paths) withContent.insert(UpperName(path.layer));
   // Layers that hold a lone rectangle while others hold more: a sheet's frame or a helper line, not a plan.
   std::map<std::string, std::vector<const PlanPath*>> byLayer;
-  for (const PlanPath& path : flat.paths) byLayer[UpperName(path.layer)].push_back(&path);
+  for (const PlanPath& path : flat.paths) {
+    const std::string& key = keyOf(path.layer);
+    withContent.insert(key);
+    std::vector<const PlanPath*>& held = byLayer[key];
+    if (held.size() < 5) held.push_back(&path);  // enough to tell a rectangle from more
+  }
   std::set<std::string> loneRectangles;
   if (byLayer.size() > 1) {
     for (const auto& [key, paths] : byLayer) {
@@ -411,11 +421,11 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   };
   bool floorBesidesFills = false;
   for (const PlanPath& path : flat.paths) {
-    floorBesidesFills = floorBesidesFills || (roles[UpperName(path.layer)] == LayerRole::kFloor && !path.solid);
+    floorBesidesFills = floorBesidesFills || (roles[keyOf(path.layer)] == LayerRole::kFloor && !path.solid);
   }
   RolePaths byRole;
   for (PlanPath& path : flat.paths) {
-    const std::string key = UpperName(path.layer);
+    const std::string& key = keyOf(path.layer);
     LayerRole role = roles[key];
     if (role == LayerRole::kFloor && path.solid && chosen.count(key) == 0 && floorBesidesFills) {
       ++report.solidFills;
@@ -453,6 +463,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   geometry.wallThickness = options.wallThicknessMillimetres * toDrawing;
   geometry.doorWidth = options.doorWidthMillimetres * toDrawing;
   geometry.leastPassage = kLeastPassageMillimetres * toDrawing;
+  geometry.shapes = options.fill;
   const bool floorGiven = !byRole.floor.empty(), wallsGiven = !byRole.walls.empty();
   {
     // The floor file's grid (SnapGrid) at the extent the floor will have, in drawing units.
@@ -653,8 +664,10 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     }
     CheckCancel(cancel);
   }
-  toWorldPolygons(area.walls, result.walls);
-  toWorldPolygons(area.obstacles, result.obstacles);
+  if (options.fill) {
+    toWorldPolygons(area.walls, result.walls);
+    toWorldPolygons(area.obstacles, result.obstacles);
+  }
   if (result.polygons.size() > 1) {
     double largest = 0;
     auto enclosedBy = [](const std::vector<PlanPoint>& ring) {

@@ -150,7 +150,7 @@ struct ImportResult {
   std::vector<std::string> layers;    // the drawing's layers (its table, then any used but not listed)
   std::string drawingUnit;            // the unit its $INSUNITS gives ("mm"); empty when it gives none we know
   std::vector<AreaPolygon> polygons;  // the area in world units: x, and z in the points' y
-  std::vector<AreaPolygon> walls;     // wall material and obstacles, in world units, for a preview
+  std::vector<AreaPolygon> walls;     // wall material and obstacles, in world units, for a preview (fill)
   std::vector<AreaPolygon> obstacles;
   std::vector<PlanLabel> labels;  // room names: the texts that stand on the floor, in world units
   // When asked for (ImportOptions::fill): world x and z of each triangle corner of the floor, the walls and the

@@ -796,7 +796,9 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
       result.area = area.area;
       // The obstacles for the preview as drawn (the floor's holes already take them out), and the area within
       // the floor's outer outlines.
-      for (const PlanPath& ring : obstacleRings) result.obstacles.push_back(AreaPolygon{ring.points, {}});
+      if (m_options.shapes) {
+        for (const PlanPath& ring : obstacleRings) result.obstacles.push_back(AreaPolygon{ring.points, {}});
+      }
       for (const AreaPolygon& piece : result.floor) {
         double twice = 0;
         for (std::size_t k = 0; k < piece.outer.size(); ++k) {
@@ -863,7 +865,7 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
   // Overlays give valid results; slivers thinner than the grid are dropped by the triangulation's rounding.
   Collect(floor.get(), result.floor);
   result.area = Area(floor.get());
-  {
+  if (m_options.shapes) {
     Geometry frame = Fill(region.get());
     Geometry wallsIn = Must(GEOSIntersection_r(*m_geos, wallShape.get(), frame.get()), "the walls");
     Collect(walls && floorGiven ? wallsIn.get() : wallShape.get(), result.walls);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <variant>
 
 namespace egressa::cad {
@@ -59,16 +60,33 @@ double Percentile(std::vector<double>& values, double q) {
 }  // namespace
 
 UnitEvidence GatherUnitSamples(const DxfDrawing& drawing, const std::vector<PlanPath>& paths,
-                               const SuggestionOf& suggestion) {
+                               const SuggestionOf& suggestOne) {
+  // Each layer's suggestion once: a drawing has few layers and many paths.
+  std::unordered_map<std::string, std::optional<RoleSuggestion>> known;
+  const SuggestionOf suggestion = [&](const std::string& layer) {
+    auto found = known.find(layer);
+    if (found == known.end()) found = known.emplace(layer, suggestOne(layer)).first;
+    return found->second;
+  };
   UnitEvidence evidence;
   Curves curves;
   Walk(drawing, drawing.entities, "", 1.0, 0, suggestion, curves);
   evidence.doorSwings = !curves.doorArcs.empty() ? curves.doorArcs : curves.otherArcs;
 
+  // The extent from at most about kMostPoints points, evenly spread over the paths' points.
+  constexpr std::size_t kMostPoints = 200000;
+  std::size_t total = 0;
+  for (const PlanPath& path : paths) total += path.points.size();
+  const std::size_t stride = total / kMostPoints + 1;
   std::vector<double> xs, ys;
+  std::size_t counted = 0;
   for (const PlanPath& path : paths) {
-    if (Is(suggestion(path.layer), LayerRole::kIgnored)) continue;
+    if (Is(suggestion(path.layer), LayerRole::kIgnored)) {
+      counted += path.points.size();
+      continue;
+    }
     for (const PlanPoint& p : path.points) {
+      if (counted++ % stride != 0) continue;
       xs.push_back(p.x);
       ys.push_back(p.y);
     }
