@@ -26,6 +26,26 @@ std::string NumberText(double value) {
   return std::string(buffer, result.ptr);
 }
 
+// A float in its shortest exact form: the floats of the view's fill read back as they were.
+std::string FloatText(float value) {
+  if (value == 0 || !std::isfinite(value)) return "0";
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// "name": [ ... ] with one triangle (six numbers) to a line.
+std::string TrianglesText(const char* name, const std::vector<float>& corners) {
+  std::string out = std::string("\"") + name + "\": [";
+  const std::size_t whole = corners.size() / 6 * 6;
+  for (std::size_t i = 0; i < whole; ++i) {
+    out += i == 0 ? std::string(kEol) + "    " : i % 6 == 0 ? std::string(",") + kEol + "    " : std::string(", ");
+    out += FloatText(corners[i]);
+  }
+  out += whole == 0 ? "]" : std::string(kEol) + "  ]";
+  return out;
+}
+
 // `text` cut to at most `limit` bytes at the start of a UTF-8 character.
 std::string CutAtCharacter(std::string text, std::size_t limit) {
   if (text.size() <= limit) return text;
@@ -72,6 +92,8 @@ std::string PlanFileText(const PlanFacts& facts) {
   }
   labels += facts.labels.empty() ? "]" : std::string(kEol) + "  ]";
   field(labels);
+  if (facts.walls.size() >= 6) field(TrianglesText("walls", facts.walls));
+  if (facts.obstacles.size() >= 6) field(TrianglesText("obstacles", facts.obstacles));
   out += std::string(kEol) + "}" + kEol;
   return out;
 }
@@ -145,6 +167,35 @@ PlanFileRead ParsePlanFile(std::string_view text, const std::string& name) {
     if (beyond > 0) {
       read.warnings.push_back("the plan file " + name + " has more than " + std::to_string(kMaxPlanLabels) +
                               " labels: the first " + std::to_string(kMaxPlanLabels) + " are used");
+    }
+  }
+  for (const auto& [field, corners] :
+       {std::pair<const char*, std::vector<float>*>{"walls", &read.facts.walls},
+        std::pair<const char*, std::vector<float>*>{"obstacles", &read.facts.obstacles}}) {
+    const auto found = document.find(field);
+    if (found == document.end()) continue;
+    std::string wrong;
+    if (!found->is_array()) {
+      wrong = "as no list";
+    } else if (found->size() % 6 != 0) {
+      wrong = "with " + std::to_string(found->size()) + " numbers, which are no whole triangles";
+    } else if (found->size() > kMaxPlanShapeNumbers) {
+      wrong = "with more than " + std::to_string(kMaxPlanShapeNumbers) + " numbers";
+    } else {
+      corners->reserve(found->size());
+      for (const json& value : *found) {
+        const std::optional<double> v = Finite(value);
+        if (!v || std::fabs(*v) > 3e38) {
+          wrong = "with an entry that is not a finite number";
+          break;
+        }
+        corners->push_back(static_cast<float>(*v));
+      }
+    }
+    if (!wrong.empty()) {
+      corners->clear();
+      read.warnings.push_back("the plan file " + name + " gives \"" + field + "\" " + wrong + ": the view shows no " +
+                              field);
     }
   }
   return read;

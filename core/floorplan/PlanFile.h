@@ -4,6 +4,9 @@
 // - "units_per_metre": the world units per metre of the import (a number above 0);
 // - "labels": the room names found inside the floor, each {"text": ..., "x": ..., "z": ..., "height": ...} in world
 //   units (x and z of the floor's plane; "height" is the text's height, 0 when the drawing gives none);
+// - "walls", "obstacles": what is not floor, as triangles for the view to fill: a list of numbers in world units,
+//   x and z of each corner, three corners to a triangle (six numbers), one triangle to a line; left out when the
+//   import kept none;
 // - "openings": reserved for the plan's exits; read by none yet, written by none yet.
 // Unknown fields are passed over when reading and never written back.
 //
@@ -12,8 +15,9 @@
 // - Reading is bounded and tolerant: at most kMaxPlanFileBytes are read, at most kMaxPlanLabels labels kept (each
 //   text at most kMaxLabelBytes, cut at a character), LF or CR LF, a byte order mark allowed. A label without a
 //   text or with a position that is not a finite number is left out and counted; a bad "units_per_metre" is
-//   dropped with a warning. A file that is missing is kAbsent; one that cannot be read, is not JSON or not an
-//   object is kBad with a warning naming the file and the reason: the floor beside it is never refused for it.
+//   dropped with a warning, and so is a "walls" or "obstacles" that is not a list of finite numbers in sixes or
+//   holds more than kMaxPlanShapeNumbers. A file that is missing is kAbsent; one that cannot be read, is not JSON or
+//   not an object is kBad with a warning naming the file and the reason: the floor beside it is never refused for it.
 #pragma once
 
 #include <cstddef>
@@ -35,12 +39,15 @@ struct PlanLabel {
 struct PlanFacts {
   std::optional<double> unitsPerMetre;
   std::vector<PlanLabel> labels;
+  // World x and z of each triangle corner of the walls and the obstacles, three corners to a triangle.
+  std::vector<float> walls, obstacles;
 };
 
 constexpr std::size_t kMaxPlanFileBytes = std::size_t{64} << 20;
 constexpr char kPlanFileLimitOf[] = "a plan file may have";
 constexpr std::size_t kMaxPlanLabels = 200000;
 constexpr std::size_t kMaxLabelBytes = 256;
+constexpr std::size_t kMaxPlanShapeNumbers = 3000000;
 
 enum class PlanFileState { kAbsent, kRead, kBad };
 

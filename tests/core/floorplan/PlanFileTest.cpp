@@ -19,6 +19,7 @@ PlanFacts Sample() {
   facts.unitsPerMetre = 10;
   facts.labels.push_back({"Hörsaal 1", -12.5, 40.25, 3});
   facts.labels.push_back({"Büro \"A\"", 0.1, -0.0, 0});
+  facts.walls = {0.1f, -2.5f, 3, 0, 1e-7f, 1e7f};
   return facts;
 }
 
@@ -36,6 +37,9 @@ TEST(PlanFile, TextIsFixedAndReadsBack) {
             "  \"labels\": [\r\n"
             "    {\"text\": \"Hörsaal 1\", \"x\": -12.5, \"z\": 40.25, \"height\": 3},\r\n"
             "    {\"text\": \"Büro \\\"A\\\"\", \"x\": 0.1, \"z\": 0, \"height\": 0}\r\n"
+            "  ],\r\n"
+            "  \"walls\": [\r\n"
+            "    0.1, -2.5, 3, 0, 1e-07, 1e+07\r\n"
             "  ]\r\n"
             "}\r\n");
   const PlanFileRead read = ParsePlanFile(text, "hall.plan.json");
@@ -48,6 +52,8 @@ TEST(PlanFile, TextIsFixedAndReadsBack) {
   EXPECT_EQ(read.facts.labels[0].z, 40.25);
   EXPECT_EQ(read.facts.labels[0].height, 3);
   EXPECT_EQ(read.facts.labels[1].text, "Büro \"A\"");
+  EXPECT_EQ(read.facts.walls, Sample().walls);  // the same floats
+  EXPECT_TRUE(read.facts.obstacles.empty());
   // An empty plan is still an object with its list.
   EXPECT_EQ(PlanFileText(PlanFacts{}), "{\r\n  \"labels\": []\r\n}\r\n");
 }
@@ -58,7 +64,8 @@ struct ReadCase {
   PlanFileState state;
   bool hasUnits;
   std::size_t labels;
-  const char* warning;  // a part of the one warning expected, or null for none
+  const char* warning;           // a part of the one warning expected, or null for none
+  std::size_t shapeNumbers = 0;  // of the walls and the obstacles together
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
@@ -70,6 +77,7 @@ TEST_P(PlanFileReading, KeepsWhatIsGoodAndSaysWhatIsNot) {
   EXPECT_EQ(read.state, c.state);
   EXPECT_EQ(read.facts.unitsPerMetre.has_value(), c.hasUnits);
   EXPECT_EQ(read.facts.labels.size(), c.labels);
+  EXPECT_EQ(read.facts.walls.size() + read.facts.obstacles.size(), c.shapeNumbers);
   if (c.warning == nullptr) {
     EXPECT_TRUE(read.warnings.empty()) << read.warnings.front();
   } else {
@@ -98,7 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"bad_labels_left_out",
                  "{\"labels\": [{\"text\": \"A\", \"x\": 1, \"z\": 2}, {\"x\": 1, \"z\": 2}, {\"text\": 5, \"x\": 1, "
                  "\"z\": 2}, {\"text\": \"B\", \"x\": \"1\", \"z\": 2}, 7, {\"text\": \"C\", \"x\": 1}]}",
-                 PlanFileState::kRead, false, 1, "has 5 labels without a text or a finite position"}),
+                 PlanFileState::kRead, false, 1, "has 5 labels without a text or a finite position"},
+        ReadCase{"shapes", "{\"walls\": [0, 0, 1, 0, 0, 1], \"obstacles\": [0, 0, 1, 0, 0, 1, 2, 2, 3, 2, 2, 3]}",
+                 PlanFileState::kRead, false, 0, nullptr, 18},
+        ReadCase{"walls_not_a_list", "{\"walls\": 6, \"obstacles\": [0, 0, 1, 0, 0, 1]}", PlanFileState::kRead, false,
+                 0, "gives \"walls\" as no list: the view shows no walls", 6},
+        ReadCase{"obstacles_not_whole_triangles", "{\"obstacles\": [0, 0, 1, 0, 0]}", PlanFileState::kRead, false, 0,
+                 "with 5 numbers, which are no whole triangles"},
+        ReadCase{"walls_with_a_text", "{\"walls\": [0, 0, 1, 0, \"0\", 1]}", PlanFileState::kRead, false, 0,
+                 "an entry that is not a finite number"}),
     testing_support::CaseName());
 
 TEST(PlanFile, LongTextsAreCutAtACharacter) {
