@@ -180,6 +180,7 @@ int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSyst
   }
   cad::ImportOptions options = line.import;
   options.note = cad::ImportNote(line.input);
+  options.shapes = true;  // for the plan file, so that the main view shows the walls and obstacles
   const cad::ImportResult result = cad::ImportDrawing(bytes, options);
   if (result.outOfMemory) {
     // A failure while working, not a fault of the drawing.
@@ -198,12 +199,14 @@ int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSyst
   PlanFacts facts;
   facts.unitsPerMetre = options.unitsPerMetre;
   facts.labels = result.labels;
+  facts.walls = result.fill.walls;
+  facts.obstacles = result.fill.obstacles;
   if (NamesSameFile(fileSystem, line.input, PlanFilePath(line.output))) {
     err << kProgram << ": warning: " << PlanFilePath(line.output)
         << " is the drawing itself, so the plan file is not written beside the floor\n";
   } else if (const Failure failed = WritePlanFileBeside(fileSystem, line.output, facts)) {
     err << kProgram << ": warning: " << Describe(failed)
-        << " (the floor is written; its units per metre and room names are not kept beside it)\n";
+        << " (the floor is written; its units per metre, room names, walls and obstacles are not kept beside it)\n";
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <new>
 #include <set>
@@ -463,7 +464,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   geometry.wallThickness = options.wallThicknessMillimetres * toDrawing;
   geometry.doorWidth = options.doorWidthMillimetres * toDrawing;
   geometry.leastPassage = kLeastPassageMillimetres * toDrawing;
-  geometry.shapes = options.fill;
+  geometry.shapePoints = options.fill ? std::numeric_limits<std::size_t>::max() : options.shapes ? kMostShapePoints : 0;
   const bool floorGiven = !byRole.floor.empty(), wallsGiven = !byRole.walls.empty();
   {
     // The floor file's grid (SnapGrid) at the extent the floor will have, in drawing units.
@@ -664,7 +665,8 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     }
     CheckCancel(cancel);
   }
-  if (options.fill) {
+  report.shapesLeftOut = area.shapesLeftOut;
+  if (options.fill || options.shapes) {
     toWorldPolygons(area.walls, result.walls);
     toWorldPolygons(area.obstacles, result.obstacles);
   }
@@ -699,16 +701,16 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     result.error = error + " (check the drawing's unit and the world units per metre)";
     return result;
   }
-  if (options.fill) {
+  if (options.fill || options.shapes) {
     // The preview's fill: the floor's own triangles, and those of the walls and obstacles (where they cannot be
-    // cut into triangles the preview shows their outline alone).
+    // cut into triangles the view shows their outline alone).
     auto corners = [](const AreaMesh& m, std::vector<float>& out) {
       for (std::uint32_t i : m.triangles) {
         out.push_back(static_cast<float>(m.vertices[i].x));
         out.push_back(static_cast<float>(m.vertices[i].y));
       }
     };
-    corners(mesh, result.fill.floor);
+    if (options.fill) corners(mesh, result.fill.floor);
     for (const auto& [from, to] :
          {std::pair<const std::vector<AreaPolygon>*, std::vector<float>*>{&result.walls, &result.fill.walls},
           std::pair<const std::vector<AreaPolygon>*, std::vector<float>*>{&result.obstacles, &result.fill.obstacles}}) {
@@ -834,6 +836,10 @@ std::string ReportText(const ImportReport& r) {
   if (r.solidFills > 0) {
     t += "solid fills: " + std::to_string(r.solidFills) +
          " on layers read as floor, not used (wall fill; choose the layer as floor to use them)\n";
+  }
+  if (r.shapesLeftOut > 0) {
+    t += "walls and obstacles: " + std::to_string(r.shapesLeftOut) + " points, more than the " +
+         std::to_string(kMostShapePoints) + " kept for the view, which fills the floor alone\n";
   }
   t += "outlines: " + std::to_string(r.closedOutlines) + " closed floor outlines, " +
        std::to_string(r.obstacleOutlines) + " obstacles, " + std::to_string(r.openOutlines + r.openObstacleOutlines) +

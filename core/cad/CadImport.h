@@ -102,11 +102,17 @@ struct ImportOptions {
   const std::atomic<bool>* cancel = nullptr;
   // Also give the fill of a preview (ImportResult::fill): the triangles of the floor, the walls and the obstacles.
   bool fill = false;
+  // Also give the triangles of the walls and the obstacles (fill.walls, fill.obstacles) for a view to show beside
+  // the floor, unless they have more than kMostShapePoints points together (ImportReport::shapesLeftOut then).
+  bool shapes = false;
   // How a wider door width is given ("raise Door width" in a window; empty: the command line's --door-width).
   std::string doorWidthAdvice;
   // The likely unit as a message names it, with {words} and {unit} for its words and its name.
   std::string likelyUnitAdvice = "{words} (--unit {unit})";
 };
+
+// The most points of walls and obstacles whose triangles ImportOptions::shapes gives.
+constexpr std::size_t kMostShapePoints = 200000;
 
 struct ImportReport {
   bool binary = false;
@@ -120,7 +126,8 @@ struct ImportReport {
   // Layers of no suggested role that hold only a rectangle while others hold more (a frame, a helper line):
   // ignored when the roles are suggested.
   std::vector<std::string> helpers;
-  bool floorFromWalls = false;  // the floor is the area the walls enclose
+  bool floorFromWalls = false;    // the floor is the area the walls enclose
+  std::size_t shapesLeftOut = 0;  // ImportOptions::shapes: the points of walls and obstacles, when too many to give
   // Layers not read because they are not shown: (layer, "off", "frozen" or "never plotted", entities).
   std::vector<std::tuple<std::string, std::string, std::size_t>> hidden;
   std::size_t solidFills = 0;  // solid hatches on layers read as floor but not chosen: wall fill, left out
@@ -153,8 +160,8 @@ struct ImportResult {
   std::vector<AreaPolygon> walls;     // wall material and obstacles, in world units, for a preview (fill)
   std::vector<AreaPolygon> obstacles;
   std::vector<PlanLabel> labels;  // room names: the texts that stand on the floor, in world units
-  // When asked for (ImportOptions::fill): world x and z of each triangle corner of the floor, the walls and the
-  // obstacles, three corners to a triangle.
+  // When asked for (ImportOptions::fill, ImportOptions::shapes): world x and z of each triangle corner of the
+  // floor, the walls and the obstacles, three corners to a triangle.
   struct Fill {
     std::vector<float> floor, walls, obstacles;
   } fill;

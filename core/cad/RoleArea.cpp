@@ -796,7 +796,11 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
       result.area = area.area;
       // The obstacles for the preview as drawn (the floor's holes already take them out), and the area within
       // the floor's outer outlines.
-      if (m_options.shapes) {
+      std::size_t points = 0;
+      for (const PlanPath& ring : obstacleRings) points += ring.points.size();
+      if (points > m_options.shapePoints) {
+        if (m_options.shapePoints > 0) result.shapesLeftOut = points;
+      } else {
         for (const PlanPath& ring : obstacleRings) result.obstacles.push_back(AreaPolygon{ring.points, {}});
       }
       for (const AreaPolygon& piece : result.floor) {
@@ -865,12 +869,24 @@ RoleAreaResult Work::Run(const RolePaths& paths) {
   // Overlays give valid results; slivers thinner than the grid are dropped by the triangulation's rounding.
   Collect(floor.get(), result.floor);
   result.area = Area(floor.get());
-  if (m_options.shapes) {
+  if (m_options.shapePoints > 0) {
     Geometry frame = Fill(region.get());
     Geometry wallsIn = Must(GEOSIntersection_r(*m_geos, wallShape.get(), frame.get()), "the walls");
     Collect(walls && floorGiven ? wallsIn.get() : wallShape.get(), result.walls);
     Geometry blockedIn = Must(GEOSIntersection_r(*m_geos, blocked.get(), frame.get()), "the obstacles");
     Collect(blockedIn.get(), result.obstacles);
+    std::size_t points = 0;
+    for (const auto* shapes : {&result.walls, &result.obstacles}) {
+      for (const AreaPolygon& p : *shapes) {
+        points += p.outer.size();
+        for (const auto& hole : p.holes) points += hole.size();
+      }
+    }
+    if (points > m_options.shapePoints) {
+      result.walls.clear();
+      result.obstacles.clear();
+      result.shapesLeftOut = points;
+    }
   }
   std::vector<Geometry> outer;
   outer.push_back(Fill(region.get()));

@@ -61,7 +61,9 @@ struct RoleAreaOptions {
   // The grid the floor is snapped to once made (0: none): the floor file's grid in drawing units, so that slivers
   // thinner than the file can hold are gone before the floor is cut into triangles.
   double precision = 0;
-  bool shapes = false;  // also the walls and the obstacles (RoleAreaResult::walls, obstacles), for a preview
+  // Also the walls and the obstacles (RoleAreaResult::walls, obstacles) for a view, when they have at most this many
+  // points (0: never; more: RoleAreaResult::shapesLeftOut).
+  std::size_t shapePoints = 0;
   const std::atomic<bool>* cancel = nullptr;  // set by another thread to stop (the result then fails)
 };
 
@@ -84,8 +86,9 @@ struct RoleAreaResult {
   bool ok = false;
   std::string error;
   std::vector<AreaPolygon> floor;      // the walkable area
-  std::vector<AreaPolygon> walls;      // wall material, for the preview (RoleAreaOptions::shapes)
-  std::vector<AreaPolygon> obstacles;  // obstacles, merged, for the preview (RoleAreaOptions::shapes)
+  std::vector<AreaPolygon> walls;      // wall material, for the preview (RoleAreaOptions::shapePoints)
+  std::vector<AreaPolygon> obstacles;  // obstacles, merged, for the preview (RoleAreaOptions::shapePoints)
+  std::size_t shapesLeftOut = 0;       // the points of the walls and obstacles, when more than shapePoints
   double area = 0;                     // of the floor, square drawing units
   double enclosed = 0;                 // the area within the outermost outlines of floor, walls and obstacles
   bool fromWalls = false;              // the floor is the area the walls enclose

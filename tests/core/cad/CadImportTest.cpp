@@ -218,6 +218,27 @@ TEST(CadImport, AnArchitectsStoreyNamesItsRolesAndWhatItDidNotRead) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("not shown, so not read: layer A-GRID (frozen) 1"), std::string::npos) << run.out;
+
+  // Beside the floor, the walls and obstacles for the main view: with the floor they cover the storey, 30 x 16 m
+  // (100 square world units a square metre).
+  const PlanFileRead plan = ParsePlanFile(ReadFile(dir.path() / "architect.plan.json"), "architect");
+  ASSERT_EQ(plan.state, PlanFileState::kRead);
+  EXPECT_TRUE(plan.warnings.empty()) << plan.warnings.front();
+  auto covered = [](const std::vector<float>& corners) {
+    double area = 0;
+    for (std::size_t t = 0; t + 6 <= corners.size(); t += 6) {
+      area += std::fabs((corners[t + 2] - corners[t]) * (corners[t + 5] - corners[t + 1]) -
+                        (corners[t + 4] - corners[t]) * (corners[t + 3] - corners[t + 1])) /
+              2;
+    }
+    return area;
+  };
+  const double walls = covered(plan.facts.walls), obstacles = covered(plan.facts.obstacles);
+  EXPECT_NEAR(walls / 100, 35.8, 0.5) << walls / 100;  // the outer wall and the partitions, less their openings
+  EXPECT_NEAR(obstacles / 100, 3 * 0.16 + 5 * 1.28, 0.05);
+  const std::size_t at = run.out.find("area: ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(std::stod(run.out.substr(at + 6)) + (walls + obstacles) / 100, 30 * 16, 30 * 16 * 0.002);
 }
 
 cad::ImportResult ImportBytes(const std::string& name, const cad::ImportOptions& options = {}) {
