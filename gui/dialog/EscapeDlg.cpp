@@ -177,6 +177,8 @@ void CEscapeDlg::ShowFloor() {
   const ScenarioDocument::FloorShown& floor = m_document->Floor();
   m_floorView->SetFitFrame(m_document->Frame());
   m_floorView->SetFloor(floor.outline, floor.read.extent);
+  // The floor is filled from its outline; the plan file's walls and obstacles beside it.
+  m_floorView->SetFill(FloorFill{{}, floor.walls, floor.obstacles});
   m_floorView->SetLabels(floor.labels);
   const bool user = m_document->Choice() == ScenarioDocument::FloorChoice::kUserSelected;
   static_cast<wxRadioButton*>(FindWindow(user ? kUserSelected : kBasic))->SetValue(true);

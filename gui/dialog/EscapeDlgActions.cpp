@@ -305,7 +305,9 @@ std::string CEscapeDlg::HelpText() const {
       view + ":\n" + m_actions.Help(HelpSection::kView) + "\nKeys anywhere:\n" +
       m_actions.Help(HelpSection::kAnywhere) +
       "\n"
-      "The view shows, from above and at true scale, what the simulator will get: the floor (red), "
+      "The view shows, from above and at true scale, what the simulator will get: the floor (its outline red, "
+      "its walkable area dark green; for a floor imported from a drawing, its walls brown, its obstacles blue "
+      "and its room names), "
       "each group of ten people as the simulator makes it (green; grey when no people are left for it), "
       "the exits (the first blue, the second cyan; the default exits the simulator takes when fewer than "
       "2 are placed, yellow and dashed) and, dashed in grey, the square where people no group takes are "

@@ -29,6 +29,8 @@ constexpr int kGap = 6;
 const CLegend::Entry CLegend::kEntries[] = {
     {Sample::kOutline, "floor"},
     {Sample::kWalkable, "walkable area"},
+    {Sample::kWalls, "walls"},
+    {Sample::kObstacles, "obstacles"},
     {Sample::kPeople, "group of ten"},
     {Sample::kEmptyGroup, "empty group"},
     {Sample::kFirstExit, "exit 1"},

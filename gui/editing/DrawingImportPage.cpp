@@ -420,6 +420,8 @@ Failure DrawingImportPage::Save(FileSystem& fileSystem, const std::string& path,
     PlanFacts facts;
     facts.unitsPerMetre = m_options.unitsPerMetre;
     facts.labels = m_result.labels;
+    facts.walls = m_result.fill.walls;
+    facts.obstacles = m_result.fill.obstacles;
     WritePlanFileBeside(fileSystem, target, facts);
   }
   *written = target;

@@ -287,6 +287,8 @@ void ScenarioDocument::LoadFloor(FloorFile* given) {
     if (fileSystem) {
       PlanFileRead plan = ReadPlanFileBeside(*fileSystem, shown.path);
       shown.labels = std::move(plan.facts.labels);
+      shown.walls = std::move(plan.facts.walls);
+      shown.obstacles = std::move(plan.facts.obstacles);
       shown.planWarnings = std::move(plan.warnings);
     }
   }
@@ -363,10 +365,15 @@ ScenarioDocument::FloorNote ScenarioDocument::Note() const {
     return note;
   }
   const std::string scale = FloorScaleWarning(f.outline);
-  if (f.read.warnings.empty() && scale.empty()) return note;
+  if (f.read.warnings.empty() && scale.empty() && f.planWarnings.empty()) return note;
   note.text = "Floor shown";
   for (std::size_t i = 0; i < f.read.warnings.size(); ++i) note.text += (i == 0 ? ", but " : "; ") + f.read.warnings[i];
   if (!scale.empty()) note.text += ". " + scale;
+  // What the plan file beside it could not give: the floor itself is shown all the same.
+  for (std::size_t i = 0; i < f.planWarnings.size(); ++i) {
+    note.text +=
+        (i == 0 ? std::string(f.read.warnings.empty() && scale.empty() ? ", but " : ". ") : "; ") + f.planWarnings[i];
+  }
   return note;
 }
 

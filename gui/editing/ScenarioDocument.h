@@ -128,9 +128,10 @@ class ScenarioDocument {
     bool isDefault = true;  // the work place's default floor is shown
     FloorRead read;         // what the reader found in it
     std::vector<FloorEdge> outline;
-    // The room names of the plan file beside the floor (PlanFile.h); none without one. A plan file that cannot be
-    // read leaves them out and says why in `planWarnings`; the floor is shown all the same.
+    // The room names, walls and obstacles of the plan file beside the floor (PlanFile.h); none without one. A plan
+    // file that cannot be read leaves them out and says why in `planWarnings`; the floor is shown all the same.
     std::vector<PlanLabel> labels;
+    std::vector<float> walls, obstacles;  // world x and z of triangle corners, as PlanFacts holds them
     std::vector<std::string> planWarnings;
     // The outline's index, made once per floor read: the picture's scattered people and the
     // checks ask it on every change.

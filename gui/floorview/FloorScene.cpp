@@ -488,9 +488,7 @@ void DrawFloorScene(const FloorScene& scene) {
   if (scene.fillList != 0 || scene.outlineFillList != 0) {
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    if (scene.fillList != 0) {
-      glCallList(scene.fillList);
-    } else {
+    if (scene.outlineFillList != 0) {
       // Exclusive-or on the black picture: covered an odd number of times is inside the outline.
       const SceneColour& c = kSceneColours.floorFill;
       glColor3f(c.r, c.g, c.b);
@@ -499,6 +497,8 @@ void DrawFloorScene(const FloorScene& scene) {
       glCallList(scene.outlineFillList);
       glDisable(GL_COLOR_LOGIC_OP);
     }
+    // Then the fill's own triangles: the floor's, or only the walls and obstacles beside the outline's floor.
+    if (scene.fillList != 0) glCallList(scene.fillList);
     glPopMatrix();
   }
   if (scene.walks != nullptr) {

@@ -102,9 +102,9 @@ struct SceneLabel {
 struct FloorScene {
   const std::vector<SceneLabel>* labels = nullptr;  // room names to write, or none
   FloorListName fillList = 0;                       // the compiled fill, or 0
-  FloorListName outlineFillList = 0;      // without a fill: the area within the outline, filled even-odd, or 0
-  FloorListName outlineList = 0;          // the compiled outline, or 0
-  ViewTransform view;                     // client size, zoom and pan
+  FloorListName outlineFillList = 0;  // without the floor's fill: the area within the outline, filled even-odd, or 0
+  FloorListName outlineList = 0;      // the compiled outline, or 0
+  ViewTransform view;                 // client size, zoom and pan
   const ScenePicture* picture = nullptr;  // placements to draw, or none
   ScenePreview preview;
   // The selected placement: an index into picture->exits (a placed exit) or picture->groups; -1 none.

@@ -206,7 +206,7 @@ void CFloorView::RenderScene() {
   FloorScene scene = m_scene;
   scene.labels = &m_sceneLabels;
   scene.fillList = m_fillList;
-  scene.outlineFillList = m_outlineFillList;
+  scene.outlineFillList = m_fill.floor.empty() ? m_outlineFillList : 0;
   scene.outlineList = m_floorList;
   scene.view = m_transform;
   scene.picture = &m_picture;

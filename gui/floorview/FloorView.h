@@ -98,7 +98,8 @@ class CFloorView : public wxGLCanvas {
   // The floor to show: its outline and extent. Fits the view (to the fit frame when one was given) and repaints.
   // The fill is taken away; SetFill gives it (after SetFloor).
   void SetFloor(std::vector<FloorEdge> outline, float extent);
-  // What is filled under the outline (the walkable floor, walls, obstacles); repaints.
+  // What is filled under the outline (the walkable floor, walls, obstacles; without the floor's own triangles, the
+  // area within the outline is the floor); repaints.
   void SetFill(FloorFill fill);
   // The room names to write on the floor (world x and z), at most kMaxLabels of them; repaints.
   static constexpr std::size_t kMaxLabels = 400;

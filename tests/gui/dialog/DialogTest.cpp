@@ -1694,9 +1694,10 @@ TEST_F(DialogTest, TheLegendNamesEveryColourOfTheView) {
   Open();
   auto* legend = dynamic_cast<CLegend*>(Win(kLegend));
   ASSERT_NE(legend, nullptr);
-  EXPECT_EQ(legend->Labels(), (std::vector<std::string>{"floor", "walkable area", "group of ten", "empty group",
-                                                        "exit 1", "exit 2", "default exit", "scattered people",
-                                                        "selected, crosshair", "group's walk", "checks"}));
+  EXPECT_EQ(legend->Labels(),
+            (std::vector<std::string>{"floor", "walkable area", "walls", "obstacles", "group of ten", "empty group",
+                                      "exit 1", "exit 2", "default exit", "scattered people", "selected, crosshair",
+                                      "group's walk", "checks"}));
   EXPECT_TRUE(legend->IsShown());
   EXPECT_GT(legend->GetSize().y, 0);
 }

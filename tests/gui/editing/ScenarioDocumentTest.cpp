@@ -128,6 +128,30 @@ TEST_F(ScenarioDocumentTest, ARelativeFloorPathIsTakenBelowTheWorkFolder) {
   EXPECT_EQ(Doc().Floor().read.extent, 8.0f);
 }
 
+TEST_F(ScenarioDocumentTest, ThePlanFileBesideTheFloorGivesItsRoomNamesWallsAndObstacles) {
+  WriteFile(m_work / "plans" / "hall.xsi", testing_support::kSquareFloor);
+  WriteFile(m_work / "plans" / "hall.plan.json",
+            "{\"units_per_metre\": 10, \"labels\": [{\"text\": \"Hall\", \"x\": 1, \"z\": 2}], "
+            "\"walls\": [0, 0, 1, 0, 0, 1], \"obstacles\": [2, 2, 3, 2, 2, 3]}");
+  Doc().ChooseFloorFile("plans/hall.xsi");
+  ASSERT_FALSE(Doc().Floor().fellBack) << Doc().Floor().reason;
+  ASSERT_EQ(Doc().Floor().labels.size(), 1u);
+  EXPECT_EQ(Doc().Floor().labels[0].text, "Hall");
+  EXPECT_EQ(Doc().Floor().walls, (std::vector<float>{0, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(Doc().Floor().obstacles, (std::vector<float>{2, 2, 3, 2, 2, 3}));
+  EXPECT_TRUE(Doc().Note().text.empty()) << Doc().Note().text;
+
+  // A plan file that is no JSON: the floor is shown without them, and the note says why.
+  WriteFile(m_work / "plans" / "hall.plan.json", "{\"labels\": [");
+  Doc().ReloadFloor();
+  EXPECT_FALSE(Doc().Floor().fellBack);
+  EXPECT_EQ(Doc().Floor().read.extent, 8.0f);
+  EXPECT_TRUE(Doc().Floor().labels.empty());
+  EXPECT_TRUE(Doc().Floor().walls.empty());
+  EXPECT_FALSE(Doc().Note().problem);
+  EXPECT_NE(Doc().Note().text.find("hall.plan.json is not valid JSON"), std::string::npos) << Doc().Note().text;
+}
+
 // The cases name a reason in POSIX words; the system's own words for the two that differ on Windows.
 std::string InSystemWords(const std::string& reason) {
   if (reason == "No such file or directory") return MissingFileReason();
