@@ -162,7 +162,19 @@ INSTANTIATE_TEST_SUITE_P(
         PlannerCase{"hall_plan_acad2018", {}, {"MUR"}, {"ENTREE_ SORTIE"}, {"NO ENTREE"}, "m", 2500, 1454.6, 0.95},
         PlannerCase{"hall_plan_r14_proxy", {}, {"MUR"}, {"ENTREE__SORTIE"}, {"NO_ENTREE"}, "m", 2500, 1454.6, 0.95},
         PlannerCase{"mixed_usage_room_acad2013", {}, {"0"}, {}, {"FURNITURE", "CPU", "CHAIRS"}, "m", 2500, 888.8, 0.99},
-        PlannerCase{"college_d_block_cloudconvert", {}, {"0"}, {}, {}, "", 2500, 5857.1, 0.99}),
+        PlannerCase{"college_d_block_cloudconvert", {}, {"0"}, {}, {}, "", 2500, 5857.1, 0.99},
+        // Five storeys side by side, read in metres, whose entrances are wider than 4 m (as the warning advises).
+        PlannerCase{"school_escaldes_acad2013", {}, {"Walls"}, {"Doors"}, {"Stairs"}, "m", 8000, 7883.6, 0},
+        // A site plan: its buildings' rooms are the floor, each building apart.
+        PlannerCase{"campus_cusur_3d_acad2018",
+                    {"Offices", "Labs", "Classrooms", "Library", "Meeting rooms", "Storage"},
+                    {"Walls"},
+                    {},
+                    {"Furniture", "Chair", "Stairs"},
+                    "",
+                    2500,
+                    24570.2,
+                    0}),
     testing_support::CaseName());
 
 struct DefaultCase {
