@@ -1,7 +1,7 @@
 // Floors from twenty drawings that real CAD programs wrote (beside the repository in shared/real-dxf; skipped when
 // they are not there): with the layers a planner chooses, each floor's area matches what the drawing's lines
 // enclose less its walls and obstacles, as real_drawings_oracle.py computes it with ezdxf and shapely; where doors
-// join the rooms, nearly all of it is one piece. With no options, each gives a floor or says what to choose.
+// join the rooms, nearly all of it is one piece. With no options, each gives that floor or says what to choose.
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -179,19 +179,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DefaultCase {
   const char* name;
-  const char* says;  // a part of the error or of a warning that names what to choose; "" when the floor is right
+  const char* says;  // a part of the error or of a warning that names what to choose; "" for none
+  double area;       // square metres: the planner's floor (the table above) that it gives; 0 for none
 };
 void PrintTo(const DefaultCase& c, std::ostream* os) { *os << c.name; }
 
 class RealDrawingsByDefault : public testing::TestWithParam<DefaultCase> {};
 
-TEST_P(RealDrawingsByDefault, GiveAFloorOrSayWhatToChoose) {
+TEST_P(RealDrawingsByDefault, GiveThePlannersFloorOrSayWhatToChoose) {
   const DefaultCase& c = GetParam();
   const fs::path file = RealDrawing(c.name);
   if (!fs::exists(file)) GTEST_SKIP() << "the real drawing " << file.string() << " is not here";
   const cad::ImportResult result = cad::ImportDrawing(testing_support::ReadFile(file), {});
   std::string said = result.error;
   for (const std::string& w : result.warnings) said += "\n" + w;
+  if (c.area > 0) {
+    ASSERT_TRUE(result.ok) << said;
+    EXPECT_NEAR(result.report.areaSquareMetres, c.area, 0.05 * c.area);
+  }
   if (std::string(c.says).empty()) {
     EXPECT_TRUE(result.ok) << said;
   } else {
@@ -199,29 +204,29 @@ TEST_P(RealDrawingsByDefault, GiveAFloorOrSayWhatToChoose) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plans, RealDrawingsByDefault,
-                         testing::Values(DefaultCase{"einkaufsebene_qcad", ""}, DefaultCase{"ship_deck_acad2000", ""},
-                                         DefaultCase{"stadium_entrance_sib2023", ""},
-                                         DefaultCase{"hotel_dieu_lyon_acad2010", ""},
-                                         DefaultCase{"ensal_lyon_acad2010", ""},
-                                         DefaultCase{"medialab_e14_l3_chairs_acad2013", ""},
-                                         DefaultCase{"campus_cusur_3d_acad2018", "choose the layers of the floor"},
-                                         DefaultCase{"factory_acad2007", "give --door-width 5000"},
-                                         DefaultCase{"learning_center_archicad", "give --door-width 5000"},
-                                         // Headers far off: read in the unit the sizes show, and said so.
-                                         DefaultCase{"school_escaldes_acad2013",
-                                                     "the drawing says mm, but its door swings are 0.9 units wide"},
-                                         DefaultCase{"hall_plan_acad2018", "it is read in metres"},
-                                         DefaultCase{"mixed_usage_room_acad2013", "it is read in metres"},
-                                         DefaultCase{"idb_office_l1_acad2013", "it is read in centimetres"},
-                                         DefaultCase{"medialab_e14_l2_inch", "probably centimetres (--unit cm)"},
-                                         // Unitless: the likely unit is named.
-                                         DefaultCase{"medialab_e14_l3_acad2018", "probably centimetres (--unit cm)"},
-                                         DefaultCase{"campus_cut_revit_acad2018", "probably centimetres (--unit cm)"},
-                                         DefaultCase{"hall_plan_r14_proxy", "probably metres (--unit m)"},
-                                         DefaultCase{"sansebastian_r14", "probably units of 10 m (--unit 10m)"},
-                                         DefaultCase{"curtainwall_details_acad2013", "give its unit with --unit"}),
-                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Plans, RealDrawingsByDefault,
+    testing::Values(
+        DefaultCase{"einkaufsebene_qcad", "", 86170.6}, DefaultCase{"ship_deck_acad2000", "", 543.8},
+        DefaultCase{"stadium_entrance_sib2023", "", 62990.0}, DefaultCase{"hotel_dieu_lyon_acad2010", "", 20421.6},
+        DefaultCase{"ensal_lyon_acad2010", "", 4315.2}, DefaultCase{"medialab_e14_l3_chairs_acad2013", "", 3037.9},
+        DefaultCase{"college_d_block_cloudconvert", "", 5857.1},
+        DefaultCase{"campus_cusur_3d_acad2018", "choose the layers of the floor", 0},
+        DefaultCase{"factory_acad2007", "give --door-width 5000", 0},
+        DefaultCase{"learning_center_archicad", "give --door-width 5000", 0},
+        // Headers far off: read in the unit the sizes show, and said so.
+        DefaultCase{"school_escaldes_acad2013", "the drawing says mm, but its door swings are 0.9 units wide", 0},
+        DefaultCase{"hall_plan_acad2018", "it is read in metres", 1454.6},
+        DefaultCase{"mixed_usage_room_acad2013", "it is read in metres", 888.8},
+        DefaultCase{"idb_office_l1_acad2013", "it is read in centimetres", 5625.6},
+        DefaultCase{"medialab_e14_l2_inch", "probably centimetres (--unit cm)", 0},
+        // Unitless: the likely unit is named.
+        DefaultCase{"medialab_e14_l3_acad2018", "probably centimetres (--unit cm)", 0},
+        DefaultCase{"campus_cut_revit_acad2018", "probably centimetres (--unit cm)", 0},
+        DefaultCase{"hall_plan_r14_proxy", "probably metres (--unit m)", 0},
+        DefaultCase{"sansebastian_r14", "probably units of 10 m (--unit 10m)", 0},
+        DefaultCase{"curtainwall_details_acad2013", "give its unit with --unit", 0}),
+    testing_support::CaseName());
 
 }  // namespace
 }  // namespace egressa
