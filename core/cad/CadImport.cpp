@@ -424,6 +424,14 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   for (const PlanPath& path : flat.paths) {
     floorBesidesFills = floorBesidesFills || (roles[keyOf(path.layer)] == LayerRole::kFloor && !path.solid);
   }
+  // Ignored layers that hold closed outlines of their own (not placed by blocks): the rooms a floor made from walls
+  // may leave out, named when it is small. In the order of the layer table, spelt as the drawing spells them.
+  std::set<std::string> outlinedIgnored;
+  for (const PlanPath& path : flat.paths) {
+    if (path.closed && path.block.empty() && roles[keyOf(path.layer)] == LayerRole::kIgnored) {
+      outlinedIgnored.insert(keyOf(path.layer));
+    }
+  }
   RolePaths byRole;
   for (PlanPath& path : flat.paths) {
     const std::string& key = keyOf(path.layer);
@@ -577,13 +585,30 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
                               "helper line, leave it out of the floor's layers");
   }
   if (area.enclosed > 0 && area.area < 0.35 * area.enclosed) {
+    // The ignored layers with closed outlines are the likely floor layers (rooms on a layer each).
+    std::vector<std::string> likelyFloor;
+    std::size_t more = 0;
+    for (const std::string& layer : result.layers) {
+      if (outlinedIgnored.count(UpperName(layer)) == 0) continue;
+      if (likelyFloor.size() < 8) {
+        likelyFloor.push_back(text::Printable(layer));
+      } else {
+        ++more;
+      }
+    }
+    if (more > 0) likelyFloor.push_back("and " + std::to_string(more) + " more");
+    const std::string floorAdvice = likelyFloor.empty()
+                                        ? std::string("choose the layers of the floor")
+                                        : "choose the layers of the floor (of those left out, " + Join(likelyFloor) +
+                                              (likelyFloor.size() == 1 ? " holds" : " hold") + " closed outlines)";
     result.warnings.push_back(
         "the floor is " + text::MessageNumber(100 * area.area / area.enclosed) + " % of the area its " +
         (area.fromWalls ? "walls span" : "outlines enclose") + " (" +
         text::MessageNumber(area.enclosed * metres * metres) + " m2): " +
-        (area.fromWalls ? "the walls enclose little of it; choose the layers of the floor, or give a larger door "
-                          "width if the walls' openings are doorways"
-                        : "check the layers' roles (a wall layer chosen as floor gives the wall material)"));
+        (area.fromWalls
+             ? "the walls enclose little of it; " + floorAdvice +
+                   ", or give a larger door width if the walls' openings are doorways"
+             : std::string("check the layers' roles (a wall layer chosen as floor gives the wall material)")));
   }
 
   // World units: x = X * scale, z = -Y * scale, then centred.

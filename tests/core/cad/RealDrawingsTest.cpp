@@ -211,7 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
         DefaultCase{"stadium_entrance_sib2023", "", 62990.0}, DefaultCase{"hotel_dieu_lyon_acad2010", "", 20421.6},
         DefaultCase{"ensal_lyon_acad2010", "", 4315.2}, DefaultCase{"medialab_e14_l3_chairs_acad2013", "", 3037.9},
         DefaultCase{"college_d_block_cloudconvert", "", 5857.1},
-        DefaultCase{"campus_cusur_3d_acad2018", "choose the layers of the floor", 0},
+        // The site's fence is its only wall: the rooms' layers are named.
+        DefaultCase{"campus_cusur_3d_acad2018",
+                    "choose the layers of the floor (of those left out, Offices, Entrance, Meeting rooms, Labs, "
+                    "Library, Classrooms, Storage hold closed outlines)",
+                    0},
         DefaultCase{"factory_acad2007", "give --door-width 5000", 0},
         DefaultCase{"learning_center_archicad", "give --door-width 5000", 0},
         // Headers far off: read in the unit the sizes show, and said so.
