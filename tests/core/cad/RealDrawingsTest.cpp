@@ -148,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Walls alone: the floor is what they enclose.
         PlannerCase{"medialab_e14_l2_inch", {}, {"Walls"}, {}, {"Void", "Elevators_Primary"}, "cm", 2500, 2600.3, 0.95},
         PlannerCase{
-            "factory_acad2007", {}, {"Walls"}, {"Doors"}, {"Furnitures", "Toilets_Details"}, "", 6000, 2777.5, 0.95},
-        PlannerCase{"learning_center_archicad", {}, {"Walls"}, {}, {}, "", 4000, 1321.0, 0.99},
+            "factory_acad2007", {}, {"Walls"}, {"Doors"}, {"Furnitures", "Toilets_Details"}, "", 6000, 2707.4, 0.95},
+        PlannerCase{"learning_center_archicad", {}, {"Walls"}, {}, {}, "", 4000, 1294.5, 0.99},
         PlannerCase{"campus_cut_revit_acad2018",
                     {},
                     {"Walls"},
@@ -157,14 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Furniture", "Chair", "Stairs"},
                     "cm",
                     2500,
-                    11798.9,
+                    11757.3,
                     0.95},
-        PlannerCase{"hall_plan_acad2018", {}, {"MUR"}, {"ENTREE_ SORTIE"}, {"NO ENTREE"}, "m", 2500, 1454.6, 0.95},
-        PlannerCase{"hall_plan_r14_proxy", {}, {"MUR"}, {"ENTREE__SORTIE"}, {"NO_ENTREE"}, "m", 2500, 1454.6, 0.95},
-        PlannerCase{"mixed_usage_room_acad2013", {}, {"0"}, {}, {"FURNITURE", "CPU", "CHAIRS"}, "m", 2500, 888.8, 0.99},
+        PlannerCase{"hall_plan_acad2018", {}, {"MUR"}, {"ENTREE_ SORTIE"}, {"NO ENTREE"}, "m", 2500, 1457.7, 0.95},
+        PlannerCase{"hall_plan_r14_proxy", {}, {"MUR"}, {"ENTREE__SORTIE"}, {"NO_ENTREE"}, "m", 2500, 1457.7, 0.95},
+        PlannerCase{"mixed_usage_room_acad2013", {}, {"0"}, {}, {"FURNITURE", "CPU", "CHAIRS"}, "m", 2500, 888.2, 0.99},
         PlannerCase{"college_d_block_cloudconvert", {}, {"0"}, {}, {}, "", 2500, 5857.1, 0.99},
         // Five storeys side by side, read in metres, whose entrances are wider than 4 m (as the warning advises).
-        PlannerCase{"school_escaldes_acad2013", {}, {"Walls"}, {"Doors"}, {"Stairs"}, "m", 8000, 7883.6, 0},
+        PlannerCase{"school_escaldes_acad2013", {}, {"Walls"}, {"Doors"}, {"Stairs"}, "m", 8000, 8143.0, 0},
         // A site plan: its buildings' rooms are the floor, each building apart.
         PlannerCase{"campus_cusur_3d_acad2018",
                     {"Offices", "Labs", "Classrooms", "Library", "Meeting rooms", "Storage"},
@@ -220,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         DefaultCase{"learning_center_archicad", "give --door-width 5000", 0},
         // Headers far off: read in the unit the sizes show, and said so.
         DefaultCase{"school_escaldes_acad2013", "the drawing says mm, but its door swings are 0.9 units wide", 0},
-        DefaultCase{"hall_plan_acad2018", "it is read in metres", 1454.6},
-        DefaultCase{"mixed_usage_room_acad2013", "it is read in metres", 888.8},
+        DefaultCase{"hall_plan_acad2018", "it is read in metres", 1457.7},
+        DefaultCase{"mixed_usage_room_acad2013", "it is read in metres", 888.2},
         DefaultCase{"idb_office_l1_acad2013", "it is read in centimetres", 5625.6},
         DefaultCase{"medialab_e14_l2_inch", "probably centimetres (--unit cm)", 0},
         // Unitless: the likely unit is named.

@@ -13,8 +13,9 @@ layers a planner chooses (the same roles as the table in RealDrawingsTest.cpp), 
   left out).
 - Walls: closed outlines and hatches as polygons (made valid), lines buffered by half the wall thickness (0.1 m),
   with faces of the wall lines narrower than 0.6 m as wall material.
-- Without floor layers, the region is the walls' material closed over openings up to the door width (a mitred
-  dilation and erosion), filled.
+- Without floor layers, the region is the walls' material closed over openings up to the door width (a
+  dilation and erosion by a disc of half the door width: mitred corners would leave some such openings open),
+  filled.
 - Obstacles: closed outlines, merged. The floor is the region less walls and obstacles.
 """
 import collections, math, sys
@@ -204,7 +205,7 @@ def oracle(path, name):
     wall = unary_union(w_parts) if w_parts else Polygon()
     if region is None:
         r = door_width / 2000
-        closed = wall.buffer(r, join_style=2).buffer(-r, join_style=2)
+        closed = wall.buffer(r, 4).buffer(-r, 4)
         outline = unary_union([Polygon(p.exterior) for p in getattr(closed, "geoms", [closed]) if p.geom_type == "Polygon"])
         inside = outline.difference(wall)
         pieces = [p for p in getattr(inside, "geoms", [inside]) if p.geom_type == "Polygon" and p.difference(closed).area > 1e-6]
