@@ -205,6 +205,22 @@ AreaResult Build(const std::vector<PlanPath>& floor, const std::vector<PlanPath>
   if (result.polygons.empty() || !(result.area > 0)) {
     result.polygons.clear();
     result.error = "the area is empty: the obstacles and holes cover every floor outline";
+    // Named by the largest obstacle: a floor, a frame or a building's outline drawn on an obstacle layer covers
+    // the floor, and is the largest.
+    double largest = 0;
+    std::size_t which = obstacles.size();
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+      double a = 0;
+      if (cut[i] != nullptr && GEOSArea_r(*geos, cut[i].get(), &a) == 1 && a > largest) {
+        largest = a;
+        which = i;
+      }
+    }
+    if (which < obstacles.size() && !obstacles[which].points.empty()) {
+      const PlanPoint& at = obstacles[which].points.front();
+      result.error += " (the largest obstacle is " + OutlineName(obstacles[which]) + " at " + PlaceText(at.x, at.y) +
+                      "): check the layers chosen as obstacles; a floor or a frame drawn on one covers the floor";
+    }
     return result;
   }
   result.ok = true;

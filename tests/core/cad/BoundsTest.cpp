@@ -148,6 +148,13 @@ std::vector<Hostile> Cases() {
        {},
        false,
        "the outline on layer ROOMS (LWPOLYLINE 7) at (0, 4) has its points on one line"});
+  // An obstacle that covers the floor is named.
+  cases.push_back({"obstacle_over_the_floor",
+                   Header() + Entities(Square(0, 0, 10, 10, "FLOOR") + Square(-5, -5, 15, 15, "DESKS")),
+                   {"FLOOR"},
+                   {"DESKS"},
+                   false,
+                   "the largest obstacle is the outline on layer DESKS (LWPOLYLINE) at (-5, -5)"});
   // A header's unit that is no unit code is named as it stands, not taken for another unit or for none.
   cases.push_back({"insunits_minus_5",
                    Header("-5") + Entities(Square(0, 0, 10, 10)),
