@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <variant>
 
@@ -156,6 +157,25 @@ class Flattener {
   }
 
   // The entity for messages: kind, handle and where it was placed from.
+  // Where an entity lies, placed by `m`, for messages: its centre, first point or control point; no number
+  // when it has none of them (a hatch).
+  static DxfPoint Anchor(const DxfEntity& e, const Affine& m) {
+    const Affine ocs = m.Then(Ocs(e.extrusion));
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    if (const auto* line = std::get_if<DxfLine>(&e.shape)) return m.Apply(line->start);
+    if (const auto* arc = std::get_if<DxfArc>(&e.shape)) return ocs.Apply(arc->centre);
+    if (const auto* circle = std::get_if<DxfCircle>(&e.shape)) return ocs.Apply(circle->centre);
+    if (const auto* ellipse = std::get_if<DxfEllipse>(&e.shape)) return m.Apply(ellipse->centre);
+    if (const auto* spline = std::get_if<DxfSpline>(&e.shape)) {
+      if (!spline->control.empty()) return m.Apply(spline->control.front());
+      if (!spline->fit.empty()) return m.Apply(spline->fit.front());
+    }
+    if (const DxfPolyline* polyline = Polyline(e); polyline != nullptr && !polyline->corners.empty()) {
+      return ocs.Apply({polyline->corners.front().x, polyline->corners.front().y, polyline->elevation});
+    }
+    return {none, none, none};
+  }
+
   static std::string Describe(const DxfEntity& e, const std::string& within) {
     std::string s(KindName(e.Kind()));
     if (!e.handle.empty()) s += " " + text::Printable(e.handle);
@@ -192,6 +212,7 @@ class Flattener {
     }
     m_source = source;
     m_layer = layer;
+    m_anchor = Anchor(e, m);
     std::vector<PlanPath> made;
     Shapes(e, m, made);
     for (PlanPath& path : made) {
@@ -283,8 +304,16 @@ class Flattener {
                   text::MessageNumber(kMaxPlanCoordinate) +
                   " drawing units): check its coordinates, radius and scale, and those of the blocks that place it");
     }
-    return Fail(Current() + " gives a point too far out to compute with (from its point " + Place(p.x, p.y) +
-                "): check its coordinates, radius and scale, and those of the blocks that place it");
+    // A point that is no number (an axis ratio or a weight that overflows) is named by where its entity lies.
+    std::string from = "from its point " + Place(p.x, p.y);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      from = std::isfinite(m_anchor.x) && std::isfinite(m_anchor.y)
+                 ? "its numbers overflow; it lies at " + Place(m_anchor.x, m_anchor.y)
+                 : "its numbers overflow";
+    }
+    return Fail(Current() + " gives a point too far out to compute with (" + from +
+                "): check its coordinates, radius, axis ratio, weights and scale, and those of the blocks that "
+                "place it");
   }
 
   static std::string Place(double x, double y) {
@@ -569,6 +598,7 @@ class Flattener {
   FlattenResult m_result;
   std::vector<std::string> m_stack;
   std::string m_source, m_layer;  // the entity being flattened, for messages
+  DxfPoint m_anchor;              // where it lies (Anchor, placed), for messages
   std::size_t m_points = 0;
   std::size_t m_placed = 0;
   std::size_t m_copies = 0;  // copies of blocks made by INSERTs, arrays counted copy by copy

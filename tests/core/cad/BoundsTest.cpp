@@ -103,6 +103,14 @@ std::vector<Hostile> Cases() {
                    {},
                    false,
                    "LINE 3A in block DESK (INSERT 4B) on layer FURNITURE reaches (1e300, 0)"});
+  // A point that overflows to no number is named by where its entity lies.
+  cases.push_back({"ellipse_ratio_1e308",
+                   Header() + Entities("0\nELLIPSE\n5\nE1\n8\nDESKS\n10\n50\n20\n40\n11\n10\n21\n0\n40\n1e308\n"),
+                   {},
+                   {},
+                   false,
+                   "ELLIPSE E1 on layer DESKS gives a point too far out to compute with (its numbers overflow; it lies "
+                   "at (50, 40))"});
   // A spline of many control points gets its knot spans by binary search.
   cases.push_back({"spline_20000_control_points", Header() + Entities(SplineOf(20000)), {}, {}, true, ""});
   // Arrays of arrays stop at the limit, whether their blocks place anything or not.
