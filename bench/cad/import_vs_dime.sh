@@ -2,7 +2,8 @@
 # Imports the benchmark's office drawing (make_office.py: ten storeys, 100,000 entities, 40,000 desk blocks) with
 # `egressa-batch floor import` and reads the same file with libdime alone (bench_dime_read), best of several runs
 # each, with peak memory; checks that the floor written is a triangulation of the area the import reported
-# (bench_cad_check), and the import's targets: at most 2 s and at most 500 MB. Prints, beside them, the figures
+# (bench_cad_check), and the import's targets: at most 1.5 s and at most 500 MB (the bench_cad_import target runs
+# it on two cores, under `taskset -c 0,1`). Prints, beside them, the figures
 # recorded (README.md) for two cores before the tiles were ear-clipped by our own clipping (GEOS's clipping of
 # every tile) and before the area was tiled (GEOS's constrained Delaunay triangulation, on a busier machine).
 # Usage: import_vs_dime.sh EGRESSA_BATCH BENCH_DIME_READ BENCH_CAD_CHECK OFFICE.dxf [runs]
@@ -46,13 +47,13 @@ printf '%-32s %9s %9s %8s\n' "egressa-batch floor import" "$t_import" "$cpu_impo
 printf '%-32s %9s %9s %8s\n' "libdime: read the model only" "$t_dime" "$cpu_dime" "$mb_dime"
 printf '%-32s %9s %9s %8s\n' "before own clipping (recorded)" "1.52" "2.25" "259"
 printf '%-32s %9s %9s %8s\n' "import before tiling (recorded)" "6.3" "8.2" "340"
-printf '%-32s %9s %9s %8s\n' "target" "2.0" "" "500"
+printf '%-32s %9s %9s %8s\n' "target" "1.5" "" "500"
 echo "import / libdime: $(awk -v a="$t_import" -v b="$t_dime" 'BEGIN { printf "%.1f", a / b }') times the wall time," \
   "$(awk -v a="$cpu_import" -v b="$cpu_dime" 'BEGIN { printf "%.1f", a / b }') times the processor time"
 echo "(machine load: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores)"
 
-awk -v t="$t_import" 'BEGIN { exit !(t <= 2.0) }' || {
-  echo "import_vs_dime: the import took $t_import s, $(awk -v t="$t_import" 'BEGIN { printf "%.2f s (%.0f %%)", t - 2, (t - 2) / 2 * 100 }') above 2 s" >&2
+awk -v t="$t_import" 'BEGIN { exit !(t <= 1.5) }' || {
+  echo "import_vs_dime: the import took $t_import s, $(awk -v t="$t_import" 'BEGIN { printf "%.2f s (%.0f %%)", t - 1.5, (t - 1.5) / 1.5 * 100 }') above 1.5 s" >&2
   status=1
 }
 [ "$mb_import" -le 500 ] || { echo "import_vs_dime: the import used $mb_import MB, above 500 MB" >&2; status=1; }
