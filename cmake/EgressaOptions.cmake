@@ -39,13 +39,13 @@ if(EGRESSA_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Windows: GEOS comes as two DLLs (LGPL-2.1, shipped beside the programs); a program or test that
-# links the CAD import gets them copied beside it, so it starts from its own folder under wine.
+# Windows: GEOS comes as two DLLs and Cairo as one (LGPL-2.1, shipped beside the programs); a
+# program or test gets them copied beside it, so it starts from its own folder under wine.
 function(egressa_copy_geos_dlls target)
   if(WIN32)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:GEOS::geos> $<TARGET_FILE:GEOS::geos_c>
-              $<TARGET_FILE_DIR:${target}>)
+              $<TARGET_FILE:Cairo::cairo> $<TARGET_FILE_DIR:${target}>)
   endif()
 endfunction()
 

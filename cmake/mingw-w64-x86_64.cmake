@@ -11,10 +11,11 @@ set(CMAKE_C_COMPILER ${EGRESSA_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${EGRESSA_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${EGRESSA_MINGW_TRIPLE}-windres)
 
-# Libraries and headers only from the mingw tree and the install prefixes of the Windows toolkit
-# and of GEOS (EGRESSA_WX_PREFIX and EGRESSA_GEOS_PREFIX, given by scripts/package-windows);
-# build tools from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${EGRESSA_MINGW_TRIPLE} ${EGRESSA_WX_PREFIX} ${EGRESSA_GEOS_PREFIX})
+# Libraries and headers only from the mingw tree and the install prefixes of the Windows toolkit,
+# of GEOS, of Cairo and of librhash (EGRESSA_WX_PREFIX, EGRESSA_GEOS_PREFIX, EGRESSA_CAIRO_PREFIX and
+# EGRESSA_RHASH_PREFIX, given by scripts/package-windows); build tools from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${EGRESSA_MINGW_TRIPLE} ${EGRESSA_WX_PREFIX} ${EGRESSA_GEOS_PREFIX}
+  ${EGRESSA_CAIRO_PREFIX} ${EGRESSA_RHASH_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

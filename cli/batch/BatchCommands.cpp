@@ -13,11 +13,13 @@
 #include "batch/AnalysisReport.h"
 #include "batch/FloorCommands.h"
 #include "batch/PrintableOutput.h"
+#include "batch/SheetCommand.h"
 #include "cad/CadImport.h"
 #include "model/ScenarioFacts.h"
 #include "platform/MessageText.h"
 #include "platform/Paths.h"
 #include "scenario/FloorCheck.h"
+#include "scenario/RunRecord.h"
 #include "scenario/ScenarioCommand.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/Summary.h"
@@ -39,10 +41,11 @@ const char kHelpTemplate[] = R"(egressa-batch: writes a simulator project from a
 
 Usage:
   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict]
-                         [--max-walk M] [--clearance M]
+                         [--max-walk M] [--clearance M] [--print-hash]
   egressa-batch analyse SCENARIO.json [--json] [--max-walk M] [--clearance M] [--workdir DIR]
                         [--strict]
   egressa-batch inspect FLOOR.xsi
+  egressa-batch sheet SCENARIO.json -o SHEET.pdf [--workdir DIR] [--paper a4|letter]
   egressa-batch floor import PLAN.dxf -o FLOOR.xsi [options]
   egressa-batch floor fix FLOOR.xsi -o FIXED.xsi [--z-up] [--scale K] [--centre]
   egressa-batch --help
@@ -65,6 +68,12 @@ Commands:
              --clearance M      how far in metres a walker keeps from walls and holes
                                 (default {clearance}, 0 to {max_clearance}); passages
                                 narrower than twice it are closed
+             --print-hash       print only the tree hash of the project written (the
+                                SHA-256 over its files' sha256sum lines, sorted by path)
+             Beside DIR/bProj it writes the run record DIR/{record}: the
+             scenario as written, its file and floor with their SHA-256, the seed and the
+             points it gave, the checks, the tree hash, the version and the time. A project
+             that another scenario wrote is replaced, and the output says so.
   analyse    Reads the scenario and its floor as generate does, runs the same checks and
              writes nothing: prints, for every person the script will make, the exit the
              script sends them to and the walk there, the exit nearest on foot, and who
@@ -82,7 +91,7 @@ Commands:
              world units), "mesh" (the floor mesh's name), "outline" ({"kind": "boundary" or
              "loop", "edges": lines drawn}) and "warnings" (what the view shows differently
              from the file; empty when nothing).
-
+{sheet_command}
 {floor_commands}
 Scenario file: a JSON object in UTF-8, or in UTF-16 with its byte-order mark; every field is
 optional, an unknown field is an error.
@@ -91,6 +100,9 @@ optional, an unknown field is an error.
   children   integer {counts}: additional children (default 0)
   recording  "none" (Run Behavior), "xsi" (Create XSI: record the actors) or
              "avi" (Create AVI: capture a movie); default "none"
+  recording_file  the file the simulator records into for "xsi" and "avi": a Windows
+             path, or a name relative to the work folder (ASCII); default: the
+             script's own (h:\mocap.xsi, test.avi)
   scatter    where the people no group takes stand: "floor" (random points of the
              floor chosen from the seed) or "square" (the simulator's own random
              points of the square -60..60); default "square"
@@ -189,6 +201,8 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
   if (line.strict) options.confirm = [](const std::vector<std::string>&) { return false; };
   options.floor = &opened.floor;
   options.clearance = line.clearance;
+  options.source.file = paths::Absolute(line.file, environment.startFolder);
+  options.source.sha256 = opened.sha256;
   const CommandOutcome outcome =
       RunScenarioCommand(scenario, scenario.recording, place, *workFolder,
                          environment.launcher != nullptr ? *environment.launcher : SystemSimulatorLauncher(), options);
@@ -229,9 +243,16 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
     case CommandStatus::kWritten:
       break;
   }
-  out << "Project written to " << outcome.projectFolder << "\n"
-      << SummaryLine(Summarize(scenario)) << ", recording " << RecordingName(scenario.recording) << "\n"
-      << TemplatesLine(place) << "\n";
+  if (!outcome.replacedOther.empty()) {
+    err << kProgram << ": replaced the project in " << outcome.projectFolder << ", " << outcome.replacedOther << "\n";
+  }
+  if (line.printHash) {
+    out << outcome.treeSha256 << "\n";
+  } else {
+    out << "Project written to " << outcome.projectFolder << "\n"
+        << SummaryLine(Summarize(scenario)) << ", recording " << RecordingName(scenario.recording) << "\n"
+        << TemplatesLine(place) << "\n";
+  }
 
   // 5. The simulator, only when asked.
   if (line.startSimulator) {
@@ -339,8 +360,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.floorArgs.assign(args.begin() + 1, args.end());
     return line;
   }
+  if (command == "sheet") {
+    line.command = BatchCommand::kSheet;
+    line.sheetArgs.assign(args.begin() + 1, args.end());
+    return line;
+  }
   if (command != "generate" && command != "analyse" && command != "inspect") {
-    line.error = "unknown command '" + command + "' (the commands are generate, analyse, inspect and floor)";
+    line.error = "unknown command '" + command + "' (the commands are generate, analyse, inspect, sheet and floor)";
     return line;
   }
   line.command = command == "generate"  ? BatchCommand::kGenerate
@@ -416,6 +442,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         line.clearance = *metres;
       }
+    } else if (line.command == BatchCommand::kGenerate && arg == "--print-hash") {
+      line.printHash = true;
     } else {
       line.error = "unknown option '" + arg + "' for " + command;
       return line;
@@ -453,6 +481,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& target, std::os
       return Inspect(line, out, err, environment);
     case BatchCommand::kFloor:
       return Floor(line, out, err, environment);
+    case BatchCommand::kSheet:
+      return RunSheetCommand(line.sheetArgs, out, err, environment);
   }
   return 2;
 }
@@ -502,8 +532,10 @@ const std::string& HelpText() {
                                 {"{max_clearance}", text::MessageNumber(analysis::kMaxClearance)},
                                 {"{speed}", text::MessageNumber(analysis::kWalkingSpeed)},
                                 {"{flow}", text::MessageNumber(analysis::kSpecificFlow)},
+                                {"{record}", kRunRecordName},
                                 {"{default_floor}", kDefaultFloorName},
                                 {"{floor_commands}", FloorHelpText()},
+                                {"{sheet_command}", SheetHelpText()},
                             });
   }();
   return text;

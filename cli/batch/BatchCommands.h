@@ -1,8 +1,9 @@
 // The command line and the commands of egressa-batch, callable in-process.
 //
 //   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict] [--max-walk M]
-//                 [--clearance M]
+//                 [--clearance M] [--print-hash]
 //   egressa-batch analyse SCENARIO.json [--json] [--max-walk M] [--clearance M] [--workdir DIR] [--strict]
+//   egressa-batch sheet SCENARIO.json -o SHEET.pdf ...   (SheetCommand.h)
 //   egressa-batch inspect FLOOR.xsi
 //   egressa-batch floor import|fix ...   (FloorCommands.h)
 //   egressa-batch --help | --version
@@ -33,7 +34,7 @@
 
 namespace egressa {
 
-enum class BatchCommand { kHelp, kVersion, kGenerate, kAnalyse, kInspect, kFloor };
+enum class BatchCommand { kHelp, kVersion, kGenerate, kAnalyse, kInspect, kFloor, kSheet };
 
 struct CommandLine {
   BatchCommand command = BatchCommand::kHelp;
@@ -42,10 +43,12 @@ struct CommandLine {
   std::string workDir;
   bool startSimulator = false;
   bool strict = false;                             // a check that speaks refuses the command
+  bool printHash = false;                          // generate: print only the tree hash on stdout
   bool json = false;                               // analyse: one JSON object instead of the summary
   double maxWalk = 0.0;                            // --max-walk: the walking limit in metres (0: the scenario's)
   double clearance = analysis::kDefaultClearance;  // --clearance, metres
   std::vector<std::string> floorArgs;              // floor: the arguments after "floor" (FloorCommands.h parses them)
+  std::vector<std::string> sheetArgs;              // sheet: the arguments after "sheet" (SheetCommand.h parses them)
   std::string error;                               // a usage error; the rest is meaningless then
 };
 

@@ -26,6 +26,10 @@ struct Scenario {
   int32_t adults = 0;
   int32_t children = 0;
   Recording recording = Recording::kNone;
+  // The file the simulator records into for kXSI and kAVI, as the script names it (a Windows path,
+  // or a name relative to the simulator's start folder); when not set, the script's own fixed names.
+  bool hasRecordingFile = false;
+  std::string recordingFile;
   Scatter scatter = Scatter::kSquare;
   uint32_t seed = 0;                  // the random points of kFloor
   bool hasFloor = false;              // false: the default floor of the template folder
@@ -41,8 +45,8 @@ struct Scenario {
   }
 };
 
-// Same counts, recording, scatter and seed, floor (compared only when hasFloor), placements bit for bit (an exit's
-// width and direction too), and limit.
+// Same counts, recording and its file (compared only when set), scatter and seed, floor (compared only when hasFloor),
+// placements bit for bit (an exit's width and direction too), and limit.
 inline bool operator==(const Scenario& a, const Scenario& b) {
   auto same = [](const std::vector<WorldPosition>& p, const std::vector<WorldPosition>& q) {
     if (p.size() != q.size()) return false;
@@ -59,6 +63,7 @@ inline bool operator==(const Scenario& a, const Scenario& b) {
     return true;
   };
   return a.pairs == b.pairs && a.adults == b.adults && a.children == b.children && a.recording == b.recording &&
+         a.hasRecordingFile == b.hasRecordingFile && (!a.hasRecordingFile || a.recordingFile == b.recordingFile) &&
          a.scatter == b.scatter && a.seed == b.seed && a.hasFloor == b.hasFloor &&
          (!a.hasFloor || a.floor == b.floor) && sameExits(a.exits, b.exits) && same(a.groups, b.groups) &&
          a.maxWalk == b.maxWalk;

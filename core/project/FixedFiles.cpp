@@ -7,6 +7,9 @@
 namespace egressa {
 
 namespace fixed_files {
+
+const std::string_view kDefaultMovieFile = "test.avi";
+const std::string_view kDefaultMotionFile = "h:\\mocap.xsi";
 // bProj/something.spj: the project descriptor.
 const std::string_view kProjectFile = R"text(<?xml version="1.0" encoding="US-ASCII"?>
 <!-- Do not edit this computer generated file -->
@@ -428,14 +431,14 @@ const std::string_view kStartupTail = R"text(	global var nonClusteredList = Extr
 
 	if (dumpToAVI==1) {
 		InitializeRecord(24); 
-		OpenMovie("test.avi", 24); 
+		OpenMovie("@MOVIE@", 24); 
 		StartMovieCapture();
 	}
 	if (dumpToXSI==1) {
 		InitializeRecord(24);
 		for(actor = glist.First(); actor != nil; actor = glist.Next()) {
 			if ((actor.pfd == nil)||(actor.pfd=="Null")) continue;
-			SubmitActor("h:\mocap.xsi", actor); 
+			SubmitActor("@MOCAP@", actor); 
 		}
 		StartRecord();
 	}

@@ -6,7 +6,7 @@
 //   head:    @TOTAL@ @XSI@ @AVI@ @X1P@ @X1M@ @Z1@ @X2P@ @X2M@ @Z2@ @NONCLUSTERED@
 //   person:  @PX@ @PZ@
 //   cluster: @GX@ @GZ@
-//   tail:    @PAIRACTORS@ (twice) @ADULTS@ @CAMX@ @CAMY@ @CAMZ@
+//   tail:    @PAIRACTORS@ (twice) @ADULTS@ @CAMX@ @CAMY@ @CAMZ@ @MOVIE@ @MOCAP@
 #pragma once
 
 #include <string_view>
@@ -14,6 +14,9 @@
 namespace egressa {
 
 namespace fixed_files {
+// The files the script records into when the scenario names none: the movie and the actors' motion.
+extern const std::string_view kDefaultMovieFile;       // test.avi
+extern const std::string_view kDefaultMotionFile;      // h:\mocap.xsi
 extern const std::string_view kProjectFile;            // something.spj
 extern const std::string_view kWorkspace;              // something.sws
 extern const std::string_view kTemplateWorkspace;      // template.sws

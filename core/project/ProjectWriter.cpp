@@ -86,6 +86,8 @@ class ProjectRun {
   std::unique_ptr<TextStream> m_out;
   bool m_dumpToXSI = false;
   bool m_dumpToAVI = false;
+  std::string m_movieFile;   // what OpenMovie records into
+  std::string m_motionFile;  // what SubmitActor records into
   int32_t m_pairs = 0;
   int32_t m_adults = 0;
   int32_t m_children = 0;
@@ -159,6 +161,11 @@ ProjectRun::ProjectRun(const ScenarioParams& params, FileSystem& workFolder)
   const Scenario& s = params.scenario;
   m_dumpToXSI = s.recording == Recording::kXSI;
   m_dumpToAVI = s.recording == Recording::kAVI;
+  // The scenario's recording file replaces the fixed one of the recording it asks for only.
+  m_movieFile = std::string(fixed_files::kDefaultMovieFile);
+  m_motionFile = std::string(fixed_files::kDefaultMotionFile);
+  if (s.hasRecordingFile && m_dumpToAVI) m_movieFile = s.recordingFile;
+  if (s.hasRecordingFile && m_dumpToXSI) m_motionFile = s.recordingFile;
   m_pairs = s.pairs;
   m_adults = s.adults;
   m_children = s.children;
@@ -187,7 +194,12 @@ ProjectRun::ProjectRun(const ScenarioParams& params, FileSystem& workFolder)
   for (const ProjectEntry& entry : ProjectLayout()) {
     if (entry.kind != ProjectEntry::Kind::kDirectory) m_fs.RemoveStaleTemporaries(NativePath(entry.destination));
   }
+  auto record = [this](std::vector<Failure> failures) {
+    m_failures.insert(m_failures.end(), failures.begin(), failures.end());
+  };
+  if (params.beforeTree && LockKept()) record(params.beforeTree(m_fs));
   Build(params.floor);
+  if (params.afterTree && LockKept()) record(params.afterTree(m_fs, m_failures.empty()));
 }
 
 ProjectRun::~ProjectRun() = default;
@@ -338,7 +350,9 @@ std::string ProjectRun::StartupScript() const {
                                            {"ADULTS", FormatInteger(m_adults)},
                                            {"CAMX", FormatCoordinate(camera.x)},
                                            {"CAMY", FormatCoordinate(camera.y)},
-                                           {"CAMZ", FormatCoordinate(camera.z)}});
+                                           {"CAMZ", FormatCoordinate(camera.z)},
+                                           {"MOVIE", m_movieFile},
+                                           {"MOCAP", m_motionFile}});
   if (onFloor) text += fixed_files::kStartupPersonFunction;
   return text;
 }

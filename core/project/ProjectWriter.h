@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,11 @@ struct ScenarioParams {
   // empty, the startup script scatters them over its own square.
   std::vector<WorldPosition> scattered;
   std::string templateFolder = kTemplateFolder;  // absolute, or below the work folder
+  // The caller's own steps under the writer's run lock: `beforeTree` before the first entry of the
+  // tree is made, `afterTree` after the last, told whether every step so far succeeded. The
+  // failures they return are recorded with the writer's own. Either may be empty.
+  std::function<std::vector<Failure>(FileSystem&)> beforeTree;
+  std::function<std::vector<Failure>(FileSystem&, bool treeWritten)> afterTree;
 };
 
 // What a run of the writer did.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/MessageText.h"
+#include "scenario/People.h"
 
 namespace egressa {
 
@@ -25,18 +26,6 @@ std::string Plural(int64_t n, const char* one, const char* many) {
 std::string GroupRange(std::size_t first, std::size_t last) {
   if (first == last) return "Group " + std::to_string(first + 1);
   return "Groups " + std::to_string(first + 1) + (last == first + 1 ? " and " : " to ") + std::to_string(last + 1);
-}
-
-// The people of a group's ring, where the simulator stands them (MyCluster in the startup script).
-std::vector<WorldPosition> Ring(const WorldPosition& centre) {
-  constexpr double kPi = 3.14159265358979323846;
-  std::vector<WorldPosition> people;
-  for (int i = 0; i < kPeoplePerGroup; ++i) {
-    const double a = (-180.0 + 360.0 * i / kPeoplePerGroup) / 180.0 * kPi;
-    people.push_back({static_cast<float>(centre.x + kGroupRadius * std::cos(a)),
-                      static_cast<float>(centre.z + kGroupRadius * std::sin(a))});
-  }
-  return people;
 }
 
 }  // namespace
@@ -64,7 +53,7 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
   if (haveOutline) {
     for (std::size_t i = 0; i < withPeople && i < s.groups.size(); ++i) {
       std::vector<WorldPosition> off;
-      for (const WorldPosition& p : Ring(s.groups[i])) {
+      for (const WorldPosition& p : RingPlaces(s.groups[i])) {
         if (!index.Inside(p.x, p.z)) off.push_back(p);
       }
       const int outside = static_cast<int>(off.size());

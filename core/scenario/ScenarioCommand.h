@@ -12,7 +12,9 @@
 //     the command;
 //  4. scatters the people no group takes on the floor, when the scenario asks (Scatter.h; a floor
 //     without an outline scatters them over the script's square instead), and writes the project
-//     with the floor's bytes and their extent (WriteProject);
+//     with the floor's bytes and their extent (WriteProject), and, under the writer's run lock,
+//     the run record beside it (RunRecord.h): an earlier record marked unfinished before the tree,
+//     the record complete with the tree hash after a tree written without a failure;
 //  5. only when every step of the writer succeeded and `after` asks for it, starts the
 //     simulator in the folder the file system actually holds.
 // The outcome carries values, no sentences: front ends word them for their users. Nothing is
@@ -29,6 +31,8 @@
 #include "model/Scenario.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
+#include "scenario/FloorCheck.h"
+#include "scenario/RunRecord.h"
 #include "scenario/SimulatorLauncher.h"
 #include "scenario/WorkPlace.h"
 
@@ -58,7 +62,32 @@ struct CommandOptions {
   // carry no unit of their own: the world's).
   double clearance = analysis::kDefaultClearance;
   double unitsPerMetre = kWorldUnitsPerMetre;
+  ScenarioSource source;  // where the scenario came from, for the run record
+  // Keeps the walking space of a floor from one command to the next (a sweep's worker); null: none.
+  analysis::Analyser* analyser = nullptr;
 };
+
+// What the command works out from a scenario before it writes anything (steps 1 and 3 above): the
+// floor read once (its bytes kept), its outline, where the people no group takes stand and what
+// the checks say. A sheet of the scenario shows exactly this.
+struct ScenarioOnFloor {
+  bool ok = false;            // the floor was read and holds a floor
+  FloorFile floor;            // what was read: a failure, or the bytes and the reader's result
+  std::string floorPath;      // the floor plan read
+  bool defaultFloor = false;  // it is the work place's default floor
+  // When ok: the outline, the people scattered on it, everyone's walks and the checks' findings
+  // (FloorCheck.h), and the checks' warnings.
+  FloorCheck check;
+  std::vector<std::string> warnings;
+};
+
+// Reads the scenario's floor (or the work place's default floor) through `workFolder`, unless
+// options.floor holds it already (then taken over from there), and checks the scenario on it
+// (CheckOnFloor, with options.analyser; `mostRemote`: the most remote point is looked for too);
+// nothing is written. When the floor cannot be read, or holds no floor, ok is false and
+// floor.failure or floor.read.error says why.
+ScenarioOnFloor LookAtScenario(const Scenario& scenario, const WorkPlace& place, FileSystem& workFolder,
+                               const CommandOptions& options = CommandOptions(), bool mostRemote = false);
 
 enum class CommandStatus {
   kFloorUnreadable,   // the floor file could not be read: nothing written (failures has the one failure)
@@ -84,6 +113,10 @@ struct CommandOutcome {
   std::string projectFolder;           // the project's folder, absolute (where it was written, or would be)
   bool startAttempted = false;         // the simulator start was asked for and tried
   Failure launch;                      // when startAttempted: why the simulator did not start; none: started
+  std::string treeSha256;              // kWritten: the tree hash of the project written (TreeHash.h)
+  // When the work folder held the project of another scenario (its record says so), the words
+  // naming it (OtherScenariosProject); that project was replaced, or would have been.
+  std::string replacedOther;
 
   bool ProjectWritten() const { return status == CommandStatus::kWritten; }
 };

@@ -2,9 +2,9 @@
 // egressa-batch share it.
 //
 // A scenario file is a JSON object with the optional fields pairs, adults, children (integers
-// 0..99), recording ("none", "xsi", "avi"), scatter ("square", the default, or "floor"), seed
-// (an integer 0..4294967295, default 0), floor (a path), max_walk (the walking limit in metres, above 0 and at
-// most kLongestWalkLimit; none when absent), exits (0..2 entries, each [x, z] or a door
+// 0..99), recording ("none", "xsi", "avi"), recording_file (a file name, RecordingFileReason), scatter ("square", the
+// default, or "floor"), seed (an integer 0..4294967295, default 0), floor (a path), max_walk (the walking limit in
+// metres, above 0 and at most kLongestWalkLimit; none when absent), exits (0..2 entries, each [x, z] or a door
 // {"at": [x, z], "width": w, "direction": d}: width above 0 and at most kMaxExitWidth, default
 // kExitWidth; direction in degrees within +-kMaxExitDirection, default 0) and groups (0..40
 // entries), each entry a two-element array [x, z] of numbers in world units. Reading
@@ -41,6 +41,7 @@ struct ScenarioRead {
   // A file that cannot be read: {"read scenario file", path, code}; a text that is no scenario:
   // {"", name, FailureCode::kInvalid, "what: why"}, described "NAME: what: why".
   Failure failure;
+  std::string sha256;  // ReadScenarioFile, without a failure: the SHA-256 of the file's bytes as read
 };
 
 // Validates the JSON text of a scenario. `name` is used in messages (usually the path).
@@ -60,16 +61,17 @@ struct OpenedScenario {
   FloorFile floor;    // when hasFloor: the floor plan as read
   // The scenario's failure, or the floor's: {"", "floor plan", code, the reader's error}.
   Failure failure;
+  std::string sha256;  // without a failure: the SHA-256 of the file's bytes as read
 };
 OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
                                 FloorBytes floorBytes = FloorBytes::kDrop);
 
 // The text of a scenario file for `s`, fields in the order pairs, adults, children, recording,
-// scatter, seed, floor (only when hasFloor), max_walk (only when set), exits, groups; coordinates in their shortest
-// form that reads back as the same float; an exit that is a plain bar as [x, z] (so files of such exits keep their
-// bytes), any other as {"at": [x, z], "width": w, "direction": d}; CR LF line ends. A failure
-// (FailureCode::kNotWritable, with the reason) when a value cannot be written so that it reads back (a floor path that
-// is not UTF-8, a coordinate that is not finite).
+// recording_file (only when set), scatter, seed, floor (only when hasFloor), max_walk (only when set), exits, groups;
+// coordinates in their shortest form that reads back as the same float; an exit that is a plain bar as [x, z] (so
+// files of such exits keep their bytes), any other as {"at": [x, z], "width": w, "direction": d}; CR LF line ends. A
+// failure (FailureCode::kNotWritable, with the reason) when a value cannot be written so that it reads back (a floor
+// path that is not UTF-8, a coordinate that is not finite).
 Failure ScenarioText(const Scenario& s, std::string* text);
 
 // Writes `s` to `path` through `fileSystem`, storing its floor path relative to the file's
@@ -87,6 +89,15 @@ std::string FloorPathForFile(const std::string& floorPath, const std::string& sc
 // A floor path read from the scenario file at the absolute `scenarioPath`, made absolute: a
 // relative one is taken against the file's folder. Lexically normal.
 std::string ResolveFloorPath(const std::string& floor, const std::string& scenarioPath);
+
+// The longest recording file name (Windows' MAX_PATH less its terminating NUL).
+constexpr std::size_t kMaxRecordingFileName = 259;
+
+// Why `name` cannot be a recording file (the scenario field "recording_file"), as one clause for a
+// message; empty when it can. The name goes into the simulator's script as it is, so it must be a
+// Windows file name (a path with a drive, a share or none, whose last part is a file) of printable
+// ASCII without the characters Windows refuses and without '"', at most kMaxRecordingFileName long.
+std::string RecordingFileReason(std::string_view name);
 
 // A coordinate typed by the user ("12.5", " -3", "1e2"; blanks around it are ignored), rounded
 // to single precision as the reader rounds file coordinates. False with the reason ("is not a

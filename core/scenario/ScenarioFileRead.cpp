@@ -3,6 +3,7 @@
 #include "scenario/ScenarioFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "platform/MessageText.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "project/Sha256.h"
 
 namespace egressa {
 
@@ -25,7 +27,7 @@ namespace {
 using json = nlohmann::json;
 
 // The fields of a scenario file, in the order the help text lists them.
-constexpr const char* kFieldNames[] = {"pairs", "adults", "children", "recording", "scatter",
+constexpr const char* kFieldNames[] = {"pairs", "adults", "children", "recording", "recording_file", "scatter",
                                        "seed",  "floor",  "max_walk", "exits",     "groups"};
 
 // First pass over the text: finds the top-level keys in file order (the DOM keeps only the
@@ -207,6 +209,15 @@ class Validator {
     } else {
       return Fail(what, "unknown recording mode " + Shown(value) + "; use " + choices);
     }
+    return true;
+  }
+
+  bool RecordingFile(const json& value, std::string* out) {
+    const std::string what = "field \"recording_file\"";
+    if (!value.is_string()) return Fail(what, "expected a file name string, got " + Kind(value));
+    const std::string& name = value.get_ref<const std::string&>();
+    if (const std::string reason = RecordingFileReason(name); !reason.empty()) return Fail(what, reason);
+    *out = name;
     return true;
   }
 
@@ -463,6 +474,9 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
       good = check.Count(value, "children", &s.children);
     } else if (key == "recording") {
       good = check.RecordingMode(value, &s.recording);
+    } else if (key == "recording_file") {
+      good = check.RecordingFile(value, &s.recordingFile);
+      s.hasRecordingFile = good;
     } else if (key == "scatter") {
       good = check.ScatterMode(value, &s.scatter);
     } else if (key == "seed") {
@@ -556,7 +570,9 @@ ScenarioRead ReadScenarioFile(FileSystem& fileSystem, const std::string& path) {
     read.failure = Failure{"read scenario file", path, failed.code, failed.detail};
     return read;
   }
-  return ParseScenario(content.bytes, path);
+  ScenarioRead read = ParseScenario(content.bytes, path);
+  if (!read.failure) read.sha256 = Sha256Hex(content.bytes);
+  return read;
 }
 
 std::string ResolveFloorPath(const std::string& floor, const std::string& scenarioPath) {
@@ -571,6 +587,7 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
     return opened;
   }
   opened.scenario = std::move(read.scenario);
+  opened.sha256 = std::move(read.sha256);
   if (opened.scenario.hasFloor) {
     opened.scenario.floor = ResolveFloorPath(opened.scenario.floor, paths::Absolute(path, fileSystem.Root()));
     opened.floor = LoadFloorFile(fileSystem, opened.scenario.floor, floorBytes);
@@ -582,6 +599,34 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
     }
   }
   return opened;
+}
+
+std::string RecordingFileReason(std::string_view name) {
+  if (name.empty()) return "the name is empty";
+  if (name.size() > kMaxRecordingFileName)
+    return "the name has " + std::to_string(name.size()) + " characters; Windows takes at most " +
+           std::to_string(kMaxRecordingFileName) + " in a path";
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) {
+      return "the name holds a character beyond ASCII at byte " + std::to_string(i) +
+             ", which the simulator's script cannot carry (it reads the script in Windows' code page); name "
+             "the file with ASCII letters, digits and punctuation";
+    }
+    if (c < 0x20 || c == 0x7F) {
+      return "the name holds a control character (code " + std::to_string(c) + ") at byte " + std::to_string(i) +
+             ", which no file name may hold";
+    }
+    const bool driveColon = c == ':' && i == 1 && std::isalpha(static_cast<unsigned char>(name[0]));
+    if (std::string_view("<>\"|?*:").find(static_cast<char>(c)) != std::string_view::npos && !driveColon) {
+      return std::string("the name holds '") + static_cast<char>(c) + "' at byte " + std::to_string(i) +
+             ", which Windows does not allow in a file name (':' only after a drive letter, as in C:\\runs\\a.avi)";
+    }
+  }
+  const char last = name.back();
+  if (last == '\\' || last == '/') return "the name ends with a separator: it names a folder, not a file";
+  if (last == ' ' || last == '.') return "the name ends with a blank or a point, which Windows drops from a file name";
+  return {};
 }
 
 bool ParseCoordinate(std::string_view text, float* value, std::string* reason) {

@@ -96,6 +96,16 @@ Failure ScenarioText(const Scenario& s, std::string* text) {
   out += "  \"adults\": " + std::to_string(s.adults) + "," + kEol;
   out += "  \"children\": " + std::to_string(s.children) + "," + kEol;
   out += std::string("  \"recording\": \"") + RecordingName(s.recording) + "\"," + kEol;
+  if (s.hasRecordingFile) {
+    std::string name;
+    try {
+      name = json(s.recordingFile).dump();
+    } catch (const std::exception&) {
+      return NotWritable("the recording file " + s.recordingFile +
+                         " is not valid UTF-8, which a scenario file cannot hold");
+    }
+    out += "  \"recording_file\": " + name + "," + kEol;
+  }
   out += std::string("  \"scatter\": \"") + ScatterName(s.scatter) + "\"," + kEol;
   out += "  \"seed\": " + std::to_string(s.seed) + "," + kEol;
   if (s.hasFloor) {

@@ -493,6 +493,11 @@ void CEscapeDlg::OnCommand(Recording recording) {
     ShowStatus();
     return;
   }
+  // Another scenario's project is never replaced without asking.
+  if (const std::string question = m_document->ReplaceQuestion();
+      !question.empty() && !m_services.confirm(this, question)) {
+    return;
+  }
   CommandOutcome outcome;
   {
     wxBusyCursor busy;

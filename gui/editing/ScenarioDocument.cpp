@@ -15,8 +15,10 @@
 #include "editing/RecentFiles.h"
 #include "platform/MessageText.h"
 #include "platform/Paths.h"
+#include "project/Sha256.h"
 #include "scenario/Checks.h"
 #include "scenario/Picture.h"
+#include "scenario/RunRecord.h"
 #include "scenario/Scatter.h"
 #include "scenario/ScenarioFile.h"
 
@@ -778,6 +780,30 @@ ScenePicture ScenarioDocument::Picture() const { return PictureOf(m_scenario.Val
 
 ScenarioSummary ScenarioDocument::Summary() const { return Summarize(m_scenario.Value()); }
 
+ScenarioSource ScenarioDocument::Source() {
+  ScenarioSource source;
+  if (m_path.empty()) return source;
+  source.file = m_path;
+  source.unsavedChanges = Modified();
+  // The file's digest as it is now; a file that cannot be read gives none.
+  std::unique_ptr<FileSystem> folder;
+  FileContent content;
+  if (!m_open(paths::Parent(m_path), &folder) &&
+      !ReadWholeFile(*folder, paths::FileName(m_path), kMaxScenarioFileBytes, &content)) {
+    source.sha256 = Sha256Hex(content.bytes);
+  }
+  return source;
+}
+
+std::string ScenarioDocument::ReplaceQuestion() {
+  std::unique_ptr<FileSystem> workFolder;
+  if (m_open(m_place.folder, &workFolder)) return {};
+  const std::string other = OtherScenariosProject(ReadRunRecord(*workFolder), Current(), Source());
+  if (other.empty()) return {};
+  return "The project in " + paths::ResolveAgainst(m_place.folder, kProjectFolder) + " was " + other +
+         ".\n\nWriting this scenario replaces it. Go on, or go back and choose another work folder?";
+}
+
 CommandOutcome ScenarioDocument::Run(Recording recording, const ConfirmWarnings& confirm) {
   std::unique_ptr<FileSystem> workFolder;
   if (std::error_code error = m_open(m_place.folder, &workFolder)) {
@@ -793,6 +819,7 @@ CommandOutcome ScenarioDocument::Run(Recording recording, const ConfirmWarnings&
   CommandOptions options;
   options.confirm = confirm;
   options.userSelected = Choice() == FloorChoice::kUserSelected;
+  options.source = Source();
   return RunScenarioCommand(Current(), recording, m_place, *workFolder, m_launcher, options);
 }
 

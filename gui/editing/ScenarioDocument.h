@@ -284,9 +284,14 @@ class ScenarioDocument {
   // ---- what the simulator will get ----
   ScenePicture Picture() const;
   ScenarioSummary Summary() const;
+  // When the work folder holds the project of another scenario (its run record names another
+  // scenario file, or another scenario never saved), the question to ask before replacing it,
+  // naming that scenario and when it was written; empty when there is nothing to ask.
+  std::string ReplaceQuestion();
   // Writes the project for the scenario as it stands and starts the simulator (RunScenarioCommand):
   // the command reads the floor shown, and when the checks (Checks.h) speak about it asks `confirm`
-  // (empty: writes all the same); a "no" writes nothing (kChecksRefused).
+  // (empty: writes all the same); a "no" writes nothing (kChecksRefused). The run record names the
+  // file last opened or saved and whether unsaved changes were written.
   CommandOutcome Run(Recording recording, const ConfirmWarnings& confirm = ConfirmWarnings());
   // What to tell the user about `outcome` (ExplainCommand, in this document's work folder).
   UserMessage Explain(const CommandOutcome& outcome);
@@ -294,6 +299,7 @@ class ScenarioDocument {
  private:
   // Reads the floor of the current choice, or takes `given`, the chosen floor read already for this action.
   void LoadFloor(FloorFile* given = nullptr);
+  ScenarioSource Source();  // where the scenario as it stands comes from, for the run record
   std::string DefaultFloor() const { return DefaultFloorPath(m_place); }
   void Changed();  // after any change: keeps the selection valid, reloads a floor choice that changed
   void Remember(const std::string& path);  // a recent file

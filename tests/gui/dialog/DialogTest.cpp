@@ -27,6 +27,7 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <nlohmann/json.hpp>
 
 #include "DiskSupport.h"
 #include "Fixtures.h"
@@ -42,6 +43,7 @@
 #include "dialog/UpDownControl.h"
 #include "dialog/WrappingText.h"
 #include "resources/DialogTemplate.h"
+#include "scenario/RunRecord.h"
 #include "scenario/ScenarioCommand.h"
 #include "scenario/ScenarioFile.h"
 
@@ -86,7 +88,7 @@ class DialogTest : public ::testing::Test {
     };
     services.confirm = [this](wxWindow*, const std::string& text) {
       m_confirmations.push_back(text);
-      return m_goOn;
+      return m_confirmAnswer ? m_confirmAnswer(text) : m_goOn;
     };
     services.chooseScenarioFile = [this](wxWindow*, bool save, const std::string& suggested) {
       m_scenarioRequests.push_back({save, suggested});
@@ -281,6 +283,7 @@ class DialogTest : public ::testing::Test {
   std::vector<Message> m_messages;
   std::vector<std::string> m_confirmations;  // the checks' messages, answered with m_goOn
   bool m_goOn = true;
+  std::function<bool(const std::string&)> m_confirmAnswer;  // when set, answers instead of m_goOn
 };
 
 // ---- layout and initial state ----
@@ -548,6 +551,48 @@ TEST_F(DialogTest, TheSeedRowShowsTheScatterAndTheSeedAndChangesThem) {
   Pump();
   EXPECT_TRUE(dynamic_cast<wxCheckBox*>(Win(kScatterOnFloor))->GetValue());
   EXPECT_TRUE(Win(kSeedEdit)->IsEnabled());
+}
+
+// The work folder holds the project of another scenario (written from a file, as egressa-batch
+// writes it): the dialog asks before replacing it, naming that scenario and when; going back
+// leaves it, going on replaces it, and the record then names the dialog's scenario.
+TEST_F(DialogTest, AnotherScenariosProjectIsNeverReplacedWithoutAsking) {
+  testing_support::MakeWorkDir(m_work);
+  const fs::path other = m_work / "other.json";
+  {
+    Scenario s;
+    s.pairs = 5;
+    s.exits = {{0.0f, 65.0f}, {0.0f, -65.0f}};
+    RecordingLauncher unused;
+    CommandOptions options(AfterWriting::kStop);
+    options.source.file = other.string();
+    ASSERT_TRUE(RunScenarioCommand(s, Recording::kNone, Place(), *RealFileSystemAt(m_work.string()), unused, options)
+                    .ProjectWritten());
+  }
+  const auto before = TreeSnapshot(m_work / "bProj");
+  const std::string record = ReadFile(m_work / kRunRecordName);
+
+  Open();
+  // The checks are answered "go on"; the question about the project "go back".
+  m_confirmAnswer = [](const std::string& text) { return text.find("replaces it") == std::string::npos; };
+  Press(kRunBehavior);
+  ASSERT_FALSE(m_confirmations.empty());
+  const std::string question = m_confirmations.back();
+  EXPECT_NE(question.find("was written from the scenario " + other.string() + " on "), std::string::npos) << question;
+  EXPECT_NE(question.find(" UTC"), std::string::npos) << question;
+  EXPECT_TRUE(TreeSnapshot(m_work / "bProj") == before);
+  EXPECT_EQ(ReadFile(m_work / kRunRecordName), record);
+  EXPECT_TRUE(m_launcher.starts.empty());
+
+  m_confirmAnswer = nullptr;
+  m_goOn = true;
+  m_confirmations.clear();
+  Press(kRunBehavior);
+  ASSERT_FALSE(m_confirmations.empty());
+  EXPECT_EQ(m_confirmations.front(), question);
+  EXPECT_EQ(m_launcher.starts.size(), 1u);
+  EXPECT_NE(ReadFile(m_work / kRunRecordName), record);
+  EXPECT_TRUE(nlohmann::json::parse(ReadFile(m_work / kRunRecordName))["scenario_file"].is_null());
 }
 
 TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
