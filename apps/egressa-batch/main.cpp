@@ -1,4 +1,5 @@
 // egressa-batch: writes the simulator project from a scenario file, without a window.
+#include <functional>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -16,9 +17,30 @@
 #include <windows.h>
 
 #include "platform/Win32Text.h"
+#else
+#include <unistd.h>
 #endif
 
 namespace {
+
+// A long command's progress as one line that rewrites itself, when standard error is a terminal
+// (a console on Windows); nothing when it goes to a file or a pipe.
+std::function<void(const std::string&, bool)> ProgressOnTerminal() {
+#ifdef _WIN32
+  void* handle = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return nullptr;
+  return [handle](const std::string& line, bool last) {
+    win32::WriteText(handle, "\r" + line + "   " + (last ? "\n" : ""));
+  };
+#else
+  if (isatty(STDERR_FILENO) == 0) return nullptr;
+  return [](const std::string& line, bool last) {
+    // Carriage return, the line, and the rest of the old one cleared.
+    std::cerr << "\r" << line << "\x1b[K" << (last ? "\n" : "") << std::flush;
+  };
+#endif
+}
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   // The start folder is asked for once, here: every relative path of the command line is taken
@@ -29,6 +51,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     return 1;
   }
   egressa::paths::ProgramFolder(&environment.programFolder);
+  environment.progress = ProgressOnTerminal();
   try {
     return egressa::RunBatch(arguments, out, err, environment);
   } catch (const std::bad_alloc&) {

@@ -14,6 +14,7 @@
 #include "batch/FloorCommands.h"
 #include "batch/PrintableOutput.h"
 #include "batch/SheetCommand.h"
+#include "batch/SweepCommand.h"
 #include "cad/CadImport.h"
 #include "model/ScenarioFacts.h"
 #include "platform/MessageText.h"
@@ -40,12 +41,13 @@ constexpr const char* kProgram = "egressa-batch";
 const char kHelpTemplate[] = R"(egressa-batch: writes a simulator project from a scenario file, without a window.
 
 Usage:
-  egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict]
-                         [--max-walk M] [--clearance M] [--print-hash]
+  egressa-batch generate SCENARIO.json [--workdir DIR] [--templates T] [--start-simulator]
+                         [--strict] [--max-walk M] [--clearance M] [--print-hash]
   egressa-batch analyse SCENARIO.json [--json] [--max-walk M] [--clearance M] [--workdir DIR]
                         [--strict]
   egressa-batch inspect FLOOR.xsi
   egressa-batch sheet SCENARIO.json -o SHEET.pdf [--workdir DIR] [--paper a4|letter]
+  egressa-batch sweep STUDY.json --out DIR [--jobs N] [--list] [--strict] [--sheets]
   egressa-batch floor import PLAN.dxf -o FLOOR.xsi [options]
   egressa-batch floor fix FLOOR.xsi -o FIXED.xsi [--z-up] [--scale K] [--centre]
   egressa-batch --help
@@ -59,6 +61,7 @@ Commands:
              --workdir DIR      the work directory (default: the current directory); it
                                 receives DIR/bProj; the templates are DIR/{templates}
                                 when it holds them, else the installed ones
+             --templates T      the templates (and default floor) to use instead
              --start-simulator  start the simulator in DIR once the project is written
              --strict           refuse (exit 2, nothing written) when a check speaks;
                                 without it each check is a warning on stderr
@@ -91,7 +94,7 @@ Commands:
              world units), "mesh" (the floor mesh's name), "outline" ({"kind": "boundary" or
              "loop", "edges": lines drawn}) and "warnings" (what the view shows differently
              from the file; empty when nothing).
-{sheet_command}
+{sheet_command}{sweep_command}
 {floor_commands}
 Scenario file: a JSON object in UTF-8, or in UTF-16 with its byte-order mark; every field is
 optional, an unknown field is an error.
@@ -163,7 +166,11 @@ int OpenWorkPlace(const CommandLine& line, std::ostream& err, const BatchEnviron
         << kProgram << ": nothing was written to " << paths::ResolveAgainst(*workDir, kProjectFolder) << "\n";
     return 1;
   }
-  if (place->installedTemplates) {
+  if (line.hasTemplates) {
+    place->templates = paths::Absolute(line.templates, environment.startFolder);
+    place->installedTemplates = false;
+    place->givenTemplates = true;
+  } else if (place->installedTemplates) {
     EntryInfo installed;
     if ((*workFolder)->Examine(place->templates, &installed) || installed.kind != EntryKind::kDirectory) {
       return BadInput(err, "work directory " + *workDir + ": it holds no template directory " +
@@ -360,13 +367,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.floorArgs.assign(args.begin() + 1, args.end());
     return line;
   }
-  if (command == "sheet") {
-    line.command = BatchCommand::kSheet;
+  if (command == "sheet" || command == "sweep") {
+    line.command = command == "sheet" ? BatchCommand::kSheet : BatchCommand::kSweep;
     line.sheetArgs.assign(args.begin() + 1, args.end());
     return line;
   }
   if (command != "generate" && command != "analyse" && command != "inspect") {
-    line.error = "unknown command '" + command + "' (the commands are generate, analyse, inspect, sheet and floor)";
+    line.error =
+        "unknown command '" + command + "' (the commands are generate, analyse, inspect, sheet, sweep and floor)";
     return line;
   }
   line.command = command == "generate"  ? BatchCommand::kGenerate
@@ -397,6 +405,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.workDir = arg.substr(std::string("--workdir=").size());
       }
       line.hasWorkDir = true;
+    } else if (line.command == BatchCommand::kGenerate && (arg == "--templates" || arg.rfind("--templates=", 0) == 0)) {
+      if (line.hasTemplates) {
+        line.error = "--templates given more than once";
+        return line;
+      }
+      if (arg == "--templates") {
+        if (i + 1 >= args.size()) {
+          line.error = "--templates needs a directory";
+          return line;
+        }
+        line.templates = args[++i];
+      } else {
+        line.templates = arg.substr(std::string("--templates=").size());
+      }
+      if (line.templates.empty()) {
+        line.error = "--templates: the path is empty";
+        return line;
+      }
+      line.hasTemplates = true;
     } else if (line.command == BatchCommand::kGenerate && arg == "--start-simulator") {
       line.startSimulator = true;
     } else if (scenarioCommand && arg == "--strict") {
@@ -483,6 +510,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& target, std::os
       return Floor(line, out, err, environment);
     case BatchCommand::kSheet:
       return RunSheetCommand(line.sheetArgs, out, err, environment);
+    case BatchCommand::kSweep:
+      return RunSweepCommand(line.sheetArgs, out, err, environment);
   }
   return 2;
 }
@@ -536,6 +565,7 @@ const std::string& HelpText() {
                                 {"{default_floor}", kDefaultFloorName},
                                 {"{floor_commands}", FloorHelpText()},
                                 {"{sheet_command}", SheetHelpText()},
+                                {"{sweep_command}", SweepHelpText()},
                             });
   }();
   return text;

@@ -1,11 +1,12 @@
 // The command line and the commands of egressa-batch, callable in-process.
 //
 //   egressa-batch generate SCENARIO.json [--workdir DIR] [--start-simulator] [--strict] [--max-walk M]
-//                 [--clearance M] [--print-hash]
+//                 [--clearance M] [--templates T] [--print-hash]
 //   egressa-batch analyse SCENARIO.json [--json] [--max-walk M] [--clearance M] [--workdir DIR] [--strict]
 //   egressa-batch sheet SCENARIO.json -o SHEET.pdf ...   (SheetCommand.h)
 //   egressa-batch inspect FLOOR.xsi
 //   egressa-batch floor import|fix ...   (FloorCommands.h)
+//   egressa-batch sweep STUDY.json --out DIR ...         (SweepCommand.h)
 //   egressa-batch --help | --version
 //
 // `generate` checks the scenario file and the work directory (an existing directory), then
@@ -23,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,7 +36,7 @@
 
 namespace egressa {
 
-enum class BatchCommand { kHelp, kVersion, kGenerate, kAnalyse, kInspect, kFloor, kSheet };
+enum class BatchCommand { kHelp, kVersion, kGenerate, kAnalyse, kInspect, kFloor, kSheet, kSweep };
 
 struct CommandLine {
   BatchCommand command = BatchCommand::kHelp;
@@ -48,8 +50,10 @@ struct CommandLine {
   double maxWalk = 0.0;                            // --max-walk: the walking limit in metres (0: the scenario's)
   double clearance = analysis::kDefaultClearance;  // --clearance, metres
   std::vector<std::string> floorArgs;              // floor: the arguments after "floor" (FloorCommands.h parses them)
-  std::vector<std::string> sheetArgs;              // sheet: the arguments after "sheet" (SheetCommand.h parses them)
-  std::string error;                               // a usage error; the rest is meaningless then
+  std::vector<std::string> sheetArgs;  // sheet, sweep: the arguments after the command (their files parse them)
+  bool hasTemplates = false;           // generate: --templates given
+  std::string templates;
+  std::string error;  // a usage error; the rest is meaningless then
 };
 
 // Parses the arguments after the program name.
@@ -61,6 +65,9 @@ struct BatchEnvironment {
   std::string programFolder;              // the program's own folder: the installed templates are found from it
   SimulatorLauncher* launcher = nullptr;  // null: SystemSimulatorLauncher()
   FileSystemOpener open;                  // how folders are opened (empty: OpenFileSystem); tests pass fakes
+  // Where a long command shows how far it is (a terminal's status line), called now and then with
+  // one line of text and at the end with `last`; empty: nowhere.
+  std::function<void(const std::string& line, bool last)> progress;
 };
 
 // Runs one command line (arguments after the program name) and returns the exit status. Every line it prints

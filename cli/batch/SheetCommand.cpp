@@ -5,6 +5,7 @@
 
 #include "model/ScenarioFacts.h"
 #include "platform/Paths.h"
+#include "project/Sha256.h"
 #include "scenario/RunRecord.h"
 #include "scenario/ScenarioCommand.h"
 #include "scenario/ScenarioFile.h"
@@ -163,9 +164,12 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
     return BadInput(err, Describe(failed));
   }
   // The floor read with the scenario file is the one drawn (the default floor is read here).
+  // With its walks, the map of them and the most remote point.
+  analysis::Analyser analyser;
   CommandOptions options;
   options.floor = &opened.floor;
-  const ScenarioOnFloor look = LookAtScenario(opened.scenario, place, *workFolder, options);
+  options.analyser = &analyser;
+  const ScenarioOnFloor look = LookAtScenario(opened.scenario, place, *workFolder, options, true);
   if (look.floor.failure) return BadInput(err, "floor plan: " + Describe(look.floor.failure));
   if (!look.ok) return BadInput(err, "floor plan: " + look.floor.read.error);
   for (const std::string& warning : look.warnings) err << kProgram << ": warning: " << warning << "\n";
@@ -173,10 +177,14 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
   sheet::SheetFacts facts;
   facts.title = TitleOf(line.scenario);
   facts.scenarioFile = paths::Absolute(line.scenario, environment.startFolder);
+  facts.scenarioSha256 = opened.sha256;
+  facts.floorSha256 = Sha256Hex(look.floor.content.bytes);
   facts.program = std::string("Egressa ") + EGRESSA_VERSION;
   facts.date = StampNow();
   facts.unitsPerMetre = kWorldUnitsPerMetre;
-  const sheet::SheetContent content = sheet::SheetOfScenario(opened.scenario, look, facts);
+  sheet::SheetContent content = sheet::SheetOfScenario(opened.scenario, look, facts);
+  const analysis::ScenarioAnalysis& walks = look.check.walking;
+  sheet::AddAnalysis(walks, walks.ok ? &analyser.Map() : nullptr, &content);
   const sheet::Paper paper = line.paperGiven ? line.paper : sheet::UsersPaper();
   const sheet::SheetWritten written = sheet::WriteSheet(*start, line.output, format, content, paper);
   if (!written.ok) {

@@ -2,6 +2,7 @@
 #include "scenario/RunRecord.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -24,6 +25,12 @@ namespace {
 using ordered = nlohmann::ordered_json;
 constexpr const char* kKind = "Egressa run record";
 constexpr int kFormat = 1;
+
+// A figure to `digits` decimals, as the record holds it.
+double Rounded(double value, int digits) {
+  const double scale = std::pow(10.0, digits);
+  return std::round(value * scale) / scale;
+}
 
 // A coordinate as the record holds it: the double nearest the float's shortest text, which the
 // JSON writer prints as that text again.
@@ -130,6 +137,36 @@ std::string RunRecordText(const RunRecordFacts& f) {
   people["non_clustered"] = split.nonClustered;
   record["people"] = people;
   record["checks"] = f.checks;
+  if (f.analysis != nullptr && f.analysis->ok) {
+    const analysis::ScenarioAnalysis& a = *f.analysis;
+    auto metres = [](double value) { return std::isfinite(value) ? ordered(Rounded(value, 3)) : ordered(nullptr); };
+    ordered walks = ordered::object();
+    walks["clearance_m"] = a.clearance;
+    walks["units_per_metre"] = a.unitsPerMetre;
+    walks["walking"] = a.walking;
+    walks["unreachable"] = a.unreachable;
+    walks["not_placed"] = a.notPlaced;
+    walks["farthest_walk_m"] = metres(a.maxWalk);
+    walks["mean_walk_m"] = metres(a.meanWalk);
+    walks["p95_walk_m"] = metres(a.p95Walk);
+    walks["estimate_s"] = metres(a.estimate);
+    ordered exits = ordered::array();
+    for (const analysis::ExitLoad& e : a.exits) {
+      ordered exit = ordered::object();
+      exit["default"] = e.isDefault;
+      exit["width_m"] = metres(e.width);
+      exit["people"] = e.people;
+      exit["reaching"] = e.reaching;
+      exit["farthest_walk_m"] = metres(e.maxWalk);
+      exit["estimate_s"] = metres(e.estimate);
+      exits.push_back(exit);
+    }
+    walks["exits"] = exits;
+    record["analysis"] = walks;
+  } else {
+    record["analysis"] = nullptr;
+  }
+  if (f.refused) record["refused_by_checks"] = true;
   return Dumped(record);
 }
 
@@ -179,6 +216,28 @@ RunRecordRead ReadRunRecord(FileSystem& workFolder, bool withoutProject) {
     read.hasScenario = !parsed.failure;
     if (read.hasScenario) read.scenario = parsed.scenario;
   }
+  if (const auto floor = record.find("floor"); floor != record.end() && floor->is_object()) {
+    read.floorSha256 = Text(*floor, "sha256");
+  }
+  if (const auto checks = record.find("checks"); checks != record.end() && checks->is_array()) {
+    for (const auto& check : *checks) {
+      if (check.is_string()) read.checks.push_back(check.get<std::string>());
+    }
+  }
+  if (const auto people = record.find("people"); people != record.end() && people->is_object()) {
+    read.people = people->value("total", int64_t{0});
+  }
+  if (const auto walks = record.find("analysis"); walks != record.end() && walks->is_object()) {
+    read.hasAnalysis = true;
+    auto number = [&walks](const char* key) {
+      const auto it = walks->find(key);
+      return it != walks->end() && it->is_number() ? it->get<double>() : std::nan("");
+    };
+    read.farthestWalk = number("farthest_walk_m");
+    read.unreachable = walks->value("unreachable", int64_t{0});
+    read.estimate = number("estimate_s");
+  }
+  read.refused = record.value("refused_by_checks", false);
   read.ok = true;
   return read;
 }

@@ -8,7 +8,9 @@
 // scenario file, the recording the command chose), the scenario file it came from with its SHA-256
 // (and whether the dialog's unsaved changes were written instead), the floor by path and SHA-256
 // with its extent, the seed and the points it gave, the head counts as the script shares them, the
-// checks that spoke, the template folder, the program and its version, and the time (UTC).
+// checks that spoke, the walking analysis's figures (the farthest walk, the people who reach no
+// exit, the estimate, and per exit its people, width and estimate), the template folder, the
+// program and its version, and the time (UTC).
 //
 // The text is JSON in UTF-8 with CR LF line ends, fields always in the same order, every
 // coordinate in the shortest form that reads back as the same float: the same run gives the same
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ScenarioAnalysis.h"
 #include "model/Scenario.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
@@ -47,10 +50,12 @@ struct RunRecordFacts {
   std::vector<WorldPosition> scattered;  // the points the seed gave, when scattered on the floor
   int64_t scatteredUnplaced = 0;
   std::vector<std::string> checks;
-  std::string templates;   // the template folder, absolute
-  std::string time;        // "2027-01-04T15:20:00Z"
-  bool complete = false;   // the tree was written without a failure
-  std::string treeSha256;  // when complete
+  std::string templates;                                 // the template folder, absolute
+  std::string time;                                      // "2027-01-04T15:20:00Z"
+  bool complete = false;                                 // the tree was written without a failure
+  std::string treeSha256;                                // when complete
+  const analysis::ScenarioAnalysis* analysis = nullptr;  // the walks, when worked out
+  bool refused = false;  // nothing was written: the checks refused the scenario (a sweep's record of it)
 };
 
 // The record's text.
@@ -70,12 +75,21 @@ struct RunRecordRead {
   ScenarioSource source;
   bool hasScenario = false;
   Scenario scenario;  // when hasScenario: the scenario as written
+  std::string floorSha256;
+  std::vector<std::string> checks;
+  int64_t people = 0;
+  // The analysis's figures, when the record has them (hasAnalysis).
+  bool hasAnalysis = false;
+  double farthestWalk = 0.0;  // metres
+  int64_t unreachable = 0;
+  double estimate = 0.0;  // seconds
+  bool refused = false;   // a sweep's variant that the checks refused under --strict: no project
 };
 
 // Reads the record of the project in the root of `workFolder` (at most kMaxRunRecordBytes). No
 // project folder, or no record beside it, is no record (not present); a folder or file that
 // cannot be looked into or read is a failure. `withoutProject`: the record is read even when there
-// is no project.
+// is no project (a sweep's record of a variant its checks refused).
 RunRecordRead ReadRunRecord(FileSystem& workFolder, bool withoutProject = false);
 
 // When the project a record describes was written from another scenario than `scenario` from

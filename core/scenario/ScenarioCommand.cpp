@@ -103,6 +103,7 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
   facts.checks = outcome.warnings;
   facts.templates = place.templates;
   facts.time = RecordTime();
+  facts.analysis = &outcome.walking;
   params.floor = std::move(look.floor.content);
   params.scattered = std::move(look.check.scattered.people);
   std::string treeSha256;

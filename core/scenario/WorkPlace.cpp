@@ -146,7 +146,10 @@ TemplateCheck CheckTemplates(FileSystem& fileSystem, const WorkPlace& place) {
 }
 
 std::string TemplatesLine(const WorkPlace& place) {
-  return "templates: " + place.templates + (place.installedTemplates ? " (installed)" : " (the work folder's)");
+  return "templates: " + place.templates +
+         (place.givenTemplates       ? " (given)"
+          : place.installedTemplates ? " (installed)"
+                                     : " (the work folder's)");
 }
 
 }  // namespace egressa

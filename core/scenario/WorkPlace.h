@@ -23,6 +23,7 @@ struct WorkPlace {
   std::string templates;            // absolute
   bool installedTemplates = false;  // the templates are the installed ones, not the work folder's
   std::string note;                 // why this folder and not the one the program started in; empty when it is
+  bool givenTemplates = false;      // the templates were named by the user (egressa-batch --templates)
 };
 
 // The installed template folder for a program in `programFolder` ("" for an empty one).

@@ -85,4 +85,62 @@ SheetContent SheetOfScenario(const Scenario& scenario, const ScenarioOnFloor& lo
   return c;
 }
 
+namespace {
+
+std::string Seconds(double seconds) {
+  if (!std::isfinite(seconds)) return "none";
+  return text::MessageNumber(std::round(seconds * 10.0) / 10.0) + " s";
+}
+
+std::string Walk(double metres) {
+  if (!std::isfinite(metres)) return "none";
+  return text::MessageNumber(std::round(metres * 10.0) / 10.0) + " m";
+}
+
+}  // namespace
+
+void AddAnalysis(const analysis::ScenarioAnalysis& walks, const analysis::DistanceMap* map, SheetContent* content) {
+  SheetContent& c = *content;
+  if (!walks.ok) {
+    c.walkRows = {{"Walks", "not worked out: " + walks.error}};
+    return;
+  }
+  c.walkRows = {
+      {"Farthest walk",
+       Walk(walks.maxWalk) + " (mean " + Walk(walks.meanWalk) + ", 95 % within " + Walk(walks.p95Walk) + ")"},
+      {"Unreachable",
+       std::to_string(walks.unreachable) + (walks.unreachable == 1 ? " person" : " people") + " reach no exit"},
+      {"Estimate", Seconds(walks.estimate) + " until the last is out (walk at " +
+                       text::MessageNumber(analysis::kWalkingSpeed) + " m/s, " +
+                       text::MessageNumber(analysis::kSpecificFlow) + " people/s per metre of exit)"},
+  };
+  if (walks.notPlaced > 0) {
+    c.walkRows.push_back(
+        {"Not placed", std::to_string(walks.notPlaced) + " scattered by the simulator itself: not in these figures"});
+  }
+  for (std::size_t i = 0; i < walks.exits.size(); ++i) {
+    const analysis::ExitLoad& e = walks.exits[i];
+    c.walkRows.push_back(
+        {"Exit " + std::to_string(i + 1), std::to_string(e.people) + " people, " + Walk(e.width) + " wide, farthest " +
+                                              Walk(e.people > 0 ? e.maxWalk : 0.0) + ", " + Seconds(e.estimate)});
+  }
+  if (map != nullptr && map->columns > 0 && map->rows > 0) {
+    c.hasMap = true;
+    c.map.originX = map->origin.x;
+    c.map.originZ = map->origin.z;
+    c.map.cell = map->cell;
+    c.map.columns = map->columns;
+    c.map.rows = map->rows;
+    c.map.metres.resize(map->walk.size());
+    for (std::size_t i = 0; i < map->walk.size(); ++i) {
+      c.map.metres[i] = static_cast<float>(map->walk[i] / walks.unitsPerMetre);
+    }
+  }
+  if (walks.hasMostRemote && walks.mostRemote.found) {
+    c.hasRemote = true;
+    c.remote = {static_cast<float>(walks.mostRemote.at.x), static_cast<float>(walks.mostRemote.at.z)};
+    c.remoteMetres = walks.mostRemote.walk;
+  }
+}
+
 }  // namespace egressa::sheet

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/DistanceMap.h"
+#include "analysis/ScenarioAnalysis.h"
 #include "model/Scenario.h"
 #include "scenario/ScenarioCommand.h"
 #include "sheet/SheetContent.h"
@@ -26,5 +28,11 @@ struct SheetFacts {
 };
 
 SheetContent SheetOfScenario(const Scenario& scenario, const ScenarioOnFloor& look, const SheetFacts& facts);
+
+// The walking analysis's part of the sheet: the figures over the people (farthest, mean and 95th
+// percentile walk, the people who reach no exit), per exit its people, width, farthest walk and
+// estimate, the scenario's estimate; with `map` (world units, as the analysis makes it) the
+// distance map under the plan, and the most remote point when the analysis found one.
+void AddAnalysis(const analysis::ScenarioAnalysis& walks, const analysis::DistanceMap* map, SheetContent* content);
 
 }  // namespace egressa::sheet

@@ -37,6 +37,15 @@ struct SheetRow {
   std::string value;
 };
 
+// The walking distance map under the plan: square cells over the floor, each the walk in metres
+// from its centre to the nearest exit; NaN off the floor, infinity where no exit is reached.
+struct SheetMap {
+  double originX = 0.0, originZ = 0.0;  // world units: the corner of cell (0, 0), the smallest x and z
+  double cell = 0.0;                    // world units
+  int columns = 0, rows = 0;
+  std::vector<float> metres;  // rows * columns, row by row from the smallest z
+};
+
 // An exit's width: the distance between its ends, in world units.
 double Width(const SheetExit& exit);
 
@@ -54,8 +63,14 @@ struct SheetContent {
   // are known only at run time, so the square is drawn with their number.
   int64_t squareScattered = 0;
 
-  std::vector<SheetRow> counts;     // head counts, clusters, recording, scatter, seed
-  std::vector<SheetRow> exitRows;   // one per exit: where, how wide, placed or default
+  std::vector<SheetRow> counts;    // head counts, clusters, recording, scatter, seed
+  std::vector<SheetRow> exitRows;  // one per exit: where, how wide, placed or default
+  std::vector<SheetRow> walkRows;  // the walking analysis: figures over the people, per exit; empty: none
+  bool hasMap = false;
+  SheetMap map;
+  bool hasRemote = false;  // the floor's most remote walkable point, marked on the plan
+  WorldPosition remote;
+  double remoteMetres = 0.0;
   std::vector<std::string> checks;  // what the checks said; empty: nothing
   std::vector<SheetRow> files;      // scenario file, floor file, their hashes, the tree hash
   std::string program;              // the program and its version, "Egressa 1.0.0": the PDF's creator

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "floorplan/OutlineGeometry.h"
 #include "platform/MessageText.h"
+#include "sheet/SummarySheet.h"
 
 namespace egressa::sheet {
 
@@ -272,6 +274,8 @@ void DrawGrid(cairo_t* cr, const PlanMap& map, double left, double top, double r
   cairo_restore(cr);
 }
 
+void DrawWalls(cairo_t* cr, const PlanMap& map, const std::vector<FloorEdge>& outline);
+
 void DrawFloor(cairo_t* cr, const PlanMap& map, const std::vector<FloorEdge>& outline) {
   const std::vector<std::vector<FloorVertex>> rings = Rings(outline);
   cairo_save(cr);
@@ -283,7 +287,13 @@ void DrawFloor(cairo_t* cr, const PlanMap& map, const std::vector<FloorEdge>& ou
   }
   SetColour(cr, kFloorFill);
   cairo_fill(cr);
-  // The walls and the obstacles' outlines, the edges as the reader gives them.
+  cairo_restore(cr);
+  DrawWalls(cr, map, outline);
+}
+
+// The walls and the obstacles' outlines, the edges as the reader gives them.
+void DrawWalls(cairo_t* cr, const PlanMap& map, const std::vector<FloorEdge>& outline) {
+  cairo_save(cr);
   SetColour(cr, kWall);
   cairo_set_line_width(cr, 1.1);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -293,6 +303,111 @@ void DrawFloor(cairo_t* cr, const PlanMap& map, const std::vector<FloorEdge>& ou
     cairo_line_to(cr, map.X(e.b.x), map.Y(e.b.z));
   }
   cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+// The colour of a walk of `t` of the longest (0 near, 1 far): pale yellow through green to deep blue.
+Colour MapColour(double t) {
+  static const Colour kStops[] = {
+      {0.99, 0.91, 0.55}, {0.55, 0.80, 0.40}, {0.20, 0.62, 0.60}, {0.18, 0.38, 0.66}, {0.22, 0.15, 0.45}};
+  t = std::clamp(t, 0.0, 1.0) * 4.0;
+  const int i = std::min(3, static_cast<int>(t));
+  const double f = t - i;
+  const Colour& a = kStops[i];
+  const Colour& b = kStops[i + 1];
+  return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f};
+}
+constexpr Colour kUnreachable{0.80, 0.30, 0.30};
+
+// The longest finite walk of the map, in metres (0 when none).
+double LongestWalk(const SheetMap& m) {
+  double longest = 0.0;
+  for (float v : m.metres) {
+    if (std::isfinite(v)) longest = std::max(longest, static_cast<double>(v));
+  }
+  return longest;
+}
+
+struct ImageDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+
+// The distance map as an image of one pixel a cell, laid under the walls to scale.
+void DrawDistanceMap(cairo_t* cr, const PlanMap& map, const SheetMap& m) {
+  if (m.columns <= 0 || m.rows <= 0 || m.metres.size() != static_cast<std::size_t>(m.columns) * m.rows) return;
+  std::unique_ptr<cairo_surface_t, ImageDeleter> image(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m.columns, m.rows));
+  if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return;
+  const double longest = LongestWalk(m);
+  unsigned char* data = cairo_image_surface_get_data(image.get());
+  const int stride = cairo_image_surface_get_stride(image.get());
+  for (int row = 0; row < m.rows; ++row) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+    for (int column = 0; column < m.columns; ++column) {
+      const float v = m.metres[static_cast<std::size_t>(row) * m.columns + column];
+      if (std::isnan(v)) {
+        line[column] = 0;  // off the floor: transparent
+        continue;
+      }
+      const Colour c = std::isinf(v) ? kUnreachable : MapColour(longest > 0.0 ? v / longest : 0.0);
+      // Premultiplied ARGB, opaque.
+      line[column] = 0xFF000000u | (static_cast<uint32_t>(std::lround(c.r * 255)) << 16) |
+                     (static_cast<uint32_t>(std::lround(c.g * 255)) << 8) |
+                     static_cast<uint32_t>(std::lround(c.b * 255));
+    }
+  }
+  cairo_surface_mark_dirty(image.get());
+  cairo_save(cr);
+  cairo_translate(cr, map.X(m.originX), map.Y(m.originZ));
+  cairo_scale(cr, m.cell * map.scale, m.cell * map.scale);
+  cairo_set_source_surface(cr, image.get(), 0.0, 0.0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint_with_alpha(cr, 0.85);
+  cairo_restore(cr);
+}
+
+// The map's legend: the colour bar from 0 to the longest walk, and the colour of no exit reached.
+void DrawMapLegend(cairo_t* cr, double x, double y, const SheetMap& m) {
+  const double longest = LongestWalk(m);
+  const double width = 120.0;
+  cairo_save(cr);
+  cairo_pattern_t* bar = cairo_pattern_create_linear(x, 0.0, x + width, 0.0);
+  for (int i = 0; i <= 8; ++i) {
+    const Colour c = MapColour(i / 8.0);
+    cairo_pattern_add_color_stop_rgb(bar, i / 8.0, c.r, c.g, c.b);
+  }
+  cairo_rectangle(cr, x, y - 6.0, width, 6.0);
+  cairo_set_source(cr, bar);
+  cairo_fill(cr);
+  cairo_pattern_destroy(bar);
+  SetColour(cr, kInk);
+  Font(cr, kSmallSize);
+  TextRight(cr, x - 3.0, y, "0");
+  const std::string far = text::MessageNumber(std::round(longest * 10.0) / 10.0) + " m";
+  Text(cr, x + width + 3.0, y, far);
+  double after = x + width + 3.0 + TextWidth(cr, far) + 8.0;
+  Text(cr, after, y, "walk to the nearest exit");
+  after += TextWidth(cr, "walk to the nearest exit") + 14.0;
+  SetColour(cr, kUnreachable);
+  cairo_rectangle(cr, after, y - 6.0, 10.0, 6.0);
+  cairo_fill(cr);
+  SetColour(cr, kInk);
+  Text(cr, after + 14.0, y, "no exit reached");
+  cairo_restore(cr);
+}
+
+void DrawRemote(cairo_t* cr, const PlanMap& map, const WorldPosition& at, double metres) {
+  cairo_save(cr);
+  const double x = map.X(at.x), y = map.Y(at.z);
+  SetColour(cr, kInk);
+  cairo_set_line_width(cr, 1.0);
+  cairo_move_to(cr, x - 4.0, y - 4.0);
+  cairo_line_to(cr, x + 4.0, y + 4.0);
+  cairo_move_to(cr, x - 4.0, y + 4.0);
+  cairo_line_to(cr, x + 4.0, y - 4.0);
+  cairo_stroke(cr);
+  Font(cr, kSmallSize, true);
+  Text(cr, x + 5.0, y - 5.0, "most remote, " + text::MessageNumber(std::round(metres * 10.0) / 10.0) + " m");
   cairo_restore(cr);
 }
 
@@ -550,7 +665,7 @@ void DrawSheetPage(cairo_t* cr, const SheetContent& c, PageSize page) {
 
   // The plan, to a round scale, in the upper part of the page.
   const double planTop = y;
-  const double planBottom = planTop + page.height * 0.47;
+  const double planBottom = planTop + page.height * 0.43;
   const double planHeight = planBottom - planTop;
   cairo_set_line_width(cr, 0.6);
   SetColour(cr, kGrey);
@@ -574,32 +689,142 @@ void DrawSheetPage(cairo_t* cr, const SheetContent& c, PageSize page) {
   cairo_rectangle(cr, left, planTop, width, planHeight);
   cairo_clip(cr);
   DrawFloor(cr, map, c.outline);
+  if (c.hasMap) {
+    DrawDistanceMap(cr, map, c.map);
+    DrawWalls(cr, map, c.outline);
+  }
   if (c.squareScattered > 0) DrawSquare(cr, map, c.squareScattered);
   DrawGroups(cr, map, c);
   DrawPeople(cr, map, c);
   DrawExits(cr, map, c);
+  if (c.hasRemote) DrawRemote(cr, map, c.remote, c.remoteMetres);
   cairo_restore(cr);
   DrawNorthArrow(cr, right - 16.0, planTop + 8.0);
   DrawScaleBar(cr, left + 10.0, planBottom - 16.0, pointsPerMetre, step, denominator);
   y = planBottom + 12.0;
   DrawLegend(cr, left, y);
-  y += 18.0;
+  y += 16.0;
+  if (c.hasMap) {
+    DrawMapLegend(cr, left + 12.0, y, c.map);
+    y += 16.0;
+  }
+  y += 8.0;
 
-  // The facts: the scenario and its exits on the left, the checks on the right, the files below.
+  // The facts: the scenario and its exits on the left, the walks and the checks on the right, the
+  // files at the foot of the page.
   const double gap = 18.0;
   const double column = (width - gap) / 2.0;
-  const double filesHeight = kLine * (2.0 * static_cast<double>(c.files.size()) + 2.0) + 8.0;
-  const double factsBottom = page.height - kMargin - filesHeight - kLine;
+  double filesHeight = kLine + 6.0;
+  Font(cr, kTextSize, false, true);
+  for (const SheetRow& row : c.files) {
+    filesHeight += kLine * static_cast<double>(Wrap(cr, text::Printable(row.value), width - 82.0).size());
+  }
+  const double filesTop = page.height - kMargin - filesHeight;
   double leftY = DrawRows(cr, left, y, column, "Scenario", c.counts, 82.0);
-  leftY = DrawRows(cr, left, leftY + 4.0, column, "Exits", c.exitRows, 82.0);
-  double rightY = DrawChecks(cr, left + column + gap, y, column, factsBottom, c.checks);
-  y = std::max({leftY, rightY, factsBottom - 4.0}) + 6.0;
-  y = std::min(y, page.height - kMargin - filesHeight);
-  DrawRows(cr, left, y, width, "Files", c.files, 82.0, true);
+  DrawRows(cr, left, leftY + 4.0, column, "Exits", c.exitRows, 82.0);
+  double rightY = y;
+  if (!c.walkRows.empty()) rightY = DrawRows(cr, left + column + gap, rightY, column, "Walks", c.walkRows, 70.0) + 4.0;
+  DrawChecks(cr, left + column + gap, rightY, column, filesTop - 4.0, c.checks);
+  DrawRows(cr, left, filesTop, width, "Files", c.files, 82.0, true);
 
   Font(cr, kSmallSize);
   SetColour(cr, kGrey);
   Text(cr, left, page.height - kMargin / 2.0, text::Printable(c.footer));
+  cairo_restore(cr);
+}
+
+namespace {
+
+// A histogram of `values` in a box: bars of equal ranges from the smallest to the largest value.
+void DrawHistogram(cairo_t* cr, double x, double y, double width, double height, const std::vector<float>& values,
+                   const std::string& unit, const std::string& heading) {
+  SetColour(cr, kInk);
+  Font(cr, kHeadingSize, true);
+  Text(cr, x, y, heading);
+  y += 6.0;
+  const Distribution d = DistributionOf(values);
+  cairo_set_line_width(cr, 0.5);
+  SetColour(cr, kGrey);
+  cairo_rectangle(cr, x, y, width, height);
+  cairo_stroke(cr);
+  if (d.count == 0) {
+    Font(cr, kTextSize);
+    Text(cr, x + 6.0, y + height / 2.0, "No variant has this figure.");
+    return;
+  }
+  constexpr int kBins = 20;
+  std::vector<int64_t> bins(kBins, 0);
+  const double span = d.largest - d.smallest;
+  for (float v : values) {
+    if (!std::isfinite(v)) continue;
+    const int bin = span > 0.0 ? std::min(kBins - 1, static_cast<int>((v - d.smallest) / span * kBins)) : 0;
+    ++bins[static_cast<std::size_t>(bin)];
+  }
+  const int64_t tallest = *std::max_element(bins.begin(), bins.end());
+  const double barWidth = (width - 12.0) / kBins;
+  for (int i = 0; i < kBins; ++i) {
+    const double h =
+        tallest > 0 ? (height - 22.0) * static_cast<double>(bins[static_cast<std::size_t>(i)]) / tallest : 0.0;
+    cairo_rectangle(cr, x + 6.0 + i * barWidth + 0.5, y + height - 14.0 - h, barWidth - 1.0, h);
+  }
+  SetColour(cr, {0.20, 0.62, 0.60});
+  cairo_fill(cr);
+  SetColour(cr, kInk);
+  Font(cr, kSmallSize);
+  auto number = [](double v) { return text::MessageNumber(std::round(v * 10.0) / 10.0); };
+  Text(cr, x + 6.0, y + height - 4.0, number(d.smallest) + " " + unit);
+  TextRight(cr, x + width - 6.0, y + height - 4.0, number(d.largest) + " " + unit);
+  TextRight(cr, x + width - 6.0, y + 10.0, "most: " + std::to_string(tallest) + " variants in one bar");
+}
+
+}  // namespace
+
+void DrawSummaryPage(cairo_t* cr, const SummaryContent& c, PageSize page) {
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  const double left = kMargin, right = page.width - kMargin, width = right - left;
+  SetColour(cr, kInk);
+  Font(cr, kTitleSize, true);
+  double y = kMargin + kTitleSize;
+  for (const std::string& line : Wrap(cr, text::Printable(c.title), width * 0.62)) {
+    Text(cr, left, y, line);
+    y += kTitleSize * 1.2;
+  }
+  Font(cr, kTextSize);
+  SetColour(cr, kGrey);
+  TextRight(cr, right, kMargin + 6.0, "Sweep summary");
+  TextRight(cr, right, kMargin + 6.0 + kLine, c.date);
+  y += 8.0;
+  const std::vector<SheetRow> facts = {
+      {"Study", c.study},
+      {"  SHA-256", c.studySha256},
+      {"Variants", std::to_string(c.variants) + ": " + std::to_string(c.written) + " written, " +
+                       std::to_string(c.refused) + " refused by their checks, " + std::to_string(c.failed) + " failed"},
+  };
+  y = DrawRows(cr, left, y, width, "The sweep", facts, 82.0);
+  const double boxHeight = 150.0;
+  DrawHistogram(cr, left, y + 8.0, width, boxHeight, c.farthestWalks, "m", "Farthest walk of each variant");
+  y += boxHeight + 30.0;
+  DrawHistogram(cr, left, y + 8.0, width, boxHeight, c.estimates, "s", "Estimate of each variant");
+  y += boxHeight + 30.0;
+  auto rows = [](const Distribution& d, const char* unit) {
+    auto n = [unit](double v) { return text::MessageNumber(std::round(v * 10.0) / 10.0) + " " + unit; };
+    return std::vector<SheetRow>{{"Variants", std::to_string(d.count)},
+                                 {"Smallest", n(d.smallest)},
+                                 {"Median", n(d.median)},
+                                 {"95 % within", n(d.p95)},
+                                 {"Largest", n(d.largest)},
+                                 {"Mean", n(d.mean)}};
+  };
+  const double column = (width - 18.0) / 2.0;
+  DrawRows(cr, left, y, column, "Farthest walk", rows(DistributionOf(c.farthestWalks), "m"), 70.0);
+  DrawRows(cr, left + column + 18.0, y, column, "Estimate", rows(DistributionOf(c.estimates), "s"), 70.0);
+  Font(cr, kSmallSize);
+  SetColour(cr, kGrey);
+  Text(cr, left, page.height - kMargin / 2.0,
+       text::Printable(c.program + ", " + c.date +
+                       " UTC. The manifest (manifest.csv, manifest.json) lists every variant."));
   cairo_restore(cr);
 }
 

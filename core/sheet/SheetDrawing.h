@@ -5,7 +5,11 @@
 
 #include <cairo.h>
 
+#include <functional>
+#include <string>
+
 #include "sheet/SheetContent.h"
+#include "sheet/SheetFile.h"
 
 namespace egressa::sheet {
 
@@ -18,6 +22,19 @@ PageSize SizeOf(Paper paper);
 
 // Draws the whole page. Leaves the context's state as it found it.
 void DrawSheetPage(cairo_t* cr, const SheetContent& content, PageSize page);
+
+struct SummaryContent;
+// Draws a sweep's summary page (SummarySheet.h).
+void DrawSummaryPage(cairo_t* cr, const SummaryContent& content, PageSize page);
+
+// What a written page says of itself (a PDF's title, creator and date).
+struct PageInfo {
+  std::string title, program, date;
+};
+
+// Writes one page drawn by `draw` as WriteSheet does (SheetFile.h).
+SheetWritten WritePage(FileSystem& fileSystem, const std::string& path, SheetFormat format, const PageInfo& info,
+                       Paper paper, const std::function<void(cairo_t*, PageSize)>& draw);
 
 // The scale of a plan, 1 : denominator, for `metres` of the floor across `points` of paper: the
 // smallest round denominator (1, 2, 2.5 or 5 times a power of ten) at which they fit.

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -121,8 +122,8 @@ Paper UsersPaper() {
 
 const char* PaperName(Paper paper) { return paper == Paper::kLetter ? "Letter" : "A4"; }
 
-SheetWritten WriteSheet(FileSystem& fileSystem, const std::string& path, SheetFormat format,
-                        const SheetContent& content, Paper paper) {
+SheetWritten WritePage(FileSystem& fileSystem, const std::string& path, SheetFormat format, const PageInfo& info,
+                       Paper paper, const std::function<void(cairo_t*, PageSize)>& draw) {
   SheetWritten written;
   std::unique_ptr<WritableFile> file;
   if (std::error_code error = fileSystem.OpenForWriting(path, kNewFilePermissions, &file)) {
@@ -135,9 +136,9 @@ SheetWritten WriteSheet(FileSystem& fileSystem, const std::string& path, SheetFo
   switch (format) {
     case SheetFormat::kPdf:
       surface.reset(cairo_pdf_surface_create_for_stream(WriteToSink, &sink, page.width, page.height));
-      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, content.title.c_str());
-      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, content.program.c_str());
-      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, PdfDate(content.date).c_str());
+      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, info.program.c_str());
+      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, PdfDate(info.date).c_str());
       break;
     case SheetFormat::kSvg:
       surface.reset(cairo_svg_surface_create_for_stream(WriteToSink, &sink, page.width, page.height));
@@ -152,7 +153,7 @@ SheetWritten WriteSheet(FileSystem& fileSystem, const std::string& path, SheetFo
   {
     Context cr(cairo_create(surface.get()));
     if (format == SheetFormat::kPng) cairo_scale(cr.get(), kPngPixelsPerInch / 72.0, kPngPixelsPerInch / 72.0);
-    DrawSheetPage(cr.get(), content, page);
+    draw(cr.get(), page);
     cairo_show_page(cr.get());
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS && !sink.error) {
       written.failure = Failure{"draw", path, std::make_error_code(std::errc::io_error),
@@ -188,6 +189,12 @@ SheetWritten WriteSheet(FileSystem& fileSystem, const std::string& path, SheetFo
   }
   written.ok = true;
   return written;
+}
+
+SheetWritten WriteSheet(FileSystem& fileSystem, const std::string& path, SheetFormat format,
+                        const SheetContent& content, Paper paper) {
+  return WritePage(fileSystem, path, format, PageInfo{content.title, content.program, content.date}, paper,
+                   [&content](cairo_t* cr, PageSize page) { DrawSheetPage(cr, content, page); });
 }
 
 }  // namespace egressa::sheet
