@@ -52,6 +52,21 @@ std::optional<std::string> ShowScenarioFileDialog(wxWindow* parent, bool save, c
   return chosen;
 }
 
+std::optional<std::string> ShowSheetFileDialog(wxWindow* parent, const std::string& suggested) {
+  wxFileDialog dialog(
+      parent, "Export sheet", ShownText(paths::Parent(suggested)), ShownText(paths::FileName(suggested)),
+      "PDF (*.pdf)|*.pdf|SVG picture (*.svg)|*.svg|PNG image (*.png)|*.png", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  std::string chosen(dialog.GetPath().utf8_str());
+  // A name without an extension takes the one of the kind chosen.
+  if (paths::Extension(chosen).empty()) {
+    static const char* const kExtensions[] = {".pdf", ".svg", ".png"};
+    const int kind = dialog.GetFilterIndex();
+    chosen += kExtensions[kind >= 0 && kind < 3 ? kind : 0];
+  }
+  return chosen;
+}
+
 SaveAnswer AskSave(wxWindow* parent, const std::string& question) {
   wxMessageDialog dialog(parent, ShownText(question), dialog_template::kTitle,
                          wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
@@ -90,6 +105,7 @@ DialogServices DefaultDialogServices() {
   services.showMessage = ShowMessage;
   services.confirm = AskGoOn;
   services.chooseScenarioFile = ShowScenarioFileDialog;
+  services.chooseSheetFile = ShowSheetFileDialog;
   services.askSave = AskSave;
   services.editPosition = AskPosition;
   services.chooseFromMenu = PopUp;
@@ -103,6 +119,7 @@ DialogServices CompleteServices(DialogServices services) {
   if (!services.showMessage) services.showMessage = real.showMessage;
   if (!services.confirm) services.confirm = real.confirm;
   if (!services.chooseScenarioFile) services.chooseScenarioFile = real.chooseScenarioFile;
+  if (!services.chooseSheetFile) services.chooseSheetFile = real.chooseSheetFile;
   if (!services.askSave) services.askSave = real.askSave;
   if (!services.editPosition) services.editPosition = real.editPosition;
   if (!services.chooseFromMenu) services.chooseFromMenu = real.chooseFromMenu;

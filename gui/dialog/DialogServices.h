@@ -40,6 +40,9 @@ struct DialogServices {
   // at `suggested`; the chosen path, or nothing when the user cancels.
   std::function<std::optional<std::string>(wxWindow* parent, bool save, const std::string& suggested)>
       chooseScenarioFile;
+  // Shows a file dialog for the sheet to export (PDF, SVG or PNG), starting at `suggested`; the
+  // chosen path, or nothing when the user cancels.
+  std::function<std::optional<std::string>(wxWindow* parent, const std::string& suggested)> chooseSheetFile;
   // Asks whether to save changes first ("Save changes to study.json?").
   std::function<SaveAnswer(wxWindow* parent, const std::string& question)> askSave;
   // Asks for an exact position of the placement named `what`; nothing when cancelled.

@@ -441,6 +441,17 @@ bool CEscapeDlg::SaveScenario(const std::string& path) {
   return true;
 }
 
+bool CEscapeDlg::ExportSheet(const std::string& path) {
+  std::string error;
+  wxBusyCursor busy;
+  if (!m_document->ExportSheet(path, &error)) {
+    m_services.showMessage(this, MessageKind::kError, error, std::string());
+    return false;
+  }
+  ShowStatus();
+  return true;
+}
+
 bool CEscapeDlg::AskAndSave(bool choosePath) {
   std::string path = m_document->Path();
   if (choosePath || path.empty()) {

@@ -81,6 +81,7 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
     kMenuFit,
     kMenuShowWalks,
     kMenuChecks,
+    kMenuExportSheet,
     kMenuRecentFirst = 1150,  // one per recent file, in order
   };
 
@@ -106,11 +107,13 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
   Failure OpenScenario(const std::string& path);
   // Saves to `path` (the floor shown, relative to the file where it can be); reports failures.
   bool SaveScenario(const std::string& path);
+  // Writes the scenario's sheet to `path` (PDF, SVG or PNG by its extension); reports failures.
+  bool ExportSheet(const std::string& path);
   void Undo();
   void Redo();
   // The view's menu at the view's client pixel, for the placement selected (if any).
   void ShowViewMenu(wxPoint pixel);
-  // The scenario menu: New, Open, the recent files, Save, Save As, Undo, Redo.
+  // The scenario menu: New, Open, the recent files, Save, Save As, Export sheet, Undo, Redo.
   void ShowScenarioMenu();
   void EditPlacement(PlacementRef ref);
 

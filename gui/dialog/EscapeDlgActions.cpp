@@ -196,6 +196,19 @@ ActionTable CEscapeDlg::MakeActions() {
     rows.push_back(std::move(save));
   }
   {
+    Action exportSheet;
+    exportSheet.id = kMenuExportSheet;
+    exportSheet.menuText = "Export sheet...";
+    exportSheet.keys = {{kCtrl, 'E'}};
+    exportSheet.section = HelpSection::kAnywhere;
+    exportSheet.help = "export the scenario's sheet (PDF, SVG, PNG)";
+    exportSheet.run = [this] {
+      const std::optional<std::string> chosen = m_services.chooseSheetFile(this, m_document->SuggestedSheetPath());
+      if (chosen && !chosen->empty()) ExportSheet(*chosen);
+    };
+    rows.push_back(std::move(exportSheet));
+  }
+  {
     Action help;
     help.id = kHelp;
     help.control = kHelp;
@@ -237,7 +250,7 @@ ActionTable CEscapeDlg::MakeActions() {
     Action menu;
     menu.id = kScenarioMenu;
     menu.control = kScenarioMenu;
-    menu.tooltip = "New, open, recent and save scenario files; undo and redo";
+    menu.tooltip = "New, open, recent and save scenario files; export its sheet; undo and redo";
     menu.run = [this] { ShowScenarioMenu(); };
     rows.push_back(std::move(menu));
   }
@@ -358,7 +371,8 @@ void CEscapeDlg::ShowScenarioMenu() {
     recent->Enable(kMenuRecentFirst, false);
   }
   menu.AppendSubMenu(recent, "Open recent");
-  m_actions.AppendTo(menu, {kMenuSave, kMenuSaveAs, ActionTable::kSeparator, kMenuUndo, kMenuRedo});
+  m_actions.AppendTo(menu, {kMenuSave, kMenuSaveAs, ActionTable::kSeparator, kMenuExportSheet, ActionTable::kSeparator,
+                            kMenuUndo, kMenuRedo});
   wxWindow* button = FindWindow(kScenarioMenu);
   RunChosen(button, menu, wxPoint(0, button->GetSize().y));
 }

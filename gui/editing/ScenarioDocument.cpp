@@ -10,6 +10,10 @@
 #include <random>
 #include <utility>
 
+#ifndef EGRESSA_VERSION
+#define EGRESSA_VERSION "0.0.0"
+#endif
+
 #include "cad/CadImport.h"
 #include "editing/Counts.h"
 #include "editing/RecentFiles.h"
@@ -21,6 +25,8 @@
 #include "scenario/RunRecord.h"
 #include "scenario/Scatter.h"
 #include "scenario/ScenarioFile.h"
+#include "sheet/ScenarioSheet.h"
+#include "sheet/SheetFile.h"
 
 namespace egressa {
 
@@ -779,6 +785,67 @@ void ScenarioDocument::Remember(const std::string& path) {
 ScenePicture ScenarioDocument::Picture() const { return PictureOf(m_scenario.Value(), *m_floor.index); }
 
 ScenarioSummary ScenarioDocument::Summary() const { return Summarize(m_scenario.Value()); }
+
+std::string ScenarioDocument::SuggestedSheetPath() const {
+  if (m_path.empty()) return paths::ResolveAgainst(m_place.folder, "sheet.pdf");
+  std::string name = paths::FileName(m_path);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  return paths::ResolveAgainst(paths::Parent(m_path), name + ".pdf");
+}
+
+bool ScenarioDocument::ExportSheet(const std::string& given, std::string* error) {
+  const std::string path = Resolve(given);
+  sheet::SheetFormat format;
+  if (!sheet::FormatOfPath(path, &format)) {
+    *error = sheet::UnknownFormatReason(path) + ".";
+    return false;
+  }
+  std::unique_ptr<FileSystem> work;
+  if (std::error_code failed = m_open(m_place.folder, &work)) {
+    *error = "The sheet was not written: cannot open the work folder " + m_place.folder + ": " + failed.message() + ".";
+    return false;
+  }
+  // The floor as it is on disk now, with everyone's walks over it, their map and the most remote point.
+  analysis::Analyser analyser;
+  CommandOptions options;
+  options.analyser = &analyser;
+  options.userSelected = Choice() == FloorChoice::kUserSelected;
+  const Scenario current = Current();
+  const ScenarioOnFloor look = LookAtScenario(current, m_place, *work, options, true);
+  if (!look.ok) {
+    *error = "The sheet was not written: the floor plan could not be read: " +
+             (look.floor.failure ? Describe(look.floor.failure) : look.floor.read.error) + ".";
+    return false;
+  }
+  const ScenarioSource source = Source();
+  sheet::SheetFacts facts;
+  facts.title = m_path.empty() ? std::string("Untitled scenario") : DisplayName();
+  facts.scenarioFile =
+      m_path.empty() ? std::string() : m_path + (source.unsavedChanges ? " (with unsaved changes)" : "");
+  facts.scenarioSha256 = source.unsavedChanges ? std::string() : source.sha256;
+  facts.floorSha256 = Sha256Hex(look.floor.content.bytes);
+  facts.program = std::string("Egressa ") + EGRESSA_VERSION;
+  const std::string time = RecordTime();
+  facts.date = time.substr(0, 10) + " " + time.substr(11, 5);
+  sheet::SheetContent content = sheet::SheetOfScenario(current, look, facts);
+  sheet::AddAnalysis(look.check.walking, look.check.walking.ok ? &analyser.Map() : nullptr, &content);
+  std::unique_ptr<FileSystem> folder;
+  if (std::error_code failed = m_open(paths::Parent(path), &folder)) {
+    *error = "The sheet was not written: cannot open the folder " + paths::Parent(path) + ": " + failed.message() +
+             ". Choose a folder that exists.";
+    return false;
+  }
+  const sheet::SheetWritten written =
+      sheet::WriteSheet(*folder, paths::FileName(path), format, content, sheet::UsersPaper());
+  if (!written.ok) {
+    Failure failure = written.failure;
+    failure.path = path;
+    *error = "The sheet was not written: " + Describe(failure) + ". An earlier file of that name is as it was.";
+    return false;
+  }
+  m_status = "Sheet written to " + path;
+  return true;
+}
 
 ScenarioSource ScenarioDocument::Source() {
   ScenarioSource source;

@@ -284,6 +284,15 @@ class ScenarioDocument {
   // ---- what the simulator will get ----
   ScenePicture Picture() const;
   ScenarioSummary Summary() const;
+  // Draws the scenario as it stands on its sheet (sheet/SheetFile.h) and writes it to `path` (taken
+  // against the work folder when relative), the format by its extension (.pdf, .svg, .png), on the
+  // user's paper: the floor shown, the walks with their map, the scenario file and the floor with
+  // their SHA-256. False with a message in `error` (naming the file, the reason and the mend).
+  bool ExportSheet(const std::string& path, std::string* error);
+  // Where a file chooser for a sheet starts: beside the scenario file, named as it, else sheet.pdf
+  // in the work folder.
+  std::string SuggestedSheetPath() const;
+
   // When the work folder holds the project of another scenario (its run record names another
   // scenario file, or another scenario never saved), the question to ask before replacing it,
   // naming that scenario and when it was written; empty when there is nothing to ask.

@@ -99,6 +99,10 @@ class DialogTest : public ::testing::Test {
       }
       return m_nextScenario;
     };
+    services.chooseSheetFile = [this](wxWindow*, const std::string& suggested) {
+      m_sheetRequests.push_back(suggested);
+      return m_nextSheet;
+    };
     services.askSave = [this](wxWindow*, const std::string& question) {
       m_questions.push_back(question);
       return m_answer;
@@ -284,6 +288,8 @@ class DialogTest : public ::testing::Test {
   std::vector<std::string> m_confirmations;  // the checks' messages, answered with m_goOn
   bool m_goOn = true;
   std::function<bool(const std::string&)> m_confirmAnswer;  // when set, answers instead of m_goOn
+  std::vector<std::string> m_sheetRequests;                 // where the sheet's file chooser started
+  std::optional<std::string> m_nextSheet;                   // what it answers
 };
 
 // ---- layout and initial state ----
@@ -593,6 +599,29 @@ TEST_F(DialogTest, AnotherScenariosProjectIsNeverReplacedWithoutAsking) {
   EXPECT_EQ(m_launcher.starts.size(), 1u);
   EXPECT_NE(ReadFile(m_work / kRunRecordName), record);
   EXPECT_TRUE(nlohmann::json::parse(ReadFile(m_work / kRunRecordName))["scenario_file"].is_null());
+}
+
+// Scenario > Export sheet... (Ctrl+E) asks where, beside the scenario file, and writes the sheet
+// of what is on the screen; a name that chooses no format is refused with the mend.
+TEST_F(DialogTest, ExportSheetWritesTheSheetOfWhatIsShown) {
+  Open();
+  ClickView(0.5, 0.5);
+  m_nextSheet = (m_work / "office.pdf").string();
+  m_dlg->Actions().Run(CEscapeDlg::kMenuExportSheet);
+  Pump();
+  ASSERT_EQ(m_sheetRequests.size(), 1u);
+  EXPECT_EQ(m_sheetRequests[0], (m_work / "sheet.pdf").string());
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+  EXPECT_EQ(ReadFile(m_work / "office.pdf").rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(m_dlg->StatusText(), "Sheet written to " + (m_work / "office.pdf").string());
+  EXPECT_FALSE(fs::exists(m_work / "bProj"));  // a sheet writes no project
+
+  m_nextSheet = (m_work / "office.doc").string();
+  m_dlg->Actions().Run(CEscapeDlg::kMenuExportSheet);
+  Pump();
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].kind, MessageKind::kError);
+  EXPECT_NE(m_messages[0].text.find("ends in none of .pdf, .svg and .png"), std::string::npos) << m_messages[0].text;
 }
 
 TEST_F(DialogTest, ChecksAreShownOnceBeforeWritingAndTheUserGoesBackOrOn) {
@@ -1693,9 +1722,9 @@ TEST_F(DialogTest, TheScenarioMenuOffersNewAndTheRecentFiles) {
   Press(kScenarioMenu);
   const std::string recentFirst = "Open recent > 1 second.json  (" + m_root.string() + ")";
   const std::string recentSecond = "Open recent > 2 first.json  (" + m_root.string() + ")";
-  EXPECT_EQ(m_menu,
-            (std::vector<std::string>{"New scenario", "Open scenario...", recentFirst, recentSecond, "Save scenario",
-                                      "Save scenario as...", "Undo place Group 1", "Redo (disabled)"}));
+  EXPECT_EQ(m_menu, (std::vector<std::string>{"New scenario", "Open scenario...", recentFirst, recentSecond,
+                                              "Save scenario", "Save scenario as...", "Export sheet...",
+                                              "Undo place Group 1", "Redo (disabled)"}));
   EXPECT_TRUE(Edited().groups.empty());
   EXPECT_EQ(m_dlg->GetTitle(), "untitled - Rororudu Zerido Dororovado");
   EXPECT_TRUE(m_questions.empty()) << "nothing unsaved, nothing asked";
