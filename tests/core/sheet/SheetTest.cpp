@@ -2,6 +2,7 @@
 // (pdftotext for its words, pdfinfo for its page, pdftoppm for its pixels), the PNG and SVG as
 // their formats begin, failures of the file system followed to the failure the caller gets, and
 // the rules that choose the format, the paper and the scale.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "sheet/ScenarioSheet.h"
 #include "sheet/SheetDrawing.h"
 #include "sheet/SheetFile.h"
+#include "sheet/SummarySheet.h"
 
 using namespace egressa;
 using namespace egressa::sheet;
@@ -327,6 +329,49 @@ TEST(SheetScale, TheScaleIsTheSmallestRoundOneThatFits) {
   EXPECT_DOUBLE_EQ(GridStep(72.0 / 0.0254 / 100.0, 28.0), 1.0);
   EXPECT_DOUBLE_EQ(GridStep(72.0 / 0.0254 / 200.0, 28.0), 2.0);
   EXPECT_DOUBLE_EQ(GridStep(72.0 / 0.0254 / 1000.0, 28.0), 10.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SweepSummary, TheDistributionsFiguresAreThoseOfTheVariants) {
+  const egressa::sheet::Distribution d = egressa::sheet::DistributionOf({4.0f, 1.0f, 3.0f, 2.0f, NAN, 10.0f});
+  EXPECT_EQ(d.count, 5);
+  EXPECT_DOUBLE_EQ(d.smallest, 1.0);
+  EXPECT_DOUBLE_EQ(d.median, 3.0);  // at least half do not exceed it
+  EXPECT_DOUBLE_EQ(d.p95, 10.0);
+  EXPECT_DOUBLE_EQ(d.largest, 10.0);
+  EXPECT_DOUBLE_EQ(d.mean, 4.0);
+  EXPECT_EQ(egressa::sheet::DistributionOf({}).count, 0);
+}
+
+TEST(SweepSummary, ThePageReadsBackWithTheSweepsFigures) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler's pdftotext is not there to read the PDF back";
+  TempDir dir;
+  const auto fs = RealFileSystemAt(dir.str());
+  egressa::sheet::SummaryContent summary;
+  summary.title = "Sweep of office-study.json";
+  summary.date = "2026-12-16 09:30";
+  summary.program = "Egressa 9.8.7";
+  summary.study = "/plans/office-study.json";
+  summary.studySha256 = std::string(64, 'd');
+  summary.variants = 40;
+  summary.written = 37;
+  summary.refused = 2;
+  summary.failed = 1;
+  for (int i = 0; i < 37; ++i) {
+    summary.farthestWalks.push_back(20.0f + static_cast<float>(i % 7));
+    summary.estimates.push_back(30.0f + static_cast<float>(i % 5));
+  }
+  ASSERT_TRUE(egressa::sheet::WriteSummary(*fs, "summary.pdf", summary, Paper::kA4).ok);
+  std::string words;
+  ASSERT_TRUE(RunTool("pdftotext -raw '" + (dir.path() / "summary.pdf").string() + "' -", &words));
+  for (const char* expected : {"Sweep of office-study.json", "Sweep summary", "/plans/office-study.json",
+                               "40: 37 written, 2 refused by their checks, 1 failed", "Farthest walk of each variant",
+                               "Estimate of each variant", "Median 23 m", "Largest 26 m", "Smallest 30 s"}) {
+    EXPECT_NE(words.find(expected), std::string::npos) << "missing \"" << expected << "\" in:\n" << words;
+  }
 }
 
 }  // namespace
