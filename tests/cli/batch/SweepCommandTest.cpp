@@ -116,13 +116,19 @@ TEST_F(SweepCommandTest, UnderStrictARefusedVariantExitsTwoAfterTheOthers) {
   EXPECT_TRUE(fs::exists(m_dir.path() / "runs" / "0001" / "bProj"));
 }
 
-// The command lines split as a POSIX shell splits them (single quotes), for the in-process run.
+// The command lines split as the system's shell splits them (POSIX single quotes; on Windows
+// double quotes), for the in-process run.
 std::vector<std::string> Words(const std::string& line) {
+#ifdef _WIN32
+  constexpr char kQuote = '"';
+#else
+  constexpr char kQuote = '\'';
+#endif
   std::vector<std::string> words;
   std::string word;
   bool quoted = false, any = false;
   for (char c : line) {
-    if (c == '\'') {
+    if (c == kQuote) {
       quoted = !quoted;
       any = true;
     } else if (c == ' ' && !quoted) {
@@ -150,7 +156,7 @@ TEST_F(SweepCommandTest, ListedCommandLinesRunByAnotherWriteTheVariantsAndASweep
     ASSERT_GE(words.size(), 2u) << line;
     ASSERT_EQ(words[1], "generate") << line;
     words.erase(words.begin());  // the program
-    const SweepRun one = Batch(words, "/");
+    const SweepRun one = Batch(words, m_dir.str());
     EXPECT_EQ(one.status, 0) << line << "\n" << one.err;
   }
   EXPECT_EQ(count, 4);
