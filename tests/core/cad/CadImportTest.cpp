@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Drawings, FloorByRoles,
                                          DrawingCase{"faulty_outlines"}, DrawingCase{"unit_says_mm"},
                                          DrawingCase{"unit_of_ten_metres"}, DrawingCase{"off_layer"},
                                          DrawingCase{"code_page"}, DrawingCase{"sheet_frame"},
-                                         DrawingCase{"frame_as_floor"}),
+                                         DrawingCase{"frame_as_floor"}, DrawingCase{"site_fence"}),
                          testing_support::CaseName());
 
 TEST(CadImport, AnArchitectsStoreyNamesItsRolesAndWhatItDidNotRead) {

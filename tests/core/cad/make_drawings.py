@@ -454,5 +454,20 @@ msp.add_lwpolyline(rect(-5, -5, 21.2, 11.4), close=True, dxfattribs={"layer": "A
 expect_floor("frame_as_floor", doc, band(-5, -5, 21.2, 11.4).difference(band(0, 0, 16.2, 6.4)).union(
     two_rooms_floor), 1.0, pieces=2, says="layer A-FLOOR holds only a rectangle")
 
+# A site plan whose only wall layer is its fence (open at its gate) and a guard house: the walls enclose the house
+# alone, and the import names the layers it left out that hold the buildings' rooms as closed outlines.
+doc = new()
+msp = doc.modelspace()
+doc.layers.add("Offices")
+doc.layers.add("Labs")
+msp.add_lwpolyline([(10, 0), (100, 0), (100, 80), (0, 80), (0, 0)], dxfattribs={"layer": "Walls"})
+for a, b in (((50, 40), (54, 40)), ((54, 40), (54, 44)), ((54, 44), (50, 44)), ((50, 44), (50, 40))):
+    msp.add_line(a, b, dxfattribs={"layer": "Walls"})
+for x in (10, 30):
+    msp.add_lwpolyline(rect(x, 10, x + 15, 30), close=True, dxfattribs={"layer": "Offices"})
+msp.add_lwpolyline(rect(60, 50, 90, 70), close=True, dxfattribs={"layer": "Labs"})
+expect_floor("site_fence", doc, band(50.05, 40.05, 53.95, 43.95), 1.0,
+             says="choose the layers of the floor (of those left out, Offices, Labs hold closed outlines)")
+
 with open(os.path.join(OUT, "expected.json"), "w") as f:
     json.dump(EXPECTED, f, indent=1, sort_keys=True)
