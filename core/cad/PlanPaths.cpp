@@ -188,13 +188,13 @@ class Flattener {
              const std::string& chain) {
     if (!m_result.error.empty()) return;
     CheckCancel(m_cancel);
+    const std::string& layer = (!inherited.empty() && e.layer == "0") ? inherited : e.layer;
     if (++m_placed > m_limits.placed) {
       Fail("the drawing places more than " + text::MessageNumber(double(m_limits.placed)) +
-           " entities (each entity of each copy of a block counts); choose the layers to read, or explode fewer "
-           "arrays");
+           " entities (each entity of each copy of a block counts; the limit is reached at " + Describe(e, within) +
+           " on layer " + text::Printable(layer) + "); choose the layers to read, or explode fewer arrays");
       return;
     }
-    const std::string& layer = (!inherited.empty() && e.layer == "0") ? inherited : e.layer;
     if (!m_limits.offLayers.empty() || !m_limits.frozenLayers.empty()) {
       const std::string key = UpperName(layer);
       const bool frozen = m_limits.frozenLayers.count(key) != 0;
@@ -285,8 +285,12 @@ class Flattener {
   bool Add(PlanPath& path, const Affine& m, const DxfPoint& p) {
     CheckCancel(m_cancel);
     if (++m_points > m_limits.points) {
+      const std::string at = std::isfinite(m_anchor.x) && std::isfinite(m_anchor.y)
+                                 ? ", which lies at " + Place(m_anchor.x, m_anchor.y)
+                                 : std::string();
       return Fail("the drawing gives more than " + text::MessageNumber(double(m_limits.points)) +
-                  " outline points at this chord tolerance; raise the chord tolerance or choose the layers to read");
+                  " outline points at this chord tolerance (the limit is reached at " + Current() + at +
+                  "); raise the chord tolerance or choose the layers to read");
     }
     const DxfPoint w = m.Apply(p);
     if (!(std::fabs(w.x) <= kMaxPlanCoordinate && std::fabs(w.y) <= kMaxPlanCoordinate)) return TooFar(p, w);

@@ -133,7 +133,16 @@ std::vector<Hostile> Cases() {
                    {},
                    {},
                    false,
-                   "outline points at this chord tolerance"});
+                   "outline points at this chord tolerance (the limit is reached at LWPOLYLINE in block S0 (INSERT in "
+                   "block S1"});
+  // An array within the copies allowed whose copies place too many entities: named where the limit is reached.
+  cases.push_back({"array_placing_too_many_entities",
+                   Header() + Blocks(Block("L", Repeat("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n", 3))) +
+                       Entities("0\nINSERT\n5\n77\n8\nDESKS\n2\nL\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n2\n45\n2\n"),
+                   {},
+                   {},
+                   false,
+                   "the limit is reached at LINE in block L (INSERT 77) on layer DESKS"});
   // Empty records are kept entities too: they count against the reading budget.
   cases.push_back({"empty_lines",
                    Header() + Entities(Repeat("0\nLINE\n", 1500000)),
