@@ -60,6 +60,8 @@ write("rotation_1e308", header() + blocks(
     "0\nBLOCK\n2\nB\n10\n0\n20\n0\n" + square(0, 0, 1, 1) + "0\nENDBLK\n") + entities(
     square(-50, -50, 50, 50, "FLOOR") + "0\nINSERT\n5\n4B\n8\nDESKS\n2\nB\n10\n5\n20\n5\n50\n1e308\n"),
     "--floor-layers FLOOR --obstacle-layers DESKS", "floor")
+write("ellipse_ratio_1e308", header() + entities(
+    "0\nELLIPSE\n5\nE1\n8\nDESKS\n10\n50\n20\n40\n11\n10\n21\n0\n40\n1e308\n"))
 write("circle_radius_1e300", header() + entities("0\nCIRCLE\n5\nC1\n8\n0\n10\n0\n20\n0\n40\n1e300\n"))
 
 # A SPLINE of 100,000 control points (a knot span looked up from the start for each point took 21 s) and one of
@@ -101,6 +103,11 @@ for level in range(1, 9):
     body += ("0\nBLOCK\n2\nA%d\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nA%d\n10\n0\n20\n0\n70\n100\n71\n100\n44\n2\n45\n2\n"
              "0\nENDBLK\n" % (level, level - 1))
 write("nested_arrays", header() + blocks(body) + entities("0\nINSERT\n8\n0\n2\nA8\n10\n0\n20\n0\n"))
+
+# An array within the copies allowed whose block of three lines places 3,000,000 entities.
+write("array_of_3000000_entities", header() + blocks(
+    "0\nBLOCK\n2\nL\n10\n0\n20\n0\n" + "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n" * 3 + "0\nENDBLK\n") +
+      entities("0\nINSERT\n5\n77\n8\nDESKS\n2\nL\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n2\n45\n2\n"))
 
 # Units: a header whose $INSUNITS is no unit code, or not a whole number.
 write("insunits_minus_5", header(-5) + entities(square(0, 0, 10, 10)))
