@@ -27,7 +27,8 @@ report_init() {
 
 # The lines of a log that say why it failed: all of a short log; of a longer one, the lines that
 # start a failure (a test's assertion, a sanitizer's or libFuzzer's report, a build's failed
-# command and compiler error) with a few after each, then its last lines. Long lines are cut.
+# command and compiler error) with a few after each, those that come before its last 20 lines,
+# then those last lines. Long lines are cut.
 log_excerpt() {
   local log=$1 lines
   [ -s "$log" ] || { echo "(the log is empty)"; return 0; }
@@ -36,8 +37,8 @@ log_excerpt() {
     cut -c1-400 "$log"
     return 0
   fi
-  awk '
-    shown >= 24 { exit }
+  awk -v before=$((lines - 20)) '
+    shown >= 24 || NR > before { exit }
     /: Failure$|^==[0-9]+== ?ERROR|ERROR: libFuzzer|^SUMMARY: |^FAILED: |: (fatal )?error: |^CMake Error|^\[  FAILED  \]/ {
       left = 6
     }
