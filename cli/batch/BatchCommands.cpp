@@ -310,7 +310,12 @@ int Analyse(const CommandLine& line, std::ostream& out, std::ostream& err, const
   options.mostRemote = true;
   const FloorCheck check = CheckOnFloor(scenario, floor.read, options);
   const std::vector<std::string> warnings = check.Warnings();
-  for (const std::string& warning : warnings) err << kProgram << ": warning: " << warning << "\n";
+  for (const std::string& warning : warnings) {
+    // Walks that cannot be measured are this command's error, said once below.
+    const bool walkingError = !check.walking.ok && !check.walking.error.empty() &&
+                              warning.compare(1, check.walking.error.size() - 1, check.walking.error, 1) == 0;
+    if (!walkingError) err << kProgram << ": warning: " << warning << "\n";
+  }
   if (!check.walking.ok) {
     return BadInput(err, "floor plan " + floorPath + defaultNote + ": " +
                              (check.outline.empty() ? std::string("it has no outline, so nobody's walk can be measured")

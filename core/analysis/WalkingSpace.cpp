@@ -5,15 +5,30 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/MessageText.h"
+
 namespace egressa::analysis {
 
 namespace {
 
 int Side(double o, double zero) { return o > zero ? 1 : o < -zero ? -1 : 0; }
 
+// Why a floor beyond a bound is not built, with what makes it smaller.
+std::string Beyond(std::size_t count, const char* what, std::size_t bound) {
+  return "it has " + text::MessageNumber(static_cast<double>(count)) + " " + what + ", more than the " +
+         text::MessageNumber(static_cast<double>(bound)) +
+         " the walks are measured over (their work grows with the square). Leave small obstacles such as furniture "
+         "out of the obstacle layers, or import one storey at a time, to have the walks measured";
+}
+
 }  // namespace
 
 WalkingSpace WalkingSpace::Build(const std::vector<FloorEdge>& outline, double clearance) {
+  if (outline.size() > kMaxOutlineEdges) {
+    WalkingSpace refused(FreeSpace::Of({}, clearance));
+    refused.m_refused = Beyond(outline.size(), "outline edges", kMaxOutlineEdges);
+    return refused;
+  }
   WalkingSpace space(FreeSpace::Of(outline, clearance));
   if (!space.Ok()) return space;
   space.m_walkable = Sight(space.m_space.Walkable());
@@ -36,6 +51,11 @@ WalkingSpace WalkingSpace::Build(const std::vector<FloorEdge>& outline, double c
   }
   // The links: pairs whose line passes both corners on the outside and whose walk stays walkable.
   const std::size_t count = space.m_corners.size();
+  if (count > kMaxCorners) {
+    space.m_refused = Beyond(count, "corners where a walk can turn", kMaxCorners);
+    space.m_corners.clear();
+    return space;
+  }
   std::vector<std::vector<Link>> links(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     for (std::uint32_t j = i + 1; j < count; ++j) {

@@ -12,8 +12,14 @@
 //   corner of 60 degrees or more): the nearest such point of each way out, up to kMaxStarts of them, at least the
 //   clearance apart (out of a slot too narrow to walk, both ways). From a point off the floor no walk starts.
 //
-// Contract: no exceptions (GEOS's failures in Error()); immutable once built, queries may run on several threads.
-// Building takes time of about n^2 in the corners (n^2 cheap tests, sight tests for the few pairs that pass them).
+// - Bounds: building takes time of about n^2 in the corners (n^2 cheap tests, sight tests for the pairs that pass
+//   them), and the free space grows faster than the outline. A floor whose outline has more than
+//   kMaxOutlineEdges edges, or whose walkable space has more than kMaxCorners corners, is not built (a few seconds
+//   of work at most on any floor, where a ten-storey office would take hours): Error() says which bound and what to
+//   do. Both are counted before the costly step they bound.
+//
+// Contract: no exceptions (GEOS's failures and the bounds in Error()); immutable once built, queries may run on
+// several threads.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +46,14 @@ struct Link {
 
 class WalkingSpace {
  public:
+  static constexpr std::size_t kMaxOutlineEdges = 50000;
+  static constexpr std::size_t kMaxCorners = 10000;
+
   // The walking space of the floor `outline` bounds, at `clearance` world units from its walls and holes.
   static WalkingSpace Build(const std::vector<FloorEdge>& outline, double clearance);
 
-  bool Ok() const { return m_space.Ok(); }
-  const std::string& Error() const { return m_space.Error(); }
+  bool Ok() const { return m_refused.empty() && m_space.Ok(); }
+  const std::string& Error() const { return m_refused.empty() ? m_space.Error() : m_refused; }
   double Clearance() const { return m_space.Clearance(); }
   const FreeSpace& Space() const { return m_space; }
   const Sight& Walkable() const { return m_walkable; }
@@ -75,6 +84,7 @@ class WalkingSpace {
   explicit WalkingSpace(FreeSpace space) : m_space(std::move(space)) {}
 
   FreeSpace m_space;
+  std::string m_refused;  // the bound the floor is beyond, and what to do
   Sight m_walkable;
   Sight m_floor;
   double m_scale = 1.0;

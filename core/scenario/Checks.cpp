@@ -2,6 +2,7 @@
 #include "scenario/Checks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -133,6 +134,12 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
   // The walks.
   if (in.walking != nullptr && in.walking->ok) {
     for (CheckFinding& f : WalkFindings(s, *in.walking)) warnings.push_back(std::move(f));
+  } else if (in.walking != nullptr && !in.walking->error.empty()) {
+    // A floor the analysis cannot take (beyond its bounds, or refused by the geometry library): said, not skipped.
+    std::string text = in.walking->error;
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (s.maxWalk > 0.0) text += "; the walking limit of " + Number(s.maxWalk) + " m is not checked";
+    warnings.push_back({text + ".", {}});
   }
   // The people no group takes.
   if (people.nonClustered > 0 && s.scatter == Scatter::kSquare) {

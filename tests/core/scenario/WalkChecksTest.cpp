@@ -1,6 +1,7 @@
 // The walking checks: people walled in, people the script sends the long way or to an exit they cannot reach,
 // walks beyond the limit and the floor's most remote point beyond it; each finding with the people it concerns,
 // after the exits' checks.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "NamedCases.h"
 #include "ScenarioFixtures.h"
 #include "analysis/ScenarioAnalysis.h"
+#include "analysis/WalkingSpace.h"
 #include "scenario/Checks.h"
 
 namespace {
@@ -134,3 +136,58 @@ TEST(WalkChecks, JoinTheOtherChecksAfterTheExits) {
 }
 
 }  // namespace
+
+// A floor beyond the walking analysis' bounds is refused at once, naming the bound and what makes the floor
+// smaller, and the checks say so (with the limit they could not check) instead of saying nothing of the walks.
+struct BeyondCase {
+  const char* name;
+  std::vector<FloorEdge> floor;
+  const char* counted;
+};
+std::vector<FloorEdge> RingOf(int points) {
+  std::vector<XZ> ring;
+  for (int i = 0; i < points; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / points;
+    ring.push_back({static_cast<float>(1000 * std::cos(a)), static_cast<float>(1000 * std::sin(a))});
+  }
+  return Outline({ring});
+}
+std::vector<FloorEdge> HallOfColumns(int side) {
+  std::vector<FloorEdge> edges = Outline({Rect(0, 0, 40.0f * side, 40.0f * side)});
+  for (int i = 0; i < side; ++i) {
+    for (int j = 0; j < side; ++j) {
+      const std::vector<FloorEdge> column =
+          Outline({Rect(20.0f + 40 * i, 20.0f + 40 * j, 22.0f + 40 * i, 22.0f + 40 * j)});
+      edges.insert(edges.end(), column.begin(), column.end());
+    }
+  }
+  return edges;
+}
+
+TEST(WalkChecks, AFloorBeyondTheAnalysisBoundsIsSaidNotSkipped) {
+  const BeyondCase cases[] = {
+      {"outline_edges", RingOf(static_cast<int>(analysis::WalkingSpace::kMaxOutlineEdges) + 1), "50001 outline edges"},
+      {"corners", HallOfColumns(26), "corners where a walk can turn, more than the 10000"},
+  };
+  for (const BeyondCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s = WithLimit(ScenarioWith(0, 10, 0, {{30, 30}}, {{0, 30}, {30, 0}}), 60);
+    const analysis::ScenarioAnalysis walking = analysis::AnalyseScenario(s, c.floor, {}, {});
+    ASSERT_FALSE(walking.ok);
+    for (const char* part : {"the walking analysis cannot take this floor: it has ", c.counted,
+                             "Leave small obstacles such as furniture out of the obstacle layers"}) {
+      EXPECT_NE(walking.error.find(part), std::string::npos) << walking.error;
+    }
+    CheckInput input;
+    input.outline = &c.floor;
+    input.scenario = &s;
+    input.walking = &walking;
+    bool said = false;
+    for (const CheckFinding& f : ScenarioFindings(input)) {
+      if (f.text.find("The walking analysis cannot take this floor") != 0) continue;
+      said = true;
+      EXPECT_NE(f.text.find("the walking limit of 60 m is not checked."), std::string::npos) << f.text;
+    }
+    EXPECT_TRUE(said);
+  }
+}
