@@ -8,8 +8,11 @@
 //     bench_scenario_checks OFFICE.dxf [--linear] [benchmark options]
 //
 // Ends by timing, nine times each, the index, the scatter and checks of 396 people with it (what the
-// dialog does on every change, and a command once it has read the floor and made its index) and the
-// two together; exits 1 when the median of the second misses the target of 50 ms.
+// dialog does on every change, and a command once it has read the floor and made its index), the
+// whole check of the scenario on its floor as the dialog and a command make it (CheckOnFloor: the
+// scatter, the walks, which this floor is beyond the bounds of, and the checks) and the index with
+// the scatter and checks together; exits 1 when the median of the second or the third misses the
+// target of 50 ms.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "floorplan/OutlineGeometry.h"
 #include "floorplan/OutlineIndex.h"
 #include "scenario/Checks.h"
+#include "scenario/FloorCheck.h"
 #include "scenario/Scatter.h"
 
 using namespace egressa;
@@ -33,6 +37,7 @@ using namespace egressa;
 namespace {
 
 std::vector<FloorEdge> g_outline;
+FloorRead g_floor;
 
 // Every count at its most: 99 pairs, 99 adults, 99 children, two exits on the middle storey's walls.
 Scenario Crowded(Scatter scatter) {
@@ -153,7 +158,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_scenario_checks: %s: %s\n", argv[1], imported.error.c_str());
     return 1;
   }
-  g_outline = OutlineEdges(ReadFloor(imported.floor));
+  g_floor = ReadFloor(imported.floor);
+  g_outline = OutlineEdges(g_floor);
   std::printf("the office floor: %zu outline edges\n", g_outline.size());
   int kept = 1;
   bool linear = false;
@@ -197,10 +203,16 @@ int main(int argc, char** argv) {
     benchmark::DoNotOptimize(Checks(built, crowded).size());
   });
   const double whole = median([&] { benchmark::DoNotOptimize(Command(crowded)); });
+  analysis::Analyser analyser;  // the dialog's, kept from one check to the next
+  const double onFloor = median([&] {
+    benchmark::DoNotOptimize(CheckOnFloor(crowded, g_floor, FloorCheckOptions{}, &analyser, &built).findings.size());
+  });
   constexpr double kTarget = 50.0;
+  const auto verdict = [&](double ms) { return ms < kTarget ? "met" : "missed"; };
   std::printf(
       "medians of 9: the outline's index %.1f ms; 396 people scattered and the checks with it %.2f ms (target "
-      "under %.0f ms: %s); both %.1f ms\n",
-      index, people, kTarget, people < kTarget ? "met" : "missed", whole);
-  return people < kTarget ? 0 : 1;
+      "under %.0f ms: %s); the whole check on the floor, walks included, %.2f ms (%s); index, scatter and checks "
+      "%.1f ms\n",
+      index, people, kTarget, verdict(people), onFloor, verdict(onFloor), whole);
+  return people < kTarget && onFloor < kTarget ? 0 : 1;
 }
