@@ -1,4 +1,5 @@
-// The message dialog: icon and wrapped text, a collapsible Details part held to the screen's height.
+// The message dialog: icon and wrapped text (a scrolling field when it is taller than the screen), a collapsible
+// Details part held to the screen's height.
 #include "dialog/MessageDlg.h"
 #include "dialog/ShownText.h"
 
@@ -8,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/collpane.h>
 #include <wx/display.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -22,12 +24,28 @@ CMessageDlg::CMessageDlg(wxWindow* parent, const std::string& title, MessageKind
   const wxArtID art = kind == MessageKind::kError     ? wxART_ERROR
                       : kind == MessageKind::kWarning ? wxART_WARNING
                                                       : wxART_INFORMATION;
+  int display = wxDisplay::GetFromWindow(parent != nullptr ? parent : this);
+  if (display == wxNOT_FOUND) display = 0;
+  const wxRect screen = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0, wxALL | wxALIGN_TOP,
            FromDIP(10));
-  auto* message = new wxStaticText(this, kTextId, wxString());
-  message->SetLabelText(ShownText(text));
-  message->Wrap(FromDIP(460));
+  auto* label = new wxStaticText(this, kTextId, wxString());
+  label->SetLabelText(ShownText(text));
+  label->Wrap(FromDIP(460));
+  wxWindow* message = label;
+  // A text taller than the screen has room for (the help on a small screen) scrolls in a read-only field that
+  // Tab reaches, so that its end can be read with the keyboard too; the dialog stays within the screen.
+  const int room = std::max(screen.height - FromDIP(200), 8 * label->GetCharHeight());
+  if (label->GetBestSize().y > room) {
+    const int width = label->GetBestSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + FromDIP(12);
+    label->Destroy();
+    auto* field = new wxTextCtrl(this, kTextId, ShownText(text), wxDefaultPosition, wxDefaultSize,
+                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_NONE);
+    field->SetBackgroundColour(GetBackgroundColour());
+    field->SetMinSize(wxSize(width, room));
+    message = field;
+  }
   top->Add(message, 1, wxTOP | wxRIGHT | wxBOTTOM | wxEXPAND, FromDIP(10));
 
   auto* column = new wxBoxSizer(wxVERTICAL);
@@ -40,9 +58,6 @@ CMessageDlg::CMessageDlg(wxWindow* parent, const std::string& title, MessageKind
     // As tall as the details need, but never beyond half the screen: the field scrolls instead.
     const int lines = static_cast<int>(std::count(details.begin(), details.end(), '\n')) + 2;
     const int lineHeight = m_details->GetCharHeight();
-    int display = wxDisplay::GetFromWindow(parent != nullptr ? parent : this);
-    if (display == wxNOT_FOUND) display = 0;
-    const wxRect screen = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
     const int height =
         std::min(lines * lineHeight + FromDIP(8), std::max(screen.height / 2 - FromDIP(160), 4 * lineHeight));
     m_details->SetMinSize(wxSize(FromDIP(520), height));

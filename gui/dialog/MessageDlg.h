@@ -1,7 +1,9 @@
 // A message for the user with an optional Details part: the text (the cause first, with what to do)
 // beside the icon of its kind, and, when there are details, a "Details" expander holding them in a
 // read-only, scrollable field, closed at first. However long the details, the dialog never grows
-// taller than half the screen it is on: the field scrolls instead. One OK button (Enter, Escape).
+// taller than half the screen it is on: the field scrolls instead. A text itself taller than the
+// screen has room for is shown the same way, in a read-only field (kTextId) that scrolls and that Tab
+// reaches. One OK button (Enter, Escape).
 #pragma once
 
 #include <string>

@@ -1665,6 +1665,24 @@ TEST_F(DialogTest, TheMessageDialogKeepsLongDetailsFoldedAndWithinTheScreen) {
   EXPECT_EQ(plain.DetailsPane(), nullptr);
 }
 
+// A text taller than the screen (the help on a small screen) scrolls in a field the keyboard reaches, whole, and
+// the dialog stays within the screen; a short one stays a plain label.
+TEST_F(DialogTest, AMessageTallerThanTheScreenScrollsWithinIt) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + " of the help\n";
+  text += "the last line";
+  CMessageDlg message(nullptr, "Egressa", MessageKind::kInformation, text, "");
+  message.Show();
+  Pump();
+  EXPECT_LE(message.GetSize().y, wxGetDisplaySize().y);
+  auto* field = dynamic_cast<wxTextCtrl*>(message.FindWindow(CMessageDlg::kTextId));
+  ASSERT_NE(field, nullptr) << "the text is not in a field that scrolls";
+  EXPECT_EQ(std::string(field->GetValue().utf8_str()), text);
+  EXPECT_TRUE(field->IsEditable() == false && field->CanAcceptFocusFromKeyboard());
+  CMessageDlg plain(nullptr, "Egressa", MessageKind::kInformation, "short", "");
+  EXPECT_NE(dynamic_cast<wxStaticText*>(plain.FindWindow(CMessageDlg::kTextId)), nullptr);
+}
+
 TEST_F(DialogTest, AMessageWithBytesThatAreNotUtf8StillSaysWhatItSays) {
   // A floor name in Latin-1, as a file system may hand it over.
   CMessageDlg message(nullptr, "Egressa", MessageKind::kError, "cannot read pl\xe4n.xsi: no floor mesh", "");
