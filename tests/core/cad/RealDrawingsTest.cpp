@@ -159,6 +159,17 @@ INSTANTIATE_TEST_SUITE_P(
                     2500,
                     11757.3,
                     0.95},
+        // A building in the yard its site wall encloses, in units of 10 m: the yard is floor of its own, which no
+        // door joins to the building; the walls' rounded corners are drawn as polylines of a door's reach.
+        PlannerCase{"sansebastian_r14",
+                    {},
+                    {"Walls"},
+                    {"Doors"},
+                    {"Stairs", "Elevators", "Furnitures"},
+                    "10m",
+                    2500,
+                    3440.9,
+                    0.7},
         PlannerCase{"hall_plan_acad2018", {}, {"MUR"}, {"ENTREE_ SORTIE"}, {"NO ENTREE"}, "m", 2500, 1457.7, 0.95},
         PlannerCase{"hall_plan_r14_proxy", {}, {"MUR"}, {"ENTREE__SORTIE"}, {"NO_ENTREE"}, "m", 2500, 1457.7, 0.95},
         PlannerCase{"mixed_usage_room_acad2013", {}, {"0"}, {}, {"FURNITURE", "CPU", "CHAIRS"}, "m", 2500, 888.2, 0.99},

@@ -12,7 +12,8 @@ layers a planner chooses (the same roles as the table in RealDrawingsTest.cpp), 
   door layers, noded at a 1 mm grid, enclose faces; the floor region is their union (faces narrower than 0.6 m
   left out).
 - Walls: closed outlines and hatches as polygons (made valid), lines buffered by half the wall thickness (0.1 m),
-  with faces of the wall lines narrower than 0.6 m as wall material.
+  with faces of the wall lines narrower than 0.6 m as wall material; an ARC of a quarter turn and a door's reach is
+  a door's swing, not wall (a rounded corner drawn as a polyline or spline is wall).
 - Without floor layers, the region is the walls' material closed over openings up to the door width (a
   dilation and erosion by a disc of half the door width: mitred corners would leave some such openings open),
   filled.
@@ -91,7 +92,7 @@ def placed(doc):
 
 
 def shapes(entities, metres):
-    """(layer, closed, points in metres, is solid hatch) per primitive."""
+    """(layer, closed, points in metres, is solid hatch, is an ARC) per primitive."""
     res = []
     for layer, e in entities:
         t = e.dxftype()
@@ -116,7 +117,7 @@ def shapes(entities, metres):
             # A hatch boundary that crosses itself (edges out of order) encloses nothing a planner sees.
             if t == "HATCH" and len(vs) >= 3 and not Polygon(vs).is_valid:
                 continue
-            res.append((layer, closed, vs, solid))
+            res.append((layer, closed, vs, solid, t == "ARC"))
     return res
 
 
@@ -144,7 +145,8 @@ def joined(lines, tolerance=0.005):
 
 
 def door_swing(vs):
-    """A quarter arc of 0.55 to 1.4 m radius: a door's swing."""
+    """A quarter arc of 0.55 to 1.4 m radius: a door's swing (only ARCs are asked: a wall's rounded corner drawn
+    as a polyline or spline of that size is wall)."""
     if len(vs) < 3:
         return False
     (ax, ay), (bx, by), (cx, cy) = vs[0], vs[len(vs) // 2], vs[-1]
@@ -185,18 +187,18 @@ def oracle(path, name):
     if floor:
         fs = pick(floor)
         ds = pick(doors)
-        lines = [LineString(grid(vs + ([vs[0]] if c else []))) for l, c, vs, solid in fs + ds if not (solid and not c)]
+        lines = [LineString(grid(vs + ([vs[0]] if c else []))) for l, c, vs, solid, arc in fs + ds if not (solid and not c)]
         faces = [f for f in polygonize(joined(lines)) if not thin(f)]
-        closed = [polygon(vs) for l, c, vs, solid in fs if c]
+        closed = [polygon(vs) for l, c, vs, solid, arc in fs if c]
         region = unary_union(faces + [even_odd(closed)])
     w_parts = []
     ws = pick(walls)
-    for l, c, vs, solid in ws:
+    for l, c, vs, solid, arc in ws:
         if c:
             p = polygon(vs)
             if p is not None:
                 w_parts.append(p)
-    wall_lines = [LineString(grid(vs)) for l, c, vs, solid in ws if not c and not door_swing(vs)]
+    wall_lines = [LineString(grid(vs)) for l, c, vs, solid, arc in ws if not c and not (arc and door_swing(vs))]
     if wall_lines:
         noded = joined(wall_lines)
         faces = list(polygonize(noded))
@@ -216,8 +218,8 @@ def oracle(path, name):
                  for i, p in enumerate(pieces)]
         region = unary_union([p for p, d in zip(pieces, depth) if d % 2 == 0])
     os_ = pick(obstacles)
-    obstacle_lines = [LineString(grid(vs)) for l, c, vs, solid in os_ if not c]
-    blocked = unary_union([polygon(vs) for l, c, vs, solid in os_ if c and polygon(vs) is not None] +
+    obstacle_lines = [LineString(grid(vs)) for l, c, vs, solid, arc in os_ if not c]
+    blocked = unary_union([polygon(vs) for l, c, vs, solid, arc in os_ if c and polygon(vs) is not None] +
                           (list(polygonize(joined(obstacle_lines))) if obstacle_lines else []))
     floor_area = region.difference(wall).difference(blocked) if not blocked.is_empty else region.difference(wall)
     parts = [p for p in getattr(floor_area, "geoms", [floor_area]) if p.geom_type == "Polygon"]
