@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     ++failures;
   };
   const egressa::FloorRead read = egressa::ReadFloor(bytes, 0.0f, argv[1]);
-  if (!read.ok) {
-    fail(read.error);
+  if (!read.ok()) {
+    fail(Describe(read.failure));
     return 1;
   }
   if (read.layout != egressa::FloorLayout::kFixed) fail("the floor is not in the fixed layout");

@@ -212,9 +212,9 @@ int Read(const std::string& path, double bound) {
   const double ratio = peak / bytes;
   std::printf("%-40s %9.1f MB  peak %8.1f MB  %5.2f x  %7.0f ms wall %7.0f ms CPU  %s %zu vertices\n", name.c_str(),
               bytes / 1e6, peak / 1e6, ratio, wall * 1e3, used * 1e3,
-              read.ok ? read.mesh.c_str() : "no floor:", read.vertices.size());
-  if (!read.ok) {
-    std::fprintf(stderr, "floor_memory: %s\n", read.error.c_str());
+              read.ok() ? read.mesh.c_str() : "no floor:", read.vertices.size());
+  if (!read.ok()) {
+    std::fprintf(stderr, "floor_memory: %s\n", Describe(read.failure).c_str());
     return 1;
   }
   if (bound > 0 && ratio > bound) {

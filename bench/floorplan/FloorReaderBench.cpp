@@ -134,7 +134,7 @@ void Run(benchmark::State& state, FileKind kind, Reader read) {
     ResetPeak();
     const long long before = g_live.load();
     FloorRead r = read(path);
-    if (!r.ok) state.SkipWithError(r.error.c_str());
+    if (!r.ok()) state.SkipWithError(Describe(r.failure).c_str());
     vertices = r.vertices.size();
     benchmark::DoNotOptimize(r.extent);
     peak = std::max(peak, g_peak.load() - before);

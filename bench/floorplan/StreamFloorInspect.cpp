@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const egressa::FloorRead read = egressa::StreamReadFloor(argv[1], 0.0f);
-  if (!read.ok) {
+  if (!read.ok()) {
     std::fprintf(stderr, "stream_floor_inspect: %s: no floor mesh\n", argv[1]);
     return 2;
   }

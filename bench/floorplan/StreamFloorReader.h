@@ -57,7 +57,6 @@ inline FloorRead StreamReadFloor(const std::string& path, float extent) {
     result.vertices.push_back(w);
     raise(w);
   }
-  result.ok = true;
   return result;
 }
 

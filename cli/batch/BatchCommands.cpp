@@ -224,7 +224,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
           << kProgram << ": nothing was written to " << outcome.projectFolder << "\n";
       return 1;
     case CommandStatus::kFloorInvalid:
-      return BadInput(err, "floor plan: " + outcome.floorError + defaultNote);
+      return BadInput(err, "floor plan: " + Describe(outcome.failures.front()) + defaultNote);
     case CommandStatus::kTemplatesMissing:
       return BadInput(err, outcome.templates.message);
     case CommandStatus::kChecksRefused:
@@ -303,7 +303,7 @@ int Analyse(const CommandLine& line, std::ostream& out, std::ostream& err, const
     err << kProgram << ": " << Describe(floor.failure) << "\n";
     return 1;
   }
-  if (!floor.read.ok) return BadInput(err, "floor plan: " + floor.read.error + defaultNote);
+  if (!floor.read.ok()) return BadInput(err, "floor plan: " + Describe(floor.read.failure) + defaultNote);
 
   FloorCheckOptions options;
   options.clearance = line.clearance;
@@ -342,7 +342,7 @@ int Inspect(const CommandLine& line, std::ostream& out, std::ostream& err, const
     return BadInput(err, "floor plan: cannot open " + line.file + ": " + error.message());
   }
   const FloorRead floor = ReadFloorFile(*start, line.file);
-  if (!floor.ok) return BadInput(err, "floor plan: " + floor.error);
+  if (!floor.ok()) return BadInput(err, "floor plan: " + Describe(floor.failure));
   out << FloorSummaryJson(line.file, floor) << "\n";
   return 0;
 }

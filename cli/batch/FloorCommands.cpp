@@ -213,7 +213,7 @@ int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSyst
 
 int Fix(const FloorLine& line, std::ostream& out, std::ostream& err, FileSystem& fileSystem) {
   const FloorRead read = ReadFloorFile(fileSystem, line.input, 0.0f);
-  if (!read.ok) return BadInput(err, "floor plan: " + read.error);
+  if (!read.ok()) return BadInput(err, "floor plan: " + Describe(read.failure));
   const cad::MendedFloor mended = cad::MendFloorScene(read, line.mends, "mended by egressa-batch floor fix");
   switch (mended.failure) {
     case cad::MendFailure::kNone:

@@ -171,7 +171,7 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
   options.analyser = &analyser;
   const ScenarioOnFloor look = LookAtScenario(opened.scenario, place, *workFolder, options, true);
   if (look.floor.failure) return BadInput(err, "floor plan: " + Describe(look.floor.failure));
-  if (!look.ok) return BadInput(err, "floor plan: " + look.floor.read.error);
+  if (!look.ok) return BadInput(err, "floor plan: " + Describe(look.floor.read.failure));
   for (const std::string& warning : look.warnings) err << kProgram << ": warning: " << warning << "\n";
 
   sheet::SheetFacts facts;

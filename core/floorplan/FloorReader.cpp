@@ -72,11 +72,12 @@ FloorRead Read(FloorInput& in, float extent, std::string_view name, FixedPlaces&
     in.SkipLine();
   }
   if (in.ReadFailed()) {
-    result.error = in.ReadError();
+    result.failure = in.ReadFailure();
     return result;
   }
   if (!found) {
-    result.error = std::string(name) + ": no floor mesh (no line starting with three TABs and \"SI_Mesh MSH-\")";
+    result.failure = Failure{"", std::string(name), make_error_code(FailureCode::kNoFloor),
+                             "no floor mesh (no line starting with three TABs and \"SI_Mesh MSH-\")"};
     return result;
   }
 
@@ -98,11 +99,13 @@ FloorRead Read(FloorInput& in, float extent, std::string_view name, FixedPlaces&
   Raise(result.extent, first);
   if (count < 1) {
     if (in.ReadFailed()) {
-      result.error = in.ReadError();
+      result.failure = in.ReadFailure();
     } else if (!countRead) {
-      result.error = std::string(name) + ": no vertex count five lines below the floor mesh line";
+      result.failure = Failure{"", std::string(name), make_error_code(FailureCode::kInvalid),
+                               "no vertex count five lines below the floor mesh line"};
     } else {
-      result.error = std::string(name) + ": vertex count " + std::to_string(count) + " is below 1";
+      result.failure = Failure{"", std::string(name), make_error_code(FailureCode::kInvalid),
+                               "vertex count " + std::to_string(count) + " is below 1"};
     }
     return result;
   }
@@ -129,17 +132,18 @@ FloorRead Read(FloorInput& in, float extent, std::string_view name, FixedPlaces&
     // A number out of range makes no floor of what was read before it, nor does a failed read.
     result.vertices = std::vector<FloorVertex>();
     result.extent = extent;
-    result.error = in.ReadFailed() ? in.ReadError() : std::string(name) + ": " + in.Refusal();
+    result.failure = in.ReadFailed()
+                         ? in.ReadFailure()
+                         : Failure{"", std::string(name), make_error_code(FailureCode::kInvalid), in.Refusal()};
     places.refused = !in.ReadFailed();
     return result;
   }
-  result.ok = true;
   return result;
 }
 
 // The fixed layout first; when it finds a floor, the structure before the mesh line and after the vertices adds
 // the outline and the warnings. Otherwise the structural reading of the whole input; when that finds no mesh with
-// a vertex either (and refuses no number), the fixed reading's error (and extent) stand. `whole` is the input when
+// a vertex either (and refuses no number), the fixed reading's failure (and extent) stand. `whole` is the input when
 // it is one buffer.
 FloorRead ReadEither(FloorInput& in, std::string_view whole, float extent, std::string_view name) {
   // A floor saved as UTF-16 ("Unicode" in Windows editors) has a NUL byte beside every character: neither reading
@@ -149,14 +153,15 @@ FloorRead ReadEither(FloorInput& in, std::string_view whole, float extent, std::
   if (encoding != text::Encoding::kUtf8) {
     FloorRead refused;
     refused.extent = extent;
-    refused.error = "cannot read " + std::string(name) + ": the file is " + text::EncodingName(encoding) +
-                    " text; save it as plain text (UTF-8 or ANSI)";
+    refused.failure = Failure{
+        "read", std::string(name), make_error_code(FailureCode::kInvalid),
+        "the file is " + std::string(text::EncodingName(encoding)) + " text; save it as plain text (UTF-8 or ANSI)"};
     return refused;
   }
   FixedPlaces places;
   FloorRead fixed = Read(in, extent, name, places);
   if (in.ReadFailed() || places.refused) return fixed;
-  if (fixed.ok) {
+  if (fixed.ok()) {
     std::string_view prefix, tail;
     if (in.Whole()) {
       prefix = whole.substr(0, places.meshLine);
@@ -167,7 +172,7 @@ FloorRead ReadEither(FloorInput& in, std::string_view whole, float extent, std::
       if (in.ReadFailed()) {
         FloorRead failed;
         failed.extent = extent;
-        failed.error = in.ReadError();
+        failed.failure = in.ReadFailure();
         return failed;
       }
       prefix = std::string_view(tape).substr(0, places.meshLine);
@@ -178,11 +183,11 @@ FloorRead ReadEither(FloorInput& in, std::string_view whole, float extent, std::
   }
   const std::string_view all = in.Whole() ? whole : std::string_view(in.TapeToEnd(true));
   if (in.ReadFailed()) {
-    fixed.error = in.ReadError();
+    fixed.failure = in.ReadFailure();
     return fixed;
   }
   FloorRead structural = ReadStructuralFloor(all, extent, name);
-  if (structural.ok || !structural.error.empty()) return structural;
+  if (structural.ok() || structural.failure) return structural;
   return fixed;
 }
 
@@ -194,18 +199,18 @@ class FileSource : public FloorByteSource {
     const std::uint64_t size = m_file.Size();
     return size <= kMaxFloorBytes ? static_cast<std::size_t>(size) : 0;
   }
-  std::size_t Read(char* buffer, std::size_t capacity, std::string& error) override {
+  std::size_t Read(char* buffer, std::size_t capacity, Failure& failed) override {
     // A file that grows while it is read still ends at the size limit.
     if (m_total >= kMaxFloorBytes) {
       char probe = 0;
       std::size_t more = 0;
-      if (!m_file.Read(&probe, 1, &more) && more != 0) Fail(TooLarge(m_path, kMaxFloorBytes, kFloorLimitOf), error);
+      if (!m_file.Read(&probe, 1, &more) && more != 0) Fail(TooLarge(m_path, kMaxFloorBytes, kFloorLimitOf), failed);
       return 0;
     }
     capacity = std::min(capacity, kMaxFloorBytes - m_total);
     std::size_t got = 0;
     if (std::error_code failure = m_file.Read(buffer, capacity, &got)) {
-      Fail(Failure{"read", m_path, failure, {}}, error);
+      Fail(Failure{"read", m_path, failure, {}}, failed);
       return 0;
     }
     m_total += got;
@@ -214,9 +219,9 @@ class FileSource : public FloorByteSource {
   const Failure& Failed() const { return m_failure; }
 
  private:
-  void Fail(Failure failure, std::string& error) {
+  void Fail(Failure failure, Failure& failed) {
     m_failure = std::move(failure);
-    error = Describe(m_failure);
+    failed = m_failure;
   }
 
   ReadableFile& m_file;
@@ -227,7 +232,7 @@ class FileSource : public FloorByteSource {
 
 // The result of a reading that ran out of memory: the extent passed in and the reason, naming the input and its
 // size (`bytes`, 0 when not known). The memory taken by the reading is free again by now, so the message can be
-// made; should even that fail, the reason stands alone, short enough to be held without allocating.
+// made; should even that fail, the reason stands alone with its code, short enough to be held without allocating.
 std::string OutOfMemoryReason(std::size_t bytes) {
   return "not enough memory for this floor" + (bytes != 0 ? " (" + std::to_string(bytes) + " bytes)" : std::string());
 }
@@ -236,9 +241,12 @@ FloorRead OutOfMemory(std::string_view name, std::size_t bytes, float extent) no
   FloorRead failed;
   failed.extent = extent;
   try {
-    failed.error = "cannot read " + std::string(name) + ": " + OutOfMemoryReason(bytes);
+    failed.failure = Failure{"read", std::string(name), std::make_error_code(std::errc::not_enough_memory),
+                             OutOfMemoryReason(bytes)};
   } catch (const std::bad_alloc&) {
-    failed.error = "out of memory";
+    failed.failure = Failure{};
+    failed.failure.code = std::make_error_code(std::errc::not_enough_memory);
+    failed.failure.detail = "out of memory";
   }
   return failed;
 }
@@ -265,14 +273,14 @@ FloorRead ReadFloorFrom(FloorByteSource& source, float extent, std::string_view 
 }
 
 std::size_t OutlineEdgeCount(const FloorRead& read) {
-  if (!read.ok) return 0;
+  if (!read.ok()) return 0;
   if (read.outlineKind == FloorOutlineKind::kBoundary) return read.boundary.size() / 2;
   return read.vertices.size() >= 2 ? read.vertices.size() : 0;
 }
 
 std::vector<FloorEdge> OutlineEdges(const FloorRead& read) {
   std::vector<FloorEdge> edges;
-  if (!read.ok) return edges;
+  if (!read.ok()) return edges;
   const std::vector<FloorVertex>& v = read.vertices;
   edges.reserve(OutlineEdgeCount(read));
   if (read.outlineKind == FloorOutlineKind::kBoundary) {
@@ -290,7 +298,7 @@ FloorFile LoadFloorFile(FileSystem& fileSystem, const std::string& path, FloorBy
   auto fail = [&](Failure failure) {
     file.read = FloorRead{};
     file.read.extent = extent;
-    file.read.error = Describe(failure);
+    file.read.failure = failure;
     file.failure = std::move(failure);
     file.content = FileContent{};
   };
@@ -315,11 +323,11 @@ FloorFile LoadFloorFile(FileSystem& fileSystem, const std::string& path, FloorBy
     file.content.permissions = opened->Permissions();
     std::string& whole = file.content.bytes;
     whole.reserve(static_cast<std::size_t>(size));
-    std::string error;
+    Failure failed;
     for (;;) {
       const std::size_t old = whole.size();
       whole.resize(old + kFileBlock);
-      const std::size_t got = source.Read(whole.data() + old, kFileBlock, error);
+      const std::size_t got = source.Read(whole.data() + old, kFileBlock, failed);
       whole.resize(old + got);
       if (got == 0) break;
     }

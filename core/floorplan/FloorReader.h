@@ -13,7 +13,10 @@
 // loop through its vertices in file order; warnings name what the view will show differently from the file.
 //
 // Contract:
-// - Pure: no GL, no windows, no exceptions. Failures come back as values in FloorRead::error, naming the file.
+// - Pure: no GL, no windows, no exceptions. Failures come back as values in FloorRead::failure, naming the file:
+//   the byte source's own failure, with its code; a file that breaks the layout's rules, FailureCode::kNoFloor
+//   (no floor mesh found) or kInvalid (a mesh without a usable count, a number refused, UTF-16 text); memory,
+//   std::errc::not_enough_memory. The messages below are Describe(failure).
 //   A file is reached only through the file-system seam (platform/FileSystem.h), so tests can make it fail.
 // - Memory: the structural reading holds the file's bytes and, beside them, a few bytes for each model and mesh
 //   it keeps and the vertices and indices of the mesh or two it reads in full (see detail/StructureTemplates.h):
@@ -69,10 +72,12 @@ enum class FloorOutlineKind {
 };
 
 struct FloorRead {
-  bool ok = false;                    // a floor mesh with at least one vertex was found
+  Failure failure;                    // why no floor was read, naming the file; none when one was
   std::vector<FloorVertex> vertices;  // the floor's vertices in file order (world units when structural)
   float extent = 0;                   // the extent passed in, raised by every coordinate read
-  std::string error;                  // when !ok: what and why, naming the file
+
+  // A floor mesh with at least one vertex was found.
+  bool ok() const { return !failure && !vertices.empty(); }
 
   FloorLayout layout = FloorLayout::kFixed;  // how the floor was found
   std::string mesh;                          // the floor mesh's instance name ("MSH-Floor"), empty when nameless
@@ -104,7 +109,7 @@ enum class FloorBytes { kKeep, kDrop };
 struct FloorFile {
   Failure failure;      // the file could not be read: {"open" or "read", path, code}
   FileContent content;  // FloorBytes::kKeep, no failure: the bytes and the file's permissions
-  FloorRead read;       // the reader's result; on a failure not ok, its error Describe(failure)
+  FloorRead read;       // the reader's result; on a failure not ok, with that failure
 };
 
 // Reads the floor plan file at `path` through `fileSystem` (relative paths resolve below its root): the one way

@@ -282,7 +282,8 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
   read.layout = FloorLayout::kStructural;
   structure::Scan scan = structure::ScanFile(bytes, NamesFloor);
   if (scan.refusedAt != kNowhere) {
-    read.error = std::string(name) + ": line " + std::to_string(LineOf(bytes, scan.refusedAt)) + ": " + scan.refusal;
+    read.failure = Failure{"", std::string(name), make_error_code(FailureCode::kInvalid),
+                           "line " + std::to_string(LineOf(bytes, scan.refusedAt)) + ": " + scan.refusal};
     return read;
   }
   Records& records = scan.records;
@@ -335,7 +336,6 @@ FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_
   if (chosen == meshes.size()) return read;
 
   const MeshPlace& mesh = meshes[chosen];
-  read.ok = true;
   read.mesh = std::string(WordAt(bytes, mesh.name));
   read.vertices = std::move(placed);
   Raise(read.extent, read.vertices);

@@ -46,9 +46,10 @@
 namespace egressa {
 
 // The structural reading of the whole of `bytes`; its layout is structural. When it finds a mesh with a vertex the
-// result is ok. When a number is out of the float's range it is not ok, with the error
-// "<name>: line <n>: "<token>" is outside the single-precision range". Otherwise it is not ok without an error (the
-// caller keeps its own). `extent` comes back unchanged from a reading that is not ok.
+// result is ok. When a number is out of the float's range it is not ok, with the failure
+// "<name>: line <n>: "<token>" is outside the single-precision range" (FailureCode::kInvalid). Otherwise it is not
+// ok without a failure and without vertices (the caller keeps its own). `extent` comes back unchanged from a reading
+// that is not ok.
 FloorRead ReadStructuralFloor(std::string_view bytes, float extent, std::string_view name);
 
 // Adds to a fixed-layout reading the mesh's boundary and the warnings. `prefix` is the input before the mesh line:

@@ -46,7 +46,8 @@ class FailureCategoryImpl final : public std::error_category {
 }  // namespace
 
 std::string Describe(const Failure& failure) {
-  if (failure.operation.empty()) return failure.path + ": " + failure.Reason();
+  if (failure.operation.empty())
+    return failure.path.empty() ? failure.Reason() : failure.path + ": " + failure.Reason();
   return "cannot " + failure.operation + " " + failure.path + ": " + failure.Reason();
 }
 

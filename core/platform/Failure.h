@@ -36,7 +36,8 @@ struct Failure {
 };
 
 // "cannot create directory bProj/Piccolo: Permission denied"; a failure with no operation is a
-// fault in what `path` names (a file's content, a field): "plan.json: field \"adults\": ...".
+// fault in what `path` names (a file's content, a field): "plan.json: field \"adults\": ..."; with neither, the
+// reason alone (a failure that could not even hold its path: "out of memory").
 std::string Describe(const Failure& failure);
 
 // Failures that are no system error: a rule of the program's own refuses.

@@ -35,7 +35,7 @@ ScenarioOnFloor LookAtScenario(const Scenario& scenario, const WorkPlace& place,
   } else {
     look.floor = LoadFloorFile(workFolder, look.floorPath, FloorBytes::kKeep);
   }
-  if (look.floor.failure || !look.floor.read.ok) return look;
+  if (look.floor.failure || !look.floor.read.ok()) return look;
   FloorCheckOptions checking;
   checking.clearance = options.clearance;
   checking.unitsPerMetre = options.unitsPerMetre;
@@ -63,9 +63,9 @@ CommandOutcome RunScenarioCommand(const Scenario& scenario, Recording recording,
     outcome.failures.push_back(look.floor.failure);
     return outcome;
   }
-  if (!look.floor.read.ok) {
+  if (!look.floor.read.ok()) {
     outcome.status = CommandStatus::kFloorInvalid;
-    outcome.floorError = look.floor.read.error;
+    outcome.failures.push_back(look.floor.read.failure);
     return outcome;
   }
 

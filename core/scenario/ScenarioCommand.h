@@ -85,13 +85,13 @@ struct ScenarioOnFloor {
 // options.floor holds it already (then taken over from there), and checks the scenario on it
 // (CheckOnFloor, with options.analyser; `mostRemote`: the most remote point is looked for too);
 // nothing is written. When the floor cannot be read, or holds no floor, ok is false and
-// floor.failure or floor.read.error says why.
+// floor.failure or floor.read.failure says why.
 ScenarioOnFloor LookAtScenario(const Scenario& scenario, const WorkPlace& place, FileSystem& workFolder,
                                const CommandOptions& options = CommandOptions(), bool mostRemote = false);
 
 enum class CommandStatus {
   kFloorUnreadable,   // the floor file could not be read: nothing written (failures has the one failure)
-  kFloorInvalid,      // the floor file holds no floor: nothing written (floorError has the reader's error)
+  kFloorInvalid,      // the floor file holds no floor: nothing written (failures has the reader's one failure)
   kTemplatesMissing,  // nothing written (templates says what is missing)
   kCheckFailed,       // the template folder could not be looked into: nothing written (failures has why)
   kChecksRefused,     // the checks spoke and `confirm` said no: nothing written (warnings has them)
@@ -103,12 +103,11 @@ enum class CommandStatus {
 
 struct CommandOutcome {
   CommandStatus status = CommandStatus::kWriteFailed;
-  std::vector<Failure> failures;       // kFloorUnreadable, kWriteFailed: every failed step, in order
+  std::vector<Failure> failures;       // kFloorUnreadable, kFloorInvalid, kWriteFailed: every failed step, in order
   std::vector<std::string> warnings;   // the checks, once the floor was read
   analysis::ScenarioAnalysis walking;  // everyone's walks, once the floor was read (not ok without an outline)
   std::string floorPath;               // the floor plan the command read
   bool defaultFloor = false;           // it is the work place's default floor
-  std::string floorError;              // kFloorInvalid: the floor reader's error
   TemplateCheck templates;             // kTemplatesMissing, kCheckFailed: what the template check found
   std::string projectFolder;           // the project's folder, absolute (where it was written, or would be)
   bool startAttempted = false;         // the simulator start was asked for and tried

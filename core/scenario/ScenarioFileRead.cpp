@@ -591,10 +591,10 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
   if (opened.scenario.hasFloor) {
     opened.scenario.floor = ResolveFloorPath(opened.scenario.floor, paths::Absolute(path, fileSystem.Root()));
     opened.floor = LoadFloorFile(fileSystem, opened.scenario.floor, floorBytes);
-    if (!opened.floor.read.ok) {
+    if (!opened.floor.read.ok()) {
       const std::error_code code =
           opened.floor.failure ? opened.floor.failure.code : make_error_code(FailureCode::kNoFloor);
-      opened.failure = Failure{"", "floor plan", code, opened.floor.read.error};
+      opened.failure = Failure{"", "floor plan", code, Describe(opened.floor.read.failure)};
       return opened;
     }
   }

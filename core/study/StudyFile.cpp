@@ -268,7 +268,7 @@ class Reader {
       auto known = m_floors.find(floor);
       if (known == m_floors.end()) {
         const FloorRead loaded = ReadFloorFile(m_fs, floor, 0.0f);
-        known = m_floors.emplace(floor, loaded.ok ? std::string() : loaded.error).first;
+        known = m_floors.emplace(floor, loaded.ok() ? std::string() : Describe(loaded.failure)).first;
       }
       if (!known->second.empty()) {
         Fail(*read, where + ": floor plan: " + known->second);

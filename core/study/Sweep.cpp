@@ -128,7 +128,7 @@ class Stream {
 std::string WhyNotWritten(const CommandOutcome& outcome) {
   switch (outcome.status) {
     case CommandStatus::kFloorInvalid:
-      return "floor plan: " + outcome.floorError;
+      return "floor plan: " + Describe(outcome.failures.front());
     case CommandStatus::kTemplatesMissing:
       return outcome.templates.message;
     default:
@@ -374,7 +374,8 @@ class Sweeper {
     options.analyser = &analyser;
     const ScenarioOnFloor look = LookAtScenario(variant.scenario, Place(FolderOf(index)), fs, options);
     if (!look.ok)
-      return "the sheet: floor plan: " + (look.floor.failure ? Describe(look.floor.failure) : look.floor.read.error);
+      return "the sheet: floor plan: " +
+             (look.floor.failure ? Describe(look.floor.failure) : Describe(look.floor.read.failure));
     sheet::SheetFacts facts;
     facts.title = "Variant " + IndexText(m_study, index) + " of " + paths::FileName(m_study.path);
     facts.scenarioFile = source.file;

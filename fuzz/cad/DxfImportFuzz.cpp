@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result.ok) {
     Check(!result.floor.empty(), "a made floor has bytes");
     const egressa::FloorRead read = egressa::ReadFloor(result.floor);
-    Check(read.ok, "the floor reads back");
+    Check(read.ok(), "the floor reads back");
     Check(read.layout == egressa::FloorLayout::kFixed, "in the fixed layout");
     Check(read.warnings.empty(), "with no warning");
     Check(read.vertices.size() == result.report.vertices, "with the vertices the report names");

@@ -79,13 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(std::fabs(v.x) <= read.extent && std::fabs(v.y) <= read.extent && std::fabs(v.z) <= read.extent,
           "vertex outside the extent");
   }
-  Check(read.ok ? !read.vertices.empty() && read.error.empty() : read.vertices.empty() && !read.error.empty(),
-        "ok, vertices and error disagree");
-  if (!read.ok) CheckRefusal(bytes, read.error, lines);
+  Check(read.ok() ? !read.failure : read.vertices.empty() && read.failure, "ok, vertices and failure disagree");
+  if (!read.ok()) CheckRefusal(bytes, Describe(read.failure), lines);
 
   PieceSource source(bytes, 1 + size % 5, PieceSource::Pieces::kFixed);
   const FloorRead pieces = ReadFloorFrom(source, 0.0f, "floor", 16);
-  Check(pieces.ok == read.ok && pieces.error == read.error && Same(pieces.extent, read.extent) &&
+  Check(pieces.ok() == read.ok() && Describe(pieces.failure) == Describe(read.failure) &&
+            pieces.failure.code == read.failure.code && Same(pieces.extent, read.extent) &&
             pieces.vertices.size() == read.vertices.size(),
         "reading in pieces differs from reading whole");
   for (std::size_t i = 0; i < read.vertices.size(); ++i) {

@@ -50,13 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::uint32_t i : read.boundary) Check(i < read.vertices.size(), "edge to a vertex that does not exist");
   Check(read.outlineKind == FloorOutlineKind::kLoop || !read.boundary.empty(), "boundary outline without edges");
   Check(OutlineEdges(read).size() == OutlineEdgeCount(read), "edges drawn differ from edges counted");
-  Check(read.ok ? !read.vertices.empty() && read.error.empty()
-                : read.vertices.empty() && !read.error.empty() && read.boundary.empty() && read.warnings.empty(),
-        "ok, vertices, outline and error disagree");
+  Check(read.ok() ? !read.failure
+                  : read.vertices.empty() && read.failure && read.boundary.empty() && read.warnings.empty(),
+        "ok, vertices, outline and failure disagree");
 
   PieceSource source(bytes, 1 + size % 7, PieceSource::Pieces::kFixed, PieceSource::Hint::kGiven);
   const FloorRead pieces = ReadFloorFrom(source, 0.0f, "floor", 16);
-  Check(pieces.ok == read.ok && pieces.error == read.error && std::memcmp(&pieces.extent, &read.extent, 4) == 0 &&
+  Check(pieces.ok() == read.ok() && Describe(pieces.failure) == Describe(read.failure) &&
+            pieces.failure.code == read.failure.code && std::memcmp(&pieces.extent, &read.extent, 4) == 0 &&
             pieces.layout == read.layout && pieces.mesh == read.mesh && pieces.outlineKind == read.outlineKind &&
             pieces.boundary == read.boundary && pieces.warnings == read.warnings &&
             pieces.vertices.size() == read.vertices.size(),

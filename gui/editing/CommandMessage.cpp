@@ -45,7 +45,7 @@ UserMessage ExplainCommand(const CommandOutcome& outcome, const WorkPlace& place
     case CommandStatus::kFloorInvalid:
       message.text = "No floor mesh found in the floor plan " + outcome.floorPath +
                      ", so nothing was written. Choose another floor plan, then press the command again.";
-      message.details = "floor plan: " + outcome.floorError;
+      message.details = "floor plan: " + Describe(outcome.failures.front());
       return message;
     case CommandStatus::kTemplatesMissing:
       message.text = outcome.templates.message + " Choose a work folder that holds " + kTemplateFolder + ".";

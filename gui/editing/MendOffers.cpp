@@ -72,7 +72,7 @@ std::vector<MendOffer> MendOffers(const FloorDiagnosis& d) {
 }
 
 std::vector<MendOffer> MendOffersFor(const FloorRead& read) {
-  return read.ok ? MendOffers(DiagnoseFloor(read.vertices)) : std::vector<MendOffer>();
+  return read.ok() ? MendOffers(DiagnoseFloor(read.vertices)) : std::vector<MendOffer>();
 }
 
 std::string CopyName(const std::string& original, const std::string& suffix, int n) {
@@ -91,8 +91,8 @@ MendedCopy WriteMendedCopy(FileSystem& fileSystem, const std::string& original, 
     return result;
   }
   const FloorRead& read = floor.read;
-  if (!read.ok) {
-    result.failure = Failure{"mend", original, make_error_code(FailureCode::kNoFloor), read.error};
+  if (!read.ok()) {
+    result.failure = Failure{"mend", original, make_error_code(FailureCode::kNoFloor), Describe(read.failure)};
     return result;
   }
   const MendedFloor mended = MendFloorScene(read, offer.mends, "mended by egressa (" + offer.done + ")");

@@ -269,9 +269,9 @@ void ScenarioDocument::LoadFloor(FloorFile* given) {
       return false;
     }
     *out = std::move(already->read);
-    if (!out->ok) {
+    if (!out->ok()) {
       *problem = FloorProblem::kNoFloor;
-      *reason = out->error;
+      *reason = Describe(out->failure);
       return false;
     }
     return true;
@@ -364,7 +364,7 @@ ScenarioDocument::FloorNote ScenarioDocument::Note() const {
     }
     return note;
   }
-  if (!f.read.ok) {
+  if (!f.read.ok()) {
     note.problem = true;
     note.text = m_templateFolderMissing && f.isDefault
                     ? "No floor shown: the default floor comes with the templates, which are missing (see the work "
@@ -386,7 +386,7 @@ ScenarioDocument::FloorNote ScenarioDocument::Note() const {
 }
 
 WorldRect ScenarioDocument::Frame(const ScenePicture& picture) const {
-  return FrameOf(m_floor.read.ok ? m_floor.read.vertices : std::vector<FloorVertex>(), picture, m_floor.read.extent);
+  return FrameOf(m_floor.read.ok() ? m_floor.read.vertices : std::vector<FloorVertex>(), picture, m_floor.read.extent);
 }
 
 // ---- the scenario ----
@@ -814,7 +814,7 @@ bool ScenarioDocument::ExportSheet(const std::string& given, std::string* error)
   const ScenarioOnFloor look = LookAtScenario(current, m_place, *work, options, true);
   if (!look.ok) {
     *error = "The sheet was not written: the floor plan could not be read: " +
-             (look.floor.failure ? Describe(look.floor.failure) : look.floor.read.error) + ".";
+             (look.floor.failure ? Describe(look.floor.failure) : Describe(look.floor.read.failure)) + ".";
     return false;
   }
   const ScenarioSource source = Source();

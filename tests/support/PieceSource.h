@@ -22,7 +22,7 @@ class PieceSource : public egressa::FloorByteSource {
 
   PieceSource(std::string_view bytes, std::size_t largest, Pieces pieces = Pieces::kChanging, Hint hint = Hint::kNone)
       : m_bytes(bytes), m_largest(largest), m_pieces(pieces), m_hint(hint) {}
-  std::size_t Read(char* buffer, std::size_t capacity, std::string&) override {
+  std::size_t Read(char* buffer, std::size_t capacity, egressa::Failure&) override {
     const std::size_t piece = m_pieces == Pieces::kFixed ? m_largest : 1 + m_at % m_largest;
     const std::size_t n = std::min({capacity, m_bytes.size() - m_at, piece});
     std::copy_n(m_bytes.data() + m_at, n, buffer);

@@ -21,7 +21,7 @@ bool FloorBlocks::Refill(const char*& p, const char*& e) {
   if (keep != 0 && p != m_buffer.data()) std::memmove(m_buffer.data(), p, keep);
   if (keep == m_buffer.size()) m_buffer.resize(m_buffer.size() * 2);
   char* base = m_buffer.data();
-  const std::size_t got = m_source.Read(base + keep, m_buffer.size() - keep, m_readError);
+  const std::size_t got = m_source.Read(base + keep, m_buffer.size() - keep, m_readFailure);
   p = m_mark = base;
   e = base + keep + got;
   if (got == 0) m_end = true;

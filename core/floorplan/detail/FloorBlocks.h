@@ -9,7 +9,7 @@
 //
 // Contract: no exceptions but std::bad_alloc; memory is the buffer (a block, doubled only for a token longer than
 // it) and the tape, which a source that knows its size sizes at once when it grows past a block. The source's
-// first failure ends the reading: Refill returns false from then on, and ReadError holds what the source said.
+// first failure ends the reading: Refill returns false from then on, and ReadFailure holds what the source said.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "floorplan/FloorSource.h"
+#include "platform/Failure.h"
 
 namespace egressa {
 
@@ -46,8 +47,8 @@ class FloorBlocks {
   // the tape will hold the whole input, so it is sized for it at once when the source knows its size.
   const std::string& TapeToEnd(const char*& p, const char*& e, bool whole);
 
-  bool ReadFailed() const { return !m_readError.empty(); }
-  const std::string& ReadError() const { return m_readError; }
+  bool ReadFailed() const { return static_cast<bool>(m_readFailure); }
+  const Failure& ReadFailure() const { return m_readFailure; }
 
  private:
   void Append(const char* p);
@@ -61,7 +62,7 @@ class FloorBlocks {
   const char* m_mark = nullptr;  // recording: the first byte not yet on the tape
   bool m_recording = false;
   std::string m_tape;
-  std::string m_readError;
+  Failure m_readFailure;
 };
 
 }  // namespace egressa

@@ -48,8 +48,8 @@ class FloorInput {
   bool ReadFailed() const { return m_blocks && m_blocks->ReadFailed(); }
   // The first number refused as out of range, "line <n>: <reason>"; empty when none was.
   const std::string& Refusal() const { return m_refusal; }
-  // What the byte source said when it failed; empty when it did not.
-  const std::string& ReadError() const { return m_blocks ? m_blocks->ReadError() : kNone(); }
+  // What the byte source said when it failed; none when it did not.
+  const Failure& ReadFailure() const { return m_blocks ? m_blocks->ReadFailure() : kNone(); }
   bool HasData() { return Ensure(1) > 0; }
   bool Whole() const { return !m_blocks; }
 
@@ -262,8 +262,8 @@ class FloorInput {
     return static_cast<std::size_t>(m_e - m_p);
   }
 
-  static const std::string& kNone() {
-    static const std::string none;
+  static const Failure& kNone() {
+    static const Failure none;
     return none;
   }
 

@@ -94,7 +94,7 @@ TEST_P(FloorFix, MendsWhatTheFloorNeeds) {
   const fs::path out = dir.path() / "out.xsi";
   WriteFile(in, WriteFloorScene(input, "test"));
   const FloorRead before = ReadFloor(ReadFile(in));
-  ASSERT_TRUE(before.ok);
+  ASSERT_TRUE(before.ok());
   const FloorDiagnosis diagnosis = DiagnoseFloor(before.vertices);
   EXPECT_EQ(diagnosis.standsUpright, c.damage.zUp);
   EXPECT_EQ(diagnosis.smallerUnit.has_value(), c.damage.scale > 10);
@@ -106,7 +106,7 @@ TEST_P(FloorFix, MendsWhatTheFloorNeeds) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.find("note:"), std::string::npos) << run.out;
   const FloorRead after = ReadFloor(ReadFile(out));
-  ASSERT_TRUE(after.ok);
+  ASSERT_TRUE(after.ok());
   EXPECT_EQ(after.layout, FloorLayout::kFixed);
   EXPECT_TRUE(after.warnings.empty()) << after.warnings.front();
   const FloorDiagnosis mended = DiagnoseFloor(after.vertices);
@@ -258,7 +258,7 @@ TEST(FloorCommands, TheOutputIsWrittenAsTheUserNamedIt) {
     EXPECT_EQ(run.status, c.status) << run.err;
     if (!c.lands.empty()) {
       EXPECT_EQ(run.out.rfind(c.said, 0), 0u) << run.out;
-      EXPECT_TRUE(ReadFloor(ReadFile(dir.path() / c.lands)).ok);
+      EXPECT_TRUE(ReadFloor(ReadFile(dir.path() / c.lands)).ok());
     } else if (c.status == 0) {
       EXPECT_EQ(run.out, "") << "nothing mixes with a floor written through";
       EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << run.err;

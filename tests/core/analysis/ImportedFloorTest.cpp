@@ -41,8 +41,8 @@ Imported Import(const fs::path& drawing, const std::vector<std::string>& floorLa
     return result;
   }
   const FloorRead read = ReadFloor(imported.floor, 0.0f, drawing.filename().string());
-  result.ok = read.ok;
-  result.error = read.error;
+  result.ok = read.ok();
+  result.error = read.ok() ? std::string() : Describe(read.failure);
   result.outline = OutlineEdges(read);
   return result;
 }

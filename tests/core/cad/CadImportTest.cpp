@@ -103,7 +103,7 @@ TEST_P(FloorFromDrawing, AreaAndOutlineAreTheDrawings) {
 
   // The floor reads back in the fixed layout with nothing to warn about, its lines in CR LF.
   const FloorRead read = ReadFloor(run.floor, 0.0f, name);
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok()) << Describe(read.failure);
   EXPECT_EQ(read.layout, FloorLayout::kFixed);
   EXPECT_EQ(read.mesh, "MSH-Floor");
   EXPECT_TRUE(read.warnings.empty()) << read.warnings.front();
@@ -296,7 +296,7 @@ TEST(CadImport, OptionsScaleAndPlaceTheFloor) {
   EXPECT_NEAR(result.report.worldMin[1], -40, 1e-9);
   EXPECT_NEAR(result.report.worldMax[1], -10, 1e-9);
   const FloorRead read = ReadFloor(result.floor);
-  ASSERT_TRUE(read.ok);
+  ASSERT_TRUE(read.ok());
   EXPECT_FLOAT_EQ(read.extent, 40);
 }
 

@@ -99,7 +99,7 @@ class FloorReaderOutOfMemory : public testing::TestWithParam<Case> {
 
 TEST_P(FloorReaderOutOfMemory, EveryFailedAllocationGivesTheErrorNamingTheFile) {
   const FloorRead expected = Read();
-  ASSERT_TRUE(expected.ok) << expected.error;
+  ASSERT_TRUE(expected.ok()) << Describe(expected.failure);
   const std::string sizeUnknown = "cannot read plan.xsi: not enough memory for this floor";
   const std::string message = sizeUnknown + " (" + std::to_string(GetParam().bytes->size()) + " bytes)";
   long failures = 0;
@@ -119,19 +119,19 @@ TEST_P(FloorReaderOutOfMemory, EveryFailedAllocationGivesTheErrorNamingTheFile) 
     ASSERT_FALSE(thrown);
     if (!failed) {
       // No allocation failed: the whole reading, as without the hook.
-      EXPECT_TRUE(read.ok);
+      EXPECT_TRUE(read.ok());
       EXPECT_EQ(read.mesh, expected.mesh);
       EXPECT_EQ(read.vertices.size(), expected.vertices.size());
       EXPECT_EQ(read.boundary, expected.boundary);
       EXPECT_EQ(read.warnings, expected.warnings);
       break;
     }
-    ASSERT_FALSE(read.ok);
-    if (GetParam().way == Way::kFile && read.error == sizeUnknown) {
+    ASSERT_FALSE(read.ok());
+    if (GetParam().way == Way::kFile && Describe(read.failure) == sizeUnknown) {
       // Before the file is open its size is not known.
       EXPECT_EQ(failures, 0) << "the size was known before";
     } else {
-      ASSERT_EQ(read.error, message);
+      ASSERT_EQ(Describe(read.failure), message);
       ++failures;
     }
     EXPECT_TRUE(read.vertices.empty());

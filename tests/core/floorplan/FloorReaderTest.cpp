@@ -247,13 +247,13 @@ TEST_P(FloorReaderTable, ReadsWholeAndInPieces) {
   const FloorRead pieces = ReadFloorFrom(source, c.extentIn, "floor", 16);
   for (const FloorRead* read : {&whole, &pieces}) {
     SCOPED_TRACE(read == &whole ? "whole" : "in pieces");
-    EXPECT_EQ(read->ok, c.ok) << read->error;
+    EXPECT_EQ(read->ok(), c.ok) << Describe(read->failure);
     EXPECT_EQ(read->extent, c.extent);
     if (c.ok) {
       ExpectOutline(*read, c.outline);
     } else {
       EXPECT_TRUE(read->vertices.empty());
-      EXPECT_NE(read->error.find(c.error), std::string::npos) << read->error;
+      EXPECT_NE(Describe(read->failure).find(c.error), std::string::npos) << Describe(read->failure);
     }
   }
 }
@@ -296,7 +296,7 @@ TEST(FloorReaderNumbers, CoordinatesAreCorrectlyRounded) {
   std::vector<std::string> lines;
   for (const std::string& t : texts) lines.push_back(t + ",0," + t + ",");
   const FloorRead read = ReadFloor(Scene(std::to_string(texts.size()) + ",", lines));
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok()) << Describe(read.failure);
   ASSERT_EQ(read.vertices.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     float expected = 0.0f;
@@ -327,34 +327,36 @@ TEST_F(FloorFileTest, ReadsAFileInBlocksLikeTheBytes) {
   }
   const std::string bytes = Scene("5000,", lines, "\r\n");
   const FloorRead read = ReadFloorFile(*m_fileSystem, Write("big.xsi", bytes), 1.0f);
-  EXPECT_TRUE(read.ok) << read.error;
+  EXPECT_TRUE(read.ok()) << Describe(read.failure);
   EXPECT_EQ(read.extent, 4999.5f);
   ExpectOutline(read, outline);
 }
 
 TEST_F(FloorFileTest, ErrorsNameTheFileAndTheReason) {
   FloorRead read = ReadFloorFile(*m_fileSystem, "missing.xsi", 2.0f);
-  EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.error, "cannot open missing.xsi: " + testing_support::MissingFileReason());
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(Describe(read.failure), "cannot open missing.xsi: " + testing_support::MissingFileReason());
   EXPECT_EQ(read.extent, 2.0f);
 
   std::filesystem::create_directory(m_temp.path() / "folder");
   read = ReadFloorFile(*m_fileSystem, "folder");
-  EXPECT_FALSE(read.ok);
+  EXPECT_FALSE(read.ok());
 #ifdef _WIN32
   // Windows refuses to open a directory as a file at all.
-  EXPECT_EQ(read.error, "cannot open folder: " + testing_support::DirectoryAsFileReason());
+  EXPECT_EQ(Describe(read.failure), "cannot open folder: " + testing_support::DirectoryAsFileReason());
 #else
-  EXPECT_EQ(read.error, "cannot read folder: Is a directory");
+  EXPECT_EQ(Describe(read.failure), "cannot read folder: Is a directory");
 #endif
 
   read = ReadFloorFile(*m_fileSystem, Write("empty.xsi", ""));
-  EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.error.rfind("empty.xsi: no floor mesh", 0), 0u) << read.error;
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(Describe(read.failure).rfind("empty.xsi: no floor mesh", 0), 0u) << Describe(read.failure);
+  EXPECT_EQ(read.failure.code, FailureCode::kNoFloor);
 
   read = ReadFloorFile(*m_fileSystem, Write("huge.xsi", Scene("2,", {"1,2,3,", "4,1e50,6,"})), 2.0f);
-  EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.error, "huge.xsi: line 12: \"1e50\" is outside the single-precision range");
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(Describe(read.failure), "huge.xsi: line 12: \"1e50\" is outside the single-precision range");
+  EXPECT_EQ(read.failure.code, FailureCode::kInvalid);
   EXPECT_EQ(read.extent, 2.0f);
 }
 
@@ -407,15 +409,16 @@ TEST_F(FloorFileTest, FailuresOfTheFileSystemNameTheFileAndTheReason) {
 
   fileSystem.openError = std::make_error_code(std::errc::permission_denied);
   FloorRead read = ReadFloorFile(fileSystem, path, 3.0f);
-  EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.error, "cannot open " + path + ": " + fileSystem.openError.message());
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(Describe(read.failure), "cannot open " + path + ": " + fileSystem.openError.message());
   EXPECT_EQ(read.extent, 3.0f);
 
   fileSystem.openError = {};
   fileSystem.goodReads = 1;
   read = ReadFloorFile(fileSystem, path, 3.0f);
-  EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.error, "cannot read " + path + ": " + std::make_error_code(std::errc::io_error).message());
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(Describe(read.failure), "cannot read " + path + ": " + std::make_error_code(std::errc::io_error).message());
+  EXPECT_EQ(read.failure.code, std::errc::io_error);  // the system's code, through the reading in blocks
   EXPECT_TRUE(read.vertices.empty());
   EXPECT_EQ(read.extent, 3.0f);
   EXPECT_GE(fileSystem.reads, 2);  // the failure came after the first block
@@ -425,14 +428,14 @@ TEST_F(FloorFileTest, FailuresOfTheFileSystemNameTheFileAndTheReason) {
   fileSystem.reads = 0;
   fileSystem.claimedSize = kMaxFloorBytes + 1;
   read = ReadFloorFile(fileSystem, path, 3.0f);
-  EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.error, "cannot read " + path + ": larger than the 1 GiB a floor plan may have");
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(Describe(read.failure), "cannot read " + path + ": larger than the 1 GiB a floor plan may have");
   EXPECT_EQ(fileSystem.reads, 0);
 
   // Through the file system that does not fail, the same file reads whole.
   fileSystem.failing.clear();
   read = ReadFloorFile(fileSystem, path, 3.0f);
-  EXPECT_TRUE(read.ok) << read.error;
+  EXPECT_TRUE(read.ok()) << Describe(read.failure);
   EXPECT_EQ(read.vertices.size(), lines.size());
 }
 
@@ -490,12 +493,12 @@ TEST_F(FloorFileTest, KeepingTheBytesReadsTheSameFloorAndTheSameFailures) {
     EXPECT_EQ(static_cast<bool>(kept.failure), c.failure);
     EXPECT_EQ(static_cast<bool>(dropped.failure), c.failure);
     if (c.failure) {
-      EXPECT_EQ(kept.read.error, Describe(kept.failure));
-      EXPECT_EQ(dropped.read.error, Describe(dropped.failure));
+      EXPECT_EQ(Describe(kept.read.failure), Describe(kept.failure));
+      EXPECT_EQ(Describe(dropped.read.failure), Describe(dropped.failure));
       EXPECT_TRUE(kept.content.bytes.empty());
     }
-    EXPECT_EQ(kept.read.ok, dropped.read.ok);
-    EXPECT_EQ(kept.read.error, dropped.read.error);
+    EXPECT_EQ(kept.read.ok(), dropped.read.ok());
+    EXPECT_EQ(Describe(kept.read.failure), Describe(dropped.read.failure));
     EXPECT_EQ(kept.read.extent, dropped.read.extent);
     EXPECT_EQ(kept.read.vertices.size(), dropped.read.vertices.size());
     EXPECT_TRUE(dropped.content.bytes.empty());
@@ -550,12 +553,12 @@ TEST(FloorReaderEncodings, Utf16IsRefusedNamingTheEncoding) {
     for (const FloorRead* read : {&whole, &pieces}) {
       SCOPED_TRACE(read == &whole ? "whole" : "in pieces");
       if (c.error.empty()) {
-        EXPECT_TRUE(read->ok) << read->error;
+        EXPECT_TRUE(read->ok()) << Describe(read->failure);
         ExpectOutline(*read, kSquareOutline);
         continue;
       }
-      EXPECT_FALSE(read->ok);
-      EXPECT_EQ(read->error, c.error);
+      EXPECT_FALSE(read->ok());
+      EXPECT_EQ(Describe(read->failure), c.error);
       EXPECT_TRUE(read->vertices.empty());
       EXPECT_EQ(read->extent, 2.0f);
     }

@@ -523,7 +523,7 @@ TEST_P(FloorLayouts, ReadsTheRightMeshWholeAndInPieces) {
   const FloorRead pieces = ReadFloorFrom(source, 0.0f, "plan.xsi", 16);
   for (const FloorRead* read : {&whole, &pieces}) {
     SCOPED_TRACE(read == &whole ? "whole" : "in pieces");
-    ASSERT_TRUE(read->ok) << read->error;
+    ASSERT_TRUE(read->ok()) << Describe(read->failure);
     EXPECT_EQ(read->layout, FloorLayout::kStructural);
     EXPECT_EQ(read->mesh, c.mesh);
     ASSERT_EQ(read->vertices.size(), c.vertices);
@@ -553,8 +553,8 @@ TEST(FloorStructure, NoMeshWithAVertexKeepsTheError) {
         "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 2, \"POSITION\", 1,2 } }", "}}}{{{ \"unclosed"}) {
     SCOPED_TRACE(bytes);
     const FloorRead read = ReadFloor(bytes, 1.5f, "plan.xsi");
-    EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.error.rfind("plan.xsi: no floor mesh", 0), 0u) << read.error;
+    EXPECT_FALSE(read.ok());
+    EXPECT_EQ(Describe(read.failure).rfind("plan.xsi: no floor mesh", 0), 0u) << Describe(read.failure);
     EXPECT_TRUE(read.vertices.empty());
     EXPECT_EQ(read.extent, 1.5f);
   }
@@ -597,7 +597,7 @@ TEST(FloorStructure, DeepModelsApplyEveryLevelOnTheWay) {
     const FloorRead pieces = ReadFloorFrom(source, 0.0f, "plan.xsi", 16);
     for (const FloorRead* read : {&whole, &pieces}) {
       SCOPED_TRACE(read == &whole ? "whole" : "in pieces");
-      ASSERT_TRUE(read->ok) << read->error;
+      ASSERT_TRUE(read->ok()) << Describe(read->failure);
       EXPECT_EQ(read->mesh, "MSH-LeafB");
       ASSERT_EQ(read->vertices.size(), 4u);
       EXPECT_EQ(read->vertices[0].x, depth - 5);
@@ -643,8 +643,8 @@ TEST(FloorStructure, ANumberTooLargeForAFloatRefusesTheFile) {
     const FloorRead pieces = ReadFloorFrom(source, 1.5f, "plan.xsi", 16);
     for (const FloorRead* read : {&whole, &pieces}) {
       SCOPED_TRACE(read == &whole ? "whole" : "in pieces");
-      EXPECT_FALSE(read->ok);
-      EXPECT_EQ(read->error, c.error);
+      EXPECT_FALSE(read->ok());
+      EXPECT_EQ(Describe(read->failure), c.error);
       EXPECT_TRUE(read->vertices.empty());
       EXPECT_TRUE(read->warnings.empty());
       EXPECT_EQ(read->extent, 1.5f);
@@ -668,7 +668,7 @@ const std::string kTwoTriangles =
 
 TEST(FloorFixedLayout, BoundaryFromItsPolygonList) {
   const FloorRead read = ReadFloor(FixedFloor("", kFlatSquare, kTwoTriangles));
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok()) << Describe(read.failure);
   EXPECT_EQ(read.layout, FloorLayout::kFixed);
   EXPECT_EQ(read.mesh, "MSH-Floor");
   EXPECT_EQ(read.vertices.size(), 4u);
@@ -684,7 +684,7 @@ TEST(FloorFixedLayout, WarnsOfWhatTheViewShowsDifferently) {
       "~~~~~-5.000000,5.000000,0.000000,\n";
   const std::string corners = "~~~~SI_TriangleList {\n~~~~~2,\n~~~~~\"NORMAL\",\n~~~~~0,1,2,\n~~~~~3,4,5,\n~~~~}\n";
   const FloorRead read = ReadFloor(FixedFloor(turned, upright, corners));
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok()) << Describe(read.failure);
   EXPECT_EQ(read.layout, FloorLayout::kFixed);
   EXPECT_EQ(read.vertices[2].y, 5.0f);  // the file's numbers, untransformed
   EXPECT_EQ(read.extent, 5.0f);
@@ -701,7 +701,7 @@ TEST(FloorFixedLayout, WarnsOfWhatTheViewShowsDifferently) {
 TEST(FloorFixedLayout, NamesATransformHoldingANumberTooLargeForAFloat) {
   const std::string huge = "~SI_Transform SRT-Scene_Root {\n~~1.0,1.0,1.0,\n~~0.0,0.0,0.0,\n~~1e50,0.0,0.0,\n~}\n";
   const FloorRead read = ReadFloor(FixedFloor(huge, kFlatSquare, kTwoTriangles));
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok()) << Describe(read.failure);
   EXPECT_EQ(read.layout, FloorLayout::kFixed);
   EXPECT_EQ(read.vertices.size(), 4u);
   EXPECT_EQ(read.extent, 5.0f);

@@ -39,7 +39,7 @@ TEST(FloorWriter, ReadsBackInTheFixedLayoutWithItsBoundary) {
   const FloorMesh mesh = SquareWithHole();
   const std::string bytes = WriteFloorScene(mesh, "a \"square\"\r\nwith a hole");
   const FloorRead read = ReadFloor(bytes);
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok()) << Describe(read.failure);
   EXPECT_EQ(read.layout, FloorLayout::kFixed);
   EXPECT_TRUE(read.warnings.empty());
   ASSERT_EQ(read.vertices.size(), mesh.vertices.size());

@@ -197,7 +197,7 @@ TEST_F(CommandProcedure, AFloorReadForTheActionIsNotReadAgain) {
   m_scenario.hasFloor = true;
   m_scenario.floor = (m_work / "hall.xsi").string();
   FloorFile floor = LoadFloorFile(*m_folder, m_scenario.floor, FloorBytes::kKeep);
-  ASSERT_TRUE(floor.read.ok) << floor.read.error;
+  ASSERT_TRUE(floor.read.ok()) << Describe(floor.read.failure);
   fs::remove(m_work / "hall.xsi");
   CommandOptions options(AfterWriting::kStop);
   options.floor = &floor;
@@ -218,7 +218,7 @@ struct Refusal {
 };
 
 std::string Said(const CommandOutcome& outcome) {
-  std::string said = outcome.floorError + "\n" + outcome.templates.message;
+  std::string said = outcome.templates.message;
   for (const Failure& failure : outcome.failures) said += "\n" + Describe(failure);
   return said;
 }

@@ -254,7 +254,7 @@ TEST_F(DrawingImportDialogTest, ThePageImportsAsTheOptionsChangeAndSavesBesideTh
   EXPECT_EQ(page->FloorFile(), (m_root / "plan.xsi").string());
   EXPECT_EQ(page->GetReturnCode(), wxID_OK);
   const FloorRead read = ReadFloor(ReadFile(m_root / "plan.xsi"));
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok()) << Describe(read.failure);
   EXPECT_FLOAT_EQ(read.extent, 300.0f);
   page->Destroy();
 }

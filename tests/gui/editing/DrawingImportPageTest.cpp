@@ -243,7 +243,7 @@ TEST(ImportPage, SavesTheFloorShownAsAFloorTheReaderReads) {
   ASSERT_FALSE(page->Save(*fileSystem, (dir.path() / "floor").string(), &written));
   EXPECT_EQ(written, (dir.path() / "floor.xsi").string()) << "the extension is added";
   const FloorRead read = ReadFloor(ReadFile(written));
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok()) << Describe(read.failure);
   EXPECT_TRUE(read.warnings.empty()) << read.warnings.front();
   EXPECT_FLOAT_EQ(read.extent, page->PreviewExtent());
 

@@ -166,7 +166,7 @@ TEST_P(MendedCopyOf, ADamagedFloorIsWrittenBesideItAndUsable) {
   const std::string bytes = Damaged(c);
   WriteFile(original, bytes);
   const FloorRead before = ReadFloor(bytes);
-  ASSERT_TRUE(before.ok);
+  ASSERT_TRUE(before.ok());
   const std::vector<MendOffer> offers = MendOffersFor(before);
   ASSERT_FALSE(offers.empty());
   // The last offer mends everything found (the only one, or all of them).
@@ -181,7 +181,7 @@ TEST_P(MendedCopyOf, ADamagedFloorIsWrittenBesideItAndUsable) {
   EXPECT_EQ(copy.path, (dir.path() / ("hall" + offer.suffix + ".xsi")).string());
   EXPECT_EQ(ReadFile(original), bytes) << "the original is never written";
   const FloorRead after = ReadFloor(ReadFile(copy.path));
-  ASSERT_TRUE(after.ok) << after.error;
+  ASSERT_TRUE(after.ok()) << Describe(after.failure);
   EXPECT_EQ(after.layout, FloorLayout::kFixed);
   EXPECT_TRUE(after.warnings.empty()) << after.warnings.front();
   EXPECT_TRUE(MendOffersFor(after).empty()) << MendOffersFor(after).front().question;
@@ -290,7 +290,7 @@ TEST_P(TakenName, IsLeftAsItIsAndTheNextNameTaken) {
       WriteMendedCopy(*fileSystem, original.string(), MendOffers(Diagnosis(false, 20000, false))[0]);
   ASSERT_FALSE(copy.failure) << Describe(copy.failure);
   EXPECT_EQ(copy.path, (dir.path() / "hall-scaled-2.xsi").string());
-  EXPECT_TRUE(ReadFloor(ReadFile(copy.path)).ok);
+  EXPECT_TRUE(ReadFloor(ReadFile(copy.path)).ok());
   EXPECT_TRUE(fs::exists(fs::symlink_status(first)));
   if (!before.empty()) {
     EXPECT_TRUE(fs::is_symlink(first)) << "the link stays a link";

@@ -101,7 +101,7 @@ const char kSquareFloor[] =
 
 TEST_F(FloorScenePixels, SquareOfSideTenAtExtentFiveFillsFiveSixthsOfTheView) {
   const FloorRead read = ReadFloor(kSquareFloor);
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok()) << Describe(read.failure);
   const FloorListName list = CompileFloorOutline(OutlineEdges(read), 0);
   ASSERT_NE(list, 0u);
   Draw(list, read.extent);
@@ -130,7 +130,7 @@ TEST_F(FloorScenePixels, TheOutlineIsTheBoundaryWithTheHoleAsItsOwnLoop) {
       "SI_Mesh MSH-Floor { SI_Shape S { 1, \"ORDERED\", 8, \"POSITION\",\n"
       "  -10,0,-10, 10,0,-10, 10,0,10, -10,0,10, -5,0,-5, 5,0,-5, 5,0,5, -5,0,5, }\n"
       "SI_PolygonList { 4, \"NORMAL\", 16, 4,4,4,4, 0,1,5,4, 1,2,6,5, 2,3,7,6, 3,0,4,7, } }\n");
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok()) << Describe(read.failure);
   const FloorListName list = CompileFloorOutline(OutlineEdges(read), 0);
   ASSERT_NE(list, 0u);
   Draw(list, read.extent);

@@ -91,7 +91,7 @@ class FloorViewGui : public testing::Test {
   // Gives the view the square floor of the given half side, as its owner does with a floor read.
   void ShowFloor(float half) {
     const FloorRead read = ReadFloor(Floor(half));
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.ok()) << Describe(read.failure);
     m_view->SetFloor(OutlineEdges(read), read.extent);
   }
 
