@@ -119,15 +119,21 @@ TemplateCheck CheckTemplates(FileSystem& fileSystem, const WorkPlace& place) {
   auto failed = [&check](const std::string& path, std::error_code error) {
     check.failure = Failure{"examine", path, error, {}};
     check.message = "The template folder could not be checked, so nothing was written: " + Describe(check.failure);
+    check.note = check.message;
+    return check;
+  };
+  auto refused = [&check](std::string note) {
+    check.note = std::move(note);
+    check.message = check.note + " Nothing was written.";
     return check;
   };
   EntryInfo folder;
   if (std::error_code error = fileSystem.Examine(place.templates, &folder)) return failed(place.templates, error);
   if (folder.kind != EntryKind::kDirectory) {
-    check.message = "The template folder " + place.templates +
-                    " is missing, so no project can be written (start Egressa in the folder that holds " +
-                    kTemplateFolder + paths::kSeparator + ", or install it). Nothing was written.";
-    return check;
+    check.folderMissing = true;
+    return refused("The template folder " + place.templates +
+                   " is missing, so no project can be written (start Egressa in the folder that holds " +
+                   kTemplateFolder + paths::kSeparator + ", or install it).");
   }
   std::string missing;
   for (const std::string& name : TemplateNames()) {
@@ -137,9 +143,8 @@ TemplateCheck CheckTemplates(FileSystem& fileSystem, const WorkPlace& place) {
     if (file.kind != EntryKind::kRegularFile) missing += (missing.empty() ? "" : ", ") + name;
   }
   if (!missing.empty()) {
-    check.message = "The template folder " + place.templates + " lacks " + missing +
-                    ", so no complete project can be written. Nothing was written.";
-    return check;
+    return refused("The template folder " + place.templates + " lacks " + missing +
+                   ", so no complete project can be written.");
   }
   check.complete = true;
   return check;

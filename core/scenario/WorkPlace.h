@@ -52,12 +52,15 @@ std::string DefaultFloorPath(const WorkPlace& place);
 
 // Whether a complete project can be written from the template folder: every template file the
 // project copies is there. When not, `message` is one sentence naming the missing folder or each
-// missing file, ending "Nothing was written."; when the folder could not even be looked into,
-// `failure` says which path and why.
+// missing file, ending "Nothing was written." (for a command refused), and `note` the same
+// sentence without that ending (for a note shown before any command); when the folder could not
+// even be looked into, `failure` says which path and why, and both say so.
 struct TemplateCheck {
   bool complete = false;
   std::string message;
-  Failure failure;  // a look into the folder failed
+  std::string note;
+  bool folderMissing = false;  // the template folder itself is not there (or is no folder)
+  Failure failure;             // a look into the folder failed
 };
 TemplateCheck CheckTemplates(FileSystem& fileSystem, const WorkPlace& place);
 

@@ -175,10 +175,12 @@ std::string ScenarioDocument::Resolve(const std::string& path) const { return pa
 bool ScenarioDocument::RecheckTemplates() {
   std::string problem;
   std::unique_ptr<FileSystem> fileSystem;
+  std::string note;  // the problem as a note before any command: without its "Nothing was written."
   m_templateFolderMissing = false;
   bool moved = false;
   if (std::error_code error = m_open(m_place.folder, &fileSystem)) {
-    problem = "The work folder " + m_place.folder + " cannot be opened: " + error.message() + ". Nothing was written.";
+    note = "The work folder " + m_place.folder + " cannot be opened: " + error.message() + ".";
+    problem = note + " Nothing was written.";
   } else {
     // The work folder's own templates come first, as FindWorkPlace has it, also when they came later.
     EntryInfo own;
@@ -189,13 +191,15 @@ bool ScenarioDocument::RecheckTemplates() {
       moved = true;
     }
     const TemplateCheck check = CheckTemplates(*fileSystem, m_place);
-    if (!check.complete) problem = check.message;
-    EntryInfo folder;
-    m_templateFolderMissing =
-        !check.failure && (fileSystem->Examine(m_place.templates, &folder) || folder.kind != EntryKind::kDirectory);
+    if (!check.complete) {
+      problem = check.message;
+      note = check.note;
+    }
+    m_templateFolderMissing = check.folderMissing;
   }
   const bool changed = moved || problem.empty() != m_templatesProblem.empty();
   m_templatesProblem = std::move(problem);
+  m_templatesNote = std::move(note);
   return changed;
 }
 
@@ -210,13 +214,7 @@ std::string ScenarioDocument::WorkNote() const {
                                        : "the template folder " + m_place.templates + " is missing.") +
            advice;
   }
-  // CheckTemplates' sentence, which is written for a command refused, without its last words.
-  std::string problem = m_templatesProblem;
-  const std::string tail = " Nothing was written.";
-  if (problem.size() > tail.size() && problem.compare(problem.size() - tail.size(), tail.size(), tail) == 0) {
-    problem.resize(problem.size() - tail.size());
-  }
-  return problem + advice;
+  return m_templatesNote + advice;
 }
 
 Failure ScenarioDocument::ChangeWorkFolder(const std::string& chosen, const std::string& programFolder) {

@@ -317,7 +317,8 @@ class ScenarioDocument {
   WorkPlace m_place;
   FileSystemOpener m_open;
   SimulatorLauncher& m_launcher;
-  std::string m_templatesProblem;
+  std::string m_templatesProblem;  // for a command refused
+  std::string m_templatesNote;     // the same, for the note shown before any command
   bool m_templateFolderMissing = false;
   FloorShown m_floor;
   bool m_loadedUser = false;  // the choice and file the floor shown was loaded for
