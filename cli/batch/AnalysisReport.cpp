@@ -9,6 +9,7 @@
 
 #include "analysis/ScriptPeople.h"
 #include "platform/MessageText.h"
+#include "scenario/Metres.h"
 #include "scenario/Summary.h"
 
 namespace egressa {
@@ -33,9 +34,10 @@ json Seconds(double seconds) { return Decimals(seconds, 2); }
 // A position as the script holds its numbers: six significant digits.
 json Position(double value) { return analysis::AsWritten(static_cast<float>(value)); }
 
-std::string Place(const analysis::Point& p) {
-  return "(" + text::MessageNumber(analysis::AsWritten(static_cast<float>(p.x))) + ", " +
-         text::MessageNumber(analysis::AsWritten(static_cast<float>(p.z))) + ")";
+// A place where the script has it (its numbers are the text it is given), in metres as people read places.
+std::string Place(const analysis::Point& p, double unitsPerMetre) {
+  return MetrePosition(analysis::AsWritten(static_cast<float>(p.x)), analysis::AsWritten(static_cast<float>(p.z)),
+                       unitsPerMetre);
 }
 
 std::string People(int64_t n) { return std::to_string(n) + (n == 1 ? " person" : " people"); }
@@ -87,8 +89,8 @@ std::string AnalysisText(const analysis::ScenarioAnalysis& w, const std::string&
                      " world units to the metre)\n";
   for (int i = 0; i < 2; ++i) {
     const analysis::ExitLoad& e = w.exits[static_cast<std::size_t>(i)];
-    text += "exit " + std::to_string(i + 1) + " at " + Place(e.centre) + (e.isDefault ? " (the default)" : "") + ", " +
-            OneDecimal(e.width) + " m wide: " + People(e.people);
+    text += "exit " + std::to_string(i + 1) + " at " + Place(e.centre, w.unitsPerMetre) +
+            (e.isDefault ? " (the default)" : "") + ", " + OneDecimal(e.width) + " m wide: " + People(e.people);
     if (e.reaching > 0) {
       text +=
           ", farthest walk " + OneDecimal(e.maxWalk) + " m, estimate " + OneDecimal(e.estimate) + " s (" +
@@ -107,7 +109,7 @@ std::string AnalysisText(const analysis::ScenarioAnalysis& w, const std::string&
   }
   text += "; " + People(w.unreachable) + " can reach no exit\n";
   if (w.hasMostRemote) {
-    text += w.mostRemote.found ? "most remote walkable point: " + Place(w.mostRemote.at) + ", " +
+    text += w.mostRemote.found ? "most remote walkable point: " + Place(w.mostRemote.at, w.unitsPerMetre) + ", " +
                                      OneDecimal(w.mostRemote.walk) + " m from the nearest exit\n"
                                : "most remote walkable point: none, no walkable point reaches an exit\n";
   }

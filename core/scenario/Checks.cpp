@@ -7,17 +7,19 @@
 #include <optional>
 
 #include "platform/MessageText.h"
+#include "scenario/Metres.h"
 #include "scenario/People.h"
 
 namespace egressa {
 
 namespace {
 
-// A place as the scenario holds it: each coordinate in the one form of numbers in messages.
-std::string Point(float x, float z) { return "(" + text::MessageNumber(x) + ", " + text::MessageNumber(z) + ")"; }
-
-// A length worked out here (a distance, a radius), to a tenth of a unit.
-std::string Number(double value) { return text::MessageNumber(std::round(value * 10.0) / 10.0); }
+// Where the unit of what a person reads is the metre: positions to the centimetre, lengths to the tenth of a metre.
+struct Words {
+  double perMetre = kWorldUnitsPerMetre;
+  std::string Point(float x, float z) const { return MetrePosition(x, z, perMetre); }
+  std::string Length(double world) const { return MetreLength(world, perMetre); }
+};
 
 std::string Plural(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -27,6 +29,26 @@ std::string Plural(int64_t n, const char* one, const char* many) {
 std::string GroupRange(std::size_t first, std::size_t last) {
   if (first == last) return "Group " + std::to_string(first + 1);
   return "Groups " + std::to_string(first + 1) + (last == first + 1 ? " and " : " to ") + std::to_string(last + 1);
+}
+
+// The opening of the plan `exit` stands in: the nearest whose line its centre is within `reach` of, between the
+// opening's ends; none when it stands in none.
+std::optional<std::size_t> OpeningAt(const std::vector<ExitDoor>& openings, const ExitDoor& exit, double reach) {
+  std::optional<std::size_t> found;
+  double best = reach;
+  for (std::size_t i = 0; i < openings.size(); ++i) {
+    const ExitEnds ends = ExitEndsOf(openings[i]);
+    const double ux = static_cast<double>(ends.a.x) - ends.b.x, uz = static_cast<double>(ends.a.z) - ends.b.z;
+    const double px = static_cast<double>(exit.x) - ends.b.x, pz = static_cast<double>(exit.z) - ends.b.z;
+    const double length2 = ux * ux + uz * uz;
+    const double t = length2 > 0.0 ? std::clamp((px * ux + pz * uz) / length2, 0.0, 1.0) : 0.0;
+    const double d = std::hypot(px - t * ux, pz - t * uz);
+    if (d <= best) {
+      best = d;
+      found = i;
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -49,6 +71,7 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
   const bool haveOutline = !index.Empty();
   const PeopleSplit people = s.People();
   const std::size_t withPeople = static_cast<std::size_t>(std::max<int64_t>(people.clusters, 0));
+  const Words w{UsableUnitsPerMetre(in.unitsPerMetre)};
 
   // People of the rings outside the floor.
   if (haveOutline) {
@@ -60,7 +83,7 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
       const int outside = static_cast<int>(off.size());
       if (outside == 0) continue;
       warnings.push_back(
-          {"Group " + std::to_string(i + 1) + " at " + Point(s.groups[i].x, s.groups[i].z) + ": " +
+          {"Group " + std::to_string(i + 1) + " at " + w.Point(s.groups[i].x, s.groups[i].z) + ": " +
                (outside == kPeoplePerGroup
                     ? "all " + std::to_string(kPeoplePerGroup) + " of its people stand"
                     : std::to_string(outside) + " of its " + std::to_string(kPeoplePerGroup) + " people stand") +
@@ -78,7 +101,7 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
       if (apart < 2.0 * kGroupRadius) {
         overlapping.push_back(s.groups[i]);
         overlapping.push_back(s.groups[j]);
-        pairs.push_back(std::to_string(i + 1) + " and " + std::to_string(j + 1) + " (" + Number(apart) + " apart)");
+        pairs.push_back(std::to_string(i + 1) + " and " + std::to_string(j + 1) + " (" + w.Length(apart) + " apart)");
       }
     }
   }
@@ -93,8 +116,8 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
       for (std::size_t k = 0; k < pairs.size() && k < kNamed; ++k) text += (k == 0 ? "" : ", ") + pairs[k];
       if (pairs.size() > kNamed) text += " and " + std::to_string(pairs.size() - kNamed) + " more";
     }
-    warnings.push_back({text + "; rings of radius " + Number(kGroupRadius) + " need their centres " +
-                            Number(2.0 * kGroupRadius) + " apart.",
+    warnings.push_back({text + "; rings of radius " + w.Length(kGroupRadius) + " need their centres " +
+                            w.Length(2.0 * kGroupRadius) + " apart.",
                         overlapping});
   }
   // Groups nobody is left for.
@@ -106,29 +129,59 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
              ".",
          std::vector<WorldPosition>(s.groups.begin() + static_cast<std::ptrdiff_t>(withPeople), s.groups.end())});
   }
-  // Exits: on the floor's edge, where a door is.
+  // Exits: on the floor's edge or in an opening of the plan, no wider than that opening.
   const ExitsUsed used = ExitsTheScriptUses(s.exits);
-  const WorldPosition exits[2] = {used.first, used.second};
+  const ExitDoor exits[2] = {used.first, used.second};
   const bool isDefault[2] = {used.firstIsDefault, used.secondIsDefault};
+  const double reachLimit = kExitReachMetres * w.perMetre;
   for (int i = 0; i < 2; ++i) {
-    const WorldPosition& e = exits[i];
+    const ExitDoor& e = exits[i];
+    const std::string name = "Exit " + std::to_string(i + 1) + " at " + w.Point(e.x, e.z);
     const bool inside = !haveOutline || index.Inside(e.x, e.z);
+    const double reach = haveOutline ? index.Distance(e.x, e.z) : 0.0;
+    const std::optional<std::size_t> opening =
+        in.openings != nullptr ? OpeningAt(*in.openings, e, reachLimit) : std::nullopt;
     if (isDefault[i]) {
-      warnings.push_back({"Fewer than 2 exits are placed: the simulator adds the default exit at " + Point(e.x, e.z) +
-                              (inside ? "." : ", which lies outside the floor."),
+      // Where the script's stand-in stands, so that nobody takes it for a door of the building.
+      std::string where;
+      if (!haveOutline) {
+        where = "";
+      } else if (!inside) {
+        where = ", which lies outside the floor";
+      } else if (reach <= reachLimit) {
+        where = ", on the floor's edge";
+      } else {
+        where = ", inside the floor " + w.Length(reach) + " from its edge";
+      }
+      if (haveOutline && inside && in.roomAt) {
+        if (const std::string room = in.roomAt(e); !room.empty()) where += ", in the room " + room;
+      }
+      warnings.push_back({"Fewer than 2 exits are placed: the simulator adds exit " + std::to_string(i + 1) + " at " +
+                              w.Point(e.x, e.z) + where + "; place the exits where the doors are.",
                           {e}});
+      continue;
+    }
+    if (opening) {
+      const ExitDoor& o = (*in.openings)[*opening];
+      if (e.width > o.width * (1.0 + kWiderTolerance)) {
+        warnings.push_back({name + " is " + MetreLength(e.width, w.perMetre, true) + " wide, wider than the " +
+                                MetreLength(o.width, w.perMetre, true) + " of opening " + std::to_string(*opening + 1) +
+                                " of the plan it stands in: the simulator would let people through the wall beside "
+                                "it. Make it as wide as the opening.",
+                            {e}});
+      }
       continue;
     }
     if (!inside) {
-      warnings.push_back(
-          {"Exit " + std::to_string(i + 1) + " at " + Point(e.x, e.z) + " lies outside the floor.", {e}});
+      warnings.push_back({name + " lies outside the floor.", {e}});
       continue;
     }
-    const double reach = haveOutline ? index.Distance(e.x, e.z) : 0.0;
-    if (reach > kExitReach) {
-      warnings.push_back({"Exit " + std::to_string(i + 1) + " at " + Point(e.x, e.z) + " is " + Number(reach) +
-                              " units from the floor's edge: an exit in the middle of the room?",
-                          {e}});
+    if (reach > reachLimit) {
+      warnings.push_back(
+          {name + " is " + w.Length(reach) + " from the floor's edge" +
+               (in.openings != nullptr && !in.openings->empty() ? " and in no opening of the plan" : "") +
+               ": an exit in the middle of the room?",
+           {e}});
     }
   }
   // The walks.
@@ -146,27 +199,28 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
     const WorldRect square{kScatterMin, kScatterMax, kScatterMin, kScatterMax};
     const double off = haveOutline ? 1.0 - index.ShareOnFloor(square) : 0.0;
     std::string text = Plural(people.nonClustered, "person is", "people are") +
-                       " in no placed group and will be scattered at random between " + Number(kScatterMin) + " and " +
-                       Number(kScatterMax) + " on x and z";
+                       " in no placed group and will be scattered at random between " +
+                       MetreCoordinate(kScatterMin, w.perMetre) + " and " + MetreCoordinate(kScatterMax, w.perMetre) +
+                       " m on x and z";
     if (off > 0.0)
       text +=
           ", a square " + std::to_string(static_cast<int>(std::lround(off * 100))) + " % of which lies off the floor";
     warnings.push_back({text + ".", {}});
   }
   if (in.scatteredUnplaced > 0) {
-    warnings.push_back({Plural(in.scatteredUnplaced, "person", "people") +
-                            " in no placed group found no room on the floor at least 1 unit from its edges and stand "
-                            "at the middle of its bounds.",
-                        {}});
+    warnings.push_back(
+        {Plural(in.scatteredUnplaced, "person", "people") + " in no placed group found no room on the floor at least " +
+             MetreLength(kScatterMargin, w.perMetre, true) + " from its edges and stand at the middle of its bounds.",
+         {}});
   }
-  // The floor itself.
-  if (haveOutline) {
+  // The floor itself: a floor whose import gave its units is in the unit it says.
+  if (haveOutline && !in.unitsFromPlan) {
     const WorldRect b = index.Bounds();
     if (std::string scale = FloorScaleWarning(std::max(b.right - b.left, b.bottom - b.top)); !scale.empty())
       warnings.push_back({std::move(scale), {}});
   }
   if (in.floorWarnings != nullptr) {
-    for (const std::string& w : *in.floorWarnings) warnings.push_back({"The floor: " + w, {}});
+    for (const std::string& said : *in.floorWarnings) warnings.push_back({"The floor: " + said, {}});
   }
   if (in.userSelected && in.showingDefaultFloor) {
     warnings.push_back(

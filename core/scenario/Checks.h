@@ -7,8 +7,10 @@
 //  - each group that gets people with some of its ten people outside the floor (how many);
 //  - groups that get people whose rings overlap;
 //  - the groups that get nobody (the people fill fewer groups than are placed);
-//  - each placed exit outside the floor, or farther than kExitReach from the floor's edge;
-//  - each default exit the simulator adds (fewer than 2 placed), and whether it is off the floor;
+//  - each placed exit outside the floor, or farther than kExitReachMetres from the floor's edge and in no opening
+//    of the plan; an exit in an opening of the plan that is wider than that opening;
+//  - each default exit the simulator adds (fewer than 2 placed): where it stands and what it stands in (off the
+//    floor, on its edge, inside it and how far from the edge, the room the plan names there);
 //  - with the walking analysis (analysis/ScenarioAnalysis.h, WalkFindings below): people who can reach no exit,
 //    people the script sends to an exit more than kFartherExit times as far to walk as the other, walks beyond the
 //    scenario's walking limit, and the floor's most remote walkable point beyond it;
@@ -19,11 +21,13 @@
 //  - the default floor shown although "User Selected" is checked (the dialog only).
 // Positions are judged against the outline (OutlineGeometry.h, through its index OutlineIndex.h,
 // so a floor of a million edges is checked in milliseconds); with no outline nothing is said about
-// them. Each finding carries the people and places it concerns, for the view to mark. No windows, no
-// disk, no exceptions.
+// them. Positions and lengths are worded in metres at the floor's units per metre (Metres.h). Each
+// finding carries the people and places it concerns, for the view to mark. No windows, no disk, no
+// exceptions.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,9 +40,12 @@
 
 namespace egressa {
 
-// How far from the floor's edge an exit may stand before it is taken for an exit in the middle of
-// a room, in world units.
-constexpr double kExitReach = 5.0;
+// How far from the floor's edge (or from an opening of the plan) an exit may stand before it is
+// taken for an exit in the middle of a room, in metres.
+constexpr double kExitReachMetres = 0.5;
+// How much wider than its opening an exit may be before the checks say so: a share of the opening's
+// width, for the rounding of drawings.
+constexpr double kWiderTolerance = 0.02;
 // A person sent to an exit this many times as far to walk as the other is sent the wrong way.
 constexpr double kFartherExit = 1.5;
 
@@ -51,6 +58,11 @@ struct CheckInput {
   bool userSelected = false;                                // "User Selected" is checked
   bool showingDefaultFloor = false;                         // the floor shown (and written) is the default one
   const analysis::ScenarioAnalysis* walking = nullptr;      // the walks over this floor, or none
+  double unitsPerMetre = kWorldUnitsPerMetre;               // the floor's
+  bool unitsFromPlan = false;                               // the floor's import gave them: its unit is known
+  const std::vector<ExitDoor>* openings = nullptr;          // the openings of the plan (its exits), or none
+  // The name of the room of the plan at a point, "" for none; empty: the plan names no rooms.
+  std::function<std::string(const WorldPosition&)> roomAt;
 };
 
 // What one check says and where: the people (where the script stands them) or places it concerns, in world units.
@@ -64,6 +76,7 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& input);
 std::vector<std::string> ScenarioWarnings(const CheckInput& input);
 
 // The walking checks of ScenarioFindings alone, over `walking`, the walks of `scenario` (its limit maxWalk).
+// Places are worded in metres at the analysis's units per metre.
 std::vector<CheckFinding> WalkFindings(const Scenario& scenario, const analysis::ScenarioAnalysis& walking);
 
 // The warning for a floor that looks drawn in a smaller unit than the world's (GuessSmallerUnit,

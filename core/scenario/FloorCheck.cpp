@@ -41,6 +41,10 @@ FloorCheck CheckOnFloor(const Scenario& scenario, const FloorRead& floor, const 
   input.userSelected = options.userSelected;
   input.showingDefaultFloor = options.showingDefaultFloor;
   input.walking = &check.walking;
+  input.unitsPerMetre = options.unitsPerMetre;
+  input.unitsFromPlan = options.unitsFromPlan;
+  input.openings = options.openings;
+  input.roomAt = options.roomAt;
   check.findings = ScenarioFindings(input);
   return check;
 }

@@ -8,6 +8,7 @@
 // one check to the next (the dialog's), so a check after a small change costs little.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,14 @@
 namespace egressa {
 
 struct FloorCheckOptions {
-  double clearance = analysis::kDefaultClearance;  // metres
-  double unitsPerMetre = kWorldUnitsPerMetre;      // the floor's
-  bool mostRemote = false;                         // look for the most remote point even without a limit
-  bool userSelected = false;                       // the dialog's "User Selected" is checked
-  bool showingDefaultFloor = false;                // the floor checked is the default one
+  double clearance = analysis::kDefaultClearance;           // metres
+  double unitsPerMetre = kWorldUnitsPerMetre;               // the floor's
+  bool unitsFromPlan = false;                               // its import gave them (the plan file beside it)
+  const std::vector<ExitDoor>* openings = nullptr;          // the plan's openings, or none
+  std::function<std::string(const WorldPosition&)> roomAt;  // the plan's room at a point (Checks.h), or none
+  bool mostRemote = false;                                  // look for the most remote point even without a limit
+  bool userSelected = false;                                // the dialog's "User Selected" is checked
+  bool showingDefaultFloor = false;                         // the floor checked is the default one
 };
 
 struct FloorCheck {

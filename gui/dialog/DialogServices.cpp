@@ -82,10 +82,10 @@ SaveAnswer AskSave(wxWindow* parent, const std::string& question) {
   }
 }
 
-std::optional<WorldPosition> AskPosition(wxWindow* parent, const std::string& what, WorldPosition position) {
-  CPositionDlg dialog(parent, what, position);
+std::optional<ExitDoor> AskPosition(wxWindow* parent, const std::string& what, const PlacementEdit& placement) {
+  CPositionDlg dialog(parent, what, placement);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-  return dialog.Position();
+  return dialog.Shape();
 }
 
 int PopUp(wxWindow* window, wxMenu& menu, wxPoint pixel) { return window->GetPopupMenuSelectionFromUser(menu, pixel); }

@@ -45,8 +45,9 @@ struct DialogServices {
   std::function<std::optional<std::string>(wxWindow* parent, const std::string& suggested)> chooseSheetFile;
   // Asks whether to save changes first ("Save changes to study.json?").
   std::function<SaveAnswer(wxWindow* parent, const std::string& question)> askSave;
-  // Asks for an exact position of the placement named `what`; nothing when cancelled.
-  std::function<std::optional<WorldPosition>(wxWindow* parent, const std::string& what, WorldPosition)> editPosition;
+  // Asks for an exact position of the placement named `what` (in metres) and, for an exit, its width and direction;
+  // the shape typed (world units; for a group its centre alone counts), nothing when cancelled.
+  std::function<std::optional<ExitDoor>(wxWindow* parent, const std::string& what, const PlacementEdit&)> editPosition;
   // Pops up `menu` over `window` at the client pixel; the chosen item's id, or wxID_NONE.
   std::function<int(wxWindow* window, wxMenu& menu, wxPoint pixel)> chooseFromMenu;
   // Asks for a folder, starting at `start`; nothing when cancelled.

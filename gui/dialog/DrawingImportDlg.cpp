@@ -380,6 +380,7 @@ void CDrawingImportDlg::RequestImport() {
 
 void CDrawingImportDlg::ShowResult() {
   m_preview->SetFitFrame(m_page->PreviewFrame());
+  m_preview->SetUnitsPerMetre(m_page->Options().unitsPerMetre);  // the scale bar in the floor's metres
   m_preview->SetFloor(m_page->PreviewOutline(), m_page->PreviewExtent());
   const cad::ImportResult::Fill& fill = m_page->PreviewFill();
   m_preview->SetFill(FloorFill{fill.floor, fill.walls, fill.obstacles});

@@ -27,6 +27,7 @@
 #include "resources/AppIcon.h"
 #include "resources/DialogTemplate.h"
 #include "scenario/Checks.h"
+#include "scenario/Metres.h"
 
 namespace egressa {
 
@@ -176,6 +177,7 @@ void CEscapeDlg::ShowAll() {
 void CEscapeDlg::ShowFloor() {
   const ScenarioDocument::FloorShown& floor = m_document->Floor();
   m_floorView->SetFitFrame(m_document->Frame());
+  m_floorView->SetUnitsPerMetre(m_document->UnitsPerMetre());
   m_floorView->SetFloor(floor.outline, floor.read.extent);
   // The floor is filled from its outline; the plan file's walls and obstacles beside it.
   m_floorView->SetFill(FloorFill{{}, floor.walls, floor.obstacles});
@@ -265,7 +267,9 @@ void CEscapeDlg::ShowCursor(const std::optional<WorldPosition>& at) {
     return;
   }
   const std::string walk = m_document->Walks().WalkText(*at);
-  m_cursorLine->SetLabel(wxString::Format("x %.1f, z %.1f", at->x, at->z) +
+  // In metres, to the centimetre, as every position a person reads.
+  const double perMetre = m_document->UnitsPerMetre();
+  m_cursorLine->SetLabel(wxString::Format("x %.2f, z %.2f m", ToMetres(at->x, perMetre), ToMetres(at->z, perMetre)) +
                          (walk.empty() ? wxString() : ", " + ShownText(walk)));
 }
 
@@ -385,12 +389,12 @@ bool CEscapeDlg::OnViewKey(ViewKey key, const ViewClick& at) {
 }
 
 void CEscapeDlg::EditPlacement(PlacementRef ref) {
-  const std::optional<WorldPosition> now = m_document->PositionOf(ref);
+  const std::optional<PlacementEdit> now = m_document->EditOf(ref);
   if (!now) return;
   m_document->Select(ref);
   ShowSelection();
-  const std::optional<WorldPosition> typed = m_services.editPosition(this, PlacementName(ref), *now);
-  if (typed) m_document->Move(ref, *typed);
+  const std::optional<ExitDoor> typed = m_services.editPosition(this, PlacementName(ref), *now);
+  if (typed) m_document->ApplyEdit(ref, *typed);
   ShowScenario();
 }
 

@@ -104,9 +104,11 @@ void CEscapeDlg::CreateControls() {
         if (c.id == kCursorLine) {
           m_cursorLine = new wxStaticText(this, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                           wxST_NO_AUTORESIZE | wxALIGN_LEFT);
-          m_cursorLine->SetMinSize(wxSize(GetTextExtent("x -00000.0, z -00000.0, walk 0000.0 m").x, -1));
+          m_cursorLine->SetMinSize(wxSize(GetTextExtent("x -000.00, z -000.00 m, walk 000.0 m").x, -1));
         } else {
-          new CWrappingText(this, id, c.id == kStatusLine ? 2 : 1, /*hideWhenEmpty=*/false);
+          // The status and the checks keep two lines, so the view under the cursor does not jump as their texts
+          // change from one line to two.
+          new CWrappingText(this, id, c.id == kStatusLine || c.id == kChecksLine ? 2 : 1, /*hideWhenEmpty=*/false);
         }
         break;
       case Kind::kView:

@@ -6,6 +6,7 @@
 
 #include "dialog/ShownText.h"
 #include "editing/ScenarioDocument.h"
+#include "scenario/Metres.h"
 
 namespace egressa {
 
@@ -13,11 +14,11 @@ namespace {
 
 enum ListColumn : unsigned { kNameColumn, kXColumn, kZColumn, kPeopleColumn };
 
-// A coordinate as the list shows it: to the hundredth, as the status line does.
-wxString Coordinate(float value) { return wxString::Format("%.2f", static_cast<double>(value)); }
+// A coordinate as the list shows it: in metres, to the millimetre.
+wxString Coordinate(float value, double unitsPerMetre) { return ShownText(MetreCoordinate(value, unitsPerMetre)); }
 
-std::vector<wxString> Cells(const PlacementRow& row) {
-  return {ShownText(row.name), Coordinate(row.at.x), Coordinate(row.at.z),
+std::vector<wxString> Cells(const PlacementRow& row, double unitsPerMetre) {
+  return {ShownText(row.name), Coordinate(row.at.x, unitsPerMetre), Coordinate(row.at.z, unitsPerMetre),
           row.people < 0 ? wxString() : wxString::Format("%d", row.people)};
 }
 
@@ -30,8 +31,8 @@ CPlacementsList::CPlacementsList(wxWindow* parent, wxWindowID id, ScenarioDocume
   const int widths[] = {GetTextExtent("Placement").x + pad, GetTextExtent("-0000.00").x + pad,
                         GetTextExtent("-0000.00").x + pad, GetTextExtent("People").x + pad};
   AppendTextColumn("Placement", wxDATAVIEW_CELL_INERT, widths[kNameColumn]);
-  AppendTextColumn("x", wxDATAVIEW_CELL_EDITABLE, widths[kXColumn], wxALIGN_RIGHT);
-  AppendTextColumn("z", wxDATAVIEW_CELL_EDITABLE, widths[kZColumn], wxALIGN_RIGHT);
+  AppendTextColumn("x (m)", wxDATAVIEW_CELL_EDITABLE, widths[kXColumn], wxALIGN_RIGHT);
+  AppendTextColumn("z (m)", wxDATAVIEW_CELL_EDITABLE, widths[kZColumn], wxALIGN_RIGHT);
   AppendTextColumn("People", wxDATAVIEW_CELL_INERT, widths[kPeopleColumn], wxALIGN_RIGHT);
   SetMinSize(wxSize(widths[0] + widths[1] + widths[2] + widths[3] + FromDIP(24), FromDIP(120)));
 
@@ -67,12 +68,12 @@ void CPlacementsList::ShowRows() {
     DeleteAllItems();
     for (const PlacementRow& row : rows) {
       wxVector<wxVariant> data;
-      for (const wxString& cell : Cells(row)) data.push_back(wxVariant(cell));
+      for (const wxString& cell : Cells(row, m_document.UnitsPerMetre())) data.push_back(wxVariant(cell));
       AppendItem(data);
     }
   } else {
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      const std::vector<wxString> now = Cells(rows[r]);
+      const std::vector<wxString> now = Cells(rows[r], m_document.UnitsPerMetre());
       for (unsigned c = 0; c < now.size(); ++c) {
         if (GetTextValue(static_cast<unsigned>(r), c) != now[c]) SetTextValue(now[c], static_cast<unsigned>(r), c);
       }
@@ -125,7 +126,7 @@ void CPlacementsList::OnValue(wxDataViewEvent& event) {
   if (row < 0 || static_cast<std::size_t>(row) >= rows.size() || (column != kXColumn && column != kZColumn)) return;
   const wxString typed = GetTextValue(static_cast<unsigned>(row), static_cast<unsigned>(column));
   // A cell left as it was shown changes nothing (it shows the value rounded).
-  if (typed == Coordinate(column == kXColumn ? rows[row].at.x : rows[row].at.z)) return;
+  if (typed == Coordinate(column == kXColumn ? rows[row].at.x : rows[row].at.z, m_document.UnitsPerMetre())) return;
   const std::string text(typed.utf8_str());
   std::string reason;
   if (!m_document.SetCoordinate(rows[row].ref, column == kXColumn, text, &reason) && !reason.empty()) {

@@ -1,4 +1,4 @@
-// The position dialog: a two-row grid of labelled fields, the reason line, OK and Cancel.
+// The position dialog: a grid of labelled fields in metres (and degrees), the reason line, OK and Cancel.
 #include "dialog/PositionDlg.h"
 
 #include <wx/button.h>
@@ -7,22 +7,31 @@
 #include <wx/textctrl.h>
 
 #include "dialog/ShownText.h"
+#include "platform/MessageText.h"
+#include "scenario/Metres.h"
 #include "scenario/ScenarioFile.h"
 
 namespace egressa {
 
-CPositionDlg::CPositionDlg(wxWindow* parent, const std::string& what, WorldPosition position)
-    : wxDialog(parent, wxID_ANY, ShownText(what + " position")), m_position(position) {
+CPositionDlg::CPositionDlg(wxWindow* parent, const std::string& what, const PlacementEdit& placement)
+    : wxDialog(parent, wxID_ANY, ShownText(what + (placement.isExit ? " position and door" : " position"))),
+      m_placement(placement) {
   auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
   grid->AddGrowableCol(1);
-  auto field = [&](const char* label, int id, float value) {
+  auto field = [&](const char* label, int id, const std::string& value) {
     grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* edit = new wxTextCtrl(this, id, ShownText(ShortestFloatText(value)));
+    auto* edit = new wxTextCtrl(this, id, ShownText(value));
     grid->Add(edit, 1, wxEXPAND);
     return edit;
   };
-  m_x = field("World x:", kXEdit, position.x);
-  m_z = field("World z:", kZEdit, position.z);
+  const double perMetre = placement.unitsPerMetre;
+  m_x = field("&x (m):", kXEdit, MetreCoordinate(placement.shape.x, perMetre));
+  m_z = field("&z (m):", kZEdit, MetreCoordinate(placement.shape.z, perMetre));
+  if (placement.isExit) {
+    m_width = field("&Width (m):", kWidthEdit, MetreCoordinate(placement.shape.width, perMetre));
+    m_direction =
+        field("&Direction (degrees from +x toward +z):", kDirectionEdit, ShortestFloatText(placement.shape.direction));
+  }
   m_reason = new wxStaticText(this, kReason, wxEmptyString);
   m_reason->SetForegroundColour(wxColour(176, 0, 0));
 
@@ -39,14 +48,25 @@ CPositionDlg::CPositionDlg(wxWindow* parent, const std::string& what, WorldPosit
 }
 
 bool CPositionDlg::Accept() {
-  WorldPosition typed;
+  ExitDoor typed = m_placement.shape;
+  const double perMetre = m_placement.unitsPerMetre;
   std::string reason;
-  if (!ParseCoordinate(std::string(m_x->GetValue().utf8_str()), &typed.x, &reason)) {
+  auto text = [](wxTextCtrl* edit) { return std::string(edit->GetValue().utf8_str()); };
+  if (!ParseMetres(text(m_x), perMetre, &typed.x, &reason)) {
     reason = "x: " + reason;
-  } else if (!ParseCoordinate(std::string(m_z->GetValue().utf8_str()), &typed.z, &reason)) {
+  } else if (!ParseMetres(text(m_z), perMetre, &typed.z, &reason)) {
     reason = "z: " + reason;
+  } else if (m_width != nullptr && !ParseMetreLength(text(m_width), perMetre, &typed.width, &reason)) {
+    reason = "width: " + reason;
+  } else if (m_width != nullptr && typed.width > kMaxExitWidth) {
+    reason = "width: at most " + MetreLength(kMaxExitWidth, perMetre) + " wide";
+  } else if (m_direction != nullptr &&
+             (!ParseCoordinate(text(m_direction), &typed.direction, &reason) ||
+              !(typed.direction >= -kMaxExitDirection && typed.direction <= kMaxExitDirection))) {
+    if (reason.empty()) reason = "a direction from -360 to 360 degrees";
+    reason = "direction: " + reason;
   } else {
-    m_position = typed;
+    m_placement.shape = typed;
     m_reason->SetLabel(wxEmptyString);
     return true;
   }

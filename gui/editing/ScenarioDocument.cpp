@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "project/Sha256.h"
 #include "scenario/Checks.h"
+#include "scenario/Metres.h"
 #include "scenario/Picture.h"
 #include "scenario/RunRecord.h"
 #include "scenario/Scatter.h"
@@ -33,7 +34,6 @@ namespace egressa {
 namespace {
 
 // A place in the status line, each coordinate in the one form of numbers in messages.
-std::string Shown(WorldPosition p) { return "(" + text::MessageNumber(p.x) + ", " + text::MessageNumber(p.z) + ")"; }
 
 const char* CountName(CountField field) {
   return field == CountField::kPairs ? "pairs" : field == CountField::kAdults ? "adults" : "children";
@@ -169,6 +169,15 @@ ScenarioDocument::ScenarioDocument(WorkPlace place, FileSystemOpener open, Simul
 }
 
 std::string ScenarioDocument::Resolve(const std::string& path) const { return paths::Absolute(path, m_place.folder); }
+
+std::string ScenarioDocument::Where(WorldPosition p) const {
+  return "(" + MetreCoordinate(p.x, UnitsPerMetre()) + ", " + MetreCoordinate(p.z, UnitsPerMetre()) + ") m";
+}
+
+std::string ScenarioDocument::DoorWords(const ExitDoor& door) const {
+  return MetreLength(door.width, UnitsPerMetre(), true) + " wide at " + text::MessageNumber(door.direction) +
+         " degrees";
+}
 
 // ---- the work place ----
 
@@ -426,7 +435,7 @@ void ScenarioDocument::Select(std::optional<PlacementRef> ref) {
   if (ref && !Names(m_scenario.Value(), *ref)) ref.reset();
   m_selected = ref;
   if (m_selected) {
-    m_status = PlacementName(*m_selected) + " at " + Shown(CentreOf(m_scenario.Value(), *m_selected)) + " selected";
+    m_status = PlacementName(*m_selected) + " at " + Where(CentreOf(m_scenario.Value(), *m_selected)) + " selected";
   }
 }
 
@@ -477,6 +486,24 @@ std::optional<WorldPosition> ScenarioDocument::PositionOf(PlacementRef ref) cons
   return CentreOf(m_scenario.Value(), ref);
 }
 
+std::optional<PlacementEdit> ScenarioDocument::EditOf(PlacementRef ref) const {
+  if (!Names(m_scenario.Value(), ref)) return std::nullopt;
+  PlacementEdit edit;
+  edit.isExit = ref.kind == PlacementKind::kExit;
+  edit.shape = edit.isExit ? m_scenario.Value().exits[static_cast<std::size_t>(ref.index)]
+                           : ExitDoor(m_scenario.Value().groups[static_cast<std::size_t>(ref.index)]);
+  edit.unitsPerMetre = UnitsPerMetre();
+  return edit;
+}
+
+bool ScenarioDocument::ApplyEdit(PlacementRef ref, const ExitDoor& shape) {
+  if (ref.kind != PlacementKind::kExit) return Move(ref, shape);
+  if (!m_scenario.SetExit(ref.index, shape, "edit " + PlacementName(ref))) return false;
+  m_status = PlacementName(ref) + " at " + Where(shape) + ", " + DoorWords(shape);
+  Changed();
+  return true;
+}
+
 PlacementRef ScenarioDocument::Place(PlacementKind kind, WorldPosition at) {
   // The step is named for the slot it fills: the next one, or the oldest one it replaces.
   const EditableScenario::Placed slot = m_scenario.SlotFor(kind);
@@ -487,9 +514,9 @@ PlacementRef ScenarioDocument::Place(PlacementKind kind, WorldPosition at) {
   if (placed.replacedOldest) {
     m_status = (kind == PlacementKind::kExit ? "All " + std::to_string(kMaxExits) + " exits placed: "
                                              : "All " + std::to_string(kMaxGroups) + " groups placed: ") +
-               PlacementName(placed.at) + ", the oldest, moved to " + Shown(at);
+               PlacementName(placed.at) + ", the oldest, moved to " + Where(at);
   } else {
-    m_status = PlacementName(placed.at) + " placed at " + Shown(at);
+    m_status = PlacementName(placed.at) + " placed at " + Where(at);
   }
   Changed();
   return placed.at;
@@ -526,7 +553,7 @@ bool ScenarioDocument::RemoveSelected() {
 
 bool ScenarioDocument::Move(PlacementRef ref, WorldPosition to) {
   if (!m_scenario.Move(ref, to, "move " + PlacementName(ref))) return false;
-  m_status = PlacementName(ref) + " moved to " + Shown(to);
+  m_status = PlacementName(ref) + " moved to " + Where(to);
   Changed();
   return true;
 }
@@ -537,7 +564,7 @@ bool ScenarioDocument::SetCoordinate(PlacementRef ref, bool isX, const std::stri
     return false;
   }
   float value = 0.0f;
-  if (!ParseCoordinate(text, &value, reason)) {
+  if (!ParseMetres(text, UnitsPerMetre(), &value, reason)) {
     *reason = std::string(isX ? "x: " : "z: ") + *reason;
     return false;
   }
@@ -561,7 +588,7 @@ void ScenarioDocument::DragTo(WorldPosition at) {
   const WorldPosition to{at.x + m_drag->offset.x, at.z + m_drag->offset.z};
   if (m_scenario.Move(m_drag->ref, to, "move " + PlacementName(m_drag->ref), /*merge=*/true)) {
     m_drag->moved = true;
-    m_status = PlacementName(m_drag->ref) + " at " + Shown(to);
+    m_status = PlacementName(m_drag->ref) + " at " + Where(to);
   }
 }
 
@@ -573,9 +600,9 @@ void ScenarioDocument::EndDrag(bool cancel) {
   if (!drag.moved) return;
   if (cancel) {
     m_scenario.DropLastStep();
-    m_status = PlacementName(drag.ref) + " left at " + Shown(drag.start);
+    m_status = PlacementName(drag.ref) + " left at " + Where(drag.start);
   } else {
-    m_status = PlacementName(drag.ref) + " moved to " + Shown(CentreOf(m_scenario.Value(), drag.ref));
+    m_status = PlacementName(drag.ref) + " moved to " + Where(CentreOf(m_scenario.Value(), drag.ref));
   }
   Changed();
 }
@@ -678,6 +705,8 @@ ScenarioWalks& ScenarioDocument::Walks() {
   FloorCheckOptions options;
   options.userSelected = Choice() == FloorChoice::kUserSelected;
   options.showingDefaultFloor = m_floor.isDefault;
+  options.unitsPerMetre = m_floor.unitsPerMetre;
+  options.unitsFromPlan = m_floor.unitsFromPlan;
   m_walks.Update(Current(), m_floor.read, options, m_floor.index.get());
   return m_walks;
 }

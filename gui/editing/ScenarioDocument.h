@@ -85,6 +85,14 @@ struct PlacementRow {
   int people = -1;  // the people the group gets (10 or 0); -1 for an exit
 };
 
+// A placement as the position dialog edits it: its centre and, for an exit, the door's width and
+// direction (world units), shown and typed in metres at the floor's units per metre.
+struct PlacementEdit {
+  ExitDoor shape;  // for a group only the centre counts
+  bool isExit = false;
+  double unitsPerMetre = kWorldUnitsPerMetre;
+};
+
 // Where a file chooser starts: the folder, and the file name it offers.
 struct FloorFileRequest {
   std::string directory;
@@ -140,10 +148,19 @@ class ScenarioDocument {
     bool fellBack = false;                       // the chosen floor could not be shown: the default floor is
     FloorProblem problem = FloorProblem::kNone;  // what kept the requested floor from being shown
     std::string reason;  // why the requested floor (and the default, if it failed too) is not shown
+    // World units to the metre: the import's (the plan file beside the floor), else kWorldUnitsPerMetre.
+    double unitsPerMetre = kWorldUnitsPerMetre;
+    bool unitsFromPlan = false;
   };
   FloorChoice Choice() const;
   const std::string& UserFloorPath() const { return m_scenario.ChosenFloor(); }  // "" when none was chosen
   const FloorShown& Floor() const { return m_floor; }
+  // The floor shown's world units to the metre: everything a person reads or types is in metres at it.
+  double UnitsPerMetre() const { return m_floor.unitsPerMetre; }
+  // A position as the status line words it, to the millimetre as the list shows it: "(1.5, -4.055) m".
+  std::string Where(WorldPosition p) const;
+  // An exit's door as the status line words it: "1.2 m wide at 90 degrees".
+  std::string DoorWords(const ExitDoor& door) const;
   // Each is one undoable step; false when the choice was already so (the floor is read again all
   // the same, so a file saved meanwhile is shown as it is now).
   bool ChooseBasic();
@@ -205,12 +222,17 @@ class ScenarioDocument {
   bool BeginDragAt(PlacementKind mode, WorldPosition at, double unitsPerPixel);
   // Where `ref` stands; nothing when it names no placement.
   std::optional<WorldPosition> PositionOf(PlacementRef ref) const;
+  // The placement `ref` as the position dialog edits it; nothing when it names no placement.
+  std::optional<PlacementEdit> EditOf(PlacementRef ref) const;
+  // Gives `ref` the shape typed (a group its centre): one step, "edit Exit 1"; false when nothing changes.
+  bool ApplyEdit(PlacementRef ref, const ExitDoor& shape);
   PlacementRef Place(PlacementKind kind, WorldPosition at);
   bool Remove(PlacementRef ref);
   bool RemoveSelected();
   bool Move(PlacementRef ref, WorldPosition to);
-  // A typed coordinate for one axis of a placement (ParseCoordinate's rules); false with the
-  // reason ("z: \"7 m\" is not a number") when the text is not one, or nothing changes.
+  // A coordinate typed in metres for one axis of a placement (ParseMetres' rules, at the floor's
+  // units per metre); false with the reason ("z: \"7 people\" is not a number of metres") when
+  // the text is not one, or nothing changes.
   bool SetCoordinate(PlacementRef ref, bool isX, const std::string& text, std::string* reason);
   // A drag of `ref` grabbed at `grab`: each DragTo moves it by as much as the pointer moved, all
   // of it one undo step; EndDrag(true) puts it back and leaves no step.

@@ -16,8 +16,9 @@ bool SameOutline(const std::vector<FloorEdge>& a, const std::vector<FloorEdge>& 
 }
 
 bool SameOptions(const FloorCheckOptions& a, const FloorCheckOptions& b) {
-  return a.clearance == b.clearance && a.unitsPerMetre == b.unitsPerMetre && a.mostRemote == b.mostRemote &&
-         a.userSelected == b.userSelected && a.showingDefaultFloor == b.showingDefaultFloor;
+  return a.clearance == b.clearance && a.unitsPerMetre == b.unitsPerMetre && a.unitsFromPlan == b.unitsFromPlan &&
+         a.mostRemote == b.mostRemote && a.userSelected == b.userSelected &&
+         a.showingDefaultFloor == b.showingDefaultFloor;
 }
 
 // The smallest of 1, 2 and 5 times a power of ten that is at least `value` (> 0).

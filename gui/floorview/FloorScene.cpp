@@ -228,13 +228,24 @@ void DrawPreview(const ScenePreview& preview, const ScenePicture* picture, doubl
   glPointSize(1.0f);
 }
 
-// Seven-segment digits for the scale bar's label, in pixels (y downward), 5 wide and 9 high.
+// Seven-segment digits for the scale bar's label, in pixels (y downward), 5 wide and 9 high, and the unit's 'm'
+// (7 wide, the lower half).
 void Digit(char c, double x, double y) {
   // Segments a (top), b (top right), c (bottom right), d (bottom), e (bottom left), f (top left), g (middle).
   static const unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
   if (c == '.') {
     glBegin(GL_POINTS);
     glVertex2d(x + 1.0, y + 9.0);
+    glEnd();
+    return;
+  }
+  if (c == 'm') {
+    glBegin(GL_LINES);
+    const double ends[4][4] = {{0, 4.5, 7, 4.5}, {0, 4.5, 0, 9}, {3.5, 4.5, 3.5, 9}, {7, 4.5, 7, 9}};
+    for (const auto& e : ends) {
+      glVertex2d(x + e[0], y + e[1]);
+      glVertex2d(x + e[2], y + e[3]);
+    }
     glEnd();
     return;
   }
@@ -320,14 +331,18 @@ void DrawFocusFrame(const ViewTransform& view) {
   glLineWidth(1.0f);
 }
 
+double UsableUnits(double unitsPerMetre) {
+  return std::isfinite(unitsPerMetre) && unitsPerMetre > 0.0 ? unitsPerMetre : kWorldUnitsPerMetre;
+}
+
 // The longest the scale bar may be, in pixels.
 double ScaleBarRoom(const ViewTransform& view) { return std::min(120.0, 0.4 * view.Width()); }
 
-void DrawScaleBar(const ViewTransform& view, SceneCorner corner) {
+void DrawScaleBar(const ViewTransform& view, SceneCorner corner, double unitsPerMetre) {
   const double perUnit = view.PixelsPerUnit();
-  const double units = ScaleBarUnits(ScaleBarRoom(view) / perUnit);
-  if (units <= 0.0) return;
-  const double length = units * perUnit;
+  const double metres = ScaleBarUnits(ScaleBarRoom(view) / (perUnit * unitsPerMetre));
+  if (metres <= 0.0) return;
+  const double length = metres * unitsPerMetre * perUnit;
   const ScenePixelRect box = ScaleBarBox(view, corner);
   const bool right = corner == SceneCorner::kBottomRight || corner == SceneCorner::kTopRight;
   const double x0 = right ? std::floor(box.left + box.width - 10.0 - length) + 0.5 : box.left + 10.5;
@@ -343,9 +358,10 @@ void DrawScaleBar(const ViewTransform& view, SceneCorner corner) {
   glVertex2d(x0 + length, y0);
   glEnd();
   char label[32];
-  std::snprintf(label, sizeof label, "%g", units);
+  std::snprintf(label, sizeof label, "%gm", metres);
   double x = x0 + 3.0;
   for (const char* p = label; *p != '\0'; ++p) {
+    if (*p == 'm') x += 2.0;  // a gap before the unit
     Digit(*p, x, y0 - 16.0);
     x += *p == '.' ? 4.0 : 8.0;
   }
@@ -561,7 +577,7 @@ void DrawFloorScene(const FloorScene& scene) {
 
   PixelSpace(scene.view);
   if (scene.hasCrosshair) DrawCrosshair(scene.view, scene.crosshair);
-  DrawScaleBar(scene.view, scene.scaleBarCorner);
+  DrawScaleBar(scene.view, scene.scaleBarCorner, UsableUnits(scene.unitsPerMetre));
   if (scene.focused) DrawFocusFrame(scene.view);
 }
 

@@ -14,9 +14,9 @@
 // between their two ends with a jamb across each end (first blue, second cyan; a default exit yellow and dashed);
 // the selected group's walk to its exit (white, its turns marked); the people and places the checks concern, each in a
 // pink square; the selected placement ringed or boxed in orange; the preview of a placement at the cursor in white;
-// then, in pixels, the keyboard crosshair (orange), the scale bar in its corner with its length in world units above
-// it, and the focus frame along the edges while the view has the keyboard focus. The colours are kSceneColours',
-// which the dialog's legend shows too.
+// then, in pixels, the keyboard crosshair (orange), the scale bar in its corner with its length in metres above it
+// (a round number of metres at the scene's units per metre), and the focus frame along the edges while the view has the
+// keyboard focus. The colours are kSceneColours', which the dialog's legend shows too.
 #pragma once
 
 #include <vector>
@@ -113,8 +113,9 @@ struct FloorScene {
   bool hasCrosshair = false;  // the keyboard's crosshair at `crosshair`
   WorldPosition crosshair;
   SceneCorner scaleBarCorner = SceneCorner::kBottomLeft;
-  bool focused = false;               // the view has the keyboard focus: draw the focus frame
-  const SceneWalks* walks = nullptr;  // the walks to draw, or none
+  double unitsPerMetre = kWorldUnitsPerMetre;  // the floor's: the scale bar's length is a round number of metres
+  bool focused = false;                        // the view has the keyboard focus: draw the focus frame
+  const SceneWalks* walks = nullptr;           // the walks to draw, or none
 };
 
 // The pixel rectangle (left, top, width, height) the scale bar and its label take in `corner` of the view.

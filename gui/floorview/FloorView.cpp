@@ -167,6 +167,13 @@ void CFloorView::SetWalkLines(std::vector<WorldPosition> contour, std::vector<Wo
   Refresh(false);
 }
 
+void CFloorView::SetUnitsPerMetre(double unitsPerMetre) {
+  if (!(std::isfinite(unitsPerMetre) && unitsPerMetre > 0.0)) unitsPerMetre = kWorldUnitsPerMetre;
+  if (m_scene.unitsPerMetre == unitsPerMetre) return;
+  m_scene.unitsPerMetre = unitsPerMetre;
+  Refresh(false);
+}
+
 bool CFloorView::InitGL() {
   if (!m_glContext.IsCreated()) {
     if (!m_glContext.Create(this)) return false;
@@ -273,8 +280,9 @@ void CFloorView::SetCrosshair(WorldPosition at) {
 }
 
 double CFloorView::CrosshairStep() const {
-  const double step = ScaleBarUnits(kCrosshairStepPixels / m_transform.PixelsPerUnit());
-  return step > 0.0 ? step : 1.0;
+  const double perMetre = m_scene.unitsPerMetre;
+  const double metres = ScaleBarUnits(kCrosshairStepPixels / (m_transform.PixelsPerUnit() * perMetre));
+  return metres > 0.0 ? metres * perMetre : 1.0;
 }
 
 void CFloorView::ShowCrosshair() {

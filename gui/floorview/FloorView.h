@@ -109,6 +109,8 @@ class CFloorView : public wxGLCanvas {
   // The selected placement: a placed exit (isExit) or a group, by index; -1 for none.
   void SetSelection(bool isExit, int index);
   void SetPreviewKind(ScenePreview::Kind kind);  // what a click would place; kNone draws no preview
+  // The floor's world units to the metre: the scale bar and the crosshair's steps are round numbers of metres.
+  void SetUnitsPerMetre(double unitsPerMetre);
   // The map of walks to draw under everything (empty: none; its colours end at `top` world units), compiled anew
   // only when it changed; and the walking limit's contour, the selected group's walk and the places the checks
   // concern (world units). Each repaints.
@@ -134,7 +136,7 @@ class CFloorView : public wxGLCanvas {
   // The keyboard's crosshair: where it is, and a move to a world point (panned into sight).
   WorldPosition Crosshair() const { return m_crosshair; }
   void SetCrosshair(WorldPosition at);
-  // The world units one arrow key moves the crosshair now (times ten with Shift).
+  // The world units one arrow key moves the crosshair now, a round number of metres (times ten with Shift).
   double CrosshairStep() const;
   // Handles a key as the view does when it has the focus; true when it was used. The owner may call it from
   // its own key hook, which sees keys before the view does.

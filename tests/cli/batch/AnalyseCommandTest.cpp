@@ -110,10 +110,10 @@ TEST_F(AnalyseCommandTest, TheSummaryGivesTheCoresFiguresAndWritesNothing) {
                           0),
             0u)
       << run.out;
-  EXPECT_NE(run.out.find("\nexit 1 at (0, 65), 1 m wide: " + std::to_string(core.exits[0].people) + " people"),
+  EXPECT_NE(run.out.find("\nexit 1 at (0, 6.5) m, 1 m wide: " + std::to_string(core.exits[0].people) + " people"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("\nexit 2 at (-56, 0), 1 m wide: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nexit 2 at (-5.6, 0) m, 1 m wide: "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\nwalks: 23 people reach the exit the script sends them to; longest " +
                          OneDecimal(core.maxWalk) + " m, mean " + OneDecimal(core.meanWalk) + " m, 95th percentile " +
                          OneDecimal(core.p95Walk) + " m; 0 people can reach no exit\n"),
@@ -170,7 +170,7 @@ TEST_F(AnalyseCommandTest, PeopleWalledInStopAStrictRun) {
       Scenario(R"({"adults": 20, "floor": "hall.xsi", "groups": [[-50, 0], [50, 0]], "exits": [[-50, -50], [0, 50]]})");
   Outcome run = RunBatchIn({"analyse", scenario, "--json"}, Start());
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("egressa-batch: warning: Group 2 at (50, 0): all 10 of its people can reach no exit"),
+  EXPECT_NE(run.err.find("egressa-batch: warning: Group 2 at (5, 0) m: all 10 of its people can reach no exit"),
             std::string::npos)
       << run.err;
   const nlohmann::json j = nlohmann::json::parse(run.out);
@@ -189,7 +189,7 @@ TEST_F(AnalyseCommandTest, PeopleWalledInStopAStrictRun) {
   const auto before = TreeSnapshot(m_temp.path());
   run = RunBatchIn({"generate", scenario, "--workdir", work().string(), "--strict"}, Start());
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("Group 2 at (50, 0): all 10 of its people can reach no exit"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Group 2 at (5, 0) m: all 10 of its people can reach no exit"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
   EXPECT_TRUE(before == TreeSnapshot(m_temp.path()));
   run = RunBatchIn({"generate", scenario, "--workdir", work().string()}, Start());

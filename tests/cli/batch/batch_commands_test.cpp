@@ -395,8 +395,8 @@ TEST_F(BatchCommandsTest, ChecksAreWarningsAndStrictMakesThemErrors) {
   const std::string scenario = Scenario("s.json", R"({"pairs": 5, "groups": [[80, 0]], "exits": [[200, 0]]})");
   Outcome run = RunArgs({"generate", scenario, "--workdir", work().string()});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("egressa-batch: warning: Group 1 at (80, 0): "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (200, 0) lies outside the floor."), std::string::npos)
+  EXPECT_NE(run.err.find("egressa-batch: warning: Group 1 at (8, 0) m: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (20, 0) m lies outside the floor."), std::string::npos)
       << run.err;
   EXPECT_TRUE(OnlyWarnings(run.err)) << run.err;
   EXPECT_TRUE(fs::exists(work() / "bProj" / "Piccolo" / "startup.pc"));
@@ -404,7 +404,7 @@ TEST_F(BatchCommandsTest, ChecksAreWarningsAndStrictMakesThemErrors) {
   fs::remove_all(work() / "bProj");
   run = RunArgs({"generate", scenario, "--workdir", work().string(), "--strict"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (200, 0)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (20, 0) m"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("--strict: the checks above refuse the scenario; nothing was written"), std::string::npos)
       << run.err;
   EXPECT_FALSE(fs::exists(work() / "bProj"));

@@ -87,36 +87,112 @@ INSTANTIATE_TEST_SUITE_P(
         // The centre on the floor, but the ring reaches over the outer wall at x = 100.
         WarningCase{"RingOverTheWall",
                     ScenarioWith(5, 0, 0, {{90, 60}}, kWallExits),
-                    {"Group 1 at (90, 60): 3 of its 10 people stand outside the floor."}},
+                    {"Group 1 at (9, 6) m: 3 of its 10 people stand outside the floor."}},
         WarningCase{"RingInTheHole",
                     ScenarioWith(5, 0, 0, {{0, 0}}, kWallExits),
-                    {"Group 1 at (0, 0): all 10 of its people stand outside the floor."}},
-        WarningCase{"RingsOverlap",
-                    ScenarioWith(10, 0, 0, {{60, 60}, {60, 80}}, kWallExits),
-                    {"The rings of groups 1 and 2 (20 apart) overlap"}},
+                    {"Group 1 at (0, 0) m: all 10 of its people stand outside the floor."}},
+        WarningCase{
+            "RingsOverlap",
+            ScenarioWith(10, 0, 0, {{60, 60}, {60, 80}}, kWallExits),
+            {"The rings of groups 1 and 2 (2 m apart) overlap; rings of radius 1.5 m need their centres 3 m apart."}},
         WarningCase{"ManyOverlapsInOneWarning",
                     ScenarioWith(15, 0, 0, {{50, 50}, {55, 50}, {60, 50}}, kWallExits),
-                    {"The rings of 3 pairs of groups overlap: 1 and 2 (5 apart), 1 and 3 (10 apart), 2 and 3"}},
+                    {"The rings of 3 pairs of groups overlap: 1 and 2 (0.5 m apart), 1 and 3 (1 m apart), 2 and 3"}},
         WarningCase{"GroupsGetNobody",
                     ScenarioWith(5, 0, 0, {{60, 60}, {-60, -60}, {60, -60}}, kWallExits),
                     {"Groups 2 and 3 get nobody: the 10 people of the counts fill 1 group of 10."}},
         WarningCase{"ExitOffTheFloor",
                     ScenarioWith(0, 0, 0, std::vector<WorldPosition>{}, {{130, 0}, {100, 0}}),
-                    {"Exit 1 at (130, 0) lies outside the floor."}},
+                    {"Exit 1 at (13, 0) m lies outside the floor."}},
         WarningCase{"ExitInTheMiddleOfTheRoom",
                     ScenarioWith(0, 0, 0, std::vector<WorldPosition>{}, {{60, 60}, {100, 0}}),
-                    {"Exit 1 at (60, 60) is 40 units from the floor's edge"}},
+                    {"Exit 1 at (6, 6) m is 4 m from the floor's edge: an exit in the middle of the room?"}},
         WarningCase{
             "DefaultExits",
             ScenarioWith(0, 0, 0, 0, 0),
-            {"the simulator adds the default exit at (0, 65).", "the simulator adds the default exit at (0, -65)."}},
+            {"the simulator adds exit 1 at (0, 6.5) m, inside the floor 3.5 m from its edge; place the exits where "
+             "the doors are.",
+             "the simulator adds exit 2 at (0, -6.5) m, inside the floor 3.5 m from its edge;"}},
         // 20 people scattered over the square -60 .. 60: the hole takes (40 x 40) / (120 x 120) of it, less the
         // strip within reach of its walls.
         WarningCase{"ScatteredOverTheSquare",
                     ScenarioWith(10, 0, 0, std::vector<WorldPosition>{}, kWallExits),
-                    {"20 people are in no placed group and will be scattered at random between -60 and 60 on x "
+                    {"20 people are in no placed group and will be scattered at random between -6 and 6 m on x "
                      "and z, a square 10 % of which lies off the floor."}}),
     testing_support::CaseName());
+
+// On a floor imported at 100 world units to the metre every place and length is worded in its metres, and the
+// reach of an exit from the floor's edge is the same half metre, 50 units: an exit 40 units from the wall stands
+// on it there, and 4 m from it on a floor of 10 units to the metre.
+TEST(ScenarioWarnings, AFloorOfAHundredUnitsToTheMetreIsWordedInItsMetres) {
+  std::vector<FloorEdge> hall;
+  Square(0, 0, 1000, hall);
+  const Scenario s = ScenarioWith(5, 0, 0, {{990, 0}}, {{1000, 40}, {960, 500}});
+  CheckInput in;
+  in.outline = &hall;
+  in.scenario = &s;
+  in.unitsPerMetre = 100;
+  in.unitsFromPlan = true;  // its import's unit: no guess at millimetres for a floor 2000 units across
+  const std::vector<std::string> warnings = ScenarioWarnings(in);
+  ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+  EXPECT_EQ(warnings[0].find("Group 1 at (9.9, 0) m: 3 of its 10 people"), 0u) << warnings[0];
+  in.unitsPerMetre = 10;
+  const std::vector<std::string> atTen = ScenarioWarnings(in);
+  ASSERT_EQ(atTen.size(), 2u) << testing::PrintToString(atTen);
+  EXPECT_EQ(atTen[0].find("Group 1 at (99, 0) m: "), 0u) << atTen[0];
+  EXPECT_EQ(atTen[1].find("Exit 2 at (96, 50) m is 4 m from the floor's edge"), 0u) << atTen[1];
+}
+
+// The default exits say where they stand: on the floor's edge, inside it and how far from the edge, in a room of the
+// plan, or off the floor.
+TEST(ScenarioWarnings, TheDefaultExitsSayWhereTheyStand) {
+  std::vector<FloorEdge> narrow;
+  Square(0, 0, 65, narrow);  // the default exits (0, 65) and (0, -65) on its edge
+  std::vector<FloorEdge> small;
+  Square(0, 0, 30, small);  // both off the floor
+  std::vector<FloorEdge> wide;
+  Square(0, 0, 100, wide);
+  const Scenario none = ScenarioWith(0, 0, 0, 0, 0);
+  CheckInput in;
+  in.scenario = &none;
+  for (const auto& [floor, said] : {std::pair{&narrow, "exit 1 at (0, 6.5) m, on the floor's edge;"},
+                                    std::pair{&small, "exit 1 at (0, 6.5) m, which lies outside the floor;"},
+                                    std::pair{&wide, "exit 1 at (0, 6.5) m, inside the floor 3.5 m from its edge;"}}) {
+    in.outline = floor;
+    const std::vector<std::string> warnings = ScenarioWarnings(in);
+    ASSERT_EQ(warnings.size(), 2u) << testing::PrintToString(warnings);
+    EXPECT_NE(warnings[0].find(said), std::string::npos) << warnings[0];
+  }
+  in.outline = &wide;
+  in.roomAt = [](const WorldPosition& at) { return at.z > 0 ? std::string("\"Kitchen\"") : std::string(); };
+  const std::vector<std::string> warnings = ScenarioWarnings(in);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("3.5 m from its edge, in the room \"Kitchen\";"), std::string::npos) << warnings[0];
+  EXPECT_EQ(warnings[1].find("room"), std::string::npos) << warnings[1];
+}
+
+// With the plan's openings, an exit in one is in its place however far from the outline, and one wider than its
+// opening is said to be.
+TEST(ScenarioWarnings, AnExitInAnOpeningOfThePlanNoWiderThanIt) {
+  std::vector<FloorEdge> hall;
+  Square(0, 0, 100, hall);
+  const std::vector<ExitDoor> openings = {ExitDoor(40.0f, 0.0f, 9.0f, 90.0f), ExitDoor(-100.0f, 50.0f, 20.0f, 90.0f)};
+  Scenario s = ScenarioWith(0, 0, 0, 0, 0);
+  s.exits = {ExitDoor(40.0f, 1.0f, 9.0f, 90.0f), ExitDoor(-100.0f, 50.0f, 25.0f, 90.0f)};
+  CheckInput in;
+  in.outline = &hall;
+  in.scenario = &s;
+  in.openings = &openings;
+  std::vector<std::string> warnings = ScenarioWarnings(in);
+  ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+  EXPECT_EQ(warnings[0].find("Exit 2 at (-10, 5) m is 2.5 m wide, wider than the 2 m of opening 2 of the plan"), 0u)
+      << warnings[0];
+  s.exits[0] = ExitDoor(20.0f, 20.0f);  // in the middle of the room, in no opening
+  warnings = ScenarioWarnings(in);
+  ASSERT_EQ(warnings.size(), 2u) << testing::PrintToString(warnings);
+  EXPECT_NE(warnings[0].find("is 8 m from the floor's edge and in no opening of the plan"), std::string::npos)
+      << warnings[0];
+}
 
 TEST(ScenarioWarnings, PeopleScatteredOnTheFloorAreNotWarnedAbout) {
   const std::vector<FloorEdge> outline = HallWithHole();

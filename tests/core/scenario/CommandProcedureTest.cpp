@@ -152,7 +152,7 @@ TEST_F(CommandProcedure, ChecksThatSpeakAreAskedAboutBeforeWriting) {
   const CommandOutcome warned = Run(AfterWriting::kStop);
   EXPECT_TRUE(warned.ProjectWritten()) << "without a question, the warnings are only reported";
   ASSERT_FALSE(warned.warnings.empty());
-  EXPECT_NE(warned.warnings[0].find("Group 1 at (200, 0): all 10 of its people stand outside the floor."),
+  EXPECT_NE(warned.warnings[0].find("Group 1 at (20, 0) m: all 10 of its people stand outside the floor."),
             std::string::npos)
       << warned.warnings[0];
 

@@ -43,6 +43,7 @@
 #include "dialog/UpDownControl.h"
 #include "dialog/WrappingText.h"
 #include "resources/DialogTemplate.h"
+#include "scenario/Metres.h"
 #include "scenario/RunRecord.h"
 #include "scenario/ScenarioCommand.h"
 #include "scenario/ScenarioFile.h"
@@ -111,9 +112,15 @@ class DialogTest : public ::testing::Test {
       m_folderRequests.push_back(start);
       return m_nextFolder;
     };
-    services.editPosition = [this](wxWindow*, const std::string& what, WorldPosition) {
+    services.editPosition = [this](wxWindow*, const std::string& what,
+                                   const PlacementEdit& edit) -> std::optional<ExitDoor> {
       m_edited.push_back(what);
-      return m_nextPosition;
+      m_editedShapes.push_back(edit);
+      if (m_nextDoor) return m_nextDoor;
+      if (!m_nextPosition) return std::nullopt;
+      ExitDoor typed = edit.shape;  // the centre typed, the door as it was
+      static_cast<WorldPosition&>(typed) = *m_nextPosition;
+      return typed;
     };
     services.chooseFromMenu = [this](wxWindow*, wxMenu& menu, wxPoint) {
       m_menu.clear();
@@ -281,6 +288,8 @@ class DialogTest : public ::testing::Test {
   std::optional<std::string> m_nextFolder;
   std::vector<std::string> m_folderRequests;
   std::optional<WorldPosition> m_nextPosition;
+  std::optional<ExitDoor> m_nextDoor;  // when set, the whole shape the position dialog is answered with
+  std::vector<PlacementEdit> m_editedShapes;
   std::vector<std::string> m_edited;
   std::string m_menuChoice;
   std::vector<std::string> m_menu;
@@ -1337,26 +1346,58 @@ TEST_F(DialogTest, AFailedSaveIsShownAndAfterASaveNothingIsAsked) {
   EXPECT_FALSE(m_dlg->IsShown());
 }
 
-TEST_F(DialogTest, ThePositionDialogTakesOnlyNumbersAndKeepsWhatWasTyped) {
+TEST_F(DialogTest, ThePositionDialogTakesOnlyMetresAndKeepsWhatWasTyped) {
   Open();
-  CPositionDlg dialog(m_dlg, "Exit 2", WorldPosition{12.3f, -0.5f});
-  EXPECT_EQ(dialog.GetTitle(), "Exit 2 position");
+  PlacementEdit group;
+  group.shape = ExitDoor(123.0f, -5.0f);
+  CPositionDlg dialog(m_dlg, "Group 2", group);
+  EXPECT_EQ(dialog.GetTitle(), "Group 2 position");
   auto* x = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CPositionDlg::kXEdit));
   auto* z = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CPositionDlg::kZEdit));
   wxWindow* reason = dialog.FindWindow(CPositionDlg::kReason);
   ASSERT_TRUE(x != nullptr && z != nullptr && reason != nullptr);
-  EXPECT_EQ(x->GetValue(), "12.3");
+  EXPECT_EQ(dialog.FindWindow(CPositionDlg::kWidthEdit), nullptr) << "a group has no door";
+  EXPECT_EQ(x->GetValue(), "12.3");  // metres, at 10 world units to the metre
   EXPECT_EQ(z->GetValue(), "-0.5");
 
-  z->SetValue("7 m");
+  z->SetValue("7 people");
   EXPECT_FALSE(dialog.Accept());
-  EXPECT_EQ(reason->GetLabel(), "z: \"7 m\" is not a number");
-  EXPECT_EQ(z->GetValue(), "7 m") << "what was typed stays to be mended";
-  z->SetValue(" 7.25");
-  x->SetValue("-59");
+  EXPECT_EQ(reason->GetLabel(), "z: \"7 people\" is not a number of metres");
+  EXPECT_EQ(z->GetValue(), "7 people") << "what was typed stays to be mended";
+  z->SetValue(" 7.25 m");
+  x->SetValue("-5.9");
   ASSERT_TRUE(dialog.Accept());
-  EXPECT_EQ(dialog.Position().x, -59.0f);
-  EXPECT_EQ(dialog.Position().z, 7.25f);
+  EXPECT_EQ(dialog.Shape().x, -59.0f);
+  EXPECT_EQ(dialog.Shape().z, 72.5f);
+}
+
+TEST_F(DialogTest, ThePositionDialogOfAnExitTakesItsWidthAndDirection) {
+  Open();
+  PlacementEdit exit;
+  exit.isExit = true;
+  exit.unitsPerMetre = 100.0;  // a floor imported at 100 world units to the metre
+  exit.shape = ExitDoor(150.0f, -20.0f, 90.0f, 90.0f);
+  CPositionDlg dialog(m_dlg, "Exit 1", exit);
+  auto* x = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CPositionDlg::kXEdit));
+  auto* width = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CPositionDlg::kWidthEdit));
+  auto* direction = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CPositionDlg::kDirectionEdit));
+  wxWindow* reason = dialog.FindWindow(CPositionDlg::kReason);
+  ASSERT_TRUE(x != nullptr && width != nullptr && direction != nullptr);
+  EXPECT_EQ(x->GetValue(), "1.5");
+  EXPECT_EQ(width->GetValue(), "0.9");
+  EXPECT_EQ(direction->GetValue(), "90");
+  width->SetValue("0");
+  EXPECT_FALSE(dialog.Accept());
+  EXPECT_EQ(reason->GetLabel(), "width: \"0\" is not a length above 0");
+  width->SetValue("1.8");
+  direction->SetValue("400");
+  EXPECT_FALSE(dialog.Accept());
+  EXPECT_NE(reason->GetLabel().Find("direction"), wxNOT_FOUND);
+  direction->SetValue("-45");
+  ASSERT_TRUE(dialog.Accept());
+  EXPECT_EQ(dialog.Shape().width, 180.0f);
+  EXPECT_EQ(dialog.Shape().direction, -45.0f);
+  EXPECT_EQ(dialog.Shape().x, 150.0f);
 }
 
 // ---- working in the view and the list ----
@@ -1371,7 +1412,7 @@ TEST_F(DialogTest, TheListAndTheViewSelectInStepAndTheListEditsCoordinates) {
   ASSERT_EQ(list->GetItemCount(), 3);
   EXPECT_EQ(list->GetTextValue(0, 0), "Exit 1");
   EXPECT_EQ(list->GetTextValue(1, 0), "Group 1");
-  EXPECT_EQ(list->GetTextValue(1, 1), wxString::Format("%.2f", Edited().groups[0].x));
+  EXPECT_EQ(list->GetTextValue(1, 1), MetreCoordinate(Edited().groups[0].x, kWorldUnitsPerMetre));
   EXPECT_EQ(list->GetTextValue(1, 3), "10");
   EXPECT_EQ(list->GetTextValue(2, 3), "10");
 
@@ -1382,15 +1423,15 @@ TEST_F(DialogTest, TheListAndTheViewSelectInStepAndTheListEditsCoordinates) {
   Pump();
   EXPECT_EQ(m_dlg->FloorView()->Scene().selectedGroup, 1);
   // A coordinate typed into the list moves the placement; text that is no number is refused.
-  list->SetTextValue("-12.5", 2, 2);
+  list->SetTextValue("-1.25", 2, 2);  // metres
   Pump();
   EXPECT_EQ(Edited().groups[1].z, -12.5f);
-  EXPECT_EQ(list->GetTextValue(2, 2), "-12.50");
+  EXPECT_EQ(list->GetTextValue(2, 2), "-1.25");
   EXPECT_EQ(m_dlg->FloorView()->Picture().groups[1].z, -12.5f);
   list->SetTextValue("far", 2, 1);
   Pump();
-  EXPECT_EQ(m_dlg->StatusText(), "Group 2 x: \"far\" is not a number");
-  EXPECT_EQ(list->GetTextValue(2, 1), wxString::Format("%.2f", Edited().groups[1].x));
+  EXPECT_EQ(m_dlg->StatusText(), "Group 2 x: \"far\" is not a number of metres");
+  EXPECT_EQ(list->GetTextValue(2, 1), MetreCoordinate(Edited().groups[1].x, kWorldUnitsPerMetre));
 
   // Delete in the list removes the selected placement, and the next one is selected.
   list->SetFocus();
@@ -1455,8 +1496,8 @@ TEST_F(DialogTest, TheViewWorksFromTheKeyboard) {
   EXPECT_FLOAT_EQ(view->Crosshair().x, static_cast<float>(start.x + step));
   EXPECT_FLOAT_EQ(view->Crosshair().z, static_cast<float>(start.z + 10 * step));
   // The crosshair's place, and the walk from there to the nearest exit.
-  const std::string place =
-      std::string(wxString::Format("x %.1f, z %.1f, walk ", view->Crosshair().x, view->Crosshair().z).utf8_str());
+  const std::string place = std::string(
+      wxString::Format("x %.2f, z %.2f m, walk ", view->Crosshair().x / 10.0, view->Crosshair().z / 10.0).utf8_str());
   EXPECT_EQ(Label(kCursorLine).rfind(place, 0), 0u) << Label(kCursorLine);
   Key(' ');
   ASSERT_EQ(Edited().groups.size(), 1u);
@@ -1598,7 +1639,7 @@ TEST_F(DialogTest, AfterAResizeTheCursorLineShowsThePointUnderTheRestingCursor) 
   Open();
   CFloorView* view = m_dlg->FloorView();
   auto shown = [view](int x, int y) {
-    return wxString::Format("x %.1f, z %.1f", view->ClickAt(x, y).at.x, view->ClickAt(x, y).at.z);
+    return wxString::Format("x %.2f, z %.2f m", view->ClickAt(x, y).at.x / 10.0, view->ClickAt(x, y).at.z / 10.0);
   };
   wxMouseEvent move(wxEVT_MOTION);
   move.SetEventObject(view);

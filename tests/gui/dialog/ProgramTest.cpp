@@ -325,7 +325,7 @@ TEST_F(ProgramTest, TheWholeJobIsDoneWithTheKeyboardAlone) {
   Keys("alt+p alt+i shift+Left shift+Up space shift+Right space shift+Down shift+Down space");  // three groups
   Keys("Tab Tab Tab Delete");  // Exit 1, Exit 2, Group 1: removed; Group 2 becomes Group 1
   Keys("F2");
-  TypeIntoNextWindow("", "12.5", "Tab ctrl+a minus 2 0 period 2 5");  // the position dialog
+  TypeIntoNextWindow("", "1.25", "Tab ctrl+a minus 2 period 0 2 5");  // the position dialog, in metres
   Keys("alt+r");
   GoOn();  // the checks name what they found
   EXPECT_EQ(Wait(), 0);

@@ -293,13 +293,13 @@ TEST_F(ScenarioDocumentTest, AClickSelectsWhatIsDrawnThereElsePlacesAtTheWorldPo
   ASSERT_EQ(Doc().Current().groups.size(), 1u);
   EXPECT_EQ(Doc().Current().groups[0].x, 12.5f);
   EXPECT_EQ(Doc().Current().groups[0].z, -3.25f);
-  EXPECT_EQ(Doc().Status(), "Group 1 placed at (12.5, -3.25)");
+  EXPECT_EQ(Doc().Status(), "Group 1 placed at (1.25, -0.325) m");
   EXPECT_FALSE(Doc().Selected());
 
   // On its ring: selected, not stacked; in the other mode too.
   EXPECT_EQ(Doc().Click(PlacementKind::kExit, {27.0f, -3.25f}, 0.5), ScenarioDocument::ClickResult::kSelected);
   EXPECT_TRUE((Doc().Selected() == PlacementRef{PlacementKind::kGroup, 0}));
-  EXPECT_EQ(Doc().Status(), "Group 1 at (12.5, -3.25) selected");
+  EXPECT_EQ(Doc().Status(), "Group 1 at (1.25, -0.325) m selected");
   EXPECT_TRUE(Doc().Current().exits.empty());
   // Inside the ring, away from what is drawn: a new placement, and the selection ends.
   EXPECT_EQ(Doc().Click(PlacementKind::kExit, {18.0f, -3.25f}, 0.5), ScenarioDocument::ClickResult::kPlaced);
@@ -343,7 +343,7 @@ TEST_F(ScenarioDocumentTest, ADragMovesByWhatThePointerMovedAsOneStep) {
   EXPECT_FALSE(Doc().Dragging());
   EXPECT_EQ(Doc().Current().groups[0].x, 15.0f);
   EXPECT_EQ(Doc().Current().groups[0].z, 15.0f);
-  EXPECT_EQ(Doc().Status(), "Group 1 moved to (15, 15)");
+  EXPECT_EQ(Doc().Status(), "Group 1 moved to (1.5, 1.5) m");
   EXPECT_EQ(Doc().UndoLabel(), "Undo move Group 1");
   ASSERT_TRUE(Doc().Undo());
   EXPECT_EQ(Doc().Current().groups[0].x, 10.0f) << "the whole drag is one step";
@@ -413,14 +413,15 @@ TEST_F(ScenarioDocumentTest, RelativePathsAreTakenBelowTheWorkFolderAndChoosersS
 TEST_F(ScenarioDocumentTest, ACoordinateTypedInTheListMovesOneAxisOrSaysWhyNot) {
   Doc().Place(PlacementKind::kExit, {1, 2});
   std::string reason;
-  ASSERT_TRUE(Doc().SetCoordinate({PlacementKind::kExit, 0}, true, " 12.5", &reason)) << reason;
+  // Metres, at the default floor's 10 world units to the metre.
+  ASSERT_TRUE(Doc().SetCoordinate({PlacementKind::kExit, 0}, true, " 1.25", &reason)) << reason;
   EXPECT_EQ(Doc().Current().exits[0].x, 12.5f);
   EXPECT_EQ(Doc().Current().exits[0].z, 2.0f);
-  ASSERT_TRUE(Doc().SetCoordinate({PlacementKind::kExit, 0}, false, "-1e1", &reason)) << reason;
+  ASSERT_TRUE(Doc().SetCoordinate({PlacementKind::kExit, 0}, false, "-1e0 m", &reason)) << reason;
   EXPECT_EQ(Doc().Current().exits[0].z, -10.0f);
-  EXPECT_FALSE(Doc().SetCoordinate({PlacementKind::kExit, 0}, false, "7 m", &reason));
-  EXPECT_EQ(reason, "z: \"7 m\" is not a number");
-  EXPECT_FALSE(Doc().SetCoordinate({PlacementKind::kExit, 0}, true, "12.5", &reason));
+  EXPECT_FALSE(Doc().SetCoordinate({PlacementKind::kExit, 0}, false, "7 people", &reason));
+  EXPECT_EQ(reason, "z: \"7 people\" is not a number of metres");
+  EXPECT_FALSE(Doc().SetCoordinate({PlacementKind::kExit, 0}, true, "1.25", &reason));
   EXPECT_EQ(reason, "") << "no change is no error";
   EXPECT_FALSE(Doc().SetCoordinate({PlacementKind::kGroup, 0}, true, "1", &reason));
   EXPECT_EQ(reason, "there is no Group 1");
@@ -430,9 +431,9 @@ TEST_F(ScenarioDocumentTest, ACoordinateTypedInTheListMovesOneAxisOrSaysWhyNot) 
 TEST_F(ScenarioDocumentTest, AFullSetReplacesItsOldestAndSaysSo) {
   Doc().Place(PlacementKind::kExit, {-50, 0});
   Doc().Place(PlacementKind::kExit, {50, 0});
-  EXPECT_EQ(Doc().Status(), "Exit 2 placed at (50, 0)");
+  EXPECT_EQ(Doc().Status(), "Exit 2 placed at (5, 0) m");
   Doc().Place(PlacementKind::kExit, {0, -60});
-  EXPECT_EQ(Doc().Status(), "All 2 exits placed: Exit 1, the oldest, moved to (0, -60)");
+  EXPECT_EQ(Doc().Status(), "All 2 exits placed: Exit 1, the oldest, moved to (0, -6) m");
   EXPECT_EQ(Doc().UndoLabel(), "Undo place Exit 1 (replacing the oldest)");
   ASSERT_EQ(Doc().Current().exits.size(), 2u);
   EXPECT_EQ(Doc().Current().exits[0].z, -60.0f);
@@ -440,7 +441,7 @@ TEST_F(ScenarioDocumentTest, AFullSetReplacesItsOldestAndSaysSo) {
 
   for (int i = 0; i < kMaxGroups; ++i) Doc().Place(PlacementKind::kGroup, {static_cast<float>(3 * i), 0});
   Doc().Place(PlacementKind::kGroup, {0, 40});
-  EXPECT_EQ(Doc().Status(), "All 40 groups placed: Group 1, the oldest, moved to (0, 40)");
+  EXPECT_EQ(Doc().Status(), "All 40 groups placed: Group 1, the oldest, moved to (0, 4) m");
   EXPECT_EQ(Doc().Current().groups.size(), static_cast<std::size_t>(kMaxGroups));
 }
 
@@ -457,7 +458,7 @@ TEST_F(ScenarioDocumentTest, RemoveMoveClearUndoAndRedoSayWhatTheyDid) {
   EXPECT_FALSE(Doc().Remove({PlacementKind::kGroup, 5}));
 
   EXPECT_TRUE(Doc().Move({PlacementKind::kExit, 0}, {59, 0.1f}));
-  EXPECT_EQ(Doc().Status(), "Exit 1 moved to (59, 0.1)");
+  EXPECT_EQ(Doc().Status(), "Exit 1 moved to (5.9, 0.01) m");
   EXPECT_EQ(Doc().Current().exits[0].z, 0.1f);
   EXPECT_FALSE(Doc().Move({PlacementKind::kExit, 1}, {0, 0}));
 
@@ -666,7 +667,7 @@ TEST_F(ScenarioDocumentTest, ThePictureSummaryAndWarningsFollowTheScenario) {
     }
     return false;
   };
-  EXPECT_TRUE(said("Group 2 at (500, 0)"));
+  EXPECT_TRUE(said("Group 2 at (50, 0) m"));
   EXPECT_FALSE(said("Group 1 at"));
   // In the script's square the people no group takes may stand off the floor, and are named.
   Doc().SetScatter(Scatter::kSquare);
