@@ -207,6 +207,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
   CommandOptions options(line.startSimulator ? AfterWriting::kStartSimulator : AfterWriting::kStop);
   if (line.strict) options.confirm = [](const std::vector<std::string>&) { return false; };
   options.floor = &opened.floor;
+  options.plan = &opened.plan;
   options.clearance = line.clearance;
   options.source.file = paths::Absolute(line.file, environment.startFolder);
   options.source.sha256 = opened.sha256;
@@ -308,6 +309,7 @@ int Analyse(const CommandLine& line, std::ostream& out, std::ostream& err, const
   FloorCheckOptions options;
   options.clearance = line.clearance;
   options.mostRemote = true;
+  if (scenario.hasFloor) UsePlan(opened.plan.facts, &options);
   const FloorCheck check = CheckOnFloor(scenario, floor.read, options);
   const std::vector<std::string> warnings = check.Warnings();
   for (const std::string& warning : warnings) {

@@ -1,6 +1,7 @@
 // A scenario checked against its floor: scattered, walked, judged.
 #include "scenario/FloorCheck.h"
 
+#include <cmath>
 #include <optional>
 
 namespace egressa {
@@ -10,6 +11,13 @@ std::vector<std::string> FloorCheck::Warnings() const {
   texts.reserve(findings.size());
   for (const CheckFinding& f : findings) texts.push_back(f.text);
   return texts;
+}
+
+void UsePlan(const PlanFacts& plan, FloorCheckOptions* options) {
+  if (plan.unitsPerMetre && std::isfinite(*plan.unitsPerMetre) && *plan.unitsPerMetre > 0) {
+    options->unitsPerMetre = *plan.unitsPerMetre;
+    options->unitsFromPlan = true;
+  }
 }
 
 FloorCheck CheckOnFloor(const Scenario& scenario, const FloorRead& floor, const FloorCheckOptions& options,

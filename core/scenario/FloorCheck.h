@@ -15,6 +15,7 @@
 #include "analysis/ScenarioAnalysis.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/OutlineIndex.h"
+#include "floorplan/PlanFile.h"
 #include "model/Scenario.h"
 #include "scenario/Checks.h"
 #include "scenario/Scatter.h"
@@ -41,6 +42,9 @@ struct FloorCheck {
 
   std::vector<std::string> Warnings() const;
 };
+
+// The plan file's facts in `options`: its units per metre (when it gives them).
+void UsePlan(const PlanFacts& plan, FloorCheckOptions* options);
 
 // `index`: the outline's index (OutlineIndex.h) when the caller keeps one for this floor; else one is made.
 FloorCheck CheckOnFloor(const Scenario& scenario, const FloorRead& floor, const FloorCheckOptions& options,

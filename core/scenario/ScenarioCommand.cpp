@@ -39,6 +39,14 @@ ScenarioOnFloor LookAtScenario(const Scenario& scenario, const WorkPlace& place,
   FloorCheckOptions checking;
   checking.clearance = options.clearance;
   checking.unitsPerMetre = options.unitsPerMetre;
+  // The plan file beside the floor (its metres, its openings): the one the caller read, else read here.
+  PlanFileRead readPlan;
+  const PlanFileRead* plan = options.plan;
+  if (plan == nullptr && scenario.hasFloor) {
+    readPlan = ReadPlanFileBeside(workFolder, look.floorPath);
+    plan = &readPlan;
+  }
+  if (plan != nullptr) UsePlan(plan->facts, &checking);
   checking.mostRemote = mostRemote;
   checking.userSelected = options.userSelected;
   checking.showingDefaultFloor = !scenario.hasFloor;

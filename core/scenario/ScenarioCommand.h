@@ -8,8 +8,8 @@
 //     written; a floor that cannot be read, or holds no floor mesh, refuses the command;
 //  2. checks the templates (CheckTemplates): any missing refuses the command;
 //  3. runs the checks of what the simulator will get (Checks.h) against that floor, with everyone's walks at the
-//     clearance asked for (FloorCheck.h), and, when any speaks, asks `confirm` with the warnings: a "no" refuses
-//     the command;
+//     clearance asked for (FloorCheck.h), at the floor's world units per metre (its plan file's, PlanFile.h), and,
+//     when any speaks, asks `confirm` with the warnings: a "no" refuses the command;
 //  4. scatters the people no group takes on the floor, when the scenario asks (Scatter.h; a floor
 //     without an outline scatters them over the script's square instead), and writes the project
 //     with the floor's bytes and their extent (WriteProject), and, under the writer's run lock,
@@ -28,6 +28,7 @@
 
 #include "analysis/ScenarioAnalysis.h"
 #include "floorplan/FloorReader.h"
+#include "floorplan/PlanFile.h"
 #include "model/Scenario.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
@@ -58,8 +59,11 @@ struct CommandOptions {
   bool userSelected = false;
   // The scenario's floor plan, read for this action already (with its bytes); null: the command reads it.
   FloorFile* floor = nullptr;
-  // How far walkers keep from walls and holes, in metres, and the floor's world units to a metre (floor files
-  // carry no unit of their own: the world's).
+  // The plan file beside the scenario's floor, read for this action already; null: the command reads it (a floor
+  // of its own only: the default floor has none). Its units per metre are the floor's; without one the floor has
+  // `unitsPerMetre` (floor files carry no unit of their own: the world's).
+  const PlanFileRead* plan = nullptr;
+  // How far walkers keep from walls and holes, in metres.
   double clearance = analysis::kDefaultClearance;
   double unitsPerMetre = kWorldUnitsPerMetre;
   ScenarioSource source;  // where the scenario came from, for the run record

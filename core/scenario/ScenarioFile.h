@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "floorplan/FloorReader.h"
+#include "floorplan/PlanFile.h"
 #include "model/Scenario.h"
 #include "platform/FileSystem.h"
 
@@ -54,14 +55,15 @@ ScenarioRead ReadScenarioFile(FileSystem& fileSystem, const std::string& path);
 // Reads and validates the file at `path` as ReadScenarioFile does, then makes a relative floor
 // path absolute against the file's folder and reads the floor (LoadFloorFile, through the same
 // `fileSystem`, its bytes kept as asked): a floor that cannot be read, or holds no floor, gives
-// "floor plan: " and the reader's reason. The floor read is handed on, so the action that opened
-// the scenario reads its floor no second time.
+// "floor plan: " and the reader's reason. The floor read is handed on, with the plan file beside
+// it, so the action that opened the scenario reads neither a second time.
 struct OpenedScenario {
   Scenario scenario;  // floor absolute when hasFloor
   FloorFile floor;    // when hasFloor: the floor plan as read
   // The scenario's failure, or the floor's: {"", "floor plan", code, the reader's error}.
   Failure failure;
   std::string sha256;  // without a failure: the SHA-256 of the file's bytes as read
+  PlanFileRead plan;  // when hasFloor: the plan file beside it (PlanFile.h; kAbsent when there is none)
 };
 OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
                                 FloorBytes floorBytes = FloorBytes::kDrop);

@@ -597,6 +597,7 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
       opened.failure = Failure{"", "floor plan", code, Describe(opened.floor.read.failure)};
       return opened;
     }
+    opened.plan = ReadPlanFileBeside(fileSystem, opened.scenario.floor);
   }
   return opened;
 }

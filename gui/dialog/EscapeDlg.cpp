@@ -189,6 +189,7 @@ void CEscapeDlg::ShowFloor() {
   const ScenarioDocument::FloorNote note = m_document->Note();
   m_floorNote->SetForegroundColour(note.problem ? kProblemColour : kWarningColour);
   m_floorNote->SetText(ShownText(note.text));
+  static_cast<CWrappingText*>(FindWindow(kFloorUnits))->SetText(ShownText(m_document->UnitsNote()));
   m_mendBar->ShowOffers(m_document->Resolve(floor.path), m_document->Offers());
 }
 

@@ -169,6 +169,7 @@ void CEscapeDlg::LayOut() {
   floorRow->Add(at(kBrowse), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, gap / 2);
   left->Add(floorRow, 0, wxEXPAND | wxLEFT, indent / 2);
   left->Add(m_floorNote, 0, wxEXPAND | wxLEFT | wxTOP, indent / 2);
+  left->Add(at(kFloorUnits), 0, wxEXPAND | wxLEFT | wxTOP, indent / 2);
   left->Add(m_mendBar, 0, wxEXPAND | wxLEFT | wxTOP, indent / 2);
   headingGap(left);
   left->Add(at(kWorkHeading), 0, wxBOTTOM, gap);

@@ -305,6 +305,11 @@ void ScenarioDocument::LoadFloor(FloorFile* given) {
       shown.walls = std::move(plan.facts.walls);
       shown.obstacles = std::move(plan.facts.obstacles);
       shown.planWarnings = std::move(plan.warnings);
+      // The import's scale: everything a person reads or types on this floor is in its metres.
+      if (plan.facts.unitsPerMetre) {
+        shown.unitsPerMetre = UsableUnitsPerMetre(*plan.facts.unitsPerMetre);
+        shown.unitsFromPlan = true;
+      }
     }
   }
   m_floor = std::move(shown);
@@ -379,7 +384,8 @@ ScenarioDocument::FloorNote ScenarioDocument::Note() const {
                     : "No floor shown: " + f.reason;
     return note;
   }
-  const std::string scale = FloorScaleWarning(f.outline);
+  // A floor whose import gave its scale is in the unit it says.
+  const std::string scale = f.unitsFromPlan ? std::string() : FloorScaleWarning(f.outline);
   if (f.read.warnings.empty() && scale.empty() && f.planWarnings.empty()) return note;
   note.text = "Floor shown";
   for (std::size_t i = 0; i < f.read.warnings.size(); ++i) note.text += (i == 0 ? ", but " : "; ") + f.read.warnings[i];
@@ -390,6 +396,12 @@ ScenarioDocument::FloorNote ScenarioDocument::Note() const {
         (i == 0 ? std::string(f.read.warnings.empty() && scale.empty() ? ", but " : ". ") : "; ") + f.planWarnings[i];
   }
   return note;
+}
+
+std::string ScenarioDocument::UnitsNote() const {
+  const std::string units = text::MessageNumber(m_floor.unitsPerMetre) + " world units to the metre";
+  if (m_floor.unitsFromPlan) return "Metres: " + units + ", as the floor was imported";
+  return "Metres: " + units + (m_floor.isDefault ? "" : " (the floor's import gave no other)");
 }
 
 WorldRect ScenarioDocument::Frame(const ScenePicture& picture) const {

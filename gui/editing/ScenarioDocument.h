@@ -185,6 +185,9 @@ class ScenarioDocument {
     bool problem = false;
   };
   FloorNote Note() const;
+  // What metres are on the floor shown, beside the note: "Metres: 100 world units to the metre, as the floor was
+  // imported".
+  std::string UnitsNote() const;
   // Reads the floor of the current choice again (its file may have changed, or the templates come).
   void ReloadFloor() { LoadFloor(nullptr); }
   // What fitting the view shows now (FrameOf), also for the picture already made of it.

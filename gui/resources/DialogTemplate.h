@@ -57,6 +57,7 @@ enum ControlId : int {
   kWalkLimitEdit = 1046,  // the walking limit in metres, empty for none
   kWalkLine = 1047,       // under the summary: the farthest walk and the estimate
   kChecksLine = 1048,     // under the walks: what the checks say as they arise
+  kFloorUnits = 1049,     // under the floor note: the floor's world units to the metre
 };
 
 enum class Kind {
@@ -114,6 +115,7 @@ constexpr Control kControls[] = {
   {kFloorPathEdit,        Kind::kPathEdit,      "",                                           kUnreferenced},
   {kBrowse,               Kind::kSmallButton,   "...",                                        kUnreferenced},
   {kFloorNote,            Kind::kNote,          "",                                           kUnreferenced},
+  {kFloorUnits,           Kind::kLine,          "",                                           kUnreferenced},
   {kWorkHeading,          Kind::kHeading,       "&Work Folder",                               kWorkFolderEdit},
   {kWorkFolderEdit,       Kind::kPathEdit,      "",                                           kUnreferenced},
   {kChooseWorkFolder,     Kind::kSmallButton,   "Ch&oose...",                                 kUnreferenced},

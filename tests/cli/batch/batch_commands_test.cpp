@@ -411,6 +411,23 @@ TEST_F(BatchCommandsTest, ChecksAreWarningsAndStrictMakesThemErrors) {
   EXPECT_EQ(run.out, "");
 }
 
+// A floor imported at 100 world units to the metre has its plan file beside it: the checks word every place in
+// its metres, and its size is no sign of millimetres.
+TEST_F(BatchCommandsTest, TheChecksSpeakInTheMetresOfTheFloorsImport) {
+  fs::copy_file(work() / "unchanged" / "floor.xsi", temp() / "hall.xsi");
+  WriteFile(temp() / "hall.plan.json", "{\"units_per_metre\": 100, \"labels\": []}");
+  const std::string scenario =
+      Scenario("s.json", R"({"pairs": 5, "floor": "hall.xsi", "groups": [[80, 0]], "exits": [[200, 0]]})");
+  Outcome run = RunArgs({"generate", scenario, "--workdir", work().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("egressa-batch: warning: Group 1 at (0.8, 0) m: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (2, 0) m lies outside the floor."), std::string::npos)
+      << run.err;
+  run = RunArgs({"analyse", scenario, "--workdir", work().string()});
+  EXPECT_NE(run.out.find("(100 world units to the metre)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nexit 1 at (2, 0) m, 0.1 m wide: "), std::string::npos) << run.out;
+}
+
 TEST_F(BatchCommandsTest, StartsTheSimulatorOnlyWhenAsked) {
   const std::string scenario = Scenario("s.json", "{}");
   RecordingLauncher launcher;

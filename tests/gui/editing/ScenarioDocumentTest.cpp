@@ -410,6 +410,30 @@ TEST_F(ScenarioDocumentTest, RelativePathsAreTakenBelowTheWorkFolderAndChoosersS
   EXPECT_EQ(Doc().Place().folder, (m_root / "second").string());
 }
 
+// A floor with a plan file beside it is in the metres of its import: what is typed and what is said.
+TEST_F(ScenarioDocumentTest, AnImportedFloorIsInTheMetresOfItsImport) {
+  WriteFile(m_work / "plans" / "hall.xsi", testing_support::kSquareFloor);
+  WriteFile(m_work / "plans" / "hall.plan.json", "{\"units_per_metre\": 100}");
+  EXPECT_EQ(Doc().UnitsPerMetre(), kWorldUnitsPerMetre) << "the default floor";
+  EXPECT_EQ(Doc().UnitsNote(), "Metres: 10 world units to the metre");
+  Doc().ChooseFloorFile("plans/hall.xsi");
+  EXPECT_EQ(Doc().UnitsPerMetre(), 100.0);
+  EXPECT_EQ(Doc().UnitsNote(), "Metres: 100 world units to the metre, as the floor was imported");
+  Doc().Place(PlacementKind::kExit, {250, 5});
+  EXPECT_EQ(Doc().Status(), "Exit 1 placed at (2.5, 0.05) m");
+  std::string reason;
+  ASSERT_TRUE(Doc().SetCoordinate({PlacementKind::kExit, 0}, true, "0.06", &reason)) << reason;
+  EXPECT_EQ(Doc().Current().exits[0].x, 6.0f);
+  const std::optional<PlacementEdit> edit = Doc().EditOf({PlacementKind::kExit, 0});
+  ASSERT_TRUE(edit.has_value());
+  EXPECT_EQ(edit->unitsPerMetre, 100.0);
+  // A plan file without a scale leaves the floor at 10 to the metre, and says the import gave no other.
+  WriteFile(m_work / "plans" / "hall.plan.json", "{\"labels\": []}");
+  Doc().ReloadFloor();
+  EXPECT_EQ(Doc().UnitsPerMetre(), kWorldUnitsPerMetre);
+  EXPECT_EQ(Doc().UnitsNote(), "Metres: 10 world units to the metre (the floor's import gave no other)");
+}
+
 TEST_F(ScenarioDocumentTest, ACoordinateTypedInTheListMovesOneAxisOrSaysWhyNot) {
   Doc().Place(PlacementKind::kExit, {1, 2});
   std::string reason;
