@@ -104,12 +104,13 @@ FloorLine Parse(const std::string& command, const std::vector<std::string>& args
       line.output = value;
       outputGiven = true;
     } else if (import && (arg == "--floor-layers" || arg == "--obstacle-layers" || arg == "--wall-layers" ||
-                          arg == "--door-layers")) {
+                          arg == "--door-layers" || arg == "--exit-layers")) {
       if (!needValue("a list of layers")) return line;
       SplitNames(value, arg == "--floor-layers"      ? line.import.floorLayers
                         : arg == "--obstacle-layers" ? line.import.obstacleLayers
                         : arg == "--wall-layers"     ? line.import.wallLayers
-                                                     : line.import.doorLayers);
+                        : arg == "--door-layers"     ? line.import.doorLayers
+                                                     : line.import.exitLayers);
     } else if (import && arg == "--unit") {
       if (!needValue("a unit")) return line;
       if (!cad::UnitGiven(value)) {
@@ -201,12 +202,14 @@ int Import(const FloorLine& line, std::ostream& out, std::ostream& err, FileSyst
   facts.labels = result.labels;
   facts.walls = result.fill.walls;
   facts.obstacles = result.fill.obstacles;
+  facts.openings = result.report.openings;
   if (NamesSameFile(fileSystem, line.input, PlanFilePath(line.output))) {
     err << kProgram << ": warning: " << PlanFilePath(line.output)
         << " is the drawing itself, so the plan file is not written beside the floor\n";
   } else if (const Failure failed = WritePlanFileBeside(fileSystem, line.output, facts)) {
     err << kProgram << ": warning: " << Describe(failed)
-        << " (the floor is written; its units per metre, room names, walls and obstacles are not kept beside it)\n";
+        << " (the floor is written; its units per metre, room names, walls, obstacles and exits are not kept beside "
+           "it)\n";
   }
   return 0;
 }
@@ -292,6 +295,9 @@ const std::string& FloorHelpText() {
                                     lines, wide polylines, hatches)
              --door-layers D,E      door lines and blocks: they close the openings they
                                     sit in, and are never walls
+             --exit-layers X,Y      lines that mark the plan's exits (each from its first
+                                    point to its last), beside the openings found in
+                                    the outline and the walls that lead out
              --obstacle-layers C,D  layers whose closed outlines are holes (columns, shafts)
              --wall-thickness MM    walls drawn as one line without a width (default
                                     {wall})

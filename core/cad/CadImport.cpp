@@ -14,6 +14,7 @@
 #include "cad/DrawingText.h"
 #include "cad/DxfReader.h"
 #include "cad/LayerRoles.h"
+#include "cad/Openings.h"
 #include "cad/PlanPaths.h"
 #include "cad/PointsInArea.h"
 #include "cad/RoleArea.h"
@@ -243,6 +244,20 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
       }
     }
   }
+  // The exit layers: their lines are exits, whatever their names suggest, and take no other role.
+  std::set<std::string> exitKeys;
+  for (const std::string& name : options.exitLayers) {
+    if (seen.count(UpperName(name)) == 0) {
+      result.error = "layer " + name + " is not in the drawing (layers found: " + Join(result.layers) + ")";
+      return result;
+    }
+    if (const auto at = chosen.find(UpperName(name)); at != chosen.end()) {
+      result.error =
+          "layer " + name + " is chosen both as " + std::string(RoleName(at->second)) + " and as exits: choose it once";
+      return result;
+    }
+    exitKeys.insert(UpperName(name));
+  }
 
   // The unit: as given, else the header's, weighed against the drawing's sizes.
   std::optional<GivenUnit> unit;
@@ -273,7 +288,7 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   FlattenLimits limits = options.limits;
   for (const std::string& name : result.layers) {
     const std::string key = UpperName(name);
-    if (chosen.count(key) != 0) continue;
+    if (chosen.count(key) != 0 || exitKeys.count(key) != 0) continue;
     const auto state = drawing.layerStates.find(key);
     if (key == "DEFPOINTS" || (state != drawing.layerStates.end() && state->second.off)) limits.offLayers.insert(key);
     if (state != drawing.layerStates.end() && state->second.frozen) limits.frozenLayers.insert(key);
@@ -389,6 +404,10 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
   for (const std::string& layer : result.layers) {
     const std::string key = UpperName(layer);
     LayerRole role = LayerRole::kIgnored;
+    if (exitKeys.count(key) != 0) {
+      roles[key] = role;
+      continue;
+    }
     if (anyGiven) {
       const auto found = chosen.find(key);
       if (found != chosen.end()) {
@@ -433,8 +452,13 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     }
   }
   RolePaths byRole;
+  std::vector<PlanPath> exitLines;
   for (PlanPath& path : flat.paths) {
     const std::string& key = keyOf(path.layer);
+    if (exitKeys.count(key) != 0) {
+      exitLines.push_back(std::move(path));
+      continue;
+    }
     LayerRole role = roles[key];
     if (role == LayerRole::kFloor && path.solid && chosen.count(key) == 0 && floorBesidesFills) {
       ++report.solidFills;
@@ -695,6 +719,37 @@ ImportResult Import(std::string_view bytes, const ImportOptions& options) {
     toWorldPolygons(area.walls, result.walls);
     toWorldPolygons(area.obstacles, result.obstacles);
   }
+  // The plan's exits: the openings that lead out, as doors in world units (z is minus Y, so a direction turns the
+  // other way).
+  {
+    OpeningsInput find;
+    find.floor = &area.floor;
+    find.walls = &area.walls;
+    find.doors = &byRole.doors;
+    find.exitLines = std::move(exitLines);
+    find.doorWidth = geometry.doorWidth;
+    find.leastPassage = geometry.leastPassage;
+    find.probe = kOpeningProbeMillimetres * toDrawing;
+    find.join = geometry.join;
+    find.cancel = cancel;
+    const OpeningsResult found = FindOpenings(find);
+    CheckCancel(cancel);
+    for (const FoundOpening& o : found.openings) {
+      const PlanPoint w = toWorld(o.centre);
+      PlanOpening opening;
+      opening.x = w.x;
+      opening.z = w.y;
+      opening.width = o.width * s;
+      opening.direction = o.direction > 0 ? 180.0 - o.direction : 0.0;
+      opening.kind = OpeningKindName(o.kind);
+      opening.layer = o.layer;
+      report.openings.push_back(std::move(opening));
+    }
+    if (!found.error.empty()) {
+      report.openingsError = found.error;
+      result.warnings.push_back(found.error + ": the exits found before it are kept; place the others by hand");
+    }
+  }
   if (result.polygons.size() > 1) {
     double largest = 0;
     auto enclosedBy = [](const std::vector<PlanPoint>& ring) {
@@ -883,6 +938,14 @@ std::string ReportText(const ImportReport& r) {
                                            : std::string()) +
        ")\n";
   t += "floor: " + std::to_string(r.vertices) + " vertices, " + std::to_string(r.triangles) + " triangles\n";
+  // The exits found, numbered as the plan file and "plan:N" number them, in world units.
+  t += "exits found: " + std::to_string(r.openings.size()) + (r.openings.empty() ? "" : " (world units)") + "\n";
+  for (std::size_t i = 0; i < r.openings.size(); ++i) {
+    const PlanOpening& o = r.openings[i];
+    t += "  " + std::to_string(i + 1) + ": " + o.kind + " at " + Place(o.x, o.z) + ", " + text::MessageNumber(o.width) +
+         " wide, direction " + text::MessageNumber(o.direction) + " degrees" +
+         (o.layer.empty() ? std::string() : ", layer " + text::Printable(o.layer)) + "\n";
+  }
   return t;
 }
 

@@ -74,6 +74,8 @@ constexpr double kDefaultWallThicknessMillimetres = 100.0;
 constexpr double kDefaultDoorWidthMillimetres = 2500.0;
 // Faces narrower than this are wall, not floor: nobody walks through a gap of less.
 constexpr double kLeastPassageMillimetres = 600.0;
+// How far beyond a wall's face an opening looks for the floor and the outside.
+constexpr double kOpeningProbeMillimetres = 1000.0;
 
 // With no layers given for any role, each layer takes the role its name suggests (LayerRoles.h); a layer of no
 // suggested role is floor when no layer is named as floor or walls, else ignored. With layers given for some role,
@@ -83,6 +85,7 @@ struct ImportOptions {
   std::vector<std::string> obstacleLayers;  // their closed outlines are cut out of the floor
   std::vector<std::string> wallLayers;      // wall material, however drawn
   std::vector<std::string> doorLayers;      // close the openings they sit in; never wall material
+  std::vector<std::string> exitLayers;      // their lines are the plan's exits (Openings.h); neither floor nor wall
   double wallThicknessMillimetres = kDefaultWallThicknessMillimetres;  // single-line walls without a width
   double doorWidthMillimetres = kDefaultDoorWidthMillimetres;  // the widest opening bridged in the walls' outline
   std::string unit;                                            // a UnitGiven() text; empty: the drawing's $INSUNITS
@@ -143,6 +146,10 @@ struct ImportReport {
   double shift[2] = {0, 0};                               // added to world x and z by centring
   float extent = 0;                                       // the written floor's largest absolute coordinate
   std::size_t vertices = 0, triangles = 0;
+  // The openings that lead out (Openings.h), in world units, numbered from 1 in this order; and why the search for
+  // them stopped early, when it did.
+  std::vector<PlanOpening> openings;
+  std::string openingsError;
 };
 
 // The error of a cancelled import.

@@ -94,6 +94,19 @@ std::string PlanFileText(const PlanFacts& facts) {
   field(labels);
   if (facts.walls.size() >= 6) field(TrianglesText("walls", facts.walls));
   if (facts.obstacles.size() >= 6) field(TrianglesText("obstacles", facts.obstacles));
+  if (!facts.openings.empty()) {
+    std::string openings = "\"openings\": [";
+    for (std::size_t i = 0; i < facts.openings.size(); ++i) {
+      const PlanOpening& o = facts.openings[i];
+      auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+      openings += std::string(i == 0 ? "" : ",") + kEol + "    {\"x\": " + NumberText(finite(o.x)) +
+                  ", \"z\": " + NumberText(finite(o.z)) + ", \"width\": " + NumberText(finite(o.width)) +
+                  ", \"direction\": " + NumberText(finite(o.direction)) +
+                  ", \"kind\": " + json(text::ValidUtf8(o.kind)).dump() +
+                  ", \"layer\": " + json(text::ValidUtf8(o.layer)).dump() + "}";
+    }
+    field(openings + std::string(kEol) + "  ]");
+  }
   out += std::string(kEol) + "}" + kEol;
   return out;
 }
@@ -198,7 +211,58 @@ PlanFileRead ParsePlanFile(std::string_view text, const std::string& name) {
                               field);
     }
   }
+  if (const auto found = document.find("openings"); found != document.end()) {
+    std::size_t dropped = 0, beyond = 0;
+    if (!found->is_array()) {
+      read.warnings.push_back("the plan file " + name +
+                              " gives \"openings\" as no list: the plan's exits are not used");
+    } else {
+      for (const json& entry : *found) {
+        if (read.facts.openings.size() >= kMaxPlanOpenings) {
+          ++beyond;
+          continue;
+        }
+        const auto number = [&](const char* key) -> std::optional<double> {
+          if (!entry.is_object()) return std::nullopt;
+          const auto at = entry.find(key);
+          return at == entry.end() ? std::nullopt : Finite(*at);
+        };
+        const std::optional<double> x = number("x"), z = number("z"), width = number("width");
+        if (!x || !z || !width || !(*width > 0)) {
+          ++dropped;
+          continue;
+        }
+        PlanOpening opening;
+        opening.x = *x;
+        opening.z = *z;
+        opening.width = *width;
+        opening.direction = number("direction").value_or(0.0);
+        const auto word = [&](const char* key) {
+          const auto at = entry.find(key);
+          return at != entry.end() && at->is_string() ? CutAtCharacter(at->get<std::string>(), kMaxLabelBytes)
+                                                      : std::string();
+        };
+        opening.kind = word("kind");
+        opening.layer = word("layer");
+        read.facts.openings.push_back(std::move(opening));
+      }
+    }
+    if (dropped > 0) {
+      read.warnings.push_back("the plan file " + name + " has " + std::to_string(dropped) +
+                              (dropped == 1 ? " opening" : " openings") +
+                              " without a finite centre or a width above 0: left out");
+    }
+    if (beyond > 0) {
+      read.warnings.push_back("the plan file " + name + " has more than " + std::to_string(kMaxPlanOpenings) +
+                              " openings: the first " + std::to_string(kMaxPlanOpenings) + " are used");
+    }
+  }
   return read;
+}
+
+ExitDoor ExitOfOpening(const PlanOpening& opening) {
+  return ExitDoor(static_cast<float>(opening.x), static_cast<float>(opening.z), static_cast<float>(opening.width),
+                  static_cast<float>(opening.direction));
 }
 
 PlanFileRead ReadPlanFileBeside(FileSystem& fileSystem, const std::string& floorPath) {

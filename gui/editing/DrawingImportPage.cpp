@@ -422,6 +422,7 @@ Failure DrawingImportPage::Save(FileSystem& fileSystem, const std::string& path,
     facts.labels = m_result.labels;
     facts.walls = m_result.fill.walls;
     facts.obstacles = m_result.fill.obstacles;
+    facts.openings = m_result.report.openings;
     WritePlanFileBeside(fileSystem, target, facts);
   }
   *written = target;

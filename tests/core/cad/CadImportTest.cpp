@@ -196,6 +196,23 @@ TEST_P(FloorByRoles, GivesTheFloorMeantAndSaysWhatItDid) {
   std::vector<std::string> wanted = expected.at("labels").get<std::vector<std::string>>();
   std::sort(wanted.begin(), wanted.end());
   EXPECT_EQ(labels, wanted);
+  // The exits found, in the plan's order: an opening's centre stands on the floor's edge within the wall, so
+  // within a wall's thickness of the drawn line.
+  const nlohmann::json& openings = expected.at("openings");
+  ASSERT_EQ(plan.facts.openings.size(), openings.size()) << run.out;
+  for (std::size_t i = 0; i < openings.size(); ++i) {
+    const PlanOpening& found = plan.facts.openings[i];
+    const nlohmann::json& opening = openings[i];
+    SCOPED_TRACE("opening " + std::to_string(i + 1));
+    EXPECT_EQ(found.kind, opening.at("kind").get<std::string>());
+    EXPECT_NEAR(found.width, opening.at("width").get<double>(), 0.5);
+    EXPECT_NEAR(found.direction, opening.at("direction").get<double>(), 1.0);
+    if (!opening.at("x").is_null()) {
+      EXPECT_NEAR(found.x, opening.at("x").get<double>(), 2.5);
+      EXPECT_NEAR(found.z, opening.at("z").get<double>(), 2.5);
+    }
+    EXPECT_NE(run.out.find(std::to_string(i + 1) + ": " + found.kind + " at "), std::string::npos) << run.out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, FloorByRoles,
@@ -206,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Drawings, FloorByRoles,
                                          DrawingCase{"faulty_outlines"}, DrawingCase{"unit_says_mm"},
                                          DrawingCase{"unit_of_ten_metres"}, DrawingCase{"off_layer"},
                                          DrawingCase{"code_page"}, DrawingCase{"sheet_frame"},
-                                         DrawingCase{"frame_as_floor"}, DrawingCase{"site_fence"}),
+                                         DrawingCase{"frame_as_floor"}, DrawingCase{"site_fence"},
+                                         DrawingCase{"exits_from_plan"}),
                          testing_support::CaseName());
 
 TEST(CadImport, AnArchitectsStoreyNamesItsRolesAndWhatItDidNotRead) {

@@ -251,11 +251,15 @@ expect_error("block_cycle", doc, "is inserted inside itself")
 # ---- Floors from layers by role: walls and doors as architects draw them, faults, units, hidden layers ----
 
 
-def expect_floor(name, doc, area, metres, options=None, tolerance=0.005, pieces=1, says=None, labels=None):
-    """A drawing whose floor is checked by its area (within `tolerance`), its pieces and what the import says."""
+def expect_floor(name, doc, area, metres, options=None, tolerance=0.005, pieces=1, says=None, labels=None,
+                 openings=None):
+    """A drawing whose floor is checked by its area (within `tolerance`), its pieces, what the import says and the
+    exits it finds: (kind, x, z, width, direction) in world units, in the plan's order (x and z None: not checked)."""
     doc.saveas(os.path.join(OUT, name + ".dxf"))
     EXPECTED[name] = {"options": options or [], "floor_area": area.area * metres * metres, "tolerance": tolerance,
-                      "pieces": pieces, "says": says or "", "labels": labels or []}
+                      "pieces": pieces, "says": says or "", "labels": labels or [],
+                      "openings": [{"kind": k, "x": x, "z": z, "width": w, "direction": d}
+                                   for k, x, z, w, d in (openings or [])]}
 
 
 def band(x0, y0, x1, y1):
@@ -320,8 +324,10 @@ grid.freeze()
 msp.add_lwpolyline(rect(-2000, -2000, 32000, 18000), close=True, dxfattribs={"layer": "A-GRID"})
 floor = band(0, 0, 30000, 16000).difference(material).difference(unary_union(columns + desks))
 floor = unary_union([p for p in getattr(floor, "geoms", [floor]) if p.area > 1e6])  # not the wall's own outside
+# Its one exit is the door in the outer wall (the five between rooms lead nowhere out): 1 m wide, along x.
 expect_floor("architect", doc, floor, 0.001, tolerance=0.003,
-             labels=["Office 1", "Office 2", "Office 3", "Corridor", "Meeting room"])
+             labels=["Office 1", "Office 2", "Office 3", "Corridor", "Meeting room"],
+             openings=[("door", None, None, 10, 0)])
 
 # Each way of drawing walls: the same two rooms, 10 x 6 m and 6 x 6 m, joined by a 900 mm door gap in the
 # partition, in metres.
@@ -339,6 +345,23 @@ expect_floor("walls_outlines", doc, two_rooms_floor, 1.0)
 doc = new()
 draw_faces(doc.modelspace(), two_rooms, "A-WALL")
 expect_floor("walls_face_lines", doc, two_rooms_floor, 1.0)
+# The plan's exits, kept where the drawing has them (--no-centre: world x = 10 X, z = -10 Y): a door block in a
+# 0.9 m gap of the 0.3 m outer wall (runs along z), a 1.1 m gap with no door (along x), a line on the exit layer
+# across the outer wall of the other room (2 m, along z); the door gap in the partition is no exit.
+doc = new()
+msp = doc.modelspace()
+exits_walls = unary_union([band(0, 0, 16.3, 6.6).difference(band(0.3, 0.3, 16.0, 6.3)), band(10.1, 0.3, 10.3, 2.0),
+                           band(10.1, 2.9, 10.3, 6.3)])
+exits_walls = exits_walls.difference(band(-0.01, 4.0, 0.31, 4.9)).difference(band(3.0, -0.01, 4.1, 0.31))
+draw_faces(msp, exits_walls, "A-WALL")
+door_m = doc.blocks.new("DOOR_M")
+door_m.add_line((0, 0), (0, 0.9), dxfattribs={"layer": "0"})
+door_m.add_arc((0, 0), 0.9, 0, 90, dxfattribs={"layer": "0"})
+msp.add_blockref("DOOR_M", (0.3, 4.0), dxfattribs={"layer": "A-DOOR"})
+msp.add_line((16.15, 2.0), (16.15, 4.0), dxfattribs={"layer": "EXIT"})
+expect_floor("exits_from_plan", doc, band(0.3, 0.3, 16.0, 6.3).difference(exits_walls), 1.0, tolerance=0.01,
+             options=["--no-centre", "--exit-layers", "EXIT"],
+             openings=[("door", 1.5, -44.5, 9, 90), ("exit line", 161.5, -30, 20, 90), ("gap", 35.5, -1.5, 11, 0)])
 # polylines with their width (wall axes), on a French layer
 doc = new()
 msp = doc.modelspace()

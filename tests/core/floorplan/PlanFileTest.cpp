@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr},
         ReadCase{"byte_order_mark", "\xEF\xBB\xBF{\"units_per_metre\": 10}", PlanFileState::kRead, true, 0, nullptr},
         ReadCase{"unknown_fields_passed_over",
-                 "{\"openings\": [[1, 2]], \"future\": {\"a\": 1}, \"labels\": [{\"text\": \"A\", \"x\": 1, "
+                 "{\"stairs\": [[1, 2]], \"future\": {\"a\": 1}, \"labels\": [{\"text\": \"A\", \"x\": 1, "
                  "\"z\": 2, \"colour\": \"red\"}]}",
                  PlanFileState::kRead, false, 1, nullptr},
         ReadCase{"not_json", "{\"units_per_metre\": 10,", PlanFileState::kBad, false, 0, "is not valid JSON"},
@@ -116,6 +116,46 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"walls_with_a_text", "{\"walls\": [0, 0, 1, 0, \"0\", 1]}", PlanFileState::kRead, false, 0,
                  "an entry that is not a finite number"}),
     testing_support::CaseName());
+
+// The plan's exits: written after the labels in the plan's order, read back as written; an opening without a
+// finite centre or a width above 0 is left out and counted, a direction missing is 0.
+TEST(PlanFile, OpeningsReadBackAndBadOnesAreCounted) {
+  PlanFacts facts;
+  facts.openings.push_back({12.5, -30, 9, 90, "door", "A-DOOR"});
+  facts.openings.push_back({-4, 78.25, 11, 0, "gap", ""});
+  const std::string text = PlanFileText(facts);
+  EXPECT_NE(
+      text.find("  \"openings\": [\r\n"
+                "    {\"x\": 12.5, \"z\": -30, \"width\": 9, \"direction\": 90, \"kind\": \"door\", \"layer\": "
+                "\"A-DOOR\"},\r\n"
+                "    {\"x\": -4, \"z\": 78.25, \"width\": 11, \"direction\": 0, \"kind\": \"gap\", \"layer\": \"\"}\r\n"
+                "  ]\r\n"),
+      std::string::npos)
+      << text;
+  const PlanFileRead read = ParsePlanFile(text, "p.plan.json");
+  EXPECT_TRUE(read.warnings.empty());
+  ASSERT_EQ(read.facts.openings.size(), 2u);
+  EXPECT_EQ(read.facts.openings[0].x, 12.5);
+  EXPECT_EQ(read.facts.openings[0].direction, 90);
+  EXPECT_EQ(read.facts.openings[0].layer, "A-DOOR");
+  EXPECT_EQ(read.facts.openings[1].kind, "gap");
+  // Without openings the file keeps the bytes it had.
+  EXPECT_EQ(PlanFileText(Sample()).find("openings"), std::string::npos);
+
+  const PlanFileRead bad = ParsePlanFile(
+      "{\"openings\": [{\"x\": 1, \"z\": 2, \"width\": 10}, {\"x\": 1, \"z\": 2}, {\"x\": 1, \"z\": 2, "
+      "\"width\": 0}, [1, 2]]}",
+      "p.plan.json");
+  ASSERT_EQ(bad.facts.openings.size(), 1u);
+  EXPECT_EQ(bad.facts.openings[0].direction, 0);
+  ASSERT_EQ(bad.warnings.size(), 1u);
+  EXPECT_NE(bad.warnings[0].find("p.plan.json has 3 openings without a finite centre or a width above 0"),
+            std::string::npos)
+      << bad.warnings[0];
+  const PlanFileRead notList = ParsePlanFile("{\"openings\": 3}", "p.plan.json");
+  ASSERT_EQ(notList.warnings.size(), 1u);
+  EXPECT_NE(notList.warnings[0].find("as no list"), std::string::npos);
+}
 
 TEST(PlanFile, LongTextsAreCutAtACharacter) {
   std::string name;
