@@ -114,7 +114,10 @@ optional, an unknown field is an error.
              default: {default_floor} in the template folder
   max_walk   the longest walk in metres anyone should have to an exit (no limit
              when absent)
-  exits      0 to {max_exits} entries [x, z]: exit positions in world units
+  exits      0 to {max_exits} entries [x, z]: exit positions in world units; or doors
+             {"at": [x, z], "width": w, "direction": d} (width in world units, default 10;
+             degrees from +x toward +z, default 0); or "plan:1,3": the openings the
+             floor's import listed in its plan file, by number
   groups     0 to {max_groups} entries [x, z]: centres of groups of ten people, in world units
 
 Example:

@@ -6,7 +6,8 @@
 // default, or "floor"), seed (an integer 0..4294967295, default 0), floor (a path), max_walk (the walking limit in
 // metres, above 0 and at most kLongestWalkLimit; none when absent), exits (0..2 entries, each [x, z] or a door
 // {"at": [x, z], "width": w, "direction": d}: width above 0 and at most kMaxExitWidth, default
-// kExitWidth; direction in degrees within +-kMaxExitDirection, default 0) and groups (0..40
+// kExitWidth; direction in degrees within +-kMaxExitDirection, default 0; or "plan:N,M", the openings the floor's
+// plan file lists, by their numbers, which OpenScenarioFile takes from it) and groups (0..40
 // entries), each entry a two-element array [x, z] of numbers in world units. Reading
 // either yields a Scenario whose every value lies inside those ranges, with coordinates rounded
 // to finite single-precision numbers, or one message that names the file, the field and the
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "floorplan/FloorReader.h"
 #include "floorplan/PlanFile.h"
@@ -43,6 +45,9 @@ struct ScenarioRead {
   // {"", name, FailureCode::kInvalid, "what: why"}, described "NAME: what: why".
   Failure failure;
   std::string sha256;  // ReadScenarioFile, without a failure: the SHA-256 of the file's bytes as read
+  // "exits": "plan:1,3": the numbers (from 1) of the plan file's openings to take for the exits; OpenScenarioFile
+  // takes them from the plan file beside the floor (scenario.exits stays empty until then).
+  std::vector<int> planExits;
 };
 
 // Validates the JSON text of a scenario. `name` is used in messages (usually the path).

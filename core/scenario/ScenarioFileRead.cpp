@@ -350,6 +350,39 @@ class Validator {
     return true;
   }
 
+  // "plan:N" or "plan:N,M": the openings of the floor's plan file by their numbers (from 1), at most kMaxExits.
+  bool PlanExits(const std::string& text, std::vector<int>* numbers) {
+    const std::string what = "field \"exits\"";
+    const std::string mend =
+        "give \"plan:N\" or \"plan:N,M\" with the numbers the floor's import lists its exits "
+        "by (1 and up), or the exits as [x, z]";
+    std::string_view rest(text);
+    if (rest.substr(0, 5) != "plan:")
+      return Fail(what, Shown(json(text)) + " is not a choice of the plan's exits; " + mend);
+    rest.remove_prefix(5);
+    numbers->clear();
+    while (true) {
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+      std::size_t digits = 0;
+      while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+      int n = 0;
+      if (digits == 0 || digits > 6 || std::from_chars(rest.data(), rest.data() + digits, n).ec != std::errc() ||
+          n < 1) {
+        return Fail(what, Shown(json(text)) + " does not give the openings' numbers; " + mend);
+      }
+      if (static_cast<int>(numbers->size()) >= kMaxExits) {
+        return Fail(what, Shown(json(text)) + " names more than " + std::to_string(kMaxExits) +
+                              " openings; a scenario has at most " + std::to_string(kMaxExits) + " exits");
+      }
+      numbers->push_back(n);
+      rest.remove_prefix(digits);
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+      if (rest.empty()) return true;
+      if (rest.front() != ',') return Fail(what, Shown(json(text)) + " does not give the openings' numbers; " + mend);
+      rest.remove_prefix(1);
+    }
+  }
+
  private:
   // [x, z]: two numbers, each rounded to single precision.
   bool Pair(const json& entry, const std::string& where, WorldPosition* point) {
@@ -487,7 +520,8 @@ ScenarioRead Validate(std::string_view text, std::string_view name) {
     } else if (key == "max_walk") {
       good = check.WalkLimit(value, &s.maxWalk);
     } else if (key == "exits") {
-      good = check.Exits(value, &s.exits);
+      good =
+          value.is_string() ? check.PlanExits(value.get<std::string>(), &read.planExits) : check.Exits(value, &s.exits);
     } else if (key == "groups") {
       good = check.Points(value, "groups", kMaxGroups, "groups", &s.groups);
     } else {
@@ -598,6 +632,43 @@ OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
       return opened;
     }
     opened.plan = ReadPlanFileBeside(fileSystem, opened.scenario.floor);
+  }
+  // Exits taken from the plan by their numbers.
+  if (!read.planExits.empty()) {
+    const auto refuse = [&](const std::string& why) {
+      opened.failure = Failure{"", path, make_error_code(FailureCode::kInvalid), "field \"exits\": " + why};
+      return opened;
+    };
+    if (!opened.scenario.hasFloor) {
+      return refuse(
+          "the plan's exits need the floor they belong to: give \"floor\" (a floor imported from a "
+          "drawing, with its plan file beside it), or the exits as [x, z]");
+    }
+    const std::string planPath = PlanFilePath(opened.scenario.floor);
+    if (opened.plan.state != PlanFileState::kRead) {
+      return refuse("the plan's exits are in " + planPath + ", which " +
+                    (opened.plan.state == PlanFileState::kAbsent
+                         ? std::string("is not there")
+                         : "cannot be used (" + opened.plan.warnings.front() + ")") +
+                    ": import the floor from its drawing again (egressa-batch floor import), or give the exits as "
+                    "[x, z]");
+    }
+    const std::vector<PlanOpening>& openings = opened.plan.facts.openings;
+    opened.scenario.exits.clear();
+    for (const int n : read.planExits) {
+      if (n > static_cast<int>(openings.size())) {
+        return refuse("opening " + std::to_string(n) + " is not in " + planPath + ", which lists " +
+                      std::to_string(openings.size()) + (openings.size() == 1 ? " opening" : " openings") +
+                      ": choose among the numbers the floor's import printed");
+      }
+      const ExitDoor exit = ExitOfOpening(openings[static_cast<std::size_t>(n - 1)]);
+      if (!std::isfinite(exit.x) || !std::isfinite(exit.z) || !(exit.width <= kMaxExitWidth)) {
+        return refuse("opening " + std::to_string(n) + " in " + planPath +
+                      " lies beyond the world's numbers or is wider than " + text::MessageNumber(kMaxExitWidth) +
+                      ": import the floor from its drawing again, or give the exits as [x, z]");
+      }
+      opened.scenario.exits.push_back(exit);
+    }
   }
   return opened;
 }

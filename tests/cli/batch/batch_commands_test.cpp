@@ -428,6 +428,49 @@ TEST_F(BatchCommandsTest, TheChecksSpeakInTheMetresOfTheFloorsImport) {
   EXPECT_NE(run.out.find("\nexit 1 at (2, 0) m, 0.1 m wide: "), std::string::npos) << run.out;
 }
 
+// "exits": "plan:2,1" takes the openings the floor's import listed, by number: the project is the one the same
+// doors typed out give; a number the plan file lacks, a scenario without a floor or without a plan file, and a
+// text that names no numbers are bad input that names the mend.
+TEST_F(BatchCommandsTest, ExitsTakenFromThePlanByNumberAreTheDoorsItLists) {
+  fs::copy_file(work() / "unchanged" / "floor.xsi", temp() / "hall.xsi");
+  fs::copy_file(work() / "unchanged" / "floor.xsi", temp() / "bare.xsi");
+  WriteFile(temp() / "hall.plan.json",
+            "{\"units_per_metre\": 10, \"openings\": [{\"x\": -20, \"z\": 65, \"width\": 9, \"direction\": 90, "
+            "\"kind\": \"door\", \"layer\": \"A-DOOR\"}, {\"x\": 30.5, \"z\": -65, \"width\": 20, \"direction\": 0, "
+            "\"kind\": \"gap\", \"layer\": \"\"}]}");
+  const auto project = [&](const std::string& exits) {
+    const std::string scenario =
+        Scenario("s.json", R"({"pairs": 5, "floor": "hall.xsi", "groups": [[0, 0]], "exits": )" + exits + "}");
+    const Outcome run = RunArgs({"generate", scenario, "--workdir", work().string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return TreeSnapshot(work() / "bProj");
+  };
+  const auto typed = project(R"([{"at": [30.5, -65], "width": 20}, {"at": [-20, 65], "width": 9, "direction": 90}])");
+  EXPECT_TRUE(project(R"("plan:2, 1")") == typed);
+
+  const struct {
+    const char* name;
+    std::string scenario;
+    std::vector<std::string> mentions;
+  } bad[] = {
+      {"beyond_the_list",
+       R"({"floor": "hall.xsi", "exits": "plan:3"})",
+       {"opening 3 is not in", "hall.plan.json", "lists 2 openings"}},
+      {"no_floor", R"({"exits": "plan:1"})", {"need the floor they belong to"}},
+      {"no_plan_file", R"({"floor": "bare.xsi", "exits": "plan:1"})", {"bare.plan.json", "is not there"}},
+      {"no_numbers", R"({"floor": "hall.xsi", "exits": "plan:one"})", {"\"exits\"", "plan:N,M"}},
+      {"zero", R"({"floor": "hall.xsi", "exits": "plan:0"})", {"\"exits\"", "1 and up"}},
+      {"three", R"({"floor": "hall.xsi", "exits": "plan:1,2,1"})", {"more than 2 openings"}},
+      {"not_the_plan", R"({"floor": "hall.xsi", "exits": "doors"})", {"is not a choice of the plan's exits"}},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = RunArgs({"generate", Scenario("s.json", c.scenario), "--workdir", work().string()});
+    EXPECT_EQ(run.status, 2) << run.err;
+    for (const std::string& part : c.mentions) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(BatchCommandsTest, StartsTheSimulatorOnlyWhenAsked) {
   const std::string scenario = Scenario("s.json", "{}");
   RecordingLauncher launcher;
