@@ -1,10 +1,11 @@
 // The real services of the main dialog: the toolkit's file and folder choosers, the program's
-// message and position dialogs, questions, popup menus, the import page, the system's simulator
-// start and file system.
+// message and position dialogs, questions, the list of the plan's openings, popup menus, the import page, the system's
+// simulator start and file system.
 #include "dialog/DialogServices.h"
 
 #include <utility>
 
+#include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -88,6 +89,22 @@ std::optional<ExitDoor> AskPosition(wxWindow* parent, const std::string& what, c
   return dialog.Shape();
 }
 
+std::optional<std::vector<std::size_t>> ChooseOpenings(wxWindow* parent, const std::vector<std::string>& items,
+                                                       const std::vector<std::size_t>& ticked) {
+  wxArrayString choices;
+  for (const std::string& item : items) choices.Add(ShownText(item));
+  wxMultiChoiceDialog dialog(parent,
+                             "Tick the one or two openings the exits are to stand in (Space ticks, Enter places):",
+                             "Exits from the plan", choices);
+  wxArrayInt selections;
+  for (const std::size_t i : ticked) selections.Add(static_cast<int>(i));
+  dialog.SetSelections(selections);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  std::vector<std::size_t> chosen;
+  for (const int i : dialog.GetSelections()) chosen.push_back(static_cast<std::size_t>(i));
+  return chosen;
+}
+
 int PopUp(wxWindow* window, wxMenu& menu, wxPoint pixel) { return window->GetPopupMenuSelectionFromUser(menu, pixel); }
 
 std::optional<std::string> ChooseFolder(wxWindow* parent, const std::string& start) {
@@ -110,6 +127,7 @@ DialogServices DefaultDialogServices() {
   services.editPosition = AskPosition;
   services.chooseFromMenu = PopUp;
   services.chooseFolder = ChooseFolder;
+  services.chooseOpenings = ChooseOpenings;
   return services;
 }
 
@@ -124,6 +142,7 @@ DialogServices CompleteServices(DialogServices services) {
   if (!services.editPosition) services.editPosition = real.editPosition;
   if (!services.chooseFromMenu) services.chooseFromMenu = real.chooseFromMenu;
   if (!services.chooseFolder) services.chooseFolder = real.chooseFolder;
+  if (!services.chooseOpenings) services.chooseOpenings = real.chooseOpenings;
   if (!services.launcher) services.launcher = &SystemSimulatorLauncher();
   if (!services.openFileSystem) services.openFileSystem = OpenFileSystem;
   if (services.programFolder.empty()) paths::ProgramFolder(&services.programFolder);

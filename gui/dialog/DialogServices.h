@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
@@ -48,6 +49,11 @@ struct DialogServices {
   // Asks for an exact position of the placement named `what` (in metres) and, for an exit, its width and direction;
   // the shape typed (world units; for a group its centre alone counts), nothing when cancelled.
   std::function<std::optional<ExitDoor>(wxWindow* parent, const std::string& what, const PlacementEdit&)> editPosition;
+  // Shows the plan's openings (`items`, one line each) for the user to tick one or two, `ticked` ticked first; the
+  // indices ticked, or nothing when cancelled.
+  std::function<std::optional<std::vector<std::size_t>>(wxWindow* parent, const std::vector<std::string>& items,
+                                                        const std::vector<std::size_t>& ticked)>
+      chooseOpenings;
   // Pops up `menu` over `window` at the client pixel; the chosen item's id, or wxID_NONE.
   std::function<int(wxWindow* window, wxMenu& menu, wxPoint pixel)> chooseFromMenu;
   // Asks for a folder, starting at `start`; nothing when cancelled.

@@ -2,6 +2,7 @@
 // shows what the document says.
 #include "EscapeDlg.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -246,6 +247,31 @@ void CEscapeDlg::ShowChecks() {
     for (const CheckFinding& f : findings) text += "\n- " + f.text;
   }
   m_services.showMessage(this, MessageKind::kInformation, text, std::string());
+}
+
+void CEscapeDlg::TakePlanExits() {
+  const std::vector<PlanOpening>& openings = m_document->Floor().openings;
+  std::vector<std::string> items;
+  std::vector<std::size_t> ticked;
+  const std::vector<ExitDoor>& exits = m_document->Edited().Value().exits;
+  for (std::size_t i = 0; i < openings.size(); ++i) {
+    items.push_back(m_document->OpeningWords(i));
+    // The openings the exits stand in now come ticked.
+    const ExitDoor door = ExitOfOpening(openings[i]);
+    const auto same = [&door](const ExitDoor& e) {
+      return e.x == door.x && e.z == door.z && e.width == door.width && e.direction == door.direction;
+    };
+    if (std::any_of(exits.begin(), exits.end(), same)) ticked.push_back(i);
+  }
+  const std::optional<std::vector<std::size_t>> chosen = m_services.chooseOpenings(this, items, ticked);
+  if (!chosen) return;
+  std::string reason;
+  if (!m_document->TakePlanExits(*chosen, &reason)) {
+    m_document->SetStatus(reason);
+    ShowStatus();
+    return;
+  }
+  ShowScenario();
 }
 
 void CEscapeDlg::ShowTitle() {

@@ -82,6 +82,7 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
     kMenuShowWalks,
     kMenuChecks,
     kMenuExportSheet,
+    kMenuPlanExits,
     kMenuRecentFirst = 1150,  // one per recent file, in order
   };
 
@@ -148,6 +149,7 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
   void ShowWalks();           // the map, the limit's contour, the selected group's walk, the checks and their marks
   bool ShowingWalks() const;  // "Show walking distances" is checked
   void ShowChecks();          // every check that speaks now, in a message
+  void TakePlanExits();       // the plan's openings listed; the exits placed in those ticked
 
   // ---- the floor and the work folder ----
   bool BrowseFloor();  // false when the user cancels

@@ -114,6 +114,17 @@ ActionTable CEscapeDlg::MakeActions() {
     checks.run = [this] { ShowChecks(); };
     rows.push_back(std::move(checks));
   }
+  {
+    Action planExits;
+    planExits.id = kMenuPlanExits;
+    planExits.menuText = "Exits from the plan...";
+    planExits.keys = {{kCtrl, 'E'}};
+    planExits.section = HelpSection::kView;
+    planExits.help = "place the exits in openings the floor's import found";
+    planExits.run = [this] { TakePlanExits(); };
+    planExits.enabled = [this] { return !m_document->Floor().openings.empty(); };
+    rows.push_back(std::move(planExits));
+  }
   rows.push_back(Keys(HelpSection::kView, "Menu or Shift+F10", "the view's menu"));
   rows.push_back(Keys(HelpSection::kView, "Escape", "give up the selection"));
 
@@ -350,8 +361,8 @@ std::string CEscapeDlg::HelpText() const {
 void CEscapeDlg::ShowViewMenu(wxPoint pixel) {
   wxMenu menu;
   m_actions.AppendTo(menu, {kMenuRemove, kMenuEditPosition, ActionTable::kSeparator, kMenuClearGroups, kMenuClearExits,
-                            ActionTable::kSeparator, kMenuUndo, kMenuRedo, kMenuFit, kMenuShowWalks, kMenuChecks,
-                            ActionTable::kSeparator, kMenuOpen, kMenuSave, kMenuSaveAs});
+                            kMenuPlanExits, ActionTable::kSeparator, kMenuUndo, kMenuRedo, kMenuFit, kMenuShowWalks,
+                            kMenuChecks, ActionTable::kSeparator, kMenuOpen, kMenuSave, kMenuSaveAs});
   RunChosen(m_floorView, menu, pixel);
 }
 

@@ -304,6 +304,7 @@ void ScenarioDocument::LoadFloor(FloorFile* given) {
       shown.labels = std::move(plan.facts.labels);
       shown.walls = std::move(plan.facts.walls);
       shown.obstacles = std::move(plan.facts.obstacles);
+      shown.openings = std::move(plan.facts.openings);
       shown.planWarnings = std::move(plan.warnings);
       // The import's scale: everything a person reads or types on this floor is in its metres.
       if (plan.facts.unitsPerMetre) {
@@ -622,6 +623,43 @@ void ScenarioDocument::EndDrag(bool cancel) {
 bool ScenarioDocument::Clear(PlacementKind kind) {
   if (!m_scenario.Clear(kind, kind == PlacementKind::kGroup ? "clear groups" : "clear exits")) return false;
   m_status = kind == PlacementKind::kGroup ? "All groups removed" : "All exits removed";
+  Changed();
+  return true;
+}
+
+std::string ScenarioDocument::OpeningWords(std::size_t index) const {
+  if (index >= m_floor.openings.size()) return std::string();
+  const PlanOpening& o = m_floor.openings[index];
+  std::string words = std::to_string(index + 1) + ": " + text::Printable(o.kind) + " at " +
+                      Where(WorldPosition{static_cast<float>(o.x), static_cast<float>(o.z)}) + ", " +
+                      DoorWords(ExitOfOpening(o));
+  if (!o.layer.empty()) words += ", layer " + text::Printable(o.layer);
+  return words;
+}
+
+bool ScenarioDocument::TakePlanExits(const std::vector<std::size_t>& chosen, std::string* reason) {
+  std::vector<ExitDoor> doors;
+  for (const std::size_t i : chosen) {
+    if (i >= m_floor.openings.size()) {
+      *reason = "The plan lists " + std::to_string(m_floor.openings.size()) + " openings; there is no opening " +
+                std::to_string(i + 1) + ".";
+      return false;
+    }
+    doors.push_back(ExitOfOpening(m_floor.openings[i]));
+  }
+  if (doors.empty() || doors.size() > static_cast<std::size_t>(kMaxExits)) {
+    *reason = "Choose one or " + std::to_string(kMaxExits) + " openings: the scenario has at most " +
+              std::to_string(kMaxExits) + " exits.";
+    return false;
+  }
+  if (!m_scenario.SetExits(doors, "exits from the plan")) {
+    *reason = "The exits stand in those openings already.";
+    return false;
+  }
+  std::string numbers;
+  for (const std::size_t i : chosen) numbers += (numbers.empty() ? "" : " and ") + std::to_string(i + 1);
+  m_status = "Exits from the plan: " + std::string(doors.size() == 1 ? "opening " : "openings ") + numbers;
+  m_selected.reset();
   Changed();
   return true;
 }

@@ -140,6 +140,8 @@ class ScenarioDocument {
     // file that cannot be read leaves them out and says why in `planWarnings`; the floor is shown all the same.
     std::vector<PlanLabel> labels;
     std::vector<float> walls, obstacles;  // world x and z of triangle corners, as PlanFacts holds them
+    // The plan's exits, the openings its import found (numbered from 1 in this order).
+    std::vector<PlanOpening> openings;
     std::vector<std::string> planWarnings;
     // The outline's index, made once per floor read: the picture's scattered people and the
     // checks ask it on every change.
@@ -244,6 +246,13 @@ class ScenarioDocument {
   void EndDrag(bool cancel);
   bool Dragging() const { return m_drag.has_value(); }
   bool Clear(PlacementKind kind);
+  // The plan's opening `index` (from 0) as a list of them words it: "2: door at (1.5, -4) m, 0.9 m wide at 90
+  // degrees, layer A-DOOR"; empty when there is none.
+  std::string OpeningWords(std::size_t index) const;
+  // The exits become the plan's openings `chosen` (from 0; one or kMaxExits of them), in that order: one undo step,
+  // "exits from the plan". False with the reason, changing nothing, when the choice is none, too many or names no
+  // opening, or the exits are those doors already.
+  bool TakePlanExits(const std::vector<std::size_t>& chosen, std::string* reason);
   // The rows of the placements list: exits, then groups, each with the people it gets.
   std::vector<PlacementRow> Rows() const;
 

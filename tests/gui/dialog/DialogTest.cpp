@@ -141,6 +141,12 @@ class DialogTest : public ::testing::Test {
       walk(menu, "");
       return chosen;
     };
+    services.chooseOpenings = [this](wxWindow*, const std::vector<std::string>& items,
+                                     const std::vector<std::size_t>& ticked) {
+      m_openingItems = items;
+      m_openingsTicked = ticked;
+      return m_nextOpenings;
+    };
     services.launcher = fakeLauncher ? &m_launcher : nullptr;
     services.openFileSystem = RefusingFileSystem::Opener(m_refuse);
     m_dlg = new CEscapeDlg(nullptr, Place(), services);
@@ -294,7 +300,10 @@ class DialogTest : public ::testing::Test {
   std::string m_menuChoice;
   std::vector<std::string> m_menu;
   std::vector<Message> m_messages;
-  std::vector<std::string> m_confirmations;  // the checks' messages, answered with m_goOn
+  std::vector<std::string> m_confirmations;                // the checks' messages, answered with m_goOn
+  std::optional<std::vector<std::size_t>> m_nextOpenings;  // the answer to "Exits from the plan"
+  std::vector<std::string> m_openingItems;
+  std::vector<std::size_t> m_openingsTicked;
   bool m_goOn = true;
   std::function<bool(const std::string&)> m_confirmAnswer;  // when set, answers instead of m_goOn
   std::vector<std::string> m_sheetRequests;                 // where the sheet's file chooser started
@@ -843,6 +852,45 @@ TEST_F(DialogTest, TheTwoRadioGroupsAreIndependent) {
   Choose(kPlacePeople);
   EXPECT_TRUE(Radio(kPlacePeople)->GetValue());
   EXPECT_TRUE(Radio(kUserSelected)->GetValue());
+}
+
+// "Exits from the plan" (Ctrl+E) lists the openings of the floor's plan file in metres and places the exits in
+// those ticked, in their order, as one step; with no openings it does nothing.
+TEST_F(DialogTest, ExitsFromThePlanArePlacedInTheOpeningsTickedAsOneStep) {
+  Open();
+  m_nextOpenings = std::vector<std::size_t>{0};
+  Ctrl('E');
+  EXPECT_TRUE(m_openingItems.empty()) << "the default floor has no plan";
+  EXPECT_TRUE(Edited().exits.empty());
+
+  const fs::path hall = m_root / "floors" / "hall.xsi";
+  testing_support::WriteFile(hall, testing_support::kSquareFloor);
+  testing_support::WriteFile(m_root / "floors" / "hall.plan.json",
+                             "{\"units_per_metre\": 10, \"openings\": [{\"x\": -8, \"z\": 2.5, \"width\": 9, "
+                             "\"direction\": 90, \"kind\": \"door\", \"layer\": \"A-DOOR\"}, {\"x\": 3, \"z\": 8, "
+                             "\"width\": 12, \"direction\": 0, \"kind\": \"gap\", \"layer\": \"\"}]}");
+  m_nextChoice = hall.string();
+  Press(kBrowse);
+  Key('I', false, false, true);  // the view, then its key
+  m_nextOpenings = std::vector<std::size_t>{1, 0};
+  Ctrl('E');
+  EXPECT_EQ(m_openingItems, (std::vector<std::string>{
+                                "1: door at (-0.8, 0.25) m, 0.9 m wide at 90 degrees, layer A-DOOR",
+                                "2: gap at (0.3, 0.8) m, 1.2 m wide at 0 degrees",
+                            }));
+  ASSERT_EQ(Edited().exits.size(), 2u);
+  EXPECT_EQ(Edited().exits[0].x, 3.0f);
+  EXPECT_EQ(Edited().exits[0].width, 12.0f);
+  EXPECT_EQ(Edited().exits[1].z, 2.5f);
+  EXPECT_EQ(Edited().exits[1].direction, 90.0f);
+  // Asked again, the openings the exits stand in come ticked; three ticked are refused and change nothing.
+  m_nextOpenings = std::vector<std::size_t>{0, 1, 0};
+  Ctrl('E');
+  EXPECT_EQ(m_openingsTicked, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(Edited().exits.size(), 2u);
+  EXPECT_NE(m_dlg->StatusText().find("at most 2 exits"), std::string::npos) << m_dlg->StatusText();
+  Ctrl('Z');
+  EXPECT_TRUE(Edited().exits.empty()) << "one step takes both back";
 }
 
 TEST_F(DialogTest, BrowseBasicAndUserSelectedSwitchTheFloorShown) {
