@@ -18,6 +18,8 @@ void UsePlan(const PlanFacts& plan, FloorCheckOptions* options) {
     options->unitsPerMetre = *plan.unitsPerMetre;
     options->unitsFromPlan = true;
   }
+  options->openings.clear();
+  for (const PlanOpening& o : plan.openings) options->openings.push_back(ExitOfOpening(o));
 }
 
 FloorCheck CheckOnFloor(const Scenario& scenario, const FloorRead& floor, const FloorCheckOptions& options,
@@ -51,7 +53,7 @@ FloorCheck CheckOnFloor(const Scenario& scenario, const FloorRead& floor, const 
   input.walking = &check.walking;
   input.unitsPerMetre = options.unitsPerMetre;
   input.unitsFromPlan = options.unitsFromPlan;
-  input.openings = options.openings;
+  input.openings = options.openings.empty() ? nullptr : &options.openings;
   input.roomAt = options.roomAt;
   check.findings = ScenarioFindings(input);
   return check;

@@ -26,7 +26,7 @@ struct FloorCheckOptions {
   double clearance = analysis::kDefaultClearance;           // metres
   double unitsPerMetre = kWorldUnitsPerMetre;               // the floor's
   bool unitsFromPlan = false;                               // its import gave them (the plan file beside it)
-  const std::vector<ExitDoor>* openings = nullptr;          // the plan's openings, or none
+  std::vector<ExitDoor> openings;                           // the plan's openings (its exits), or none
   std::function<std::string(const WorldPosition&)> roomAt;  // the plan's room at a point (Checks.h), or none
   bool mostRemote = false;                                  // look for the most remote point even without a limit
   bool userSelected = false;                                // the dialog's "User Selected" is checked
@@ -43,7 +43,7 @@ struct FloorCheck {
   std::vector<std::string> Warnings() const;
 };
 
-// The plan file's facts in `options`: its units per metre (when it gives them).
+// The plan file's facts in `options`: its units per metre (when it gives them) and its openings.
 void UsePlan(const PlanFacts& plan, FloorCheckOptions* options);
 
 // `index`: the outline's index (OutlineIndex.h) when the caller keeps one for this floor; else one is made.

@@ -757,6 +757,7 @@ ScenarioWalks& ScenarioDocument::Walks() {
   options.showingDefaultFloor = m_floor.isDefault;
   options.unitsPerMetre = m_floor.unitsPerMetre;
   options.unitsFromPlan = m_floor.unitsFromPlan;
+  for (const PlanOpening& o : m_floor.openings) options.openings.push_back(ExitOfOpening(o));
   m_walks.Update(Current(), m_floor.read, options, m_floor.index.get());
   return m_walks;
 }

@@ -1,6 +1,7 @@
 // The dialog's walks: the check kept up to date, the map's range and contour, the cursor's walk, a group's path.
 #include "editing/ScenarioWalks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,7 +19,10 @@ bool SameOutline(const std::vector<FloorEdge>& a, const std::vector<FloorEdge>& 
 bool SameOptions(const FloorCheckOptions& a, const FloorCheckOptions& b) {
   return a.clearance == b.clearance && a.unitsPerMetre == b.unitsPerMetre && a.unitsFromPlan == b.unitsFromPlan &&
          a.mostRemote == b.mostRemote && a.userSelected == b.userSelected &&
-         a.showingDefaultFloor == b.showingDefaultFloor;
+         a.showingDefaultFloor == b.showingDefaultFloor && a.openings.size() == b.openings.size() &&
+         std::equal(a.openings.begin(), a.openings.end(), b.openings.begin(), [](const ExitDoor& x, const ExitDoor& y) {
+           return x.x == y.x && x.z == y.z && x.width == y.width && x.direction == y.direction;
+         });
 }
 
 // The smallest of 1, 2 and 5 times a power of ten that is at least `value` (> 0).

@@ -447,6 +447,14 @@ TEST_F(BatchCommandsTest, ExitsTakenFromThePlanByNumberAreTheDoorsItLists) {
   };
   const auto typed = project(R"([{"at": [30.5, -65], "width": 20}, {"at": [-20, 65], "width": 9, "direction": 90}])");
   EXPECT_TRUE(project(R"("plan:2, 1")") == typed);
+  // The checks know the plan's openings: an exit in one but wider than it is said to be.
+  const Outcome wide = RunArgs({"generate",
+                                Scenario("s.json", R"({"pairs": 5, "floor": "hall.xsi", "groups": [[0, 0]], )"
+                                                   R"("exits": [{"at": [30.5, -65], "width": 30}, [-20, 65]]})"),
+                                "--workdir", work().string()});
+  EXPECT_NE(wide.err.find("Exit 1 at (3.05, -6.5) m is 3 m wide, wider than the 2 m of opening 2 of the plan"),
+            std::string::npos)
+      << wide.err;
 
   const struct {
     const char* name;
