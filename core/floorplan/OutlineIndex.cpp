@@ -536,4 +536,36 @@ double OutlineIndex::ShareOnFloor(const WorldRect& rect, int cells) const {
   return static_cast<double>(on) / (static_cast<double>(cells) * cells);
 }
 
+std::optional<FloorEdge> OutlineIndex::NearestEdge(double x, double z, double reach) const {
+  if (m_edgeCount == 0 || !std::isfinite(x) || !std::isfinite(z) || !(reach >= 0)) return std::nullopt;
+  std::size_t best = m_edges.size();
+  double nearest = reach;
+  auto consider = [&](std::size_t i) {
+    const double d = EdgeDistance(m_edges[i], x, z);
+    if (d < nearest || (d == nearest && i < best)) {
+      nearest = d;
+      best = i;
+    }
+  };
+  if (m_linearOnly) {
+    for (std::size_t i = 0; i < m_edges.size(); ++i) consider(i);
+  } else {
+    const double grown = reach + m_slack;
+    if (x + grown >= m_columnLines.front() && x - grown <= m_columnLines.back() && z + grown >= m_rowLines.front() &&
+        z - grown <= m_rowLines.back()) {
+      const std::size_t c1 = Column(x + grown);
+      for (std::size_t j = Column(x - grown); j <= c1; ++j) {
+        const std::size_t cellBase = m_rowLineStart[j] - j;
+        const std::size_t r1 = Row(j, z + grown);
+        for (std::size_t r = Row(j, z - grown); r <= r1; ++r) {
+          for (std::size_t k = m_cellStart[cellBase + r]; k < m_cellStart[cellBase + r + 1]; ++k)
+            consider(m_cellEdges[k]);
+        }
+      }
+    }
+  }
+  if (best == m_edges.size()) return std::nullopt;
+  return m_edges[best];
+}
+
 }  // namespace egressa

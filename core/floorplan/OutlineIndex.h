@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "floorplan/FloorReader.h"
@@ -49,6 +50,9 @@ class OutlineIndex {
   bool Clear(double x, double z, double margin) const;
   // ShareOnFloor(outline, rect, cells).
   double ShareOnFloor(const WorldRect& rect, int cells = 100) const;
+  // The edge nearest to (x, z) when it lies within `reach` (EdgeDistance); of edges as near, the same one every time
+  // for the same outline. None for an empty outline or a point that is not finite.
+  std::optional<FloorEdge> NearestEdge(double x, double z, double reach) const;
 
  private:
   // The column holding x (the last whose left line is at or left of it; the first or the last for x

@@ -338,9 +338,39 @@ void CEscapeDlg::ChooseWorkFolder() {
 
 // ---- placements ----
 
+namespace {
+
+SnapAsk SnapOf(const ViewClick& click) {
+  SnapAsk snap;
+  snap.gridSpacing = click.gridSpacing;
+  snap.free = click.free;
+  return snap;
+}
+
+}  // namespace
+
 void CEscapeDlg::OnViewClick(const ViewClick& click) {
-  m_document->Click(Mode(), click.at, click.unitsPerPixel);
+  m_document->Click(Mode(), click.at, click.unitsPerPixel, SnapOf(click));
   ShowScenario();
+}
+
+void CEscapeDlg::OnViewPreview(const ViewClick& at, ScenePreview* preview) {
+  // Over a placement a click selects it: the preview stays at the pointer.
+  if (m_document->HitAt(Mode(), at.at, at.unitsPerPixel)) return;
+  const Snapped snapped = m_document->SnapAt(Mode(), at.at, at.unitsPerPixel, SnapOf(at));
+  preview->at = snapped.at;
+  preview->exitWidth = snapped.door.width;
+  preview->exitDirection = snapped.door.direction;
+  preview->snapped = snapped.kind != SnapKind::kFree;
+}
+
+bool CEscapeDlg::OnViewWheel(double notches, bool control, bool shift) {
+  const std::optional<PlacementRef> selected = m_document->Selected();
+  if (!selected || selected->kind != PlacementKind::kExit) return false;
+  const bool changed = control ? m_document->TurnSelected(kTurnStep * notches)
+                               : shift && m_document->WidenSelected(kWidenStep * notches);
+  if (changed) ShowScenario();
+  return changed;
 }
 
 bool CEscapeDlg::OnViewDragStart(const ViewClick& press) {
@@ -348,7 +378,7 @@ bool CEscapeDlg::OnViewDragStart(const ViewClick& press) {
 }
 
 void CEscapeDlg::OnViewDrag(const ViewClick& at) {
-  m_document->DragTo(at.at);
+  m_document->DragTo(at.at, at.unitsPerPixel, SnapOf(at));
   ShowScenario();
 }
 
@@ -382,7 +412,7 @@ bool CEscapeDlg::OnViewKey(ViewKey key, const ViewClick& at) {
       }
       [[fallthrough]];
     case ViewKey::kPlace:
-      m_document->Place(Mode(), at.at);
+      m_document->PlaceSnapped(Mode(), m_document->SnapAt(Mode(), at.at, at.unitsPerPixel, SnapOf(at)));
       ShowScenario();
       return true;
     case ViewKey::kNext:
@@ -614,7 +644,7 @@ void CEscapeDlg::OnCharHook(wxKeyEvent& event) {
   }
   // A command's key runs it whether or not it can act now: it says why not (the menus offer only
   // what can act).
-  if (const Action* action = m_actions.ForKey(chord, m_list->HasFocusWithin())) {
+  if (const Action* action = m_actions.ForKey(chord, m_list->HasFocusWithin() || FindFocus() == m_floorView)) {
     action->run();
     return;
   }

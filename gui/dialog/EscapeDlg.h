@@ -83,6 +83,11 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
     kMenuChecks,
     kMenuExportSheet,
     kMenuPlanExits,
+    kMenuGrid,
+    kMenuTurnExit,
+    kMenuTurnExitBack,
+    kMenuWidenExit,
+    kMenuNarrowExit,
     kMenuRecentFirst = 1150,  // one per recent file, in order
   };
 
@@ -128,6 +133,8 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
   void OnViewDrag(const ViewClick& at) override;
   void OnViewDragEnd(const ViewClick& at, bool cancelled) override;
   bool OnViewKey(ViewKey key, const ViewClick& at) override;
+  void OnViewPreview(const ViewClick& at, ScenePreview* preview) override;
+  bool OnViewWheel(double notches, bool control, bool shift) override;
 
   // ---- building (EscapeDlgLayout.cpp; the actions in EscapeDlgActions.cpp) ----
   // The window identifier of a control of the table (Cancel is the toolkit's cancel button).
@@ -157,6 +164,9 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
 
   // ---- placements ----
   bool PlacingExits() const;  // "Place Exits" is checked
+  // One press of R (or a notch of Ctrl+wheel) turns the selected exit this far; W (Shift+wheel) widens it this much.
+  static constexpr double kTurnStep = 15.0;  // degrees
+  static constexpr double kWidenStep = 0.1;  // metres
   PlacementKind Mode() const { return PlacingExits() ? PlacementKind::kExit : PlacementKind::kGroup; }
   // Pops `menu` up over `window` and runs the item chosen, when it was offered and enabled.
   void RunChosen(wxWindow* window, wxMenu& menu, wxPoint pixel);

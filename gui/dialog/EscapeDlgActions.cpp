@@ -115,6 +115,44 @@ ActionTable CEscapeDlg::MakeActions() {
     rows.push_back(std::move(checks));
   }
   {
+    Action grid;
+    grid.id = kMenuGrid;
+    grid.label = [this] { return m_floorView->GridShown() ? std::string("Hide the grid") : "Show the grid"; };
+    grid.keys = {{kCtrl, 'G'}};
+    grid.section = HelpSection::kView;
+    grid.help = "show or hide the grid of 1, 5 or 10 m (placements snap; Shift: freely)";
+    grid.run = [this] {
+      m_floorView->ShowGrid(!m_floorView->GridShown());
+      m_floorView->RefreshPreview();
+    };
+    rows.push_back(std::move(grid));
+  }
+  for (const int id : {kMenuTurnExit, kMenuTurnExitBack, kMenuWidenExit, kMenuNarrowExit}) {
+    Action change;
+    change.id = id;
+    const bool turn = id == kMenuTurnExit || id == kMenuTurnExitBack;
+    const bool back = id == kMenuTurnExitBack || id == kMenuNarrowExit;
+    change.menuText =
+        turn ? (back ? "Turn the exit back" : "Turn the exit") : (back ? "Narrow the exit" : "Widen the exit");
+    change.keys = {{back ? wxMOD_SHIFT : wxMOD_NONE, turn ? 'R' : 'W'}};
+    change.scope = KeyScope::kPlacements;
+    change.section = HelpSection::kView;
+    if (!back) change.helpKeys = turn ? "R or Ctrl+wheel" : "W or Shift+wheel";
+    change.help = turn ? (back ? "turn it back" : "turn the selected exit by 15 degrees")
+                       : (back ? "narrow it" : "widen the selected exit by 0.1 m");
+    change.run = [this, turn, back] {
+      const double sign = back ? -1.0 : 1.0;
+      if (turn ? m_document->TurnSelected(sign * kTurnStep) : m_document->WidenSelected(sign * kWidenStep)) {
+        ShowScenario();
+      }
+    };
+    change.enabled = [this] {
+      const std::optional<PlacementRef> chosen = m_document->Selected();
+      return chosen && chosen->kind == PlacementKind::kExit;
+    };
+    rows.push_back(std::move(change));
+  }
+  {
     Action planExits;
     planExits.id = kMenuPlanExits;
     planExits.menuText = "Exits from the plan...";
@@ -360,9 +398,10 @@ std::string CEscapeDlg::HelpText() const {
 
 void CEscapeDlg::ShowViewMenu(wxPoint pixel) {
   wxMenu menu;
-  m_actions.AppendTo(menu, {kMenuRemove, kMenuEditPosition, ActionTable::kSeparator, kMenuClearGroups, kMenuClearExits,
-                            kMenuPlanExits, ActionTable::kSeparator, kMenuUndo, kMenuRedo, kMenuFit, kMenuShowWalks,
-                            kMenuChecks, ActionTable::kSeparator, kMenuOpen, kMenuSave, kMenuSaveAs});
+  m_actions.AppendTo(
+      menu, {kMenuRemove, kMenuEditPosition, kMenuTurnExit, kMenuWidenExit, ActionTable::kSeparator, kMenuClearGroups,
+             kMenuClearExits, kMenuPlanExits, ActionTable::kSeparator, kMenuUndo, kMenuRedo, kMenuFit, kMenuGrid,
+             kMenuShowWalks, kMenuChecks, ActionTable::kSeparator, kMenuOpen, kMenuSave, kMenuSaveAs});
   RunChosen(m_floorView, menu, pixel);
 }
 

@@ -472,13 +472,73 @@ bool ScenarioDocument::SelectNext(bool forward) {
   return true;
 }
 
-ScenarioDocument::ClickResult ScenarioDocument::Click(PlacementKind mode, WorldPosition at, double unitsPerPixel) {
+ScenarioDocument::ClickResult ScenarioDocument::Click(PlacementKind mode, WorldPosition at, double unitsPerPixel,
+                                                      SnapAsk snap) {
   if (const std::optional<PlacementRef> hit = HitAt(mode, at, unitsPerPixel)) {
     Select(*hit);
     return ClickResult::kSelected;
   }
-  Place(mode, at);
+  PlaceSnapped(mode, SnapAt(mode, at, unitsPerPixel, snap));
   return ClickResult::kPlaced;
+}
+
+Snapped ScenarioDocument::SnapAt(PlacementKind kind, WorldPosition at, double unitsPerPixel, SnapAsk snap) const {
+  std::vector<ExitDoor> openings;
+  for (const PlanOpening& o : m_floor.openings) openings.push_back(ExitOfOpening(o));
+  SnapSources sources;
+  sources.outline = m_floor.index.get();
+  sources.openings = &openings;
+  sources.gridSpacing = snap.gridSpacing;
+  // A dragged exit keeps its own width; a new one is the bar.
+  ExitDoor shape;
+  if (m_drag && m_drag->ref.kind == PlacementKind::kExit && Names(m_scenario.Value(), m_drag->ref)) {
+    shape = m_scenario.Value().exits[static_cast<std::size_t>(m_drag->ref.index)];
+  }
+  return SnapPlacement(kind, at, kSnapPixels * unitsPerPixel, sources, snap.free, shape);
+}
+
+PlacementRef ScenarioDocument::PlaceSnapped(PlacementKind kind, const Snapped& snapped) {
+  if (kind != PlacementKind::kExit || snapped.kind == SnapKind::kFree || snapped.kind == SnapKind::kGrid) {
+    const PlacementRef ref = Place(kind, snapped.at);
+    if (snapped.kind == SnapKind::kGrid) m_status += ", on the grid";
+    return ref;
+  }
+  const EditableScenario::Placed slot = m_scenario.SlotFor(kind);
+  const EditableScenario::Placed placed =
+      m_scenario.PlaceExit(snapped.door, "place " + PlacementName(slot.at) +
+                                             (slot.replacedOldest ? " (replacing the oldest)" : std::string()));
+  m_selected.reset();
+  m_status =
+      PlacementName(placed.at) + " placed at " + Where(snapped.door) + ", " + DoorWords(snapped.door) +
+      (snapped.kind == SnapKind::kOpening ? ", in opening " + std::to_string(snapped.opening + 1) + " of the plan"
+                                          : ", along the floor's edge");
+  Changed();
+  return placed.at;
+}
+
+bool ScenarioDocument::TurnSelected(double degrees) {
+  if (!m_selected || m_selected->kind != PlacementKind::kExit || !Names(m_scenario.Value(), *m_selected)) return false;
+  ExitDoor door = m_scenario.Value().exits[static_cast<std::size_t>(m_selected->index)];
+  double turned = std::fmod(static_cast<double>(door.direction) + degrees, 360.0);
+  if (turned < 0) turned += 360.0;
+  door.direction = static_cast<float>(turned);
+  if (!m_scenario.SetExit(m_selected->index, door, "turn " + PlacementName(*m_selected), /*merge=*/true)) return false;
+  m_status = PlacementName(*m_selected) + " " + DoorWords(door);
+  Changed();
+  return true;
+}
+
+bool ScenarioDocument::WidenSelected(double metres) {
+  if (!m_selected || m_selected->kind != PlacementKind::kExit || !Names(m_scenario.Value(), *m_selected)) return false;
+  ExitDoor door = m_scenario.Value().exits[static_cast<std::size_t>(m_selected->index)];
+  const double least = kLeastExitMetres * UnitsPerMetre();
+  const double width =
+      std::clamp(static_cast<double>(door.width) + metres * UnitsPerMetre(), least, static_cast<double>(kMaxExitWidth));
+  door.width = static_cast<float>(width);
+  if (!m_scenario.SetExit(m_selected->index, door, "widen " + PlacementName(*m_selected), /*merge=*/true)) return false;
+  m_status = PlacementName(*m_selected) + " " + DoorWords(door);
+  Changed();
+  return true;
 }
 
 std::optional<PlacementRef> ScenarioDocument::HitAt(PlacementKind mode, WorldPosition at, double unitsPerPixel) const {
@@ -596,9 +656,21 @@ bool ScenarioDocument::BeginDrag(PlacementRef ref, WorldPosition grab) {
   return true;
 }
 
-void ScenarioDocument::DragTo(WorldPosition at) {
+void ScenarioDocument::DragTo(WorldPosition at, double unitsPerPixel, SnapAsk snap) {
   if (!m_drag) return;
   const WorldPosition to{at.x + m_drag->offset.x, at.z + m_drag->offset.z};
+  if (!snap.free && unitsPerPixel > 0) {
+    // The dragged placement's centre snaps; an exit takes the door it becomes there.
+    const Snapped snapped = SnapAt(m_drag->ref.kind, to, unitsPerPixel, snap);
+    const bool reshaped = m_drag->ref.kind == PlacementKind::kExit && snapped.kind != SnapKind::kFree;
+    if (reshaped ? m_scenario.SetExit(m_drag->ref.index, snapped.door, "move " + PlacementName(m_drag->ref),
+                                      /*merge=*/true)
+                 : m_scenario.Move(m_drag->ref, snapped.at, "move " + PlacementName(m_drag->ref), /*merge=*/true)) {
+      m_drag->moved = true;
+      m_status = PlacementName(m_drag->ref) + " at " + Where(snapped.at);
+    }
+    return;
+  }
   if (m_scenario.Move(m_drag->ref, to, "move " + PlacementName(m_drag->ref), /*merge=*/true)) {
     m_drag->moved = true;
     m_status = PlacementName(m_drag->ref) + " at " + Where(to);

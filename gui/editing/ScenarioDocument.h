@@ -37,6 +37,7 @@
 #include "editing/EditableScenario.h"
 #include "editing/MendOffers.h"
 #include "editing/ScenarioWalks.h"
+#include "editing/Snapping.h"
 #include "floorplan/FloorReader.h"
 #include "floorplan/OutlineIndex.h"
 #include "floorplan/PlanFile.h"
@@ -97,6 +98,12 @@ struct PlacementEdit {
 struct FloorFileRequest {
   std::string directory;
   std::string fileName;
+};
+
+// How a placement made in the view snaps: to the grid shown, or not at all.
+struct SnapAsk {
+  double gridSpacing = 0.0;  // world units; 0: no grid
+  bool free = true;          // Shift held, or no view: where the pointer is
 };
 
 class ScenarioDocument {
@@ -218,7 +225,11 @@ class ScenarioDocument {
   enum class ClickResult { kPlaced, kSelected };
   // A click on the view at `at`, where one pixel spans `unitsPerPixel` world units: selects the
   // placement drawn there (PlacementHit, kind `mode` first), else places one of kind `mode`.
-  ClickResult Click(PlacementKind mode, WorldPosition at, double unitsPerPixel);
+  // With `snap` (Shift not held) a placement made goes where SnapAt puts it.
+  ClickResult Click(PlacementKind mode, WorldPosition at, double unitsPerPixel, SnapAsk snap = SnapAsk());
+  // Where a placement of `kind` made (or, while dragging, the dragged one moved) at `at` would go and what shape an
+  // exit would take there (Snapping.h: the plan's openings, the floor's edges, the grid within kSnapPixels).
+  Snapped SnapAt(PlacementKind kind, WorldPosition at, double unitsPerPixel, SnapAsk snap) const;
   // The placement drawn at `at` (PlacementHit, kind `mode` first); nothing when none is.
   std::optional<PlacementRef> HitAt(PlacementKind mode, WorldPosition at, double unitsPerPixel) const;
   // Selects what is drawn at `at`, or nothing (a right click, before its menu).
@@ -232,6 +243,13 @@ class ScenarioDocument {
   // Gives `ref` the shape typed (a group its centre): one step, "edit Exit 1"; false when nothing changes.
   bool ApplyEdit(PlacementRef ref, const ExitDoor& shape);
   PlacementRef Place(PlacementKind kind, WorldPosition at);
+  // Places where `snapped` says: an exit as the door it becomes there.
+  PlacementRef PlaceSnapped(PlacementKind kind, const Snapped& snapped);
+  // The selected exit turned by `degrees` (toward +z) or widened by `metres` (narrowed when negative, to at least
+  // kLeastExitMetres): steps of the same kind in a row merge into one; false when no exit is selected.
+  static constexpr double kLeastExitMetres = 0.1;
+  bool TurnSelected(double degrees);
+  bool WidenSelected(double metres);
   bool Remove(PlacementRef ref);
   bool RemoveSelected();
   bool Move(PlacementRef ref, WorldPosition to);
@@ -242,7 +260,7 @@ class ScenarioDocument {
   // A drag of `ref` grabbed at `grab`: each DragTo moves it by as much as the pointer moved, all
   // of it one undo step; EndDrag(true) puts it back and leaves no step.
   bool BeginDrag(PlacementRef ref, WorldPosition grab);
-  void DragTo(WorldPosition at);
+  void DragTo(WorldPosition at, double unitsPerPixel = 0.0, SnapAsk snap = SnapAsk());
   void EndDrag(bool cancel);
   bool Dragging() const { return m_drag.has_value(); }
   bool Clear(PlacementKind kind);

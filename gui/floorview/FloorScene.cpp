@@ -210,8 +210,44 @@ void DrawWalkMarks(const FloorScene& scene) {
   glPointSize(1.0f);
 }
 
+// The grid's lines across what is in sight, dim under everything placed.
+void DrawGrid(const FloorScene& scene) {
+  const double g = scene.gridSpacing;
+  if (!(g > 0) || !std::isfinite(g)) return;
+  const WorldRect seen = scene.view.Visible();
+  const double firstX = std::ceil(seen.left / g), lastX = std::floor(seen.right / g);
+  const double firstZ = std::ceil(seen.top / g), lastZ = std::floor(seen.bottom / g);
+  // The spacing keeps lines kGridPixels apart; the bound only guards against a view of no size.
+  constexpr double kMostLines = 2000;
+  if (!(lastX - firstX < kMostLines) || !(lastZ - firstZ < kMostLines)) return;
+  glColor3f(0.32f, 0.34f, 0.4f);
+  glLineWidth(1.0f);
+  glBegin(GL_LINES);
+  for (double i = firstX; i <= lastX; ++i) {
+    Vertex(i * g, seen.top);
+    Vertex(i * g, seen.bottom);
+  }
+  for (double i = firstZ; i <= lastZ; ++i) {
+    Vertex(seen.left, i * g);
+    Vertex(seen.right, i * g);
+  }
+  glEnd();
+}
+
 void DrawPreview(const ScenePreview& preview, const ScenePicture* picture, double pixelsPerUnit) {
   if (preview.kind == ScenePreview::Kind::kNone) return;
+  if (preview.snapped) {
+    // The point it snaps to, boxed.
+    const double half = 4.0 / pixelsPerUnit;
+    Colour(kSceneColours.preview);
+    glLineWidth(1.0f);
+    glBegin(GL_LINE_LOOP);
+    Vertex(preview.at.x - half, preview.at.z - half);
+    Vertex(preview.at.x + half, preview.at.z - half);
+    Vertex(preview.at.x + half, preview.at.z + half);
+    Vertex(preview.at.x - half, preview.at.z + half);
+    glEnd();
+  }
   const double radius = picture != nullptr ? picture->ringRadius : kGroupRadius;
   Colour(kSceneColours.preview);
   glLineWidth(1.0f);
@@ -570,6 +606,7 @@ void DrawFloorScene(const FloorScene& scene) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
   }
+  DrawGrid(scene);
   if (scene.picture != nullptr) DrawPicture(*scene.picture, scene.view.PixelsPerUnit());
   if (scene.walks != nullptr) DrawWalkMarks(scene);
   DrawSelection(scene);
@@ -579,6 +616,14 @@ void DrawFloorScene(const FloorScene& scene) {
   if (scene.hasCrosshair) DrawCrosshair(scene.view, scene.crosshair);
   DrawScaleBar(scene.view, scene.scaleBarCorner, UsableUnits(scene.unitsPerMetre));
   if (scene.focused) DrawFocusFrame(scene.view);
+}
+
+double GridSpacing(double pixelsPerUnit, double unitsPerMetre) {
+  if (!(pixelsPerUnit > 0) || !(unitsPerMetre > 0) || !std::isfinite(pixelsPerUnit * unitsPerMetre)) return 0.0;
+  for (double metres : {1.0, 5.0, 10.0}) {
+    if (metres * unitsPerMetre * pixelsPerUnit >= kGridPixels) return metres * unitsPerMetre;
+  }
+  return 0.0;
 }
 
 ScenePixelRect ScaleBarBox(const ViewTransform& view, SceneCorner corner) {

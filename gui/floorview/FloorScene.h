@@ -8,15 +8,15 @@
 // right, world z downward). The outline's file point (X, Y, Z) lands at world (X, Z). Order, later covering
 // earlier (no depth test): the map of walks when there is one (each cell of the map in the dim colour of its walk,
 // from near to far, WalkColour; cells on the floor that reach no exit hatched in grey) and the walking limit's
-// contour (magenta); red outline; the grey dashed square of scattered people; each group's ring (a dark
-// green circle with ten green people for a group that gets people, a grey circle alone for an empty group);
-// the people scattered on the floor, green, each where it stands; the exits as the doors they are, the opening
-// between their two ends with a jamb across each end (first blue, second cyan; a default exit yellow and dashed);
-// the selected group's walk to its exit (white, its turns marked); the people and places the checks concern, each in a
-// pink square; the selected placement ringed or boxed in orange; the preview of a placement at the cursor in white;
-// then, in pixels, the keyboard crosshair (orange), the scale bar in its corner with its length in metres above it
-// (a round number of metres at the scene's units per metre), and the focus frame along the edges while the view has the
-// keyboard focus. The colours are kSceneColours', which the dialog's legend shows too.
+// contour (magenta); red outline; the grid's lines, dim, when it is shown; the grey dashed square of scattered people;
+// each group's ring (a dark green circle with ten green people for a group that gets people, a grey circle alone for an
+// empty group); the people scattered on the floor, green, each where it stands; the exits as the doors they are, the
+// opening between their two ends with a jamb across each end (first blue, second cyan; a default exit yellow and
+// dashed); the selected group's walk to its exit (white, its turns marked); the people and places the checks concern,
+// each in a pink square; the selected placement ringed or boxed in orange; the preview of a placement at the cursor in
+// white (boxed where it snaps); then, in pixels, the keyboard crosshair (orange), the scale bar in its corner with its
+// length in metres above it (a round number of metres at the scene's units per metre), and the focus frame along the
+// edges while the view has the keyboard focus. The colours are kSceneColours', which the dialog's legend shows too.
 #pragma once
 
 #include <vector>
@@ -69,7 +69,14 @@ struct ScenePreview {
   // The door an exit placed there would be.
   float exitWidth = kExitWidth;
   float exitDirection = 0.0f;
+  bool snapped = false;  // `at` is where the placement snaps (an opening, the floor's edge, a grid point): marked
 };
+
+// The least distance between two grid lines on the screen, in pixels.
+constexpr double kGridPixels = 12.0;
+// The grid's spacing in world units at `pixelsPerUnit` on a floor of `unitsPerMetre`: 1, 5 or 10 metres, the finest
+// whose lines stand at least kGridPixels apart; 0 when even 10 m lines would stand closer.
+double GridSpacing(double pixelsPerUnit, double unitsPerMetre);
 
 // What the view draws of the walks, in world units.
 struct SceneWalks {
@@ -114,6 +121,7 @@ struct FloorScene {
   WorldPosition crosshair;
   SceneCorner scaleBarCorner = SceneCorner::kBottomLeft;
   double unitsPerMetre = kWorldUnitsPerMetre;  // the floor's: the scale bar's length is a round number of metres
+  double gridSpacing = 0.0;                    // the grid's lines this far apart (world units); 0: no grid
   bool focused = false;                        // the view has the keyboard focus: draw the focus frame
   const SceneWalks* walks = nullptr;           // the walks to draw, or none
 };

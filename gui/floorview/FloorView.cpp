@@ -218,6 +218,7 @@ void CFloorView::RenderScene() {
   scene.view = m_transform;
   scene.picture = &m_picture;
   scene.preview = m_preview;
+  scene.gridSpacing = GridSpacingNow();
   scene.hasCrosshair = scene.focused;
   scene.crosshair = m_crosshair;
   scene.scaleBarCorner = ClearCorner(m_transform, m_outline);
@@ -242,7 +243,39 @@ wxImage CFloorView::RenderedImage() {
 }
 
 ViewClick CFloorView::ClickAt(int px, int py) const {
-  return ViewClick{m_transform.ToWorld(px, py), 1.0 / m_transform.PixelsPerUnit(), wxPoint(px, py)};
+  return ViewClick{m_transform.ToWorld(px, py), 1.0 / m_transform.PixelsPerUnit(), wxPoint(px, py), GridSpacingNow(),
+                   m_shiftHeld};
+}
+
+ViewClick CFloorView::CrosshairClick() const {
+  const PixelXY p = m_transform.ToPixel(m_crosshair);
+  ViewClick click = ClickAt(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+  click.at = m_crosshair;
+  return click;
+}
+
+void CFloorView::ShowGrid(bool shown) {
+  if (m_gridShown == shown) return;
+  m_gridShown = shown;
+  RefreshPreview();
+  Refresh(false);
+}
+
+double CFloorView::GridSpacingNow() const {
+  return m_gridShown ? GridSpacing(m_transform.PixelsPerUnit(), m_scene.unitsPerMetre) : 0.0;
+}
+
+void CFloorView::RefreshPreview() {
+  if (m_hover) {
+    UpdateHover(m_hover->x, m_hover->y);
+  } else if (m_scene.focused && m_preview.kind != ScenePreview::Kind::kNone) {
+    m_preview.at = m_crosshair;
+    m_preview.exitWidth = kExitWidth;
+    m_preview.exitDirection = 0.0f;
+    m_preview.snapped = false;
+    if (m_listener != nullptr) m_listener->OnViewPreview(CrosshairClick(), &m_preview);
+  }
+  Refresh(false);
 }
 
 void CFloorView::ZoomAt(int px, int py, double factor) {
@@ -270,7 +303,13 @@ void CFloorView::UpdateHover(int px, int py) {
   const WorldPosition cursor = m_transform.ToWorld(px, py);
   m_preview.kind = m_previewKind;
   m_preview.at = cursor;
-  if (m_listener != nullptr) m_listener->OnViewCursor(cursor);
+  m_preview.exitWidth = kExitWidth;
+  m_preview.exitDirection = 0.0f;
+  m_preview.snapped = false;
+  if (m_listener != nullptr) {
+    m_listener->OnViewPreview(ClickAt(px, py), &m_preview);
+    m_listener->OnViewCursor(cursor);
+  }
 }
 
 void CFloorView::SetCrosshair(WorldPosition at) {
@@ -298,21 +337,25 @@ void CFloorView::ShowCrosshair() {
   if (dx != 0.0 || dy != 0.0) m_transform.PanBy(dx, dy);
   m_preview.kind = m_previewKind;
   m_preview.at = m_crosshair;
-  if (m_listener != nullptr) m_listener->OnViewCursor(m_crosshair);
+  m_preview.exitWidth = kExitWidth;
+  m_preview.exitDirection = 0.0f;
+  m_preview.snapped = false;
+  if (m_listener != nullptr) {
+    m_listener->OnViewPreview(CrosshairClick(), &m_preview);
+    m_listener->OnViewCursor(m_crosshair);
+  }
   Refresh(false);
 }
 
 bool CFloorView::HandleKey(const wxKeyEvent& event) {
   const int key = event.GetKeyCode();
   const int modifiers = event.GetModifiers();
+  m_shiftHeld = event.ShiftDown();
   const bool shift = modifiers == wxMOD_SHIFT;
   const bool plain = modifiers == wxMOD_NONE;
   auto report = [this](ViewKey viewKey) {
     if (m_listener == nullptr) return false;
-    const PixelXY p = m_transform.ToPixel(m_crosshair);
-    ViewClick at{m_crosshair, 1.0 / m_transform.PixelsPerUnit(),
-                 wxPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)))};
-    return m_listener->OnViewKey(viewKey, at);
+    return m_listener->OnViewKey(viewKey, CrosshairClick());
   };
   if (plain || shift) {
     double dx = 0.0, dz = 0.0;
@@ -357,7 +400,7 @@ bool CFloorView::HandleKey(const wxKeyEvent& event) {
     FitFloor();
     return true;
   }
-  if (plain && key == WXK_SPACE) return report(ViewKey::kPlace);
+  if ((plain || shift) && key == WXK_SPACE) return report(ViewKey::kPlace);  // Shift: placed freely
   if (plain && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)) return report(ViewKey::kActivate);
   if ((plain || shift) && key == WXK_TAB) {
     // Tab cycles the placements; past the last one it moves on, as Tab does elsewhere.
@@ -409,6 +452,7 @@ void CFloorView::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
 void CFloorView::OnEraseBkgnd(wxEraseEvent&) {}
 
 void CFloorView::OnLButtonDown(wxMouseEvent& event) {
+  m_shiftHeld = event.ShiftDown();
   SetFocus();
   m_crosshair = m_transform.ToWorld(event.GetX(), event.GetY());
   m_crosshairPlaced = true;
@@ -429,6 +473,7 @@ void CFloorView::EndLeftDrag(const wxPoint& at, bool cancelled) {
 }
 
 void CFloorView::OnLButtonUp(wxMouseEvent& event) {
+  m_shiftHeld = event.ShiftDown();
   if (m_drag == Drag::kLeft || m_drag == Drag::kLeftPending) EndLeftDrag(event.GetPosition(), false);
   event.Skip();
 }
@@ -474,6 +519,7 @@ void CFloorView::OnLButtonDClick(wxMouseEvent& event) {
 }
 
 void CFloorView::OnMotion(wxMouseEvent& event) {
+  m_shiftHeld = event.ShiftDown();
   const wxPoint at = event.GetPosition();
   const wxPoint moved = at - m_dragStart;
   const bool beyond = std::abs(moved.x) > kDragThreshold || std::abs(moved.y) > kDragThreshold;
@@ -510,6 +556,10 @@ void CFloorView::OnLeave(wxMouseEvent& event) {
 void CFloorView::OnWheel(wxMouseEvent& event) {
   if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() == 0) return;
   const double notches = static_cast<double>(event.GetWheelRotation()) / event.GetWheelDelta();
+  if ((event.ControlDown() || event.ShiftDown()) && m_listener != nullptr &&
+      m_listener->OnViewWheel(notches, event.ControlDown(), event.ShiftDown())) {
+    return;
+  }
   ZoomAt(event.GetX(), event.GetY(), std::pow(kWheelStep, notches));
 }
 

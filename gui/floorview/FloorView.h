@@ -13,7 +13,8 @@
 // zoom (about the cursor, or the crosshair); a middle drag pans; a right drag pans once the mouse has moved
 // more than kDragThreshold pixels with the button down; Home and Ctrl+0 fit the frame again, as a new floor
 // does. With the keyboard focus the view draws a focus frame and a crosshair that the arrow keys move
-// (Shift: ten times as far), keeping it in sight; Space, Enter, Tab, Shift+Tab, Delete, F2, the Menu key,
+// (Shift: ten times as far), keeping it in sight; Space (Shift+Space: not snapped), Enter, Tab, Shift+Tab, Delete, F2,
+// the Menu key,
 // Shift+F10 and Escape go to the listener as ViewKeys at the crosshair (Tab it does not take moves the focus
 // on). The scale bar keeps to a corner the floor leaves clear when there is one.
 //
@@ -44,6 +45,8 @@ struct ViewClick {
   WorldPosition at;
   double unitsPerPixel = 1.0;
   wxPoint pixel;
+  double gridSpacing = 0.0;  // the grid shown (world units between its lines); 0: none
+  bool free = false;         // Shift was held: placed where the pointer is, not snapped
 };
 
 // Keys the view hands to its listener, at the crosshair.
@@ -73,6 +76,12 @@ class FloorViewListener {
   virtual void OnViewDragEnd(const ViewClick& /*at*/, bool /*cancelled*/) {}
   // A key for the placements; true when it was used.
   virtual bool OnViewKey(ViewKey /*key*/, const ViewClick& /*at*/) { return false; }
+  // What a click at `at` would place, drawn before the click: the listener may move the preview (`preview->at` is
+  // the pointer's point) to where the placement would snap and give it the shape it would take there.
+  virtual void OnViewPreview(const ViewClick& /*at*/, ScenePreview* /*preview*/) {}
+  // The wheel turned `notches` with Ctrl (turn) or Shift (widen) held: true when the listener used it (the view
+  // zooms otherwise).
+  virtual bool OnViewWheel(double /*notches*/, bool /*control*/, bool /*shift*/) { return false; }
 };
 
 class CFloorView : public wxGLCanvas {
@@ -109,6 +118,13 @@ class CFloorView : public wxGLCanvas {
   // The selected placement: a placed exit (isExit) or a group, by index; -1 for none.
   void SetSelection(bool isExit, int index);
   void SetPreviewKind(ScenePreview::Kind kind);  // what a click would place; kNone draws no preview
+  // The grid of 1, 5 or 10 m by zoom (GridSpacing), drawn under the placements and snapped to; off at first.
+  void ShowGrid(bool shown);
+  bool GridShown() const { return m_gridShown; }
+  // The grid's spacing now, in world units; 0 when it is not shown or too fine to draw.
+  double GridSpacingNow() const;
+  // The preview asked for again (after the placements or the snapping sources changed).
+  void RefreshPreview();
   // The floor's world units to the metre: the scale bar and the crosshair's steps are round numbers of metres.
   void SetUnitsPerMetre(double unitsPerMetre);
   // The map of walks to draw under everything (empty: none; its colours end at `top` world units), compiled anew
@@ -123,11 +139,14 @@ class CFloorView : public wxGLCanvas {
   float Extent() const { return m_extent; }
   const std::vector<FloorEdge>& Outline() const { return m_outline; }
   const ScenePicture& Picture() const { return m_picture; }
-  const FloorScene& Scene() const { return m_scene; }  // the scene the next frame draws (without the list)
+  const FloorScene& Scene() const { return m_scene; }        // the scene the next frame draws (without the list)
+  const ScenePreview& Preview() const { return m_preview; }  // what a click would place, where, drawn as it would be
 
   // The transform as the view uses it now, and what a click at client pixel (px, py) reports.
   const ViewTransform& Transform() const { return m_transform; }
   ViewClick ClickAt(int px, int py) const;
+  // What a key at the crosshair reports: its world point exactly, the pixel nearest to it.
+  ViewClick CrosshairClick() const;
   // Navigation, as the mouse and the keys do it.
   void ZoomAt(int px, int py, double factor);
   void PanBy(int dx, int dy);
@@ -192,6 +211,8 @@ class CFloorView : public wxGLCanvas {
   FloorScene m_scene;
   ScenePreview::Kind m_previewKind = ScenePreview::Kind::kNone;
   ScenePreview m_preview;
+  bool m_gridShown = false;
+  bool m_shiftHeld = false;  // Shift was down at the last mouse or key event
   WorldPosition m_crosshair;
   bool m_crosshairPlaced = false;  // the crosshair was put somewhere since the floor was shown
   std::optional<wxPoint> m_hover;  // the cursor's pixel while it is over the view

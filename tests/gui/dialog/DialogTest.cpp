@@ -893,6 +893,69 @@ TEST_F(DialogTest, ExitsFromThePlanArePlacedInTheOpeningsTickedAsOneStep) {
   EXPECT_TRUE(Edited().exits.empty()) << "one step takes both back";
 }
 
+// A door exit placed and shaped with the keyboard alone: the preview shows the snap before Space places (on the
+// floor's east wall the exit turns along it; on the grid it snaps to a point, Shift+Space places freely); R and
+// Shift+R turn the selected exit, W and Shift+W widen and narrow it, each run of them one undo step.
+TEST_F(DialogTest, ADoorExitIsPlacedTurnedAndWidenedWithTheKeyboardAlone) {
+  Open();
+  Key('E', false, false, true);  // Alt+E: exits
+  Key('I', false, false, true);  // Alt+I: the view
+  CFloorView* view = m_dlg->FloorView();
+  ASSERT_EQ(m_dlg->FindFocus(), view);
+  // Right until the preview snaps to the east wall: it is drawn along it before anything is placed.
+  for (int i = 0; i < 400 && !view->Preview().snapped; ++i) Key(WXK_RIGHT);
+  ASSERT_TRUE(view->Preview().snapped) << view->Crosshair().x;
+  EXPECT_EQ(view->Preview().exitDirection, 90.0f);
+  EXPECT_TRUE(Edited().exits.empty());
+  Key(' ');
+  ASSERT_EQ(Edited().exits.size(), 1u);
+  EXPECT_EQ(Edited().exits[0].direction, 90.0f);
+  EXPECT_NE(m_dlg->StatusText().find("along the floor's edge"), std::string::npos) << m_dlg->StatusText();
+  EXPECT_EQ(Edited().exits[0].x, view->Preview().at.x) << "placed where the preview showed";
+
+  // Turned and widened by keys: R twice and Shift+R once is 15 degrees on; W twice is 0.2 m wider.
+  Key(WXK_TAB);
+  ASSERT_EQ(view->Scene().selectedExit, 0);
+  Key('R');
+  Key('R');
+  Key('R', false, /*shift=*/true);
+  EXPECT_FLOAT_EQ(Edited().exits[0].direction, 105.0f);
+  Key('W');
+  Key('W');
+  Key('W', false, true);
+  Key('W');
+  EXPECT_FLOAT_EQ(Edited().exits[0].width, 12.0f);
+  EXPECT_NE(m_dlg->StatusText().find("1.2 m wide at 105 degrees"), std::string::npos) << m_dlg->StatusText();
+  Ctrl('Z');
+  EXPECT_EQ(Edited().exits[0].direction, 90.0f) << "the turns and widenings are one step";
+  EXPECT_EQ(Edited().exits[0].width, kExitWidth);
+
+  // The grid (Ctrl+G): Space snaps the second exit to a grid point, Shift+Space would place it freely.
+  Key(WXK_ESCAPE);
+  Ctrl('G');
+  Key(WXK_LEFT, false, true);
+  const double grid = view->GridSpacingNow();
+  ASSERT_GT(grid, 0.0);
+  const auto onGrid = [&] {
+    return view->Preview().snapped && std::fmod(view->Preview().at.x, grid) == 0.0 &&
+           std::fmod(view->Preview().at.z, grid) == 0.0;
+  };
+  for (int i = 0; i < 40 && !onGrid(); ++i) Key(i % 2 == 0 ? WXK_UP : WXK_LEFT);
+  ASSERT_TRUE(onGrid());
+  EXPECT_FALSE(view->Preview().at.x == view->Crosshair().x && view->Preview().at.z == view->Crosshair().z)
+      << "the preview shows the snap, away from the crosshair";
+  Key(' ');
+  ASSERT_EQ(Edited().exits.size(), 2u);
+  EXPECT_EQ(std::fmod(Edited().exits[1].x, grid), 0.0) << Edited().exits[1].x;
+  EXPECT_EQ(std::fmod(Edited().exits[1].z, grid), 0.0) << Edited().exits[1].z;
+  EXPECT_NE(m_dlg->StatusText().find(", on the grid"), std::string::npos) << m_dlg->StatusText();
+  Ctrl('Z');
+  Key(' ', false, /*shift=*/true);
+  ASSERT_EQ(Edited().exits.size(), 2u);
+  EXPECT_EQ(Edited().exits[1].x, view->Crosshair().x);
+  EXPECT_EQ(Edited().exits[1].z, view->Crosshair().z);
+}
+
 TEST_F(DialogTest, BrowseBasicAndUserSelectedSwitchTheFloorShown) {
   Open();
   const fs::path square = m_root / "floors" / "square.xsi";
@@ -1235,10 +1298,12 @@ TEST_F(DialogTest, TheViewMenuActsOnThePlacementRightClickedAndUndoRedoTakeItBac
 
   // Far from everything: nothing to remove or edit, the rest offered; undo says what it would undo.
   RightClick(wxPoint(2, 2), "Remove");
-  EXPECT_EQ(m_menu, (std::vector<std::string>{"Remove (disabled)", "Edit position... (disabled)", "Clear groups",
-                                              "Clear exits", "Undo place Group 2", "Redo (disabled)", "Fit the floor",
-                                              "Show walking distances", "Checks...", "Open scenario...",
-                                              "Save scenario", "Save scenario as..."}));
+  EXPECT_EQ(m_menu,
+            (std::vector<std::string>{"Remove (disabled)", "Edit position... (disabled)", "Turn the exit (disabled)",
+                                      "Widen the exit (disabled)", "Clear groups", "Clear exits",
+                                      "Exits from the plan... (disabled)", "Undo place Group 2", "Redo (disabled)",
+                                      "Fit the floor", "Show the grid", "Show walking distances", "Checks...",
+                                      "Open scenario...", "Save scenario", "Save scenario as..."}));
   EXPECT_TRUE(Edited() == placed);
 
   // A few pixels off the second group's centre: that one goes.
