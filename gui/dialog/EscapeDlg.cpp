@@ -11,6 +11,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -24,6 +25,7 @@
 #include "dialog/PlacementsList.h"
 #include "dialog/ShownText.h"
 #include "dialog/WrappingText.h"
+#include "editing/WindowPlace.h"
 #include "platform/Paths.h"
 #include "resources/AppIcon.h"
 #include "resources/DialogTemplate.h"
@@ -59,8 +61,37 @@ CEscapeDlg::CEscapeDlg(wxWindow* parent, WorkPlace place, DialogServices service
   LayOut();
   m_actions = MakeActions();
   m_actions.SetToolTips(*this, [this](int control) { return AccessLetterOf(control); });
-  Move(0, 0);
+  OpenWhereItWas();
   OnInitDialog();
+}
+
+void CEscapeDlg::OpenWhereItWas() {
+  // Without a settings folder (a dialog made for a test) it keeps its layout's size at the corner.
+  if (m_services.settingsFolder.empty()) {
+    Move(0, 0);
+    return;
+  }
+  std::vector<ScreenRect> screens;
+  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+    const wxRect area = wxDisplay(i).GetClientArea();
+    screens.push_back(ScreenRect{area.x, area.y, area.width, area.height});
+  }
+  // Never smaller than the layout's own size, where the screen has room for it.
+  const wxSize least = GetSize();
+  const std::optional<WindowPlace> kept = ReadWindowPlace(m_services.openFileSystem, m_services.settingsFolder);
+  const WindowPlace place = OpenPlace(kept, screens, ScreenRect{0, 0, least.x, least.y});
+  SetSize(place.rect.x, place.rect.y, place.rect.width, place.rect.height);
+  if (place.maximised) Maximize(true);
+}
+
+void CEscapeDlg::KeepWhereItIs() {
+  if (m_services.settingsFolder.empty() || IsIconized()) return;
+  WindowPlace place;
+  place.maximised = IsMaximized();
+  const wxRect rect = place.maximised ? GetRect() : wxRect(GetPosition(), GetSize());
+  place.rect = ScreenRect{rect.x, rect.y, rect.width, rect.height};
+  // Not kept is no reason to stop: the dialog opens where it uses the screen next time.
+  KeepWindowPlace(m_services.openFileSystem, m_services.settingsFolder, place);
 }
 
 CEscapeDlg::~CEscapeDlg() {
@@ -601,6 +632,7 @@ void CEscapeDlg::Leave() {
 }
 
 void CEscapeDlg::EndWith(int result) {
+  KeepWhereItIs();
   if (IsModal()) {
     EndModal(result);
   } else {

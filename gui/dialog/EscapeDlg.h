@@ -157,6 +157,8 @@ class CEscapeDlg : public wxDialog, private FloorViewListener {
   bool ShowingWalks() const;  // "Show walking distances" is checked
   void ShowChecks();          // every check that speaks now, in a message
   void TakePlanExits();       // the plan's openings listed; the exits placed in those ticked
+  void OpenWhereItWas();      // the size and place kept (WindowPlace.h), else a size that uses the screen
+  void KeepWhereItIs();       // the size and place kept for the next run (with a settings folder)
 
   // ---- the floor and the work folder ----
   bool BrowseFloor();  // false when the user cancels

@@ -104,6 +104,11 @@ std::vector<std::string> ReadRecentFiles(const FileSystemOpener& open, const std
 
 Failure KeepRecentFiles(const FileSystemOpener& open, const std::string& folder,
                         const std::vector<std::string>& files) {
+  return KeepSettingsFile(open, folder, kRecentFilesName, RecentFilesText(files));
+}
+
+Failure KeepSettingsFile(const FileSystemOpener& open, const std::string& folder, const std::string& name,
+                         const std::string& text) {
   // The nearest folder that exists, and the ones to make below it, outermost first.
   std::vector<std::string> missing;
   std::unique_ptr<FileSystem> settings;
@@ -124,8 +129,7 @@ Failure KeepRecentFiles(const FileSystemOpener& open, const std::string& folder,
       return Failure{"create directory", paths::ResolveAgainst(existing, made), failed, {}};
     }
   }
-  const std::string file = made.empty() ? std::string(kRecentFilesName) : made + paths::kSeparator + kRecentFilesName;
-  const std::string text = RecentFilesText(files);
+  const std::string file = made.empty() ? name : made + paths::kSeparator + name;
   if (Failure failed = WriteWholeFile(*settings, file, text, 0600)) {
     failed.path = paths::ResolveAgainst(existing, file);
     return failed;

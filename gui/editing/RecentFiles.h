@@ -35,5 +35,9 @@ std::vector<std::string> ParseRecentFiles(std::string_view text, std::size_t lim
 std::vector<std::string> ReadRecentFiles(const FileSystemOpener& open, const std::string& folder, std::size_t limit);
 // Keeps `files` in `folder` (absolute), making the folders that are missing.
 Failure KeepRecentFiles(const FileSystemOpener& open, const std::string& folder, const std::vector<std::string>& files);
+// Writes `text` as the file `name` of the configuration folder `folder` as KeepRecentFiles does (the folders made,
+// the file whole and owner-only); the other settings kept between runs use it too.
+Failure KeepSettingsFile(const FileSystemOpener& open, const std::string& folder, const std::string& name,
+                         const std::string& text);
 
 }  // namespace egressa

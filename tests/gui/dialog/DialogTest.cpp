@@ -23,6 +23,7 @@
 #include <wx/collpane.h>
 #include <wx/dataview.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -42,6 +43,7 @@
 #include "dialog/PositionDlg.h"
 #include "dialog/UpDownControl.h"
 #include "dialog/WrappingText.h"
+#include "editing/WindowPlace.h"
 #include "resources/DialogTemplate.h"
 #include "scenario/Metres.h"
 #include "scenario/RunRecord.h"
@@ -147,6 +149,7 @@ class DialogTest : public ::testing::Test {
       m_openingsTicked = ticked;
       return m_nextOpenings;
     };
+    services.settingsFolder = m_settingsFolder;
     services.launcher = fakeLauncher ? &m_launcher : nullptr;
     services.openFileSystem = RefusingFileSystem::Opener(m_refuse);
     m_dlg = new CEscapeDlg(nullptr, Place(), services);
@@ -300,7 +303,8 @@ class DialogTest : public ::testing::Test {
   std::string m_menuChoice;
   std::vector<std::string> m_menu;
   std::vector<Message> m_messages;
-  std::vector<std::string> m_confirmations;                // the checks' messages, answered with m_goOn
+  std::vector<std::string> m_confirmations;  // the checks' messages, answered with m_goOn
+  std::string m_settingsFolder;              // where the program keeps its settings; empty: none, as for most tests
   std::optional<std::vector<std::size_t>> m_nextOpenings;  // the answer to "Exits from the plan"
   std::vector<std::string> m_openingItems;
   std::vector<std::size_t> m_openingsTicked;
@@ -730,6 +734,28 @@ TEST_F(DialogTest, AResizedDialogGivesTheViewTheNewRoom) {
   m_dlg->SetClientSize(wxSize(100, 100));
   Pump();
   EXPECT_GE(m_dlg->GetClientSize().x, client.x);
+}
+
+// With a settings folder (as the program has) the dialog opens using the screen, at least at its layout's size,
+// and the next run opens it at the size and place it was left at.
+TEST_F(DialogTest, TheDialogOpensUsingTheScreenAndWhereItWasLeft) {
+  Open();
+  const wxSize layout = m_dlg->GetSize();
+  Close();
+  m_settingsFolder = (m_root / "config" / "egressa").string();
+  Open();
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  EXPECT_GE(m_dlg->GetSize().x, std::min(layout.x, screen.width));
+  EXPECT_GE(m_dlg->GetSize().x, std::min(static_cast<int>(screen.width * kScreenShare), screen.width) - 1);
+  EXPECT_TRUE(screen.Contains(m_dlg->GetRect())) << screen.width << "x" << screen.height;
+  const wxRect left(screen.x + 30, screen.y + 20, layout.x + 40, layout.y + 10);
+  m_dlg->SetSize(left);
+  Pump();
+  const wxRect set = m_dlg->GetRect();
+  Leave("Cancel");
+  Close();
+  Open();
+  EXPECT_EQ(m_dlg->GetRect(), set);
 }
 
 // ---- counts ----
