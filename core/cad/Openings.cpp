@@ -52,6 +52,14 @@ class Finder {
       m_walls = Union(m_in.walls);
       m_floorPrepared = m_geos.Prepare(m_floor.get());
       m_wallsPrepared = m_geos.Prepare(m_walls.get());
+      // The building's shell: each piece of floor with its holes filled. A hole (a shaft, a stair's enclosure, a
+      // column) is inside the building, never the outside a door leads to.
+      std::vector<AreaPolygon> shells;
+      if (m_in.floor != nullptr) {
+        for (const AreaPolygon& p : *m_in.floor) shells.push_back(AreaPolygon{p.outer, {}});
+      }
+      m_shell = Union(&shells);
+      m_shellPrepared = m_geos.Prepare(m_shell.get());
       Gaps();
       m_geos.CheckCancel();
       Doors();
@@ -145,6 +153,7 @@ class Finder {
     Geometry p = PointAt(x, y);
     if (m_floorPrepared && GEOSPreparedIntersects_r(*m_geos, m_floorPrepared.get(), p.get()) == 1) return Place::kFloor;
     if (m_wallsPrepared && GEOSPreparedIntersects_r(*m_geos, m_wallsPrepared.get(), p.get()) == 1) return Place::kWall;
+    if (m_shellPrepared && GEOSPreparedIntersects_r(*m_geos, m_shellPrepared.get(), p.get()) == 1) return Place::kWall;
     return Place::kOutside;
   }
 
@@ -387,7 +396,9 @@ class Finder {
   const OpeningsInput& m_in;
   Geos m_geos;
   Geometry m_floor{nullptr, GeometryDeleter{}}, m_walls{nullptr, GeometryDeleter{}};
+  Geometry m_shell{nullptr, GeometryDeleter{}};
   Prepared m_floorPrepared{nullptr, PreparedDeleter{}}, m_wallsPrepared{nullptr, PreparedDeleter{}};
+  Prepared m_shellPrepared{nullptr, PreparedDeleter{}};
   std::vector<Candidate> m_candidates;
 };
 

@@ -9,11 +9,12 @@
 // - exit lines: every path on a layer given for exits, from its first point to its last (a closed one along its
 //   longer side).
 // A gap or a door is an opening that leads out only when the floor lies on one side of it and nothing of the
-// building (no floor, no wall) on the other, looked for a probe's length beyond the wall's faces: a door between two
-// rooms is none. Exit lines always lead out. An opening found twice (a door in its gap, an exit line across a door)
-// is given once, the gap's shape and the more telling kind (exit line, then door, then gap).
-// The openings are in the order of the plan read from its top left: by descending Y, then ascending X (of their
-// centres rounded to the probe's length), so their numbers do not depend on the drawing's entity order.
+// building (no floor, no wall, nothing within the floor's outer outline: a hole of the floor, a shaft or a stair's
+// enclosure, is inside) on the other, looked for a probe's length beyond the wall's faces: a door between two rooms,
+// or into a shaft, is none. Exit lines always lead out. An opening found twice (a door in its gap, an exit line across
+// a door) is given once, the gap's shape and the more telling kind (exit line, then door, then gap). The openings are
+// in the order of the plan read from its top left: by descending Y, then ascending X (of their centres rounded to the
+// probe's length), so their numbers do not depend on the drawing's entity order.
 //
 // Contract: pure, no exceptions (a GEOS failure leaves the openings it found before it, and says why in `error`);
 // polls the cancellation flag. Time about n log n in the wall material's points.

@@ -347,7 +347,8 @@ draw_faces(doc.modelspace(), two_rooms, "A-WALL")
 expect_floor("walls_face_lines", doc, two_rooms_floor, 1.0)
 # The plan's exits, kept where the drawing has them (--no-centre: world x = 10 X, z = -10 Y): a door block in a
 # 0.9 m gap of the 0.3 m outer wall (runs along z), a 1.1 m gap with no door (along x), a line on the exit layer
-# across the outer wall of the other room (2 m, along z); the door gap in the partition is no exit.
+# across the outer wall of the other room (2 m, along z); the door gap in the partition and a door into a shaft
+# are no exits.
 doc = new()
 msp = doc.modelspace()
 exits_walls = unary_union([band(0, 0, 16.3, 6.6).difference(band(0.3, 0.3, 16.0, 6.3)), band(10.1, 0.3, 10.3, 2.0),
@@ -359,7 +360,11 @@ door_m.add_line((0, 0), (0, 0.9), dxfattribs={"layer": "0"})
 door_m.add_arc((0, 0), 0.9, 0, 90, dxfattribs={"layer": "0"})
 msp.add_blockref("DOOR_M", (0.3, 4.0), dxfattribs={"layer": "A-DOOR"})
 msp.add_line((16.15, 2.0), (16.15, 4.0), dxfattribs={"layer": "EXIT"})
-expect_floor("exits_from_plan", doc, band(0.3, 0.3, 16.0, 6.3).difference(exits_walls), 1.0, tolerance=0.01,
+# a shaft in the first room with a door into it: inside the building, so no exit
+msp.add_lwpolyline(rect(6.0, 3.0, 8.0, 5.0), close=True, dxfattribs={"layer": "A-SHAFT"})
+msp.add_blockref("DOOR_M", (8.0, 3.5), dxfattribs={"layer": "A-DOOR"})
+expect_floor("exits_from_plan", doc, band(0.3, 0.3, 16.0, 6.3).difference(exits_walls).difference(
+             band(6.0, 3.0, 8.0, 5.0)), 1.0, tolerance=0.01,
              options=["--no-centre", "--exit-layers", "EXIT"],
              openings=[("door", 1.5, -44.5, 9, 90), ("exit line", 161.5, -30, 20, 90), ("gap", 35.5, -1.5, 11, 0)])
 # polylines with their width (wall axes), on a French layer
