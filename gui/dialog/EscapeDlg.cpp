@@ -214,6 +214,9 @@ void CEscapeDlg::ShowFloor() {
   // The floor is filled from its outline; the plan file's walls and obstacles beside it.
   m_floorView->SetFill(FloorFill{{}, floor.walls, floor.obstacles});
   m_floorView->SetLabels(floor.labels);
+  std::vector<ExitDoor> openings;
+  for (const PlanOpening& o : floor.openings) openings.push_back(ExitOfOpening(o));
+  m_floorView->SetOpenings(std::move(openings));
   const bool user = m_document->Choice() == ScenarioDocument::FloorChoice::kUserSelected;
   static_cast<wxRadioButton*>(FindWindow(user ? kUserSelected : kBasic))->SetValue(true);
   // The field always shows the chosen file; before one is chosen, the default floor.

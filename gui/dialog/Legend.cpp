@@ -36,6 +36,7 @@ const CLegend::Entry CLegend::kEntries[] = {
     {Sample::kFirstExit, "exit 1"},
     {Sample::kSecondExit, "exit 2"},
     {Sample::kDefaultExit, "default exit"},
+    {Sample::kOpening, "plan's opening"},
     {Sample::kScatter, "scattered people"},
     {Sample::kSelection, "selected, crosshair"},
     {Sample::kPath, "group's walk"},
@@ -184,6 +185,10 @@ void CLegend::OnPaint(wxPaintEvent&) {
         case Sample::kDefaultExit:
           dc.SetPen(wxPen(Wx(c.defaultExit), 3, wxPENSTYLE_SHORT_DASH));
           dc.DrawLine(sample.x + 3, cy, sample.GetRight() - 2, cy);
+          break;
+        case Sample::kOpening:
+          dc.SetPen(wxPen(Wx(c.opening), 2));
+          dc.DrawLine(sample.x + 4, cy, sample.GetRight() - 3, cy);
           break;
         case Sample::kScatter:
           dc.SetPen(wxPen(Wx(c.scatter), 1, wxPENSTYLE_SHORT_DASH));

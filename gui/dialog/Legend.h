@@ -43,6 +43,7 @@ class CLegend : public wxControl {
     kFirstExit,
     kSecondExit,
     kDefaultExit,
+    kOpening,
     kScatter,
     kSelection,
     kPath,

@@ -607,6 +607,15 @@ void DrawFloorScene(const FloorScene& scene) {
     glLoadIdentity();
   }
   DrawGrid(scene);
+  if (scene.openings != nullptr) {
+    // The plan's openings: where an exit may stand, thinner than any exit placed.
+    Colour(kSceneColours.opening);
+    glLineWidth(2.0f);
+    glPointSize(4.0f);
+    for (const ExitDoor& o : *scene.openings) ExitDoorShape(o, 0.6 * kJambPixels / scene.view.PixelsPerUnit());
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
+  }
   if (scene.picture != nullptr) DrawPicture(*scene.picture, scene.view.PixelsPerUnit());
   if (scene.walks != nullptr) DrawWalkMarks(scene);
   DrawSelection(scene);

@@ -8,15 +8,16 @@
 // right, world z downward). The outline's file point (X, Y, Z) lands at world (X, Z). Order, later covering
 // earlier (no depth test): the map of walks when there is one (each cell of the map in the dim colour of its walk,
 // from near to far, WalkColour; cells on the floor that reach no exit hatched in grey) and the walking limit's
-// contour (magenta); red outline; the grid's lines, dim, when it is shown; the grey dashed square of scattered people;
-// each group's ring (a dark green circle with ten green people for a group that gets people, a grey circle alone for an
-// empty group); the people scattered on the floor, green, each where it stands; the exits as the doors they are, the
-// opening between their two ends with a jamb across each end (first blue, second cyan; a default exit yellow and
-// dashed); the selected group's walk to its exit (white, its turns marked); the people and places the checks concern,
-// each in a pink square; the selected placement ringed or boxed in orange; the preview of a placement at the cursor in
-// white (boxed where it snaps); then, in pixels, the keyboard crosshair (orange), the scale bar in its corner with its
-// length in metres above it (a round number of metres at the scene's units per metre), and the focus frame along the
-// edges while the view has the keyboard focus. The colours are kSceneColours', which the dialog's legend shows too.
+// contour (magenta); red outline; the grid's lines, dim, when it is shown; the plan's openings as thin pale doors; the
+// grey dashed square of scattered people; each group's ring (a dark green circle with ten green people for a group that
+// gets people, a grey circle alone for an empty group); the people scattered on the floor, green, each where it stands;
+// the exits as the doors they are, the opening between their two ends with a jamb across each end (first blue, second
+// cyan; a default exit yellow and dashed); the selected group's walk to its exit (white, its turns marked); the people
+// and places the checks concern, each in a pink square; the selected placement ringed or boxed in orange; the preview
+// of a placement at the cursor in white (boxed where it snaps); then, in pixels, the keyboard crosshair (orange), the
+// scale bar in its corner with its length in metres above it (a round number of metres at the scene's units per metre),
+// and the focus frame along the edges while the view has the keyboard focus. The colours are kSceneColours', which the
+// dialog's legend shows too.
 #pragma once
 
 #include <vector>
@@ -45,6 +46,7 @@ struct SceneColours {
   SceneColour firstExit{0.0f, 0.0f, 1.0f};
   SceneColour secondExit{0.0f, 1.0f, 1.0f};
   SceneColour defaultExit{1.0f, 1.0f, 0.0f};
+  SceneColour opening{0.8f, 0.75f, 0.55f};
   SceneColour selection{1.0f, 0.55f, 0.0f};
   SceneColour preview{1.0f, 1.0f, 1.0f};
   SceneColour focus{0.35f, 0.6f, 1.0f};
@@ -120,10 +122,11 @@ struct FloorScene {
   bool hasCrosshair = false;  // the keyboard's crosshair at `crosshair`
   WorldPosition crosshair;
   SceneCorner scaleBarCorner = SceneCorner::kBottomLeft;
-  double unitsPerMetre = kWorldUnitsPerMetre;  // the floor's: the scale bar's length is a round number of metres
-  double gridSpacing = 0.0;                    // the grid's lines this far apart (world units); 0: no grid
-  bool focused = false;                        // the view has the keyboard focus: draw the focus frame
-  const SceneWalks* walks = nullptr;           // the walks to draw, or none
+  double unitsPerMetre = kWorldUnitsPerMetre;       // the floor's: the scale bar's length is a round number of metres
+  double gridSpacing = 0.0;                         // the grid's lines this far apart (world units); 0: no grid
+  const std::vector<ExitDoor>* openings = nullptr;  // the plan's openings (its exits), or none
+  bool focused = false;                             // the view has the keyboard focus: draw the focus frame
+  const SceneWalks* walks = nullptr;                // the walks to draw, or none
 };
 
 // The pixel rectangle (left, top, width, height) the scale bar and its label take in `corner` of the view.

@@ -219,6 +219,7 @@ void CFloorView::RenderScene() {
   scene.picture = &m_picture;
   scene.preview = m_preview;
   scene.gridSpacing = GridSpacingNow();
+  scene.openings = m_openings.empty() ? nullptr : &m_openings;
   scene.hasCrosshair = scene.focused;
   scene.crosshair = m_crosshair;
   scene.scaleBarCorner = ClearCorner(m_transform, m_outline);
@@ -252,6 +253,11 @@ ViewClick CFloorView::CrosshairClick() const {
   ViewClick click = ClickAt(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
   click.at = m_crosshair;
   return click;
+}
+
+void CFloorView::SetOpenings(std::vector<ExitDoor> openings) {
+  m_openings = std::move(openings);
+  Refresh(false);
 }
 
 void CFloorView::ShowGrid(bool shown) {

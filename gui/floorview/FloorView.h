@@ -113,6 +113,9 @@ class CFloorView : public wxGLCanvas {
   // The room names to write on the floor (world x and z), at most kMaxLabels of them; repaints.
   static constexpr std::size_t kMaxLabels = 400;
   void SetLabels(std::vector<PlanLabel> labels);
+  // The plan's openings to draw (its exits as doors); repaints.
+  void SetOpenings(std::vector<ExitDoor> openings);
+  const std::vector<ExitDoor>& Openings() const { return m_openings; }
   const std::vector<PlanLabel>& Labels() const { return m_labels; }
   void SetPicture(ScenePicture picture);  // what to draw of the placements; repaints
   // The selected placement: a placed exit (isExit) or a group, by index; -1 for none.
@@ -212,6 +215,7 @@ class CFloorView : public wxGLCanvas {
   ScenePreview::Kind m_previewKind = ScenePreview::Kind::kNone;
   ScenePreview m_preview;
   bool m_gridShown = false;
+  std::vector<ExitDoor> m_openings;
   bool m_shiftHeld = false;  // Shift was down at the last mouse or key event
   WorldPosition m_crosshair;
   bool m_crosshairPlaced = false;  // the crosshair was put somewhere since the floor was shown

@@ -897,6 +897,7 @@ TEST_F(DialogTest, ExitsFromThePlanArePlacedInTheOpeningsTickedAsOneStep) {
                              "\"width\": 12, \"direction\": 0, \"kind\": \"gap\", \"layer\": \"\"}]}");
   m_nextChoice = hall.string();
   Press(kBrowse);
+  EXPECT_EQ(m_dlg->FloorView()->Openings().size(), 2u) << "the view draws the plan's openings";
   Key('I', false, false, true);  // the view, then its key
   m_nextOpenings = std::vector<std::size_t>{1, 0};
   Ctrl('E');
@@ -1968,8 +1969,8 @@ TEST_F(DialogTest, TheLegendNamesEveryColourOfTheView) {
   ASSERT_NE(legend, nullptr);
   EXPECT_EQ(legend->Labels(),
             (std::vector<std::string>{"floor", "walkable area", "walls", "obstacles", "group of ten", "empty group",
-                                      "exit 1", "exit 2", "default exit", "scattered people", "selected, crosshair",
-                                      "group's walk", "checks"}));
+                                      "exit 1", "exit 2", "default exit", "plan's opening", "scattered people",
+                                      "selected, crosshair", "group's walk", "checks"}));
   EXPECT_TRUE(legend->IsShown());
   EXPECT_GT(legend->GetSize().y, 0);
 }
