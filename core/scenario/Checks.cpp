@@ -9,6 +9,7 @@
 #include "platform/MessageText.h"
 #include "scenario/Metres.h"
 #include "scenario/People.h"
+#include "scenario/Scatter.h"
 
 namespace egressa {
 

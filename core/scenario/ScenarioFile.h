@@ -68,7 +68,7 @@ struct OpenedScenario {
   // The scenario's failure, or the floor's: {"", "floor plan", code, the reader's error}.
   Failure failure;
   std::string sha256;  // without a failure: the SHA-256 of the file's bytes as read
-  PlanFileRead plan;  // when hasFloor: the plan file beside it (PlanFile.h; kAbsent when there is none)
+  PlanFileRead plan;   // when hasFloor: the plan file beside it (PlanFile.h; kAbsent when there is none)
 };
 OpenedScenario OpenScenarioFile(FileSystem& fileSystem, const std::string& path,
                                 FloorBytes floorBytes = FloorBytes::kDrop);

@@ -156,7 +156,7 @@ ActionTable CEscapeDlg::MakeActions() {
     Action planExits;
     planExits.id = kMenuPlanExits;
     planExits.menuText = "Exits from the plan...";
-    planExits.keys = {{kCtrl, 'E'}};
+    planExits.keys = {{kCtrl | kShift, 'E'}};
     planExits.section = HelpSection::kView;
     planExits.help = "place the exits in openings the floor's import found";
     planExits.run = [this] { TakePlanExits(); };

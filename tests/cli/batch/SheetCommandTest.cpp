@@ -69,7 +69,8 @@ TEST_F(SheetCommandTest, TheChecksAreWarnedAsGenerateWarnsThem) {
   WriteFile(m_dir.path() / "lonely.json", R"({"exits": [[12.3, -40.5]]})");
   const SheetRun run = Sheet({"lonely.json", "-o", "lonely.pdf"}, m_dir.str());
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (12.3, -40.5) is 17.7 units"), std::string::npos)
+  EXPECT_NE(run.err.find("egressa-batch: warning: Exit 1 at (1.23, -4.05) m is 1.8 m from the floor's edge"),
+            std::string::npos)
       << run.err;
 }
 

@@ -169,7 +169,7 @@ TEST_F(SheetOfScenarioTest, TheChecksAreOnTheSheetAndSoIsSayingNoneSpoke) {
   lonely.exits = {{12.3f, -40.5f}};
   std::string words;
   ASSERT_TRUE(RunTool("pdftotext -raw '" + Write(lonely, "checks.pdf").string() + "' -", &words));
-  EXPECT_NE(words.find("Exit 1 at (12.3, -40.5) is 17.7 units from the floor's edge"), std::string::npos) << words;
+  EXPECT_NE(words.find("Exit 1 at (1.23, -4.05) m is 1.8 m from the floor's edge"), std::string::npos) << words;
   EXPECT_NE(words.find("Exit 2 (0, -6.5) m, 1 m wide, the script's default"), std::string::npos) << words;
 
   Scenario fine;

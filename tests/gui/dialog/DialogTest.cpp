@@ -880,12 +880,12 @@ TEST_F(DialogTest, TheTwoRadioGroupsAreIndependent) {
   EXPECT_TRUE(Radio(kUserSelected)->GetValue());
 }
 
-// "Exits from the plan" (Ctrl+E) lists the openings of the floor's plan file in metres and places the exits in
+// "Exits from the plan" (Ctrl+Shift+E) lists the openings of the floor's plan file in metres and places the exits in
 // those ticked, in their order, as one step; with no openings it does nothing.
 TEST_F(DialogTest, ExitsFromThePlanArePlacedInTheOpeningsTickedAsOneStep) {
   Open();
   m_nextOpenings = std::vector<std::size_t>{0};
-  Ctrl('E');
+  Ctrl('E', /*shift=*/true);
   EXPECT_TRUE(m_openingItems.empty()) << "the default floor has no plan";
   EXPECT_TRUE(Edited().exits.empty());
 
@@ -900,7 +900,7 @@ TEST_F(DialogTest, ExitsFromThePlanArePlacedInTheOpeningsTickedAsOneStep) {
   EXPECT_EQ(m_dlg->FloorView()->Openings().size(), 2u) << "the view draws the plan's openings";
   Key('I', false, false, true);  // the view, then its key
   m_nextOpenings = std::vector<std::size_t>{1, 0};
-  Ctrl('E');
+  Ctrl('E', /*shift=*/true);
   EXPECT_EQ(m_openingItems, (std::vector<std::string>{
                                 "1: door at (-0.8, 0.25) m, 0.9 m wide at 90 degrees, layer A-DOOR",
                                 "2: gap at (0.3, 0.8) m, 1.2 m wide at 0 degrees",
@@ -912,7 +912,7 @@ TEST_F(DialogTest, ExitsFromThePlanArePlacedInTheOpeningsTickedAsOneStep) {
   EXPECT_EQ(Edited().exits[1].direction, 90.0f);
   // Asked again, the openings the exits stand in come ticked; three ticked are refused and change nothing.
   m_nextOpenings = std::vector<std::size_t>{0, 1, 0};
-  Ctrl('E');
+  Ctrl('E', /*shift=*/true);
   EXPECT_EQ(m_openingsTicked, (std::vector<std::size_t>{0, 1}));
   EXPECT_EQ(Edited().exits.size(), 2u);
   EXPECT_NE(m_dlg->StatusText().find("at most 2 exits"), std::string::npos) << m_dlg->StatusText();
