@@ -192,7 +192,7 @@ std::vector<CheckFinding> ScenarioFindings(const CheckInput& in) {
     // A floor the analysis cannot take (beyond its bounds, or refused by the geometry library): said, not skipped.
     std::string text = in.walking->error;
     text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    if (s.maxWalk > 0.0) text += "; the walking limit of " + Number(s.maxWalk) + " m is not checked";
+    if (s.maxWalk > 0.0) text += "; the walking limit of " + text::MessageNumber(s.maxWalk) + " m is not checked";
     warnings.push_back({text + ".", {}});
   }
   // The people no group takes.
